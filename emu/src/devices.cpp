@@ -1,0 +1,12 @@
+// The device models of the emulated board. Each back-end that needs a node
+// with behaviour adds its model here.
+#include "emu/device.h"
+
+namespace emu {
+
+std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
+    std::vector<std::unique_ptr<DeviceModel>> models;
+    return models;
+}
+
+}  // namespace emu

@@ -1,0 +1,261 @@
+#include "emu/emulated_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "emu/device.h"
+#include "emu/standin.h"
+#include "hw_registers.h"
+#include "path_util.h"
+#include "platform/process.h"
+
+namespace emu {
+namespace {
+
+std::mutex g_lastMutex;
+std::string g_lastRoot;  // for recording violations
+
+class EmulatedHost final : public platform::Host {
+public:
+    explicit EmulatedHost(Board board)
+        : board_(std::move(board)), models_(makeDeviceModels()), standIns_(makeStandIns()), regs_(board_) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "%08zx", std::hash<std::string>{}(board_.root()) & 0xffffffffu);
+        ipcTag_ = tag;
+        if (auto tz = board_.readFile(board_.stateDir() + "/tz")) {
+            std::string z = *tz;
+            while (!z.empty() && (z.back() == '\n' || z.back() == ' ')) z.pop_back();
+            ::setenv("TZ", z.c_str(), 1);
+            ::tzset();
+        }
+    }
+
+    const char* name() const override { return "emulated"; }
+
+    // Host path -> tree path; relative paths are the process's own files.
+    std::string mapped(const std::string& path, const char* what) {
+        if (path.empty() || path[0] != '/') return path;
+        auto p = board_.map(path);
+        if (!p) strictViolation(std::string(what) + " outside the board tree: " + path);
+        return *p;
+    }
+
+    int open(const std::string& path, int flags, mode_t mode) override {
+        std::string host = path.empty() || path[0] != '/' ? path : normalisePath(path);
+        std::string p = mapped(host, "open");
+        if (!host.empty() && host[0] == '/' && !isUnder(host, board_.root())) {
+            for (auto& m : models_) {
+                if (!m->handles(board_, host)) continue;
+                int err = 0;
+                auto dev = m->open(board_, host, flags, &err);
+                if (!dev) {
+                    errno = err ? err : ENODEV;
+                    return -1;
+                }
+                int fd = ::memfd_create("boardemu-device", MFD_CLOEXEC);
+                if (fd < 0) return -1;
+                std::lock_guard<std::mutex> lock(fdMutex_);
+                devices_[fd] = std::shared_ptr<DeviceFile>(std::move(dev));
+                return fd;
+            }
+        }
+        return ::open(p.c_str(), flags, mode);
+    }
+
+    std::shared_ptr<DeviceFile> device(int fd) {
+        std::lock_guard<std::mutex> lock(fdMutex_);
+        auto it = devices_.find(fd);
+        return it == devices_.end() ? nullptr : it->second;
+    }
+
+    ssize_t read(int fd, void* buf, size_t count) override {
+        if (auto d = device(fd)) return d->read(buf, count);
+        return ::read(fd, buf, count);
+    }
+    ssize_t write(int fd, const void* buf, size_t count) override {
+        if (auto d = device(fd)) return d->write(buf, count);
+        return ::write(fd, buf, count);
+    }
+    off_t lseek(int fd, off_t offset, int whence) override {
+        if (auto d = device(fd)) return d->lseek(offset, whence);
+        return ::lseek(fd, offset, whence);
+    }
+    int close(int fd) override {
+        std::shared_ptr<DeviceFile> d;
+        {
+            std::lock_guard<std::mutex> lock(fdMutex_);
+            auto it = devices_.find(fd);
+            if (it != devices_.end()) {
+                d = it->second;
+                devices_.erase(it);
+            }
+        }
+        if (d) d->close();
+        return ::close(fd);
+    }
+    int ioctl(int fd, unsigned long request, void* arg) override {
+        if (auto d = device(fd)) return d->ioctl(request, arg);
+        // Plain tree files have no ioctls, like a regular file on the board.
+        errno = ENOTTY;
+        return -1;
+    }
+    int fsync(int fd) override {
+        if (device(fd)) return 0;
+        return ::fsync(fd);
+    }
+    int fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
+
+    int stat(const std::string& path, struct stat* st) override { return ::stat(mapped(path, "stat").c_str(), st); }
+    int lstat(const std::string& path, struct stat* st) override {
+        return ::lstat(mapped(path, "lstat").c_str(), st);
+    }
+    int access(const std::string& path, int mode) override { return ::access(mapped(path, "access").c_str(), mode); }
+    int mkdir(const std::string& path, mode_t mode) override { return ::mkdir(mapped(path, "mkdir").c_str(), mode); }
+    int unlink(const std::string& path) override { return ::unlink(mapped(path, "unlink").c_str()); }
+    int rmdir(const std::string& path) override { return ::rmdir(mapped(path, "rmdir").c_str()); }
+    int rename(const std::string& from, const std::string& to) override {
+        return ::rename(mapped(from, "rename").c_str(), mapped(to, "rename").c_str());
+    }
+    int chmod(const std::string& path, mode_t mode) override { return ::chmod(mapped(path, "chmod").c_str(), mode); }
+    int chown(const std::string& path, uid_t uid, gid_t gid) override {
+        return ::chown(mapped(path, "chown").c_str(), uid, gid);
+    }
+    int symlink(const std::string& target, const std::string& linkPath) override {
+        if (!target.empty() && target[0] == '/')
+            strictViolation("absolute link target in the board tree: " + target);
+        return ::symlink(target.c_str(), mapped(linkPath, "symlink").c_str());
+    }
+    std::optional<std::string> readlink(const std::string& path) override {
+        char buf[4096];
+        ssize_t n = ::readlink(mapped(path, "readlink").c_str(), buf, sizeof buf - 1);
+        if (n < 0) return std::nullopt;
+        return std::string(buf, static_cast<size_t>(n));
+    }
+    // Sorted, so "first in listing order" is the same on every run.
+    std::optional<std::vector<std::string>> listDir(const std::string& path) override {
+        DIR* d = ::opendir(mapped(path, "listDir").c_str());
+        if (!d) return std::nullopt;
+        std::vector<std::string> names;
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        ::closedir(d);
+        std::sort(names.begin(), names.end());
+        names.insert(names.begin(), {".", ".."});
+        return names;
+    }
+    std::string resolvePath(const std::string& hostPath) override { return mapped(hostPath, "resolvePath"); }
+
+    platform::RunResult run(const std::vector<std::string>& argv, const platform::RunOptions& options) override {
+        if (argv.empty()) return {};
+        const std::string& prog = argv[0];
+        std::string base = prog.substr(prog.find_last_of('/') == std::string::npos ? 0 : prog.find_last_of('/') + 1);
+        board_.recordToolCall(argv);
+        // A program placed in the tree (a test's script, the suite's own
+        // `sender`) runs for real, inside the board's environment.
+        std::vector<std::string> candidates;
+        if (!prog.empty() && prog[0] == '/') {
+            if (auto p = board_.map(prog)) candidates.push_back(*p);
+        }
+        candidates.push_back(board_.stateDir() + "/bin/" + base);
+        for (const auto& c : candidates) {
+            struct stat st {};
+            if (::stat(c.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111))
+                return platform::spawnAndCapture(argv, options, c);
+        }
+        for (const auto& s : standIns_)
+            if (s.program == base) return s.answer(board_, argv, options);
+        strictViolation("no stand-in for the tool: " + prog);
+    }
+
+    int ioperm(unsigned long from, unsigned long num, int turnOn) override {
+        return regs_.ioperm(from, num, turnOn);
+    }
+    uint8_t inb(uint16_t port) override { return regs_.inb(port); }
+    void outb(uint8_t value, uint16_t port) override { regs_.outb(value, port); }
+    int physRead32(uint64_t address, uint32_t* value) override { return regs_.physRead32(address, value); }
+    int physWrite32(uint64_t address, uint32_t value) override { return regs_.physWrite32(address, value); }
+
+    std::string ipcName(const std::string& name) override { return name + ".emu" + ipcTag_; }
+
+    timespec now(clockid_t clock) override {
+        timespec ts{};
+        ::clock_gettime(clock, &ts);
+        if (clock == CLOCK_REALTIME || clock == CLOCK_MONOTONIC || clock == CLOCK_BOOTTIME) {
+            long long ns = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec + board_.clockOffsetNs();
+            ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
+            ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
+        }
+        return ts;
+    }
+    void sleepFor(std::chrono::nanoseconds duration) override {
+        if (duration.count() <= 0) return;
+        if (board_.virtualSleep()) {
+            // Virtual time: the board's clock jumps, the process barely waits.
+            board_.advanceClock(duration.count());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return;
+        }
+        std::this_thread::sleep_for(duration);
+    }
+
+private:
+    Board board_;
+    std::vector<std::unique_ptr<DeviceModel>> models_;
+    std::vector<StandInEntry> standIns_;
+    HwRegisters regs_;
+    std::string ipcTag_;
+    std::mutex fdMutex_;
+    std::map<int, std::shared_ptr<DeviceFile>> devices_;
+};
+
+}  // namespace
+
+platform::Host* hostForTree(const std::string& root) {
+    auto board = Board::open(root);
+    if (!board) {
+        std::fprintf(stderr, "boardemu: strict mode: %s=%s is not a board tree made by the emulator\n", kTreeEnv,
+                     root.c_str());
+        std::abort();
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_lastMutex);
+        g_lastRoot = board->root();
+    }
+    return new EmulatedHost(*board);
+}
+
+void strictViolation(const std::string& what) {
+    std::string root;
+    {
+        std::lock_guard<std::mutex> lock(g_lastMutex);
+        root = g_lastRoot;
+    }
+    if (!root.empty()) {
+        int fd = ::open((root + "/.emu/violations").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            std::string l = what + "\n";
+            ssize_t n = ::write(fd, l.data(), l.size());
+            (void)n;
+            ::close(fd);
+        }
+    }
+    std::fprintf(stderr, "boardemu: strict mode: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace emu

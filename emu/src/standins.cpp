@@ -1,0 +1,24 @@
+// The outside tools the emulated board answers for. Each Part that runs a
+// tool adds its stand-in here.
+#include "emu/standin.h"
+
+#include "standins/cat.h"
+
+namespace emu {
+
+platform::RunResult exitWith(int code, std::string output) {
+    platform::RunResult r;
+    r.started = true;
+    r.exited = true;
+    r.exitCode = code;
+    r.output = std::move(output);
+    return r;
+}
+
+std::vector<StandInEntry> makeStandIns() {
+    return {
+        {"cat", catStandIn},
+    };
+}
+
+}  // namespace emu

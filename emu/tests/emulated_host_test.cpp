@@ -1,0 +1,118 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "board_fixture.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace {
+
+using emu::testing::BoardTest;
+
+TEST_F(BoardTest, HostPathsLandInTheTree) {
+    ASSERT_TRUE(platform::emulated());
+    EXPECT_STREQ(platform::host().name(), "emulated");
+    board().writeFile("/sys/class/demo/value", "42\n");
+    EXPECT_EQ(platform::readFile("/sys/class/demo/value"), "42\n");
+    EXPECT_EQ(platform::writeFile("/sys/class/demo/value", "7"), 0);
+    EXPECT_EQ(board().readFile("/sys/class/demo/value"), "7");
+    // Writing without O_CREAT to a missing attribute fails as on sysfs.
+    EXPECT_EQ(platform::writeFile("/sys/class/demo/missing", "1"), ENOENT);
+}
+
+TEST_F(BoardTest, ListingsAreSortedWithDotsFirst) {
+    for (const char* n : {"hwmon3", "hwmon1", "hwmon10", "hwmon2"}) board().mkdirs(std::string("/sys/class/hwmon/") + n);
+    auto names = platform::host().listDir("/sys/class/hwmon");
+    ASSERT_TRUE(names);
+    EXPECT_EQ(*names, (std::vector<std::string>{".", "..", "hwmon1", "hwmon10", "hwmon2", "hwmon3"}));
+    EXPECT_FALSE(platform::host().listDir("/sys/class/none"));
+}
+
+TEST_F(BoardTest, ClassLinksResolveInsideTheTree) {
+    board().writeFile("/sys/devices/platform/x/hwmon/hwmon0/name", "x\n");
+    board().symlink("/sys/devices/platform/x/hwmon/hwmon0", "/sys/class/hwmon/hwmon0");
+    EXPECT_EQ(platform::readFile("/sys/class/hwmon/hwmon0/name"), "x\n");
+    auto link = platform::host().readlink("/sys/class/hwmon/hwmon0");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(*link, "../../devices/platform/x/hwmon/hwmon0");
+}
+
+TEST_F(BoardTest, IpcNamesAreTiedToTheBoard) {
+    std::string a = platform::ipcName("/boardctld");
+    EXPECT_EQ(a.rfind("/boardctld.emu", 0), 0u);
+    EXPECT_EQ(a, platform::ipcName("/boardctld"));
+    emu::testing::ScopedBoard other;
+    EXPECT_NE(platform::ipcName("/boardctld"), a);
+}
+
+TEST_F(BoardTest, ToolStandInsRecordEveryCall) {
+    board().writeFile("/sys/class/dmi/id/board_name", "demo\n");
+    auto r = platform::run({"cat", "/sys/class/dmi/id/board_name"});
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.output, "demo\n");
+    auto missing = platform::run({"cat", "/sys/class/dmi/id/none"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(board().toolCalls(), (std::vector<std::vector<std::string>>{
+                                       {"cat", "/sys/class/dmi/id/board_name"}, {"cat", "/sys/class/dmi/id/none"}}));
+}
+
+TEST_F(BoardTest, ProgramsPlacedInTheTreeRunForReal) {
+    std::string script = board().stateDir() + "/bin/fake-tool";
+    std::ofstream(script) << "#!/bin/sh\necho \"ran with $# args: $1\"\nexit 4\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    auto r = platform::run({"/usr/lib/Brivanta/fake-tool", "one word; $(x)"});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(r.output, "ran with 1 args: one word; $(x)\n");
+    ASSERT_EQ(board().toolCalls().size(), 1u);
+}
+
+TEST_F(BoardTest, VirtualSleepAdvancesTheBoardClock) {
+    board().setVirtualSleep(true);
+    timespec before = platform::host().now(CLOCK_MONOTONIC);
+    platform::host().sleepFor(std::chrono::seconds(30));
+    timespec after = platform::host().now(CLOCK_MONOTONIC);
+    EXPECT_GE(after.tv_sec - before.tv_sec, 30);
+}
+
+TEST_F(BoardTest, PortsAndRegistersAreRecorded) {
+    auto& h = platform::host();
+    EXPECT_EQ(h.ioperm(0x61, 1, 1), 0);
+    h.outb(0xb6, 0x43);
+    uint32_t v = 1;
+    EXPECT_EQ(h.physRead32(0xfe000000, &v), 0);
+    EXPECT_EQ(v, 0u);
+    EXPECT_EQ(board().events(),
+              (std::vector<std::string>{"ioperm 0x61 1 1", "outb 0x43 0xb6", "phys-read 0xfe000000 0x0"}));
+}
+
+using StrictMode = BoardTest;
+
+TEST_F(StrictMode, PathsOutsideTheBoardAbort) {
+    EXPECT_DEATH(platform::host().open("/home/user/secret", O_RDONLY), "outside the board tree: /home/user/secret");
+    EXPECT_DEATH(platform::host().stat("/root", nullptr), "outside the board tree");
+}
+
+TEST_F(StrictMode, TheRealMachineIsNeverReached) {
+    EXPECT_DEATH(platform::realHost().open("/sys/class/hwmon/hwmon0/temp1_input", O_RDONLY),
+                 "access to the real machine: open /sys/class/hwmon/hwmon0/temp1_input");
+    EXPECT_DEATH(platform::realHost().outb(0, 0x80), "access to the real machine: outb");
+}
+
+TEST_F(StrictMode, ToolsWithoutAStandInAbort) {
+    EXPECT_DEATH(platform::run({"reboot"}), "no stand-in for the tool: reboot");
+}
+
+TEST_F(StrictMode, ABoardVariableNamingNoTreeAborts) {
+    EXPECT_DEATH(
+        {
+            setenv(emu::kTreeEnv, "/tmp", 1);
+            platform::host();
+        },
+        "is not a board tree made by the emulator");
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The one door between the suite and the machine it runs on.
+//
+// Every access to a host path, a device node, an outside tool, x86 ports,
+// physical memory, a POSIX IPC name or the clock goes through platform::host().
+// On a board that is plain libc (RealHost); on a build machine it is the
+// emulated board (emu/), selected at start-up when BOARDEMU_TREE names a board
+// tree and the build has BOARD_EMULATION compiled in.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct RunOptions {
+    bool mergeStderr = false;                     // "2>&1": stderr joins stdout in `output`
+    std::chrono::milliseconds timeout{30000};     // the child is killed after this
+    std::string input;                            // written to the child's stdin
+};
+
+struct RunResult {
+    bool started = false;     // the program could be started at all
+    bool exited = false;      // it ended by exit() (not by a signal or time-out)
+    int exitCode = -1;        // valid when exited
+    int termSignal = 0;       // the signal that ended it, 0 if none
+    bool timedOut = false;
+    std::string output;       // stdout (plus stderr with mergeStderr)
+    std::string errorOutput;  // stderr without mergeStderr
+    bool ok() const { return started && exited && exitCode == 0; }
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual const char* name() const = 0;  // "real" or "emulated"
+
+    // --- files and device nodes (libc semantics: -1 and errno on failure) ---
+    virtual int open(const std::string& path, int flags, mode_t mode = 0) = 0;
+    virtual ssize_t read(int fd, void* buf, size_t count) = 0;
+    virtual ssize_t write(int fd, const void* buf, size_t count) = 0;
+    virtual off_t lseek(int fd, off_t offset, int whence) = 0;
+    virtual int close(int fd) = 0;
+    virtual int ioctl(int fd, unsigned long request, void* arg) = 0;
+    virtual int fsync(int fd) = 0;
+    virtual int fstat(int fd, struct stat* st) = 0;
+
+    virtual int stat(const std::string& path, struct stat* st) = 0;
+    virtual int lstat(const std::string& path, struct stat* st) = 0;
+    virtual int access(const std::string& path, int mode) = 0;
+    virtual int mkdir(const std::string& path, mode_t mode) = 0;
+    virtual int unlink(const std::string& path) = 0;
+    virtual int rmdir(const std::string& path) = 0;
+    virtual int rename(const std::string& from, const std::string& to) = 0;
+    virtual int chmod(const std::string& path, mode_t mode) = 0;
+    virtual int chown(const std::string& path, uid_t uid, gid_t gid) = 0;
+    virtual int symlink(const std::string& target, const std::string& linkPath) = 0;
+    virtual std::optional<std::string> readlink(const std::string& path) = 0;
+    // Entry names in listing order, "." and ".." first. nullopt (errno set)
+    // when the directory cannot be opened.
+    virtual std::optional<std::vector<std::string>> listDir(const std::string& path) = 0;
+    // For third-party code that opens a file itself (the log library): the
+    // path to hand it for this host path.
+    virtual std::string resolvePath(const std::string& hostPath) = 0;
+
+    // --- outside tools, always from an argument vector, never a shell ---
+    virtual RunResult run(const std::vector<std::string>& argv, const RunOptions& options) = 0;
+
+    // --- x86 port I/O ---
+    virtual int ioperm(unsigned long from, unsigned long num, int turnOn) = 0;
+    virtual uint8_t inb(uint16_t port) = 0;
+    virtual void outb(uint8_t value, uint16_t port) = 0;
+
+    // --- physical memory registers (through /dev/mem) ---
+    virtual int physRead32(uint64_t address, uint32_t* value) = 0;
+    virtual int physWrite32(uint64_t address, uint32_t value) = 0;
+
+    // --- POSIX IPC: the name to pass to sem_open/shm_open/mq_open ---
+    virtual std::string ipcName(const std::string& name) = 0;
+
+    // --- time ---
+    virtual timespec now(clockid_t clock) = 0;
+    virtual void sleepFor(std::chrono::nanoseconds duration) = 0;
+};
+
+// The process's host, chosen once on first use.
+Host& host();
+
+// The libc implementation. Used by host() on a board. Under emulation every
+// call on it is a strict-mode violation (the process aborts).
+Host& realHost();
+
+// True when this process runs on the emulated board.
+bool emulated();
+
+// Short forms for the common calls.
+inline int open(const std::string& p, int f, mode_t m = 0) { return host().open(p, f, m); }
+inline ssize_t read(int fd, void* b, size_t n) { return host().read(fd, b, n); }
+inline ssize_t write(int fd, const void* b, size_t n) { return host().write(fd, b, n); }
+inline int close(int fd) { return host().close(fd); }
+inline int ioctl(int fd, unsigned long r, void* a) { return host().ioctl(fd, r, a); }
+inline RunResult run(const std::vector<std::string>& argv, const RunOptions& o = {}) { return host().run(argv, o); }
+inline std::string ipcName(const std::string& n) { return host().ipcName(n); }
+
+}  // namespace platform

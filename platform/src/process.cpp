@@ -1,0 +1,152 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+struct Pipe {
+    int r = -1, w = -1;
+    bool make() {
+        int p[2];
+        if (::pipe2(p, O_CLOEXEC) != 0) return false;
+        r = p[0];
+        w = p[1];
+        return true;
+    }
+    void closeBoth() {
+        if (r >= 0) ::close(r);
+        if (w >= 0) ::close(w);
+        r = w = -1;
+    }
+};
+
+}  // namespace
+
+RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions& options,
+                          const std::string& program) {
+    RunResult res;
+    if (argv.empty()) return res;
+    Pipe in, out, err;
+    if (!in.make() || !out.make() || !err.make()) {
+        in.closeBoth();
+        out.closeBoth();
+        err.closeBoth();
+        return res;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in.r, 0);
+    posix_spawn_file_actions_adddup2(&fa, out.w, 1);
+    posix_spawn_file_actions_adddup2(&fa, options.mergeStderr ? out.w : err.w, 2);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    sigset_t dfl;
+    sigemptyset(&dfl);
+    sigaddset(&dfl, SIGPIPE);
+    sigaddset(&dfl, SIGTERM);
+    sigaddset(&dfl, SIGINT);
+    posix_spawnattr_setsigdefault(&attr, &dfl);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const std::string& file = program.empty() ? argv[0] : program;
+    pid_t pid = -1;
+    int rc = file.find('/') == std::string::npos
+                 ? posix_spawnp(&pid, file.c_str(), &fa, &attr, args.data(), environ)
+                 : posix_spawn(&pid, file.c_str(), &fa, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    ::close(in.r);
+    ::close(out.w);
+    ::close(err.w);
+    in.r = out.w = err.w = -1;
+    if (rc != 0) {
+        in.closeBoth();
+        out.closeBoth();
+        err.closeBoth();
+        errno = rc;
+        return res;
+    }
+    res.started = true;
+
+    // Feed stdin (small inputs only) then close it so the child sees EOF.
+    size_t fed = 0;
+    int inFd = in.w;
+    if (options.input.empty()) {
+        ::close(inFd);
+        inFd = -1;
+    } else {
+        ::fcntl(inFd, F_SETFL, O_NONBLOCK);
+    }
+
+    auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    int outFd = out.r, errFd = err.r;
+    char buf[4096];
+    while (outFd >= 0 || errFd >= 0 || inFd >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            res.timedOut = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        pollfd pfds[3];
+        int n = 0;
+        if (outFd >= 0) pfds[n++] = {outFd, POLLIN, 0};
+        if (errFd >= 0) pfds[n++] = {errFd, POLLIN, 0};
+        if (inFd >= 0) pfds[n++] = {inFd, POLLOUT, 0};
+        int pr = ::poll(pfds, n, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (pr < 0 && errno != EINTR) break;
+        for (int i = 0; i < n; ++i) {
+            if (!pfds[i].revents) continue;
+            if (pfds[i].fd == inFd) {
+                ssize_t w = ::write(inFd, options.input.data() + fed, options.input.size() - fed);
+                if (w > 0) fed += static_cast<size_t>(w);
+                if (w < 0 && errno != EAGAIN) fed = options.input.size();
+                if (fed >= options.input.size()) {
+                    ::close(inFd);
+                    inFd = -1;
+                }
+                continue;
+            }
+            ssize_t r = ::read(pfds[i].fd, buf, sizeof buf);
+            if (r > 0) {
+                (pfds[i].fd == outFd ? res.output : res.errorOutput).append(buf, static_cast<size_t>(r));
+            } else if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN)) {
+                ::close(pfds[i].fd);
+                if (pfds[i].fd == outFd) outFd = -1;
+                else errFd = -1;
+            }
+        }
+    }
+    if (outFd >= 0) ::close(outFd);
+    if (errFd >= 0) ::close(errFd);
+    if (inFd >= 0) ::close(inFd);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && !res.timedOut) {
+        res.exited = true;
+        res.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        res.termSignal = WTERMSIG(status);
+    }
+    return res;
+}
+
+}  // namespace platform
