@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "profiles/driver_devices.h"
+
 namespace emu {
 
 std::string addHwmon(const Board& board, const std::string& devicePath, int index, const std::string& name) {
@@ -33,6 +35,11 @@ const std::vector<Profile>& profiles() {
     static const std::vector<Profile> all = {
         {"empty", "a board with no devices", emptyBoard},
         {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
+        {"drivers", "a board with the WMI HDMI/LED device and the hardware watchdog device",
+         [](const Board& b) {
+             emptyBoard(b);
+             addDriverDevices(b);
+         }},
     };
     return all;
 }
