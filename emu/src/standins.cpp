@@ -2,6 +2,8 @@
 // tool adds its stand-in here.
 #include "emu/standin.h"
 #include "standins/cat.h"
+#include "standins/dmidecode.h"
+#include "standins/modprobe.h"
 
 namespace emu {
 
@@ -17,6 +19,8 @@ platform::RunResult exitWith(int code, std::string output) {
 std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},
+        {"dmidecode", dmidecodeStandIn},
+        {"modprobe", modprobeStandIn},
     };
 }
 
