@@ -47,13 +47,8 @@ bool writeElement(const std::string& element, const Children& children) {
         names.push_back(n);
         values.push_back(v);
     }
-    std::vector<char*> namePtrs, valuePtrs;
-    for (auto& n : names) namePtrs.push_back(n.data());
-    for (auto& v : values) valuePtrs.push_back(v.data());
-    std::string elem = element;
-    std::string file = kFile;
-    return SetConfigByTagNameNFileName(elem.data(), static_cast<int>(children.size()), namePtrs.data(),
-                                       valuePtrs.data(), file.data()) == 1;
+    return SetConfigByTagNameNFileName(element.c_str(), static_cast<int>(children.size()), names.data(),
+                                       values.data(), kFile) == 1;
 }
 
 }  // namespace

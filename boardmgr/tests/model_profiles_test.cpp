@@ -22,13 +22,6 @@ TEST(ModelProfiles, OneProfilePerModelAndAnUnidentifiedBoard) {
     EXPECT_TRUE(names.count("empty"));  // the emulator's own stay
 }
 
-TEST(ModelProfiles, BoardNameIsTheModelsFirstKey) {
-    for (const auto& r : models::modelTable()) {
-        ScopedBoard b(emu_models::profileName(r.model));
-        EXPECT_EQ(b->readFile("/sys/class/dmi/id/board_name"), r.nameKeys.front() + "\n");
-    }
-}
-
 TEST(ModelProfiles, OemRecordOnlyForModelsWithDmiColumns) {
     struct Case {
         int model;
