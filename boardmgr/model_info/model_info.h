@@ -88,7 +88,6 @@ public:
     std::string mModelName;
     int mCurrentModelType = 0;
     int mGpioPinType = 0;
-    int mFanIdMapping[5] = {-1, 0, 0, 0, 0};
     bool mModelSupported = false;
     int mBuzzerControlType = 0;
     int mGpioIoType = 0;
@@ -106,5 +105,8 @@ private:
     int gpioTypeFromDmi() const;
     int gpioPinTypeFromDmi() const;
     bool dmiParsed() const { return mDmiData && mDmiData->mDmiStringAvailable; }
+    // Read through GetIoFanId / GetFanIdMapping, which build it first when
+    // libboardio could not answer at construction.
+    int mFanIdMapping[5] = {-1, 0, 0, 0, 0};
     bool mFanIdMappingBuilt = false;
 };
