@@ -2,10 +2,13 @@
 // with behaviour adds its model here.
 #include "emu/device.h"
 
+#include "devices/fan_speed_model.h"
+
 namespace emu {
 
 std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
     std::vector<std::unique_ptr<DeviceModel>> models;
+    models.push_back(makeFanSpeedModel());
     return models;
 }
 

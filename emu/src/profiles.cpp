@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "profiles/fan_profiles.h"
+
 namespace emu {
 
 std::string addHwmon(const Board& board, const std::string& devicePath, int index, const std::string& name) {
@@ -33,6 +35,8 @@ const std::vector<Profile>& profiles() {
     static const std::vector<Profile> all = {
         {"empty", "a board with no devices", emptyBoard},
         {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
+        {"fan-ec", "fans on the embedded controller (it5125), firmware with a fan interface", fanEcBoard},
+        {"fan-sio", "fans on the Super I/O chip (nct61x6), firmware with a fan interface", fanSioBoard},
     };
     return all;
 }
