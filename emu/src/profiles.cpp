@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "emu/sensor_boards.h"
 #include "profiles/fan_profiles.h"
 
 namespace emu {
@@ -32,12 +33,15 @@ void hwmonBoard(const Board& board) {
 }  // namespace
 
 const std::vector<Profile>& profiles() {
-    static const std::vector<Profile> all = {
-        {"empty", "a board with no devices", emptyBoard},
-        {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
-        {"fan-ec", "fans on the embedded controller (it5125), firmware with a fan interface", fanEcBoard},
-        {"fan-sio", "fans on the Super I/O chip (nct61x6), firmware with a fan interface", fanSioBoard},
-    };
+    static const std::vector<Profile> all = [] {
+        std::vector<Profile> v = {
+            {"empty", "a board with no devices", emptyBoard},
+            {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
+        };
+        for (auto& p : boards::sensorBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : fanBoardProfiles()) v.push_back(std::move(p));
+        return v;
+    }();
     return all;
 }
 

@@ -3,6 +3,7 @@
 
 #include "board_fixture.h"
 #include "emu/fan_attributes.h"
+#include "emu/sensor_boards.h"
 #include "platform/files.h"
 
 namespace {
@@ -13,8 +14,9 @@ int rpm(const std::string& path) { return std::stoi(platform::readFile(path).val
 
 TEST(EmulatedFan, EcFanFollowsItsCurveOrItsFixedPwm) {
     ScopedBoard b("fan-ec");
-    const std::string hw = "/sys/class/hwmon/hwmon1";
+    const std::string hw = "/sys/class/hwmon/hwmon3";
     // Default curve at 40 degrees: point 3 (on 40) with 36 %.
+    b->writeFile(hw + "/temp1_input", "40000\n");
     EXPECT_EQ(rpm(hw + "/fan1_input"), 1800);
     b->writeFile(hw + "/temp1_input", "10000\n");  // below the first point
     EXPECT_EQ(rpm(hw + "/fan1_input"), 1000);
@@ -29,14 +31,15 @@ TEST(EmulatedFan, EcFanFollowsItsCurveOrItsFixedPwm) {
 
 TEST(EmulatedFan, SioFanFollowsItsSmartFanCurveOrItsFixedPwm) {
     ScopedBoard b("fan-sio");
-    const std::string dev = "/sys/devices/platform/nct61x6.2576";
+    const std::string dev = emu::boards::kSioDevice;
     EXPECT_EQ(rpm(dev + "/fan3_input"), 1255);  // point 1 (30 degrees): duty 64
     b->writeFile(dev + "/temp1_input", "61000\n");
     EXPECT_EQ(rpm(dev + "/fan3_input"), 3765);  // point 3: duty 192
     b->writeFile(dev + "/fan3_mode", "0\n");
     b->writeFile(dev + "/pwm3", "51\n");
     EXPECT_EQ(rpm(dev + "/fan3_input"), 1000);
-    EXPECT_FALSE(platform::readFile(dev + "/fan6_input"));  // no sixth fan
+    // A fan without control attributes is a plain sensor input.
+    EXPECT_EQ(rpm(dev + "/fan6_input"), emu::boards::sioFanValue(6));
 }
 
 }  // namespace

@@ -57,7 +57,10 @@ public:
     bool handles(const Board& board, const std::string& hostPath) const override {
         static const std::regex input("fan[1-9][0-9]*_input");
         if (!std::regex_match(baseOf(hostPath), input)) return false;
-        return board.exists(hostPath) && chipOf(board, parentOf(hostPath)).has_value();
+        // Only fans with control attributes run by their duty; a plain
+        // sensor input keeps the value it was given.
+        std::string pwm = parentOf(hostPath) + "/pwm" + baseOf(hostPath).substr(3, baseOf(hostPath).find('_') - 3);
+        return board.exists(hostPath) && board.exists(pwm) && chipOf(board, parentOf(hostPath)).has_value();
     }
     std::unique_ptr<DeviceFile> open(const Board& board, const std::string& hostPath, int flags, int* error) override {
         if ((flags & O_ACCMODE) != O_RDONLY) {

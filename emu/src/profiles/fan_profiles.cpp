@@ -2,32 +2,39 @@
 
 #include "emu/fan_attributes.h"
 #include "emu/fwsetup.h"
-#include "emu/profiles.h"
+#include "emu/sensor_boards.h"
 
 namespace emu {
 namespace {
 
 void firmwareWithFanInterface(const Board& board) {
-    board.mkdirs("/usr/lib/Brivanta");
-    board.mkdirs("/var/log/brivanta");
     board.writeFile("/dev/wmi_hdmi_device", "", 0600);
     fwsetup::addBoardOptions(board);
     fwsetup::addFanOptions(board);
 }
 
-}  // namespace
-
 void fanEcBoard(const Board& board) {
-    firmwareWithFanInterface(board);
-    std::string hw = addHwmon(board, "/sys/devices/platform/it5125-ec", 1, "it5125");
-    board.writeFile(hw + "/temp1_input", "40000\n");
+    boards::addBaseLayout(board);
+    std::string hw = boards::addEcHwmon(board, 1);
     addEcFanAttributes(board, hw);
+    firmwareWithFanInterface(board);
 }
 
 void fanSioBoard(const Board& board) {
+    boards::addBaseLayout(board);
+    boards::addPchThermal(board);
+    addSioFanAttributes(board, boards::addSioDevice(board));
     firmwareWithFanInterface(board);
-    board.writeFile(std::string(kFanSioDeviceDir) + "/temp1_input", "40000\n");
-    addSioFanAttributes(board, kFanSioDeviceDir);
+}
+
+}  // namespace
+
+std::vector<Profile> fanBoardProfiles() {
+    return {
+        {"fan-ec", "EC type 1 board whose fans the embedded controller drives; firmware with a fan interface",
+         fanEcBoard},
+        {"fan-sio", "Super I/O board whose fans the NCT61x6 chip drives; firmware with a fan interface", fanSioBoard},
+    };
 }
 
 }  // namespace emu
