@@ -1,8 +1,9 @@
 // The device models of the emulated board. Each back-end that needs a node
 // with behaviour adds its model here.
+#include "emu/device.h"
+
 #include "devices/fan_speed_model.h"
 #include "devices/models.h"
-#include "emu/device.h"
 
 namespace emu {
 
