@@ -1,6 +1,8 @@
 // The outside tools the emulated board answers for. Each back-end that runs a
 // tool adds its stand-in here.
 #include "emu/standin.h"
+
+#include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
 #include "standins/dmidecode.h"
 #include "standins/modprobe.h"
@@ -21,6 +23,7 @@ std::vector<StandInEntry> makeStandIns() {
         {"cat", catStandIn},
         {"dmidecode", dmidecodeStandIn},
         {"modprobe", modprobeStandIn},
+        {"LTeskIotSetupMod", fwsetupToolStandIn},
     };
 }
 
