@@ -2,23 +2,6 @@
 
 namespace boardio {
 
-const char* FanModeName(int mode) {
-    switch (mode) {
-        case FAN_MODE_DISABLE:
-            return "DISABLE";
-        case FAN_MODE_NORMAL:
-            return "NORMAL";
-        case FAN_MODE_MANUAL:
-            return "MANUAL";
-        case FAN_MODE_SILENT:
-            return "SILENT";
-        case FAN_MODE_PERFORMANCE:
-            return "PERFORMANCE";
-        default:
-            return "INVALID";
-    }
-}
-
 #define FAN_4STEP_ROW(n)                                                                                   \
     {                                                                                                      \
         "Fan" #n "Temp1", "Fan" #n "Temp2", "Fan" #n "Temp3", "Fan" #n "Temp4", "Fan" #n "FD1RPM1",        \
