@@ -71,9 +71,9 @@ void copyOut(const FAN_CONTROL_DATA_ELEMENT& c, int points, uint32_t* temps, uin
 }  // namespace
 
 int FanControlSetWmiFanModeNum(int mode, uint8_t) {
-    bool refused = mode < 0 || mode > 4 ||
-                   ((mode == FAN_MODE_SILENT || mode == FAN_MODE_PERFORMANCE) &&
-                    mFanControlCapability.fanModeVersion == 0);
+    bool refused =
+        mode < 0 || mode > 4 ||
+        ((mode == FAN_MODE_SILENT || mode == FAN_MODE_PERFORMANCE) && mFanControlCapability.fanModeVersion == 0);
     if (refused) {
         Log_Error(FAN_CTL_LOG_TAG, "%s Set invalid fan mode %d", __func__, mode);
         return -1;
@@ -114,7 +114,8 @@ int FanControlSetWmiManualDataByFanStep(uint8_t fanIndex, uint8_t stepCount, con
     if (stepCount != 4 && stepCount != 8) return -2;
     auto& wmi = wmicontrol::WmiControl::getInstance();
     for (int k = 0; k < 2 * stepCount; ++k) {
-        const char* name = stepCount == 4 ? FAN_CONTROL_WMI_STR[fanIndex][k] : FAN_CONTROL_EC_8STEP_WMI_STR[fanIndex][k];
+        const char* name =
+            stepCount == 4 ? FAN_CONTROL_WMI_STR[fanIndex][k] : FAN_CONTROL_EC_8STEP_WMI_STR[fanIndex][k];
         int value = k < stepCount ? curve.onTemp[k] : curve.duty[k - stepCount];
         if (wmi.SetTeskFanData(name, value) != 1) return 0;
     }

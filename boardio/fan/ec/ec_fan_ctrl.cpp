@@ -203,8 +203,7 @@ int SetEcFanModeWithNsmf(const int* fanMapping, int mode, int stepCount) {
             curve.offTemp[k] = b[stepCount + k];
             curve.duty[k] = b[2 * stepCount + k];
             Log_Debug(ECFAN_CTL_LOG_TAG, "%s - Fan%dOnTemp%d  = %d", __func__, i + 1, k + 1, curve.onTemp[k]);
-            Log_Debug(ECFAN_CTL_LOG_TAG, "%s - Fan%dOffTemp%d  = %d", __func__, i + 1, k + 1,
-                      curve.offTemp[k]);
+            Log_Debug(ECFAN_CTL_LOG_TAG, "%s - Fan%dOffTemp%d  = %d", __func__, i + 1, k + 1, curve.offTemp[k]);
             Log_Debug(ECFAN_CTL_LOG_TAG, "%s - Fan%dDuty%d  = %d", __func__, i + 1, k + 1, curve.duty[k]);
         }
         if (SetEcDataByFanStep(ioFanId, static_cast<unsigned int>(stepCount), &curve) != 1) {

@@ -50,9 +50,11 @@ bool validMode(int mode) { return mode >= 0 && mode <= 4; }
 
 int TransFanIdToSioFanId(unsigned int ioFanId) { return ioFanId <= 4 ? static_cast<int>(ioFanId) + 1 : -2; }
 
-int SioSetFanProfileTemp(int d, int position, uint8_t value) { return setAttr(__func__, profileAttr(d, "T", position), value);
+int SioSetFanProfileTemp(int d, int position, uint8_t value) {
+    return setAttr(__func__, profileAttr(d, "T", position), value);
 }
-int SioSetFanProfileRpm(int d, int position, uint8_t value) { return setAttr(__func__, profileAttr(d, "D", position), value);
+int SioSetFanProfileRpm(int d, int position, uint8_t value) {
+    return setAttr(__func__, profileAttr(d, "D", position), value);
 }
 int SioGetFanProfileTemp(int d, int position, uint8_t* value) {
     return getAttr(profileAttr(d, "T", position), value, "Invalid null Temp");
