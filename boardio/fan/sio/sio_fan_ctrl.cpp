@@ -50,9 +50,11 @@ bool validMode(int mode) { return mode >= 0 && mode <= 4; }
 
 int TransFanIdToSioFanId(unsigned int ioFanId) { return ioFanId <= 4 ? static_cast<int>(ioFanId) + 1 : -2; }
 
-int SioSetFanProfileTemp(int d, int position, uint8_t value) { return setAttr(__func__, profileAttr(d, "T", position), value);
+int SioSetFanProfileTemp(int d, int position, uint8_t value) {
+    return setAttr(__func__, profileAttr(d, "T", position), value);
 }
-int SioSetFanProfileRpm(int d, int position, uint8_t value) { return setAttr(__func__, profileAttr(d, "D", position), value);
+int SioSetFanProfileRpm(int d, int position, uint8_t value) {
+    return setAttr(__func__, profileAttr(d, "D", position), value);
 }
 int SioGetFanProfileTemp(int d, int position, uint8_t* value) {
     return getAttr(profileAttr(d, "T", position), value, "Invalid null Temp");
@@ -73,7 +75,7 @@ int SetSioDataByFan(unsigned int ioFanId, const FAN_CONTROL_DATA_ELEMENT* curve)
     }
     // The chip keeps four points; entries 4..7 of an 8-point curve are lost here.
     for (int pos = 1; pos <= 4; ++pos) {
-        int rt = SioSetFanProfileTemp(d, pos, curve->onTemperature[pos - 1]);
+        int rt = SioSetFanProfileTemp(d, pos, curve->onTemp[pos - 1]);
         int rd = SioSetFanProfileRpm(d, pos, curve->duty[pos - 1]);
         if (rt != 1 || rd != 1) {
             Log_Error(SIOFAN_CTL_LOG_TAG, "%s - FanId %d Position %d fail", __func__, ioFanId, pos);
@@ -91,14 +93,14 @@ int GetSioDataByFan(unsigned int ioFanId, FAN_CONTROL_DATA_ELEMENT* curve) {
         return -2;
     }
     for (int pos = 1; pos <= 4; ++pos) {
-        int rt = SioGetFanProfileTemp(d, pos, &curve->onTemperature[pos - 1]);
+        int rt = SioGetFanProfileTemp(d, pos, &curve->onTemp[pos - 1]);
         int rd = SioGetFanProfileRpm(d, pos, &curve->duty[pos - 1]);
         if (rt != 1 || rd != 1) {
             Log_Error(SIOFAN_CTL_LOG_TAG, "%s - FanId %d Position %d fail", __func__, ioFanId, pos);
             return rt != 1 ? rt : rd;
         }
         Log_Debug(kReaderTag, "%s - FanId %d Position %d Temp %d Duty %d", __func__, ioFanId, pos,
-                  curve->onTemperature[pos - 1], curve->duty[pos - 1]);
+                  curve->onTemp[pos - 1], curve->duty[pos - 1]);
     }
     return 1;
 }
@@ -155,7 +157,7 @@ int SetFanModeWithNsmf(const int* fanMapping, int mode) {
         const uint8_t* b = table + 8 * i;
         FAN_CONTROL_DATA_ELEMENT curve{};
         for (int k = 0; k < 4; ++k) {
-            curve.onTemperature[k] = b[k];
+            curve.onTemp[k] = b[k];
             curve.duty[k] = b[4 + k];
         }
         if (SetSioDataByFan(ioFanId, &curve) != 1) {
