@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "profiles/driver_devices.h"
+#include "emu/sensor_boards.h"
+#include "profiles/fan_profiles.h"
 
 namespace emu {
 
@@ -29,19 +31,30 @@ void hwmonBoard(const Board& board) {
     board.writeFile(hw + "/in0_input", "1200\n");
 }
 
+std::vector<Profile>& registry() {
+    static std::vector<Profile> all = [] {
+        std::vector<Profile> v = {
+            {"empty", "a board with no devices", emptyBoard},
+            {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
+        };
+        v.push_back({"drivers", "a board with the WMI HDMI/LED device and the hardware watchdog device",
+                     [](const Board& b) {
+                         emptyBoard(b);
+                         addDriverDevices(b);
+                     }});
+        for (auto& p : boards::sensorBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : fanBoardProfiles()) v.push_back(std::move(p));
+        return v;
+    }();
+    return all;
+}
+
 }  // namespace
 
-const std::vector<Profile>& profiles() {
-    static const std::vector<Profile> all = {
-        {"empty", "a board with no devices", emptyBoard},
-        {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
-        {"drivers", "a board with the WMI HDMI/LED device and the hardware watchdog device",
-         [](const Board& b) {
-             emptyBoard(b);
-             addDriverDevices(b);
-         }},
-    };
-    return all;
+const std::vector<Profile>& profiles() { return registry(); }
+
+void registerProfiles(std::vector<Profile> extra) {
+    for (auto& p : extra) registry().push_back(std::move(p));
 }
 
 Board createBoard(const std::string& root, const std::string& profile) {

@@ -1,7 +1,11 @@
 // The outside tools the emulated board answers for. Each back-end that runs a
 // tool adds its stand-in here.
 #include "emu/standin.h"
+
+#include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
+#include "standins/dmidecode.h"
+#include "standins/modprobe.h"
 
 namespace emu {
 
@@ -17,6 +21,9 @@ platform::RunResult exitWith(int code, std::string output) {
 std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},
+        {"dmidecode", dmidecodeStandIn},
+        {"modprobe", modprobeStandIn},
+        {"LTeskIotSetupMod", fwsetupToolStandIn},
     };
 }
 

@@ -1,0 +1,143 @@
+#include "model_profiles.h"
+
+#include <cstdio>
+
+#include "emu/dmi.h"
+#include "emu/profiles.h"
+#include "model_devices.h"
+#include "models/model_table.h"
+
+namespace emu_models {
+namespace {
+
+// GPIO source of a profile's OEM record: a DMI GPIO column resolves to the
+// Super I/O; fixed columns get the source that names them.
+int gpioSourceFor(const models::ModelRow& row) {
+    switch (row.gpioType) {
+        case 2:
+            return 20;  // SMBus expander
+        case 5:
+            return 0;  // no GPIO
+        default:
+            return 10;  // Super I/O
+    }
+}
+
+int effectiveGpioType(const models::ModelRow& row) { return row.gpioType == models::kFromDmi ? 1 : row.gpioType; }
+
+bool hasDmiColumn(const models::ModelRow& row) {
+    return row.gpioType == models::kFromDmi || row.gpioPinType == models::kFromDmi;
+}
+
+void addGpio(const emu::Board& board, const models::ModelRow& row) {
+    // Pin ids are the kernel's global GPIO numbers the model's id table uses.
+    int lines = row.model == 2 ? 48 : 8;
+    switch (effectiveGpioType(row)) {
+        case 1:
+            addGpioChip(board, "gpio-nct6116d", 0, lines);
+            break;
+        case 2:
+            addGpioChip(board, "gpio_it8013", 0, lines);
+            break;
+        case 3:
+            addGpioChip(board, "gpio_it5125", 0, lines);
+            break;
+        case 4:
+            addGpioChip(board, "gpio_it8013", 0, 8);
+            addGpioChip(board, "gpio-nct6116d", 8, 16);
+            break;
+        default:
+            break;
+    }
+}
+
+void addDevices(const emu::Board& board, const models::ModelRow& row) {
+    int hwmon = 0;
+    if (row.hwmonType == 1 || row.hwmonType == 3) addSioSensors(board, hwmon++);
+    if (row.hwmonType == 2 || row.hwmonType == 3) addEcSensors(board, hwmon++);
+    if (row.hwmonType == 4) {
+        addKybEcSensors(board, hwmon++);
+        addWmiDevice(board);
+    }
+    addGpio(board, row);
+    if (row.wdtType == 1) addWatchdog(board, 1, "NUVOTON Watchdog");
+    if (row.wdtType == 2) addWatchdog(board, 1, "IT5125 WDT");
+    if (row.wdtType == 3) board.writeFile("/dev/tavriwdt", "");
+    if (row.usbType == 1 || row.usbType == 2) addUsbPowerSwitches(board, 4);
+}
+
+void writeDmiIds(const emu::Board& board, const std::string& boardName, const std::string& biosVersion) {
+    const std::string id = "/sys/class/dmi/id/";
+    board.writeFile(id + "board_name", boardName + "\n");
+    board.writeFile(id + "board_vendor", "Brivanta\n");
+    board.writeFile(id + "bios_version", biosVersion + "\n");
+}
+
+std::string describe(const models::ModelRow& row) {
+    static const char* hwmon[] = {"?", "SIO sensors", "EC sensors", "SIO+EC sensors", "Kyb-EC sensors"};
+    static const char* gpio[] = {"?", "SIO GPIO", "expander GPIO", "EC GPIO", "extended GPIO", "no GPIO"};
+    std::string d = "model " + std::to_string(row.model) + " \"" + row.nameKeys.front() +
+                    "\": " + hwmon[row.hwmonType] + ", " + gpio[effectiveGpioType(row)];
+    if (row.modelConfType != 0) d += ", mixed back-end";
+    if (hasDmiColumn(row)) d += ", OEM record";
+    return d;
+}
+
+void buildUnidentified(const emu::Board& board) {
+    board.mkdirs("/usr/lib/Brivanta");
+    board.mkdirs("/var/log/brivanta");
+    writeDmiIds(board, "Generic Board X100", "1.00.07");
+}
+
+std::vector<emu::Profile> makeProfiles() {
+    std::vector<emu::Profile> out;
+    for (const auto& row : models::modelTable()) {
+        int model = row.model;
+        out.push_back({profileName(model), describe(row), [model](const emu::Board& b) { buildModelBoard(b, model); }});
+    }
+    out.push_back({profileName(0), "a board of no known model (model 0 columns, no OEM record)", buildUnidentified});
+    return out;
+}
+
+[[maybe_unused]] const bool registered = (emu::registerProfiles(makeProfiles()), true);
+
+}  // namespace
+
+std::string profileName(int model) {
+    if (model == 0) return "model-unidentified";
+    char name[16];
+    std::snprintf(name, sizeof name, "model-%02d", model);
+    return name;
+}
+
+std::string oemRecord(int gpioSource, const std::string& fanMap) {
+    char numbers[16];
+    std::snprintf(numbers, sizeof numbers, "%02d00000", gpioSource % 100);
+    // "NOLV", two one-digit numbers, eight unread characters, GPIO source,
+    // a two-digit and three one-digit numbers, the fan map.
+    return std::string("NOLV10") + "BRV00000" + numbers + fanMap;
+}
+
+std::string oemRecordFor(int model) {
+    const auto& row = models::rowOf(model);
+    if (model == 0 || !hasDmiColumn(row)) return {};
+    return oemRecord(gpioSourceFor(row), "12000");
+}
+
+void buildModelBoard(const emu::Board& board, int model) {
+    const auto& row = models::rowOf(model);
+    if (row.model == 0) {
+        buildUnidentified(board);
+        return;
+    }
+    board.mkdirs("/sys/class/hwmon");
+    board.mkdirs("/usr/lib/Brivanta");
+    board.mkdirs("/var/log/brivanta");
+    const std::string bios = model == 34 ? models::kybMiniPcBiosPrefixes().front() + ".0.12" : "5.19.1.0";
+    writeDmiIds(board, row.nameKeys.front(), bios);
+    std::string record = oemRecordFor(model);
+    if (!record.empty()) emu::setOemString(board, 8, record);
+    addDevices(board, row);
+}
+
+}  // namespace emu_models
