@@ -27,8 +27,16 @@ constexpr const char* kMarker = "boardemu-tree 1";
 // board's business and is a strict-mode violation under emulation.
 const std::vector<std::string>& defaultRoots() {
     static const std::vector<std::string> roots = {
-        "/sys", "/dev", "/proc", "/run", "/etc", "/usr/lib/Brivanta", "/var/log/brivanta",
-        "/lib/systemd", "/usr/lib/systemd", "/boot/efi",
+        "/sys",
+        "/dev",
+        "/proc",
+        "/run",
+        "/etc",
+        "/usr/lib/Brivanta",
+        "/var/log/brivanta",
+        "/lib/systemd",
+        "/usr/lib/systemd",
+        "/boot/efi",
     };
     return roots;
 }
