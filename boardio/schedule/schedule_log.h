@@ -1,20 +1,11 @@
-// Log tags of the power schedule and the library log it writes to.
+// The library log, with the power schedule's tags.
 #pragma once
 
-#if __has_include("config/log.h")
 #include "config/log.h"
-#else
-// Until the library log is in the tree.
-namespace boardio {
-inline void Log_Debug(const char*, const char*, ...) {}
-inline void Log_Info(const char*, const char*, ...) {}
-inline void Log_Error(const char*, const char*, ...) {}
-}  // namespace boardio
-#endif
 
 namespace powerscheduletask {
-inline constexpr const char* kLogTag = "IO/Schedule";
-inline constexpr const char* kKybLogTag = "IO/KybSchedule";
+inline constexpr const char* kLogTag = boardio::SCHEDULE_LOG_TAG;
+inline constexpr const char* kKybLogTag = boardio::KYB_SCHEDULE_LOG_TAG;
 using boardio::Log_Debug;
 using boardio::Log_Error;
 using boardio::Log_Info;

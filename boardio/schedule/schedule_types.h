@@ -3,22 +3,9 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <vector>
 
-#if __has_include("boardio/boardio.h")
-#include "boardio/boardio.h"
-#else
-// One schedule entry, in this field order on every interface.
-struct PWSCHEDULE_DATA {
-    int32_t freq;  // 0 disabled, 1 single, 2 daily, 3 weekly, 4 monthly
-    int32_t date;  // day of the month (monthly)
-    int32_t dow;   // day of the week (weekly), 0 Sunday
-    int32_t hour;
-    int32_t minute;
-    int32_t second;
-};
-#endif
+#include "boardio/boardio.h"  // PWSCHEDULE_DATA
 
 namespace powerscheduletask {
 
