@@ -2,10 +2,16 @@
 // with behaviour adds its model here.
 #include "emu/device.h"
 
+#include "devices/fan_speed_model.h"
+#include "devices/models.h"
+
 namespace emu {
 
 std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
     std::vector<std::unique_ptr<DeviceModel>> models;
+    models.push_back(makeI2cDevModel());
+    models.push_back(makeDpAuxFaultModel());
+    models.push_back(makeFanSpeedModel());
     return models;
 }
 
