@@ -4,6 +4,8 @@
 
 #include "devices/fan_speed_model.h"
 #include "devices/models.h"
+#include "devices/tavri_wdt_device.h"
+#include "devices/wmi_hdmi_device.h"
 
 namespace emu {
 
@@ -12,6 +14,8 @@ std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
     models.push_back(makeI2cDevModel());
     models.push_back(makeDpAuxFaultModel());
     models.push_back(makeFanSpeedModel());
+    models.push_back(makeWmiHdmiDeviceModel());
+    models.push_back(makeTavriWdtDeviceModel());
     return models;
 }
 
