@@ -1,5 +1,5 @@
-// A board with the shipped schedule units installed, suspend to RAM offered
-// and the clock standing at a chosen local time.
+// A board with the shipped schedule units installed, the firmware's RTC wake
+// options, suspend to RAM offered and the clock standing at a chosen local time.
 #pragma once
 
 #include <ctime>
@@ -9,18 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "board_fixture.h"
+#include "boardio_fixture.h"
+#include "emu/fwsetup.h"
 #include "emu/systemd.h"
+#include "fwsetup/wmi_control.h"
 #include "schedule/power_schedule_task.h"
 
 namespace scheduletest {
 
 inline constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 
-class ScheduleTest : public emu::testing::BoardTest {
+class ScheduleTest : public boardio::testing::BoardioTest {
 protected:
     void SetUp() override {
-        BoardTest::SetUp();
+        BoardioTest::SetUp();
         for (const auto& f : std::filesystem::directory_iterator(SCHEDULE_UNITS_DIR)) {
             auto name = f.path().filename().string();
             if (name.ends_with(".timer") || name.ends_with(".service")) {
@@ -31,14 +33,19 @@ protected:
             }
         }
         board().writeFile("/sys/power/mem_sleep", "s2idle [deep]\n");
+        emu::fwsetup::addBoardOptions(board());
+        unlockFirmware();
         powerscheduletask::ResetSleepSupportForTesting();
         board().setTimeZone("UTC0");
         At(2026, 3, 11, 10, 0, 0);  // a Wednesday
     }
     void TearDown() override {
         powerscheduletask::ResetSleepSupportForTesting();
-        BoardTest::TearDown();
+        BoardioTest::TearDown();
     }
+
+    // The bridge decides again whether it works, as at a process start.
+    void unlockFirmware() const { boardio::wmicontrol::WmiControl::getInstance().UnlockAgainForTesting(); }
 
     // Stops the board's clock at a local time of the board's zone.
     void At(int year, int month, int day, int hour, int minute, int second) {

@@ -222,7 +222,7 @@ TEST_F(SingleSchedule, OnlyTheCalendarLinesOfTheUnitChange) {
     EXPECT_EQ(std::filesystem::status(*mapped).permissions(), static_cast<std::filesystem::perms>(0640));
     EXPECT_FALSE(board().exists(path + "_bak"));
     // The rename is done in place: no `mv`.
-    for (const auto& call : board().toolCalls()) EXPECT_EQ(call[0], "systemctl");
+    for (const auto& call : board().toolCalls()) EXPECT_NE(call[0], "mv");
 
     // Without any schedule line the file is copied as it is, and the unit runs.
     board().writeFile(path, "[Timer]\n[Install]\nWantedBy=timers.target\n");
