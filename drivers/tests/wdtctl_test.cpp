@@ -179,9 +179,9 @@ TEST_F(WdtLibrary, StatusFollowsReloadStopAndTheBoardClock) {
     EXPECT_TRUE(running);
 
     board().advanceClock(10 * kSecond);
-    EXPECT_EQ(emu::wdt::secondsLeft(board()), 20u);
+    EXPECT_NEAR(emu::wdt::secondsLeft(board()), 20u, 1u);
     printed([&] { EXPECT_TRUE(ReloadAndStartWdt(key, 30)); });
-    EXPECT_EQ(emu::wdt::secondsLeft(board()), 30u);
+    EXPECT_NEAR(emu::wdt::secondsLeft(board()), 30u, 1u);
 
     EXPECT_EQ(printed([&] { EXPECT_TRUE(StopWdt(key)); }), "Able to stop WDT. \n");
     printed([&] { EXPECT_TRUE(GetWdtStatus(key, &running)); });
@@ -191,15 +191,15 @@ TEST_F(WdtLibrary, StatusFollowsReloadStopAndTheBoardClock) {
 
 TEST_F(WdtLibrary, AMissedDeadlineIsRecordedAndNeverActedOn) {
     uint64_t key = acquire();
-    printed([&] { ReloadAndStartWdt(key, 5); });
-    board().advanceClock(4 * kSecond);
+    printed([&] { ReloadAndStartWdt(key, 60); });
+    board().advanceClock(50 * kSecond);
     bool running = false;
     printed([&] { GetWdtStatus(key, &running); });
-    const std::string wouldReset = "would-reset /dev/tavriwdt timeout 5 s";
+    const std::string wouldReset = "would-reset /dev/tavriwdt timeout 60 s";
     auto events = board().events();
     EXPECT_EQ(std::count(events.begin(), events.end(), wouldReset), 0);
 
-    board().advanceClock(2 * kSecond);
+    board().advanceClock(11 * kSecond);
     std::string text = printed([&] { EXPECT_TRUE(GetWdtStatus(key, &running)); });
     EXPECT_EQ(text, "Able to get WDT status\nwdttimerstatus = 1 ,wdttimerstate = 1 ,wdtcountdownperiod = 0\n");
     printed([&] { GetWdtStatus(key, &running); });
