@@ -14,6 +14,17 @@ int MultiIoControl::GpioGetLevel(unsigned int, bool*, int) { return 0; }
 int MultiIoControl::GpioSetLevel(unsigned int, bool, int) { return 0; }
 int MultiIoControl::GpioSetNodeExport(int) { return 0; }
 int MultiIoControl::GpioGetExtIoSupportByVORDAN(bool*) { return 0; }
+int MultiIoControl::PowerScheduleSet(int, int, int, int, int, int, int, bool) { return 0; }
+int MultiIoControl::PowerScheduleGet(int, int*, int*, int*, int*, int*, int*) { return 0; }
+int MultiIoControl::PowerScheduleSetFullWeek(int, bool, int, int, int, int, int, int, int, int, int, int, int, int, int,
+                                             int, bool) {
+    return 0;
+}
+int MultiIoControl::PowerScheduleGetFullWeek(int, bool*, int*, int*, int*, int*, int*, int*, int*, int*, int*, int*,
+                                             int*, int*, int*, int*) {
+    return 0;
+}
+int MultiIoControl::UpdateDeviceBootUpFullWeekToWmi() { return 0; }
 int MultiIoControl::EnableWatchdogTimer(unsigned int) { return 0; }
 int MultiIoControl::DisableWatchdogTimer() { return 0; }
 int MultiIoControl::SetWatchdogTimerValue(unsigned int) { return 0; }

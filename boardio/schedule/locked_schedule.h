@@ -1,5 +1,6 @@
 // The schedule entry points under the board lock, each lock named after its
-// slot. The EC, Super I/O and mixed back-ends answer slots 11 to 15 with these.
+// slot. The EC and Super I/O back-ends answer slots 11 to 15 with these (the
+// mixed back-end through its Super I/O one).
 #pragma once
 
 namespace powerscheduletask {
