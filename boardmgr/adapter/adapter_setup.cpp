@@ -3,6 +3,7 @@
 // un-initialisation when the adapter goes.
 #include "adapter/adapter_guard.h"
 #include "adapter/hw_io_adapter.h"
+#include "adapter/io_lib_init.h"
 #include "util/boardio_api.h"
 #include "util/util.h"
 
@@ -34,6 +35,11 @@ bool isMixedBackEndModel(int model) { return model == 26 || model == 28 || model
 
 }  // namespace
 
+IoLibInit& ioLibInit() {
+    static IoLibInit exports{&::InitTeskIoLib_SIO, &::InitTeskIoLib_EC, &::InitTeskIoLib_KYB_EC, &::UninitTeskIoLib};
+    return exports;
+}
+
 CHwIoAdapter::CHwIoAdapter() {
     fillSensorNameTables();
     if (!isModelSupported()) {
@@ -47,7 +53,7 @@ CHwIoAdapter::CHwIoAdapter() {
 }
 
 CHwIoAdapter::~CHwIoAdapter() {
-    guarded("UninitTeskIoLib", [] { ::UninitTeskIoLib(); });
+    guarded("UninitTeskIoLib", [] { ioLibInit().uninit(); });
 }
 
 bool CHwIoAdapter::isModelSupported() {
@@ -80,13 +86,13 @@ int CHwIoAdapter::initIoLibOnce() {
     int result = 0;
     if (model == kKybMiniPcModel) {
         mModelInfo.mIoType = KYB_EC;
-        guarded("InitTeskIoLib_KYB_EC", [&] { result = ::InitTeskIoLib_KYB_EC(); });
+        guarded("InitTeskIoLib_KYB_EC", [&] { result = ioLibInit().kybEc(); });
     } else if (isEcFamilyModel(model) || mModelInfo.mGpioType == 3) {
         mModelInfo.mIoType = isMixedBackEndModel(model) ? MULTI_IO : EC;
-        guarded("InitTeskIoLib_EC", [&] { result = ::InitTeskIoLib_EC(ecKind, gpioKind); });
+        guarded("InitTeskIoLib_EC", [&] { result = ioLibInit().ec(ecKind, gpioKind); });
     } else {
         mModelInfo.mIoType = SIO;
-        guarded("InitTeskIoLib_SIO", [&] { result = ::InitTeskIoLib_SIO(monitorKindForIoLib(), gpioKind); });
+        guarded("InitTeskIoLib_SIO", [&] { result = ioLibInit().sio(monitorKindForIoLib(), gpioKind); });
     }
     return result;
 }
@@ -100,7 +106,7 @@ void CHwIoAdapter::initIoLib() {
             UTIL::Log_Debug(kTag, "Init IO Lib successfully at %d time", attempt);
             return;
         }
-        guarded("UninitTeskIoLib", [] { ::UninitTeskIoLib(); });
+        guarded("UninitTeskIoLib", [] { ioLibInit().uninit(); });
     }
     UTIL::Log_Error(kTag, "Failed to init IO Lib after %d times", kInitAttempts);
 }
