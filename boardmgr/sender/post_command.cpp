@@ -11,15 +11,24 @@
 namespace ctrlqueue {
 namespace {
 
-constexpr int kFullQueueRetries = 40;
-constexpr std::chrono::milliseconds kFullQueuePause{50};
+constexpr std::chrono::milliseconds kPause{50};
+constexpr int kMissingQueueRetries = 200;  // about ten seconds
+constexpr int kFullQueueRetries = 40;      // about two seconds
+
+void pause() { platform::host().sleepFor(kPause); }
 
 }  // namespace
 
 int postCommand(const std::string& ipcName, const std::string& word) {
     if (static_cast<long>(word.size()) + 1 > kMaxMessage) return EMSGSIZE;
-    mqd_t queue = ::mq_open(ipcName.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600, nullptr);
-    if (queue == static_cast<mqd_t>(-1)) return errno;
+    mqd_t queue = static_cast<mqd_t>(-1);
+    for (int attempt = 0;; ++attempt) {
+        queue = ::mq_open(ipcName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (queue != static_cast<mqd_t>(-1)) break;
+        int err = errno;
+        if (err != ENOENT || attempt == kMissingQueueRetries) return err;
+        pause();
+    }
     int err = 0;
     for (int attempt = 0;; ++attempt) {
         if (::mq_send(queue, word.c_str(), word.size() + 1, 0) == 0) {
@@ -28,7 +37,7 @@ int postCommand(const std::string& ipcName, const std::string& word) {
         }
         err = errno;
         if (err != EAGAIN || attempt == kFullQueueRetries) break;
-        platform::host().sleepFor(kFullQueuePause);
+        pause();
     }
     ::mq_close(queue);
     return err;

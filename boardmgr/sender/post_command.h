@@ -11,11 +11,11 @@ inline constexpr const char* kQueueName = "/boardctld";
 inline constexpr long kMaxMessage = 8192;
 
 // Posts `word`, with its terminating zero, as one message on the queue named
-// `ipcName` (already passed through platform::ipcName). A queue boardctld has
-// not opened yet is created as boardctld creates it (mode 0600, default
-// attributes), so a word sent right after the unit was started waits for the
-// daemon. A full queue is retried for about two seconds. 0 when the message
-// was posted, else an errno value.
+// `ipcName` (already passed through platform::ipcName). boardctld creates
+// the queue; a queue that does not exist yet is waited for for about ten
+// seconds (a daemon that was just started is still setting up the board),
+// a full one for about two. 0 when the message was posted, else an errno
+// value (ENOENT: no boardctld has opened its queue).
 int postCommand(const std::string& ipcName, const std::string& word);
 
 }  // namespace ctrlqueue

@@ -128,9 +128,9 @@ TEST(ProductInfo, ClassByModelAndFirmware) {
         int product;
     };
     const Case cases[] = {
-        {"model-34", nullptr, 3},        // the Kyb mini PC's firmware
-        {"model-34", "5.19.1.0\n", 1},   // model 34 board with other firmware
-        {"model-16", nullptr, 2},        // any other identified board
+        {"model-34", nullptr, 3},       // the Kyb mini PC's firmware
+        {"model-34", "5.19.1.0\n", 1},  // model 34 board with other firmware
+        {"model-16", nullptr, 2},       // any other identified board
         {"model-unidentified", nullptr, 3},
     };
     for (const auto& c : cases) {

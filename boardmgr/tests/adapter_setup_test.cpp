@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "adapter/hw_io_adapter.h"
-#include "core/exports_common.h"
 #include "adapter/io_lib_init.h"
+#include "core/exports_common.h"
 #include "emu/dmi.h"
 #include "emu/fwsetup.h"
 #include "manager_test_support.h"
@@ -140,8 +140,8 @@ TEST(AdapterSetUp, AnInitialisationThatAlwaysRefusesIsTriedFiveTimes) {
     }));
     {
         CHwIoAdapter adapter;
-        const std::vector<std::string> fiveTimes = {"init", "uninit", "init", "uninit", "init",
-                                                    "uninit", "init", "uninit", "init", "uninit"};
+        const std::vector<std::string> fiveTimes = {"init",   "uninit", "init",   "uninit", "init",
+                                                    "uninit", "init",   "uninit", "init",   "uninit"};
         EXPECT_EQ(ReplacedInit::calls(), fiveTimes);
         // The USB switch bitmap is asked after every attempt.
         EXPECT_EQ(b.logCount("CHwIoAdapter", "InitUsbSupportedSwitchBitMap"), 5);

@@ -111,8 +111,10 @@ public:
         std::filesystem::remove(path);
         std::filesystem::create_symlink(BOARDMGR_SENDER, path);
     }
-    // A stand-in sender: a shell script with this body.
+    // A stand-in sender: a shell script with this body. (The link to the
+    // built sender goes first, so the build's own copy is never written.)
     void placeSenderScript(const std::string& body) const {
+        std::filesystem::remove(treePath(kSenderPath));
         board().writeFile(kSenderPath, "#!/bin/sh\n" + body + "\n", 0755);
     }
 
