@@ -1,5 +1,6 @@
-// Device layouts of the board models' hardware, as their kernel drivers
-// show it in sysfs. Values are plausible readings, not a particular board.
+// Device layouts of the board models' hardware that the emulator has no
+// shared builder for yet (the sensor and fan chips come from
+// emu/sensor_boards.h and emu/fan_attributes.h).
 #pragma once
 
 #include <string>
@@ -8,9 +9,6 @@
 
 namespace emu_models {
 
-void addSioSensors(const emu::Board& board, int hwmonIndex);
-void addEcSensors(const emu::Board& board, int hwmonIndex);
-void addKybEcSensors(const emu::Board& board, int hwmonIndex);
 // A GPIO chip of ngpio lines at base; chip is the driver's name.
 void addGpioChip(const emu::Board& board, const std::string& chip, int base, int ngpio);
 void addWatchdog(const emu::Board& board, int index, const std::string& identity);

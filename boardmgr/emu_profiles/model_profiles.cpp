@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "emu/dmi.h"
+#include "emu/fan_attributes.h"
+#include "emu/fwsetup.h"
 #include "emu/profiles.h"
+#include "emu/sensor_boards.h"
 #include "model_devices.h"
 #include "models/model_table.h"
 
@@ -51,19 +54,51 @@ void addGpio(const emu::Board& board, const models::ModelRow& row) {
     }
 }
 
-void addDevices(const emu::Board& board, const models::ModelRow& row) {
-    int hwmon = 0;
-    if (row.hwmonType == 1 || row.hwmonType == 3) addSioSensors(board, hwmon++);
-    if (row.hwmonType == 2 || row.hwmonType == 3) addEcSensors(board, hwmon++);
+// The firmware's fan interface: capability, stored mode and curves, and
+// preset tables with curves for the board's fans (indexes 0 and 1, the
+// same fans as the profile's DMI fan map).
+void addFirmwareFans(const emu::Board& board, const models::ModelRow& row) {
+    namespace fw = emu::fwsetup;
+    fw::addFanOptions(board);
+    const int block = row.fanIoType == 1 ? 12 : 8;  // EC: temps, off temps, duties; SIO: temps, duties
+    std::vector<uint8_t> table(5 * static_cast<size_t>(block), 0);
+    for (int fan : {0, 1}) {
+        uint8_t* b = table.data() + fan * block;
+        for (int k = 0; k < 4; ++k) {
+            b[k] = static_cast<uint8_t>(40 + 10 * k);
+            b[block - 4 + k] = static_cast<uint8_t>(64 * (k + 1) - 1);
+            if (block == 12) b[4 + k] = static_cast<uint8_t>(35 + 10 * k);
+        }
+    }
+    for (const char* name : {"NSMF", "NSMF_NM", "NSMF_SL", "NSMF_PF"}) fw::setOptionData(board, name, table);
+}
+
+void addSensorsAndFans(const emu::Board& board, const models::ModelRow& row) {
+    namespace eb = emu::boards;
+    if (row.hwmonType == 1 || row.hwmonType == 3) {
+        eb::addPchThermal(board);
+        std::string dev = eb::addSioDevice(board);
+        if (row.fanIoType == 0) emu::addSioFanAttributes(board, dev);
+    }
+    if (row.hwmonType == 2 || row.hwmonType == 3) {
+        std::string hw = eb::addEcHwmon(board, row.ecType);
+        if (row.fanIoType == 1 && row.ecType != 6) emu::addEcFanAttributes(board, hw);
+    }
     if (row.hwmonType == 4) {
-        addKybEcSensors(board, hwmon++);
+        eb::addKybHwmon(board, eb::kybMiniPcInputs());
         addWmiDevice(board);
     }
+}
+
+void addDevices(const emu::Board& board, const models::ModelRow& row) {
+    addSensorsAndFans(board, row);
     addGpio(board, row);
     if (row.wdtType == 1) addWatchdog(board, 1, "NUVOTON Watchdog");
     if (row.wdtType == 2) addWatchdog(board, 1, "IT5125 WDT");
     if (row.wdtType == 3) board.writeFile("/dev/tavriwdt", "");
     if (row.usbType == 1 || row.usbType == 2) addUsbPowerSwitches(board, 4);
+    emu::fwsetup::addBoardOptions(board);
+    if (!(row.missing & models::kNoFanControl)) addFirmwareFans(board, row);
 }
 
 void writeDmiIds(const emu::Board& board, const std::string& boardName, const std::string& biosVersion) {
@@ -84,8 +119,7 @@ std::string describe(const models::ModelRow& row) {
 }
 
 void buildUnidentified(const emu::Board& board) {
-    board.mkdirs("/usr/lib/Brivanta");
-    board.mkdirs("/var/log/brivanta");
+    emu::boards::addBaseLayout(board);
     writeDmiIds(board, "Generic Board X100", "1.00.07");
 }
 
@@ -130,9 +164,7 @@ void buildModelBoard(const emu::Board& board, int model) {
         buildUnidentified(board);
         return;
     }
-    board.mkdirs("/sys/class/hwmon");
-    board.mkdirs("/usr/lib/Brivanta");
-    board.mkdirs("/var/log/brivanta");
+    emu::boards::addBaseLayout(board);
     const std::string bios = model == 34 ? models::kybMiniPcBiosPrefixes().front() + ".0.12" : "5.19.1.0";
     writeDmiIds(board, row.nameKeys.front(), bios);
     std::string record = oemRecordFor(model);

@@ -7,6 +7,7 @@
 #include "boardio/boardio.h"
 #include "model_test_support.h"
 #include "models/model_table.h"
+#include "util/util.h"
 
 namespace {
 
@@ -64,9 +65,15 @@ TEST(ModelIdentification, OneBoardOfEachBackEndKind) {
 }
 
 TEST(ModelIdentification, EveryProfileIdentifiesAsItsModel) {
+    ModelBoard first(0);
+    ModelInfo& m = first.identify();
     for (const auto& row : models::modelTable()) {
-        ModelBoard b(row.model);
-        EXPECT_EQ(b.identify().mCurrentModelType, row.model);
+        // Each profile laid over the same tree (a fresh tree per model is slow).
+        emu_models::buildModelBoard(first.board(), row.model);
+        m.mModelName = UTIL::GetModelName();
+        m.mCurrentModelType = 0;
+        m.init();
+        EXPECT_EQ(m.mCurrentModelType, row.model) << m.mModelName;
     }
 }
 

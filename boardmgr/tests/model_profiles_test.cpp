@@ -6,7 +6,9 @@
 
 #include "board_fixture.h"
 #include "emu/dmi.h"
+#include "emu/fwsetup.h"
 #include "emu/profiles.h"
+#include "emu/sensor_boards.h"
 #include "models/model_table.h"
 
 namespace {
@@ -54,31 +56,41 @@ TEST(ModelProfiles, OemRecordOnlyForModelsWithDmiColumns) {
 }
 
 TEST(ModelProfiles, LayOutTheDevicesTheColumnsName) {
+    namespace eb = emu::boards;
+    const std::string ecHwmon = std::string(eb::kEcDevice) + "/hwmon/hwmon3";
     {
-        ScopedBoard b("model-16");  // EC board
-        EXPECT_EQ(b->readFile("/sys/class/hwmon/hwmon0/name"), "it5125\n");
+        ScopedBoard b("model-16");  // EC board, EC type 1
+        EXPECT_EQ(b->readFile(ecHwmon + "/name"), "it5125\n");
+        EXPECT_TRUE(b->exists(ecHwmon + "/fan1_p1_setpoint"));  // its fans on the EC
+        EXPECT_FALSE(b->exists(eb::kSioDevice));
         EXPECT_EQ(b->readFile("/sys/class/gpio/gpiochip0/label"), "gpio_it5125\n");
         EXPECT_EQ(b->readFile("/sys/class/watchdog/watchdog1/identity"), "IT5125 WDT\n");
         EXPECT_TRUE(b->exists("/sys/kernel/oem_gpio_usb_power/usb_power_switch0"));
+        EXPECT_TRUE(emu::fwsetup::option(*b, "Nolv_Va"));
     }
     {
         ScopedBoard b("model-28");  // mixed back-end, extended GPIO
-        EXPECT_TRUE(b->exists("/sys/devices/platform/nct6116d.656/temp19_input"));
-        EXPECT_EQ(b->readFile("/sys/class/hwmon/hwmon1/name"), "it5125\n");
+        EXPECT_TRUE(b->exists(std::string(eb::kSioDevice) + "/temp19_input"));
+        EXPECT_EQ(b->readFile(ecHwmon + "/name"), "it5125\n");
         EXPECT_EQ(b->readFile("/sys/class/gpio/gpiochip0/label"), "gpio_it8013\n");
         EXPECT_EQ(b->readFile("/sys/class/gpio/gpiochip8/ngpio"), "16\n");
     }
     {
         ScopedBoard b("model-34");  // Kyb mini PC
-        EXPECT_EQ(b->readFile("/sys/devices/platform/qeld_hwmon/hwmon/hwmon0/temp1_label"), "CPU Package\n");
+        EXPECT_TRUE(b->exists(eb::kKybDevice));
         EXPECT_TRUE(b->exists("/dev/wmi_hdmi_device"));
         EXPECT_FALSE(b->exists("/sys/class/gpio/gpiochip0"));
         EXPECT_EQ(b->readFile("/sys/class/dmi/id/bios_version"), "KYBM1.0.12\n");
     }
     {
         ScopedBoard b("model-05");  // Super I/O board
+        EXPECT_TRUE(b->exists(std::string(eb::kSioDevice) + "/fan1_mode"));
         EXPECT_EQ(b->readFile("/sys/class/watchdog/watchdog1/identity"), "NUVOTON Watchdog\n");
         EXPECT_FALSE(b->exists("/sys/kernel/oem_gpio_usb_power"));
+    }
+    {
+        ScopedBoard b("model-01");  // no fan control: no firmware fan interface
+        EXPECT_FALSE(emu::fwsetup::option(*b, "Nolv_Va"));
     }
 }
 
