@@ -27,6 +27,4 @@ void addUsbPowerSwitches(const emu::Board& board, int count) {
         board.writeFile("/sys/kernel/oem_gpio_usb_power/usb_power_switch" + std::to_string(i), "1\n");
 }
 
-void addWmiDevice(const emu::Board& board) { board.writeFile("/dev/wmi_hdmi_device", ""); }
-
 }  // namespace emu_models

@@ -13,6 +13,5 @@ namespace emu_models {
 void addGpioChip(const emu::Board& board, const std::string& chip, int base, int ngpio);
 void addWatchdog(const emu::Board& board, int index, const std::string& identity);
 void addUsbPowerSwitches(const emu::Board& board, int count);
-void addWmiDevice(const emu::Board& board);
 
 }  // namespace emu_models

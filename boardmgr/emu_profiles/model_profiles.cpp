@@ -7,6 +7,8 @@
 #include "emu/fwsetup.h"
 #include "emu/profiles.h"
 #include "emu/sensor_boards.h"
+#include "emu/wdt_device.h"
+#include "emu/wmi_device.h"
 #include "model_devices.h"
 #include "models/model_table.h"
 
@@ -86,7 +88,7 @@ void addSensorsAndFans(const emu::Board& board, const models::ModelRow& row) {
     }
     if (row.hwmonType == 4) {
         eb::addKybHwmon(board, eb::kybMiniPcInputs());
-        addWmiDevice(board);
+        emu::wmi::addDevice(board);  // the platform WMI driver
     }
 }
 
@@ -95,7 +97,7 @@ void addDevices(const emu::Board& board, const models::ModelRow& row) {
     addGpio(board, row);
     if (row.wdtType == 1) addWatchdog(board, 1, "NUVOTON Watchdog");
     if (row.wdtType == 2) addWatchdog(board, 1, "IT5125 WDT");
-    if (row.wdtType == 3) board.writeFile("/dev/tavriwdt", "");
+    if (row.wdtType == 3) emu::wdt::addDevice(board);  // the platform watchdog driver
     if (row.usbType == 1 || row.usbType == 2) addUsbPowerSwitches(board, 4);
     emu::fwsetup::addBoardOptions(board);
     if (!(row.missing & models::kNoFanControl)) addFirmwareFans(board, row);

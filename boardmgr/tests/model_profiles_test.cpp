@@ -79,6 +79,7 @@ TEST(ModelProfiles, LayOutTheDevicesTheColumnsName) {
         ScopedBoard b("model-34");  // Kyb mini PC
         EXPECT_TRUE(b->exists(eb::kKybDevice));
         EXPECT_TRUE(b->exists("/dev/wmi_hdmi_device"));
+        EXPECT_TRUE(b->exists("/dev/tavriwdt"));
         EXPECT_FALSE(b->exists("/sys/class/gpio/gpiochip0"));
         EXPECT_EQ(b->readFile("/sys/class/dmi/id/bios_version"), "KYBM1.0.12\n");
     }
