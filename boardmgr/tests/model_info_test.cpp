@@ -129,6 +129,22 @@ TEST(ModelIdentification, UnidentifiedBoardGetsTheModelZeroColumns) {
     EXPECT_FALSE(b.logged("Enable GPIO Driver FAIL"));
 }
 
+TEST(DriverLoading, AModuleModprobeCannotLoadFailsItsStepOnly) {
+    ModelBoard b(28);
+    b.board().writeFile(b.board().stateDir() + "/state/modprobe-missing", "it5125\n");
+    b.identify();
+    // Every module is still tried, "it5125" once for each step that lists it.
+    EXPECT_EQ(b.modprobes(),
+              (std::vector<std::string>{"gpio_nct6116d", "gpio_it8013", "it5125", "wdt_it5125", "hwmon-nct6116d",
+                                        "it5125", "hwmon_it5125", "usb-power-ctrl-it5125"}));
+    EXPECT_TRUE(b.logged("[UTIL] : Get ProbeModule modprobe: FATAL: Module it5125 not found"));
+    EXPECT_FALSE(b.logged("Enable GPIO Driver FAIL"));
+    EXPECT_TRUE(b.logged("Enable WDT Driver FAIL"));
+    EXPECT_TRUE(b.logged("Enable Hwmon Driver FAIL"));
+    EXPECT_FALSE(b.logged("Enable USB Driver FAIL"));
+    EXPECT_TRUE(b.board().exists("/sys/module/wdt_it5125"));
+}
+
 TEST(ModelIdentification, NoBoardNameAtAllIsModelZero) {
     ModelBoard b("empty");
     ModelInfo& m = b.identify();
