@@ -1,11 +1,15 @@
 // The device models of the emulated board. Each back-end that needs a node
 // with behaviour adds its model here.
+#include "devices/usb_power_switch.h"
+#include "devices/watchdog.h"
 #include "emu/device.h"
 
 namespace emu {
 
 std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
     std::vector<std::unique_ptr<DeviceModel>> models;
+    models.push_back(makeWatchdogModel());
+    models.push_back(makeUsbPowerSwitchModel());
     return models;
 }
 

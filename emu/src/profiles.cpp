@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "profiles/usb_watchdog.h"
+
 namespace emu {
 
 std::string addHwmon(const Board& board, const std::string& devicePath, int index, const std::string& name) {
@@ -33,6 +35,9 @@ const std::vector<Profile>& profiles() {
     static const std::vector<Profile> all = {
         {"empty", "a board with no devices", emptyBoard},
         {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
+        {"ec-usb-watchdog", "embedded-controller watchdog, five USB power switches and their port connectors",
+         ecUsbWatchdogBoard},
+        {"sio-usb-watchdog", "Super I/O watchdog with time left, seven USB power switches", sioUsbWatchdogBoard},
     };
     return all;
 }

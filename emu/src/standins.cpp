@@ -3,6 +3,7 @@
 #include "emu/standin.h"
 
 #include "standins/cat.h"
+#include "standins/dmidecode.h"
 
 namespace emu {
 
@@ -18,6 +19,7 @@ platform::RunResult exitWith(int code, std::string output) {
 std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},
+        {"dmidecode", dmidecodeStandIn},
     };
 }
 
