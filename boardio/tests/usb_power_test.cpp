@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "config/log.h"
 #include "emu/dmi.h"
 #include "usbpower/usb_port_map.h"
 #include "usbpower/usb_power_ctrl.h"
@@ -24,10 +25,12 @@ class UsbPower : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
+        ResetLoggerForTesting();
         usbports::resetForTest();
     }
     void TearDown() override {
         usbports::resetForTest();
+        ResetLoggerForTesting();
         BoardTest::TearDown();
     }
     std::vector<UsbPowerWrite> writes() { return emu::usbPowerWrites(board()); }
@@ -88,6 +91,16 @@ TEST_F(UsbPower, LayoutsDecideWhichSwitchesAreWritten) {
         EXPECT_EQ(r, c.result) << c.what;
         EXPECT_EQ(writes(), c.expected) << c.what;
     }
+}
+
+TEST_F(UsbPower, OnlyLayoutFourRefusesSwitchZeroSilently) {
+    emu::addUsbPowerSwitches(board(), 10);
+    EXPECT_EQ(UsbPowerCtrl::EnableUsbPowerSingle(0, true, kEc, 4), 0);
+    EXPECT_EQ(UsbPowerCtrl::EnableUsbPowerSingle(8, true, kEc, 4), 0);
+    auto log = board().readFile("/var/log/brivanta/log.txt").value_or("");
+    EXPECT_EQ(log.find("Unsupport SwitchNr, SwitchNr = 0x0"), std::string::npos);
+    EXPECT_NE(log.find("[EcUsbPowerCtrl.cpp] : EnableUsbPowerSingle - Unsupport SwitchNr, SwitchNr = 0x8"),
+              std::string::npos);
 }
 
 TEST_F(UsbPower, AGroupStopsAtTheFirstSwitchItCannotWrite) {

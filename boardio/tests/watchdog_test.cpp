@@ -54,6 +54,8 @@ const Backend kSio{"Sio",
                    SioWDT::WatchDogTimerGetTimerValue,
                    SioWDT::WatchDogTimerGetStatus};
 
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
+
 class WatchdogFixture : public BoardTest {
 protected:
     void TearDown() override {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "pending/log.h"
+#include "config/log.h"
 #include "platform/host.h"
 #include "usb_power_ctrl.h"
 

@@ -1,6 +1,6 @@
 // Which USB ports the firmware setup has enabled, and whether every port
 // behind a switch is disabled there.
-#include "pending/log.h"
+#include "config/log.h"
 #include "usb_port_enable.h"
 #include "usb_port_map.h"
 #include "usb_power_ctrl.h"

@@ -1,7 +1,7 @@
 #include "usb_power_ctrl.h"
 
+#include "config/log.h"
 #include "ec_usb_power_ctrl.h"
-#include "pending/log.h"
 #include "sio_usb_power_ctrl.h"
 #include "usb_port_map.h"
 

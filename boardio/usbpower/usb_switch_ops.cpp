@@ -1,7 +1,7 @@
 #include "usb_switch_ops.h"
 
+#include "config/log.h"
 #include "core/sysfs_helpers.h"
-#include "pending/log.h"
 #include "usb_switch_node.h"
 
 namespace boardio::usbswitch {

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "config/log.h"
 #include "ec_wdt_record.h"
-#include "pending/log.h"
 #include "platform/host.h"
 #include "wdt_attributes.h"
 #include "wdt_device.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "pending/log.h"
+#include "config/log.h"
 #include "platform/host.h"
 
 namespace boardio::ecwdt {

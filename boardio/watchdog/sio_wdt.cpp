@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "pending/log.h"
+#include "config/log.h"
 #include "wdt_attributes.h"
 #include "wdt_device.h"
 #include "wdt_operations.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/log.h"
 #include "core/sysfs_helpers.h"
-#include "pending/log.h"
 #include "wdt_device.h"
 
 namespace boardio::wdtattr {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "pending/log.h"
+#include "config/log.h"
 #include "wdt_device.h"
 
 namespace boardio::wdtops {
