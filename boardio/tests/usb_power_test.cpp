@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "board_fixture.h"
 #include "config/log.h"
 #include "emu/dmi.h"
+#include "emu/fwsetup.h"
 #include "usbpower/usb_port_map.h"
 #include "usbpower/usb_power_ctrl.h"
 
@@ -269,6 +271,100 @@ TEST_F(UsbPower, AFailedDmidecodeStartIsTriedAgainAnEmptyAnswerIsNot) {
     EXPECT_EQ(UsbPowerCtrl::GetSupportedSwitchBitMap(&supported, kEc, 1), 1);
     EXPECT_TRUE(gIsPortConnectorChecked) << "no connectors is an answer";
     EXPECT_EQ(board().toolCalls().size(), 3u);
+}
+
+// Which ports the firmware setup enables, and the all-disabled checks.
+class UsbPortStatus : public UsbPower {
+protected:
+    std::string profile() const override { return "ec-usb-watchdog"; }
+    static constexpr const char* kTool = "/usr/lib/Brivanta/LTeskIotSetupMod";
+    // The firmware-setup requests made so far, one option name each.
+    std::vector<std::string> optionsAsked() {
+        std::vector<std::string> out;
+        for (const auto& call : board().toolCalls())
+            if (call.size() == 4 && call[0] == kTool && call[1] == "GetOptionData") out.push_back(call[2]);
+        return out;
+    }
+};
+
+TEST_F(UsbPortStatus, IsReadOncePerPortAndDecidesTheAllDisabledChecks) {
+    EXPECT_EQ(UsbPowerCtrl::GetAllUsbPortIsEnable(), 1);
+    EXPECT_EQ(gUsbPortStatus, (std::map<std::string, bool>{
+                                  {"USB1", true}, {"USB2", true}, {"USB3", false}, {"USB4", true}, {"USB5", true}}));
+    EXPECT_EQ(optionsAsked(),
+              (std::vector<std::string>{"USB Configuration/USB1", "USB Configuration/USB2", "USB Configuration/USB3",
+                                        "USB Configuration/USB4", "USB Configuration/USB5"}));
+    board().clearToolCalls();
+
+    struct Case {
+        int sw;
+        int result;
+        bool allDisabled;
+    };
+    for (const Case& c : {Case{0, 1, false}, Case{1, 1, true}, Case{3, 1, true}, Case{4, 1, false}}) {
+        bool all = !c.allDisabled;
+        EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableBySwitch(&all, c.sw), c.result) << c.sw;
+        EXPECT_EQ(all, c.allDisabled) << "switch " << c.sw;
+    }
+    bool all = false;
+    EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableBySwitch(&all, 10), 0);
+    EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableByGroup(&all, 0x000A), 1);
+    EXPECT_TRUE(all);
+    EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableByGroup(&all, 0x0012), 1);
+    EXPECT_FALSE(all);
+    EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableByGroup(nullptr, 0x1), 0);
+    EXPECT_TRUE(optionsAsked().empty()) << "the status is learned once";
+}
+
+TEST_F(UsbPortStatus, AnUnreadableOptionCountsAsDisabled) {
+    emu::fwsetup::removeOption(board(), "USB Configuration/USB5");
+    EXPECT_EQ(UsbPowerCtrl::GetAllUsbPortIsEnable(), 1);
+    EXPECT_FALSE(gUsbPortStatus.at("USB5"));
+    bool all = false;
+    EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableBySwitch(&all, 4), 1);
+    EXPECT_TRUE(all);
+}
+
+TEST_F(UsbPortStatus, APortBehindTwoSwitchesKeepsItsFirstAnswer) {
+    emu::setDmiPortConnectors(board(), {{"P", "SwNr-2"}, {"P", "SwNr-1"}, {"Q", "SwNr-1"}});
+    emu::fwsetup::setOption(board(), "USB Configuration/P", 1);
+    emu::fwsetup::setOption(board(), "USB Configuration/Q", 0);
+    EXPECT_EQ(UsbPowerCtrl::GetAllUsbPortIsEnable(), 1);
+    EXPECT_EQ(gUsbPortStatus.size(), 2u);
+    EXPECT_EQ(optionsAsked(),
+              (std::vector<std::string>{"USB Configuration/P", "USB Configuration/Q", "USB Configuration/P"}));
+    bool all = true;
+    EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableBySwitch(&all, 0), 1);
+    EXPECT_FALSE(all);
+}
+
+TEST_F(UsbPortStatus, APortNameFromFirmwareIsOneArgumentWord) {
+    const std::string name = "P\"1 $(reboot); echo `id` > /tmp/x";
+    emu::setDmiPortConnectors(board(), {{name, "SwNr-3"}});
+    emu::fwsetup::setOption(board(), "USB Configuration/" + name, 1);
+    EXPECT_EQ(UsbPowerCtrl::GetAllUsbPortIsEnable(), 1);
+    std::vector<std::vector<std::string>> asked;
+    for (const auto& call : board().toolCalls())
+        if (call[0] == kTool && call.size() > 1 && call[1] == "GetOptionData") asked.push_back(call);
+    EXPECT_EQ(
+        asked,
+        (std::vector<std::vector<std::string>>{{kTool, "GetOptionData", "USB Configuration/" + name, "NoCheck"}}));
+    EXPECT_TRUE(gUsbPortStatus.at(name));
+    int sw = -1;
+    EXPECT_EQ(UsbPowerCtrl::GetUsbPowerCorrespondingSwitch(name.c_str(), &sw), 1);
+    EXPECT_EQ(sw, 2);
+}
+
+TEST_F(UsbPower, WithoutPortsThereIsNoStatusToRead) {
+    EXPECT_EQ(UsbPowerCtrl::GetAllUsbPortIsEnable(), 0);
+    EXPECT_NE(board()
+                  .readFile("/var/log/brivanta/log.txt")
+                  .value_or("")
+                  .find("[UsbPowerCtrl.cpp] : GetAllUsbPortIsEnable, No any supported Switch"),
+              std::string::npos);
+    bool all = false;
+    EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableBySwitch(&all, 0), 1);
+    EXPECT_TRUE(all);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "usb_port_enable.h"
 
+#include "fwsetup/wmi_control.h"
+
 namespace boardio {
 
-// Temporary: answers "cannot be read" until the firmware-setup bridge lands.
-int readUsbPortEnable(const std::string&, bool*) { return 0; }
+int readUsbPortEnable(const std::string& portName, bool* enabled) {
+    return wmicontrol::WmiControl::getInstance().GetUsbPortEnableStatus(portName.c_str(), enabled);
+}
 
 }  // namespace boardio

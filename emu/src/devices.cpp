@@ -1,13 +1,19 @@
 // The device models of the emulated board. Each back-end that needs a node
 // with behaviour adds its model here.
+#include "emu/device.h"
+
+#include "devices/fan_speed_model.h"
+#include "devices/models.h"
 #include "devices/usb_power_switch.h"
 #include "devices/watchdog.h"
-#include "emu/device.h"
 
 namespace emu {
 
 std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
     std::vector<std::unique_ptr<DeviceModel>> models;
+    models.push_back(makeI2cDevModel());
+    models.push_back(makeDpAuxFaultModel());
+    models.push_back(makeFanSpeedModel());
     models.push_back(makeWatchdogModel());
     models.push_back(makeUsbPowerSwitchModel());
     return models;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "emu/sensor_boards.h"
+#include "profiles/fan_profiles.h"
 #include "profiles/usb_watchdog.h"
 
 namespace emu {
@@ -32,13 +34,16 @@ void hwmonBoard(const Board& board) {
 }  // namespace
 
 const std::vector<Profile>& profiles() {
-    static const std::vector<Profile> all = {
-        {"empty", "a board with no devices", emptyBoard},
-        {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
-        {"ec-usb-watchdog", "embedded-controller watchdog, five USB power switches and their port connectors",
-         ecUsbWatchdogBoard},
-        {"sio-usb-watchdog", "Super I/O watchdog with time left, seven USB power switches", sioUsbWatchdogBoard},
-    };
+    static const std::vector<Profile> all = [] {
+        std::vector<Profile> v = {
+            {"empty", "a board with no devices", emptyBoard},
+            {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
+        };
+        for (auto& p : boards::sensorBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : fanBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : usbWatchdogProfiles()) v.push_back(std::move(p));
+        return v;
+    }();
     return all;
 }
 

@@ -2,6 +2,7 @@
 // tool adds its stand-in here.
 #include "emu/standin.h"
 
+#include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
 #include "standins/dmidecode.h"
 
@@ -19,6 +20,7 @@ platform::RunResult exitWith(int code, std::string output) {
 std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},
+        {"LTeskIotSetupMod", fwsetupToolStandIn},
         {"dmidecode", dmidecodeStandIn},
     };
 }
