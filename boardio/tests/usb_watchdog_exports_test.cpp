@@ -5,9 +5,7 @@
 
 #include <string>
 
-#include "board_fixture.h"
-#include "boardio/boardio.h"
-#include "config/log.h"
+#include "boardio_fixture.h"
 #include "emu/usb_power.h"
 #include "emu/watchdog.h"
 #include "platform/host.h"
@@ -18,22 +16,20 @@ namespace {
 
 using emu::UsbPowerWrite;
 
-class BoardExports : public emu::testing::BoardTest {
+class BoardExports : public boardio::testing::BoardioTest {
 protected:
     void SetUp() override {
-        BoardTest::SetUp();
-        boardio::ResetLoggerForTesting();
+        BoardioTest::SetUp();
         boardio::usbports::resetForTest();
     }
     void TearDown() override {
         UninitTeskIoLib();
         boardio::ecwdt::removeRecord();
         boardio::usbports::resetForTest();
-        boardio::ResetLoggerForTesting();
-        BoardTest::TearDown();
+        BoardioTest::TearDown();
     }
-    std::string log() { return board().readFile("/var/log/brivanta/log.txt").value_or(""); }
-    bool logged(const std::string& line) { return log().find(line) != std::string::npos; }
+    std::string log() { return board().readFile(boardio::testing::kLogFile).value_or(""); }
+    bool logged(const std::string& line) { return logHas(line); }
     emu::WatchdogStatus watchdog() { return emu::watchdogStatus(board(), "watchdog0"); }
 };
 
@@ -100,6 +96,29 @@ TEST_F(EcBoardExports, UsbSwitchingUsesLayoutOneAndThePortMap) {
     int sw = -1;
     EXPECT_EQ(HwmGetUsbPowerCorrespondingSwitch("USB5", &sw), 1);
     EXPECT_EQ(sw, 4);
+}
+
+TEST_F(EcBoardExports, TheInitialisationLearnsWhichPortsTheFirmwareEnables) {
+    EXPECT_EQ(boardio::gUsbPortStatus.size(), 5u);
+    bool allDisabled = false;
+    EXPECT_EQ(HwmGetIsAllUsbPortDisableBySwitch(&allDisabled, 1), 1);
+    EXPECT_TRUE(allDisabled) << "USB3 is disabled in the firmware setup";
+    EXPECT_EQ(HwmGetIsAllUsbPortDisableByGroup(&allDisabled, 0x3), 1);
+    EXPECT_FALSE(allDisabled);
+    EXPECT_EQ(HwmGetIsAllUsbPortDisableBySwitch(nullptr, 1), -1);
+}
+
+TEST_F(BoardExports, ABoardWithoutTheWatchdogDriverSaysNoSuchDevice) {
+    board().mkdirs("/sys/class/watchdog");
+    ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD5, GPIO_TYPE_EC), 1);
+    EXPECT_EQ(WDogStart(60), -2);
+    EXPECT_TRUE(logged("[EcWDT.cpp] : WatchDogTimerSetTimerValue - GetWDTDevice errno 19"));
+    bool running = true;
+    EXPECT_EQ(WDogGetWdtServiceStatus(&running), -2);
+    EXPECT_TRUE(running);
+    unsigned int left = 7;
+    EXPECT_EQ(HwmGetWatchdogTimerValue(&left), 1) << "no record: nothing remains";
+    EXPECT_EQ(left, 0u);
 }
 
 class SioBoardExports : public BoardExports {

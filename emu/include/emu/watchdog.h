@@ -8,7 +8,9 @@
 // Its state lives in the board tree, so every process on the board sees one
 // device, and its countdown runs on the board's clock (virtual sleeps and
 // Board::advanceClock move it). When the countdown runs out it records a
-// "would-reset" event; nothing ever happens to the machine running it.
+// "would-reset" event; nothing ever happens to the machine running it. The
+// countdown is looked at whenever the device or its attributes are used and
+// by watchdogStatus().
 #pragma once
 
 #include <string>
