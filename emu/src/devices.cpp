@@ -4,8 +4,10 @@
 
 #include "devices/fan_speed_model.h"
 #include "devices/models.h"
+#include "devices/tavri_wdt_device.h"
 #include "devices/usb_power_switch.h"
 #include "devices/watchdog.h"
+#include "devices/wmi_hdmi_device.h"
 
 namespace emu {
 
@@ -16,6 +18,8 @@ std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
     models.push_back(makeFanSpeedModel());
     models.push_back(makeWatchdogModel());
     models.push_back(makeUsbPowerSwitchModel());
+    models.push_back(makeWmiHdmiDeviceModel());
+    models.push_back(makeTavriWdtDeviceModel());
     return models;
 }
 
