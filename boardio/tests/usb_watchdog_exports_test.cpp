@@ -121,6 +121,20 @@ TEST_F(BoardExports, ABoardWithoutTheWatchdogDriverSaysNoSuchDevice) {
     EXPECT_EQ(left, 0u);
 }
 
+// EC kinds 2 to 4 get the mixed back-end, whose switches follow the EC kind's layout.
+TEST_F(BoardExports, MixedBoardsSwitchByTheirEcKind) {
+    emu::addUsbPowerSwitches(board(), 10);
+    ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD3, GPIO_TYPE_EC), 1);
+    EXPECT_EQ(HwmEnableUsbPowerSingle(9, false), 1);
+    EXPECT_EQ(HwmEnableUsbPowerGroup(0x0001, 0x0300), 1);
+    std::vector<UsbPowerWrite> expected{{9, 0}};
+    for (int sw = 0; sw <= 9; ++sw) expected.push_back({sw, sw >= 8 ? 1 : 0});
+    EXPECT_EQ(emu::usbPowerWrites(board()), expected);
+    unsigned short states = 0;
+    EXPECT_EQ(HwmGetUsbPowerStatusGroup(0x03FF, &states), 1);
+    EXPECT_EQ(states, 0x0300);
+}
+
 class SioBoardExports : public BoardExports {
 protected:
     std::string profile() const override { return "sio-usb-watchdog"; }
