@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "profiles/gpio_boards.h"
+
 namespace emu {
 
 std::string addHwmon(const Board& board, const std::string& devicePath, int index, const std::string& name) {
@@ -33,6 +35,11 @@ const std::vector<Profile>& profiles() {
     static const std::vector<Profile> all = {
         {"empty", "a board with no devices", emptyBoard},
         {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
+        {"ec-gpio", "EC board: GPIO chip gpio_it5125 (0..7), GPIO NVRAM variable, DMI ids", boards::ecGpioBoard},
+        {"sio-gpio", "Super I/O board: GPIO chip gpio-nct6116d (0..63), GPIO NVRAM variable, DMI ids",
+         boards::sioGpioBoard},
+        {"vordan-gpio", "IT8013 expander (0..7) and Super I/O extension lines (8..23), NVRAM, DMI ids",
+         boards::vordanGpioBoard},
     };
     return all;
 }
