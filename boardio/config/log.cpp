@@ -1,0 +1,210 @@
+#include "config/log.h"
+
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "config/config_store.h"
+#include "platform/host.h"
+
+namespace boardio {
+namespace {
+
+constexpr const char* kLoggerName = "Brivanta";
+constexpr const char* kLogFile = "/var/log/brivanta/log.txt";
+constexpr const char* kFallbackLogFile = "logs/log.txt";
+constexpr size_t kMaxFileSize = 31457280;
+constexpr size_t kMaxFiles = 10;
+constexpr size_t kLineBuffer = 8193;
+
+// Plain globals that outlive every static destructor: a line logged while
+// the process exits must find them intact.
+std::mutex* g_loggerMutex = new std::mutex;
+std::shared_ptr<spdlog::logger>* g_fileLogger = new std::shared_ptr<spdlog::logger>;
+bool g_creationTried = false;
+std::atomic<bool> g_exiting{false};
+bool g_exitHandlerSet = false;
+
+void releaseAtExit() {
+    g_exiting.store(true);
+    std::lock_guard<std::mutex> lock(*g_loggerMutex);
+    g_fileLogger->reset();
+}
+
+// The logger is built without spdlog's registry: a process may carry two
+// copies of this code (a test binary and the library), and a second
+// registration of the same name would fail.
+std::shared_ptr<spdlog::logger> makeLogger(const std::string& path) {
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxFileSize, kMaxFiles, false);
+    return std::make_shared<spdlog::logger>(kLoggerName, std::move(sink));
+}
+
+void setGlobalLogLevel(const std::shared_ptr<spdlog::logger>& logger) {
+    spdlog::level::level_enum level;
+    switch (logConfig().level) {
+        case 0:
+            level = spdlog::level::debug;
+            break;
+        case 1:
+            level = spdlog::level::info;
+            break;
+        case 2:
+            level = spdlog::level::err;
+            break;
+        default:
+            return;
+    }
+    spdlog::set_level(level);
+    if (logger) logger->set_level(level);
+}
+
+void createLoggerLocked() {
+    g_creationTried = true;
+    if (!g_exitHandlerSet) {
+        // The registry (console logger) must outlive our exit handler, so
+        // it is made before the handler is registered.
+        spdlog::default_logger_raw();
+        std::atexit(releaseAtExit);
+        g_exitHandlerSet = true;
+    }
+    std::shared_ptr<spdlog::logger> logger;
+    try {
+        logger = makeLogger(platform::host().resolvePath(kLogFile));
+    } catch (const std::exception& e) {
+        try {
+            logger = makeLogger(platform::host().resolvePath(kFallbackLogFile));
+            logger->set_level(spdlog::level::trace);
+            logger->error("init file_logger error");
+            logger->error(spdlog::string_view_t(e.what()));
+            logger->flush();
+        } catch (const std::exception&) {
+            // Neither file opens: the library works on without a file log.
+            logger.reset();
+        }
+    }
+    setGlobalLogLevel(logger);
+    *g_fileLogger = logger;
+}
+
+std::shared_ptr<spdlog::logger> fileLogger() {
+    std::lock_guard<std::mutex> lock(*g_loggerMutex);
+    if (!*g_fileLogger && !g_creationTried && !g_exiting.load()) createLoggerLocked();
+    return *g_fileLogger;
+}
+
+void vlog(int level, const char* tag, const char* format, va_list args) {
+    char prefixed[kLineBuffer] = {};
+    std::snprintf(prefixed, sizeof prefixed, "[%s] : %s", tag ? tag : "", format ? format : "");
+    if (!format || !std::strchr(format, '%')) {
+        PrintLog(level, prefixed);
+        return;
+    }
+    char line[kLineBuffer] = {};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::vsnprintf(line, kLineBuffer - 1, prefixed, args);
+#pragma GCC diagnostic pop
+    PrintLog(level, line);
+}
+
+}  // namespace
+
+LogConfig& logConfig() {
+    static LogConfig config;
+    return config;
+}
+
+void initLogger() {
+    std::lock_guard<std::mutex> lock(*g_loggerMutex);
+    if (!g_exiting.load()) createLoggerLocked();
+}
+
+void ResetLoggerForTesting() {
+    std::lock_guard<std::mutex> lock(*g_loggerMutex);
+    g_fileLogger->reset();
+    g_creationTried = false;
+}
+
+void PrintLog(int level, const char* line) {
+    if (level < logConfig().level) return;
+    if (g_exiting.load()) return;
+    auto logger = fileLogger();
+    spdlog::string_view_t text(line ? line : "");
+    spdlog::level::level_enum spdLevel;
+    bool writes = true;
+    switch (level) {
+        case 0:
+            spdLevel = spdlog::level::debug;
+            break;
+        case 1:
+            spdLevel = spdlog::level::info;
+            break;
+        case 2:
+            spdLevel = spdlog::level::err;
+            break;
+        default:
+            writes = false;
+            spdLevel = spdlog::level::off;
+            break;
+    }
+    // Lines go in as finished text, never as a format: "{}" and "%d" stay.
+    if (writes) {
+        if (logger) logger->log(spdLevel, text);
+        if (logConfig().console) spdlog::default_logger_raw()->log(spdLevel, text);
+    }
+    if (logger) logger->flush();
+}
+
+void PrintLog(int level, const char* tag, const char* text) {
+    if (level < logConfig().level) return;
+    char line[kLineBuffer] = {};
+    std::snprintf(line, sizeof line, "[%s] : %s", tag ? tag : "", text ? text : "");
+    PrintLog(level, line);
+}
+
+void Log_Debug(const char* tag, const char* format, ...) {
+    if (logConfig().level > 0) return;
+    va_list args;
+    va_start(args, format);
+    vlog(0, tag, format, args);
+    va_end(args);
+}
+
+void Log_Info(const char* tag, const char* format, ...) {
+    if (logConfig().level > 1) return;
+    va_list args;
+    va_start(args, format);
+    vlog(1, tag, format, args);
+    va_end(args);
+}
+
+void Log_Error(const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vlog(2, tag, format, args);
+    va_end(args);
+}
+
+LogConfig GetLogConfigFromConfigFile() {
+    LogConfig config{1, false};
+    ConfigItems items{{"MinLogLevel", ""}, {"ConsoleLog", ""}};
+    if (!GetLogConfig(&items)) return config;
+    const std::string& level = items["MinLogLevel"];
+    if (level == "DEBUG")
+        config.level = 0;
+    else if (level == "ERROR")
+        config.level = 2;
+    config.console = items["ConsoleLog"] == "Y";
+    return config;
+}
+
+void LoadLogSettings() { logConfig() = GetLogConfigFromConfigFile(); }
+
+}  // namespace boardio
