@@ -9,12 +9,12 @@
 #include "gpio/gpio_attr.h"
 #include "gpio/sio_gpio.h"
 #include "platform/host.h"
-#include "shim/pending_core.h"
+#include "config/log.h"
 
 namespace boardio {
 namespace {
 
-constexpr const char* kTag = "IO/BEEP";
+constexpr const char* kTag = BEEP_LOG_TAG;
 constexpr unsigned int kMaxFrequency = 65535;
 constexpr unsigned int kTimerClockHz = 1193180;
 // The PWM's base-unit divider: the double product 16.38 * 1000, which lies

@@ -1,12 +1,12 @@
 #include "buzzer/port_io_adapter.h"
 
 #include "platform/host.h"
-#include "shim/pending_core.h"
+#include "config/log.h"
 
 namespace boardio {
 namespace {
 
-constexpr const char* kTag = "PortIO";
+constexpr const char* kTag = PORTIO_ADAPTER_LOG_TAG;
 
 }  // namespace
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "shim/pending_core.h"
+#include "config/log.h"
 
 namespace boardio {
 namespace {
 
-constexpr const char* kTag = "IO/CommonGpio";
+constexpr const char* kTag = GPIO_TAG;
 constexpr size_t kImageSize = sizeof(GpioExpandImage);
 
 template <typename Field>

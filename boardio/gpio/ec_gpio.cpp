@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "config/log_tags.h"
 #include "gpio/chip_export.h"
 #include "gpio/gpio_attr.h"
 #include "gpio/gpio_line_ops.h"
@@ -15,7 +16,7 @@ constexpr int kEcDriver = 3;
 
 bool serves(int driver) { return driver == kEcDriver; }
 
-const gpioline::Family kFamily{"IO/EcGpio", serves, EcGpio::GpioConfigUpdate};
+const gpioline::Family kFamily{ECGPIO_LOG_TAG, serves, EcGpio::GpioConfigUpdate};
 
 }  // namespace
 

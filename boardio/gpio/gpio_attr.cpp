@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "shim/pending_core.h"
+#include "config/log.h"
 
 namespace boardio {
 namespace {
 
-constexpr const char* kTag = "IO/CommonGpio";
+constexpr const char* kTag = GPIO_TAG;
 
 int readFirstWord(const std::string& path, char* word, size_t wordSize) {
     int fd = platform::host().open(path, O_RDONLY | O_CLOEXEC);

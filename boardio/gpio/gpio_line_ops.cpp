@@ -8,7 +8,7 @@
 #include "gpio/gpio_attr.h"
 #include "gpio/gpio_flags.h"
 #include "platform/host.h"
-#include "shim/pending_core.h"
+#include "config/log.h"
 
 namespace boardio::gpioline {
 namespace {

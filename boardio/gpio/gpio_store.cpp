@@ -3,7 +3,8 @@
 #include <string>
 
 #include "gpio/gpio_flags.h"
-#include "shim/pending_core.h"
+#include "config/config_store.h"
+#include "config/log.h"
 
 namespace boardio {
 
@@ -24,10 +25,9 @@ int storeGpioState(unsigned int lastLine, int driver, GpioGetFn getDirection, Gp
 }
 
 void applyStoreDisable(const char* tag) {
-    char element[] = "GPIO";
-    std::string names[1] = {"StoreDisable"};
+    const std::string names[1] = {"StoreDisable"};
     std::string values[1];
-    if (ConfigGetDataByTagName(element, 1, names, values, nullptr) == 1 && values[0] == "Y")
+    if (ConfigGetDataByTagName("GPIO", 1, names, values, nullptr) == 1 && values[0] == "Y")
         gpioflags::bUpdateConfig = false;
     Log_Debug(tag, "Restore Gpio %s", gpioflags::bUpdateConfig ? "ON" : "OFF");
 }

@@ -5,7 +5,7 @@
 #include "gpio/gpio_flags.h"
 #include "gpio/gpio_line_ops.h"
 #include "gpio/gpio_store.h"
-#include "shim/pending_core.h"
+#include "config/log.h"
 
 namespace boardio {
 namespace {
@@ -16,7 +16,7 @@ constexpr int kExtendedDriver = 4;
 
 bool serves(int driver) { return driver == kSioDriver || driver == kIt8013Driver || driver == kExtendedDriver; }
 
-const gpioline::Family kFamily{"IO/Gpio", serves, SioGpio::GpioConfigUpdate};
+const gpioline::Family kFamily{GPIO_LOG_TAG, serves, SioGpio::GpioConfigUpdate};
 
 bool readFromFirmware(int* value) {
     (void)value;

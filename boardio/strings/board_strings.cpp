@@ -7,12 +7,12 @@
 
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shim/pending_core.h"
+#include "config/log.h"
 
 namespace boardio {
 namespace {
 
-constexpr const char* kTag = "IO/BoadString";
+constexpr const char* kTag = BOARDSTR_LOG_TAG;
 constexpr size_t kMaxText = 100;
 
 // The attribute read straight from its file (no shell, no child process). A
