@@ -197,12 +197,12 @@ TEST_F(Buzzer, GpioSquareWaveOnTheKindsLine) {
 
 TEST_F(Buzzer, GpioSquareWaveLastsTheDurationAndShortensLaterHalves) {
     FakeLock lock;
-    EXPECT_EQ(boardio::SioBeep(1, 50, 200, &lock), 1);
-    // 20 ms periods over 200 ms: about ten (the bookkeeping between writes counts too).
-    EXPECT_GE(g_waits.size(), 16u);
+    EXPECT_EQ(boardio::SioBeep(1, 5, 2000, &lock), 1);
+    // 200 ms periods over 2 s: ten, give or take the bookkeeping between writes.
+    EXPECT_GE(g_waits.size(), 18u);
     EXPECT_LE(g_waits.size(), 22u);
-    EXPECT_DOUBLE_EQ(g_waits[0].second, 10.0);
-    for (size_t i = 2; i < g_waits.size(); ++i) EXPECT_LT(g_waits[i].second, 10.0);
+    EXPECT_DOUBLE_EQ(g_waits[0].second, 100.0);
+    for (size_t i = 2; i < g_waits.size(); ++i) EXPECT_LT(g_waits[i].second, 100.0);
     Events e = board().events();
     EXPECT_EQ(std::count(e.begin(), e.end(), "lock"), 1);
     EXPECT_EQ(e.front(), "lock");
