@@ -99,8 +99,10 @@ std::string ConfigFilePathFor(const char* fileName) {
     std::lock_guard<std::mutex> lock(g_pathMutex);
     std::string& cached = model ? g_modelConfigPath : g_configPath;
     if (cached.empty()) {
+        // Every name but "modelConfig.xml" means config.xml. (In the shared
+        // library the load-time read fixes that path first anyway.)
         char path[kConfigPathMax + 1] = {};
-        GenerateConfigFilePath(path, fileName);
+        GenerateConfigFilePath(path, model ? kModelConfigFileName : kConfigFileName);
         cached = path;
     }
     return cached;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host.h"
 #include "config/log.h"
+#include "platform/host.h"
 
 namespace boardio {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "config/log.h"
 #include "gpio/gpio_attr.h"
 #include "gpio/gpio_flags.h"
 #include "platform/host.h"
-#include "config/log.h"
 
 namespace boardio::gpioline {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "gpio/gpio_flags.h"
 #include "config/config_store.h"
 #include "config/log.h"
+#include "gpio/gpio_flags.h"
 
 namespace boardio {
 

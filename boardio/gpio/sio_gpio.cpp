@@ -1,11 +1,12 @@
 #include "gpio/sio_gpio.h"
 
+#include "config/log.h"
+#include "fwsetup/wmi_control.h"
 #include "gpio/chip_export.h"
 #include "gpio/gpio_attr.h"
 #include "gpio/gpio_flags.h"
 #include "gpio/gpio_line_ops.h"
 #include "gpio/gpio_store.h"
-#include "config/log.h"
 
 namespace boardio {
 namespace {
@@ -18,16 +19,7 @@ bool serves(int driver) { return driver == kSioDriver || driver == kIt8013Driver
 
 const gpioline::Family kFamily{GPIO_LOG_TAG, serves, SioGpio::GpioConfigUpdate};
 
-bool readFromFirmware(int* value) {
-    (void)value;
-    return false;  // wired to the firmware-setup bridge
-}
-
-ExtIoModeReader g_extIoModeReader = readFromFirmware;
-
 }  // namespace
-
-void setExtIoModeReader(ExtIoModeReader reader) { g_extIoModeReader = reader ? reader : readFromFirmware; }
 
 int SioGpio::GpioQueryId(unsigned int gpioId, int driver) { return gpioline::query(kFamily, gpioId, driver); }
 int SioGpio::GpioGetDirection(unsigned int gpioId, bool* isInput, int driver) {
@@ -81,7 +73,7 @@ int SioGpio::GpioGetExtIoSupportByVORDAN(bool* isSupport) {
     Log_Debug(kFamily.tag, "GpioGetExtIoSupportByVORDAN");
     gpioflags::extGpioSupport = false;
     int value = 0;
-    if (!g_extIoModeReader(&value)) return 0;
+    if (wmicontrol::WmiControl::getInstance().GetTeskExtIoSupportByVORDAN(&value) != 1) return 0;
     gpioflags::extGpioSupport = value == 1;
     if (isSupport) *isSupport = gpioflags::extGpioSupport;
     Log_Debug("SioGpio.cpp", "%s *isSupport = %d", "GpioGetExtIoSupportByVORDAN", gpioflags::extGpioSupport ? 1 : 0);

@@ -25,9 +25,4 @@ public:
     static void GpioSioSetBuzzerOff(int gpioNumber);
 };
 
-// How the extension check reads "LPTToGPIOMode": true with the value, or
-// false when the firmware-setup bridge failed. Replaceable for tests.
-using ExtIoModeReader = bool (*)(int* value);
-void setExtIoModeReader(ExtIoModeReader reader);
-
 }  // namespace boardio

@@ -18,11 +18,6 @@
 
 namespace {
 
-bool lptModeOff(int* value) {
-    *value = 0;
-    return true;
-}
-
 class ExportsOnBoard : public emu::testing::BoardTest {
 protected:
     void SetUp() override {
@@ -31,11 +26,9 @@ protected:
         boardio::ResetConfigPathsForTesting();
         boardio::gpioflags::bUpdateConfig = true;
         boardio::isNvramSupport = true;
-        boardio::setExtIoModeReader(lptModeOff);
     }
     void TearDown() override {
         UninitTeskIoLib();
-        boardio::setExtIoModeReader(nullptr);
         boardio::setBeepWaiter(nullptr);
         BoardTest::TearDown();
     }

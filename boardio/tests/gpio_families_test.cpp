@@ -6,6 +6,7 @@
 
 #include "board_fixture.h"
 #include "config/config_store.h"
+#include "emu/fwsetup.h"
 #include "emu/gpio_chips.h"
 #include "gpio/ec_gpio.h"
 #include "gpio/gpio_flags.h"
@@ -17,14 +18,6 @@ namespace {
 using boardio::EcGpio;
 using boardio::SioGpio;
 
-// What the firmware answers for "LPTToGPIOMode" (nullopt: the bridge fails).
-std::optional<int> g_lptMode;
-bool fakeLptMode(int* value) {
-    if (!g_lptMode) return false;
-    *value = *g_lptMode;
-    return true;
-}
-
 class GpioTest : public emu::testing::BoardTest {
 protected:
     void SetUp() override {
@@ -32,12 +25,14 @@ protected:
         boardio::ResetConfigPathsForTesting();
         boardio::gpioflags::bUpdateConfig = true;
         boardio::gpioflags::extGpioSupport = false;
-        g_lptMode.reset();
-        boardio::setExtIoModeReader(fakeLptMode);
     }
-    void TearDown() override {
-        boardio::setExtIoModeReader(nullptr);
-        BoardTest::TearDown();
+    // What the firmware answers for "LPTToGPIOMode"; nullopt: the setup tool fails.
+    void setLptMode(std::optional<int> mode) {
+        emu::fwsetup::clearFailures(board());
+        if (mode)
+            emu::fwsetup::setOption(board(), "LPTToGPIOMode", *mode);
+        else
+            emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NonZeroExit, "LPTToGPIOMode");
     }
     // Lines the class export made, in order.
     std::vector<int> exported() const {
@@ -147,7 +142,7 @@ TEST_F(SioGpioTest, UnlistableClassFolderGivesMinusTwo) {
     EXPECT_EQ(EcGpio::GpioSetNodeExport(3), -2);
     // The extended driver folds every failure into 0.
     EXPECT_EQ(SioGpio::GpioSetNodeExport(4), 0);
-    g_lptMode = 1;
+    setLptMode(1);
     EXPECT_EQ(SioGpio::GpioSetNodeExport(4), 0);
 }
 
@@ -228,7 +223,7 @@ TEST_F(SioGpioTest, OnlyTheExactWordsReadAsInputAndHigh) {
 }
 
 TEST_F(VordanGpioTest, ExtensionHeaderInGpioModeExportsBothChipsAndStoresTwentyFourLines) {
-    g_lptMode = 1;
+    setLptMode(1);
     ASSERT_EQ(SioGpio::GpioSetNodeExport(4), 1);
     EXPECT_EQ(exported(), range(0, 23));
     EXPECT_TRUE(boardio::gpioflags::extGpioSupport);
@@ -248,7 +243,7 @@ TEST_F(VordanGpioTest, ExtensionHeaderOffOrFirmwareSilentExportsTheExpanderOnly)
         std::optional<int> mode;
     };
     for (const auto& c : {Case{"mode 0", 0}, Case{"mode 2", 2}, Case{"bridge failed", std::nullopt}}) {
-        g_lptMode = c.mode;
+        setLptMode(c.mode);
         board().clearToolCalls();
         ASSERT_EQ(SioGpio::GpioSetNodeExport(4), 1) << c.what;
         EXPECT_FALSE(boardio::gpioflags::extGpioSupport) << c.what;
@@ -262,16 +257,22 @@ TEST_F(VordanGpioTest, ExtensionHeaderOffOrFirmwareSilentExportsTheExpanderOnly)
 TEST_F(VordanGpioTest, ExtensionCheckLeavesTheCallersFlagWhenTheFirmwareFails) {
     bool supported = true;
     boardio::gpioflags::extGpioSupport = true;
+    setLptMode(std::nullopt);
     EXPECT_EQ(SioGpio::GpioGetExtIoSupportByVORDAN(&supported), 0);
     EXPECT_TRUE(supported);
     EXPECT_FALSE(boardio::gpioflags::extGpioSupport);
-    g_lptMode = 1;
+    setLptMode(1);
     supported = false;
     EXPECT_EQ(SioGpio::GpioGetExtIoSupportByVORDAN(&supported), 1);
     EXPECT_TRUE(supported);
-    g_lptMode = 0;
+    setLptMode(0);
     EXPECT_EQ(SioGpio::GpioGetExtIoSupportByVORDAN(&supported), 1);
     EXPECT_FALSE(supported);
+    // Asked of the firmware-setup tool, one argument a word.
+    auto calls = board().toolCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::vector<std::string>& c) {
+        return c.size() >= 3 && c[0] == "/usr/lib/Brivanta/LTeskIotSetupMod" && c[2] == "LPTToGPIOMode";
+    }));
 }
 
 }  // namespace

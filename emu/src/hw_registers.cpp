@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "models/chipset.h"
+#include "devices/chipset.h"
 
 namespace emu {
 namespace {

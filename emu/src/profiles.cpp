@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "emu/sensor_boards.h"
+#include "profiles/fan_profiles.h"
 #include "profiles/gpio_boards.h"
 
 namespace emu {
@@ -32,15 +34,16 @@ void hwmonBoard(const Board& board) {
 }  // namespace
 
 const std::vector<Profile>& profiles() {
-    static const std::vector<Profile> all = {
-        {"empty", "a board with no devices", emptyBoard},
-        {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
-        {"ec-gpio", "EC board: GPIO chip gpio_it5125 (0..7), GPIO NVRAM variable, DMI ids", boards::ecGpioBoard},
-        {"sio-gpio", "Super I/O board: GPIO chip gpio-nct6116d (0..63), GPIO NVRAM variable, DMI ids",
-         boards::sioGpioBoard},
-        {"vordan-gpio", "IT8013 expander (0..7) and Super I/O extension lines (8..23), NVRAM, DMI ids",
-         boards::vordanGpioBoard},
-    };
+    static const std::vector<Profile> all = [] {
+        std::vector<Profile> v = {
+            {"empty", "a board with no devices", emptyBoard},
+            {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
+        };
+        for (auto& p : boards::sensorBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : fanBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : boards::gpioBoardProfiles()) v.push_back(std::move(p));
+        return v;
+    }();
     return all;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "emu/efivars.h"
+#include "emu/fwsetup.h"
 #include "emu/gpio_chips.h"
 
 namespace emu::boards {
@@ -34,6 +35,7 @@ void common(const Board& board, const std::string& boardName) {
     board.mkdirs("/sys/class/gpio");
     dmiIds(board, boardName);
     gpioNvram(board);
+    fwsetup::addBoardOptions(board);
 }
 
 }  // namespace
@@ -52,6 +54,16 @@ void vordanGpioBoard(const Board& board) {
     common(board, "VORDAN");
     addGpioChip(board, "/sys/devices/pci0000:00/0000:00:1f.4/i2c-0/0-0040/gpio_it8013", 0, 8);
     addGpioChip(board, "/sys/devices/platform/gpio-nct6116d.2576", 8, 16);
+    fwsetup::setOption(board, "LPTToGPIOMode", 1);
+}
+
+std::vector<Profile> gpioBoardProfiles() {
+    return {
+        {"ec-gpio", "EC board: GPIO chip gpio_it5125 (0..7), GPIO NVRAM variable, DMI ids", ecGpioBoard},
+        {"sio-gpio", "Super I/O board: GPIO chip gpio-nct6116d (0..63), GPIO NVRAM variable, DMI ids", sioGpioBoard},
+        {"vordan-gpio", "IT8013 expander (0..7) and Super I/O extension lines (8..23) in GPIO mode, NVRAM, DMI ids",
+         vordanGpioBoard},
+    };
 }
 
 }  // namespace emu::boards

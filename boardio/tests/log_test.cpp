@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "boardio_fixture.h"
+#include "platform/process.h"
+
+namespace {
+
+using boardio::LogConfig;
+using boardio::logConfig;
+using boardio::testing::BoardioTest;
+
+class Log : public BoardioTest {};
+
+TEST_F(Log, LevelAndConsoleComeFromConfigXml) {
+    struct Case {
+        std::string content;  // children of <Config>
+        int level;
+        bool console;
+    };
+    const Case cases[] = {
+        {"<MinLogLevel>DEBUG</MinLogLevel>", 0, false},
+        {"<MinLogLevel>ERROR</MinLogLevel><ConsoleLog>Y</ConsoleLog>", 2, true},
+        {"<MinLogLevel>INFO</MinLogLevel>", 1, false},
+        {"<MinLogLevel>debug</MinLogLevel>", 1, false},
+        {"<MinLogLevel> DEBUG</MinLogLevel>", 1, false},
+        {"<ConsoleLog>y</ConsoleLog>", 1, false},
+        {"<ConsoleLog>yes</ConsoleLog>", 1, false},
+        {"<ConsoleLog> Y</ConsoleLog>", 1, false},
+        {"", 1, false},
+    };
+    for (const auto& c : cases) {
+        board().writeFile(boardio::testing::kConfigFile, "<?xml version=\"1.0\"?>\n<Config>" + c.content + "</Config>");
+        LogConfig got = boardio::GetLogConfigFromConfigFile();
+        EXPECT_EQ(got.level, c.level) << c.content;
+        EXPECT_EQ(got.console, c.console) << c.content;
+    }
+    board().writeFile(boardio::testing::kConfigFile, "<Config><MinLogLevel>ERROR</MinLogLevel>");
+    LogConfig broken = boardio::GetLogConfigFromConfigFile();
+    EXPECT_EQ(broken.level, 1) << "a file that does not parse gives the defaults";
+}
+
+TEST_F(Log, LoadingWritesThePathLineWhateverTheLevelThenFilters) {
+    board().writeFile(boardio::testing::kConfigFile,
+                      "<?xml version=\"1.0\"?>\n<Config><MinLogLevel>ERROR</MinLogLevel></Config>");
+    boardio::LoadLogSettings();
+    EXPECT_EQ(logConfig().level, 2);
+    EXPECT_TRUE(logHas("[info] [GenerateConfigFilePath] : GenerateConfigFilePath, config = config.xml"));
+    boardio::Log_Info("T", "info line");
+    boardio::Log_Debug("T", "debug line");
+    boardio::Log_Error("T", "error line");
+    EXPECT_FALSE(logHas("info line"));
+    EXPECT_FALSE(logHas("debug line"));
+    EXPECT_TRUE(logHas("[Brivanta] [error] [T] : error line"));
+}
+
+TEST_F(Log, TextIsWrittenAsItStands) {
+    Tesk_Log(1, "Mgr", "braces {} and {0} and percent %d %s %n");
+    EXPECT_TRUE(logHas("[Brivanta] [info] [Mgr] : braces {} and {0} and percent %d %s %n"));
+    boardio::PrintLog(2, "raw line {} %s");
+    EXPECT_TRUE(logHas("[error] raw line {} %s"));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-extra-args"
+    boardio::Log_Info("T", "no directives here {}", 42);
+#pragma GCC diagnostic pop
+    EXPECT_TRUE(logHas("[T] : no directives here {}"));
+    boardio::Log_Info("T", "value %d of %s", 7, "x{}");
+    EXPECT_TRUE(logHas("[T] : value 7 of x{}"));
+}
+
+TEST_F(Log, LevelsOutsideTheThreeWriteNothing) {
+    Tesk_Log(3, "T", "level three");
+    Tesk_Log(-1, "T", "level minus one");
+    Tesk_Log(0, "T", "level zero");
+    EXPECT_FALSE(logHas("level three"));
+    EXPECT_FALSE(logHas("level minus one"));
+    EXPECT_TRUE(logHas("[debug] [T] : level zero"));
+    logConfig().level = 1;
+    Tesk_Log(0, "T", "dropped debug");
+    Tesk_Log(1, "T", "kept info");
+    EXPECT_FALSE(logHas("dropped debug"));
+    EXPECT_TRUE(logHas("kept info"));
+}
+
+TEST_F(Log, LongLinesAreCut) {
+    std::string text(10000, 'a');
+    Tesk_Log(2, "T", text.c_str());
+    auto msgs = logMessages();
+    ASSERT_FALSE(msgs.empty());
+    EXPECT_EQ(msgs.back().size(), 8192u);  // "[T] : " and 8186 letters
+    EXPECT_EQ(msgs.back().substr(0, 7), "[T] : a");
+
+    std::string format = "%d" + std::string(9998, 'b');
+    boardio::Log_Error("T", format.c_str(), 5);
+    msgs = logMessages();
+    EXPECT_EQ(msgs.back().size(), 8191u);
+    EXPECT_EQ(msgs.back().substr(0, 8), "[T] : 5b");
+}
+
+TEST_F(Log, FallsBackToLogsBelowTheWorkingDirectory) {
+    // The log folder is a file: the log cannot be made there.
+    board().remove("/var/log/brivanta");
+    board().writeFile("/var/log/brivanta", "not a folder");
+    std::string work = board().root() + "/work";
+    std::filesystem::create_directories(work);
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    Tesk_Log(1, "T", "after the fallback");
+    boardio::ResetLoggerForTesting();
+    std::filesystem::current_path(old);
+
+    std::ifstream in(work + "/logs/log.txt");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("[error] init file_logger error"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("[error] "), std::string::npos);
+    EXPECT_NE(lines[2].find("[info] [T] : after the fallback"), std::string::npos);
+}
+
+TEST_F(Log, ConsoleCopyFollowsTheSwitch) {
+    logConfig().console = true;
+    ::testing::internal::CaptureStdout();
+    Tesk_Log(1, "T", "to the console {}");
+    std::fflush(stdout);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[T] : to the console {}"), std::string::npos) << out;
+
+    logConfig().console = false;
+    ::testing::internal::CaptureStdout();
+    Tesk_Log(1, "T", "file only");
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout().find("file only"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Log, LoggerIsNotRegisteredSoASecondCopyCanBuildItsOwn) {
+    Tesk_Log(1, "T", "first logger");
+    EXPECT_EQ(spdlog::get("Brivanta"), nullptr);
+    boardio::ResetLoggerForTesting();
+    Tesk_Log(1, "T", "second logger");
+    EXPECT_TRUE(logHas("first logger"));
+    EXPECT_TRUE(logHas("second logger"));
+}
+
+TEST_F(Log, ALineDuringExitDoesNotCreateTheLogAgain) {
+    auto r = platform::spawnAndCapture({BOARDIO_TEST_HELPER, "log-at-exit"}, {});
+    ASSERT_TRUE(r.ok()) << r.output << r.errorOutput;
+    EXPECT_FALSE(board().exists(boardio::testing::kLogFile));
+}
+
+}  // namespace
