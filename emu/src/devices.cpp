@@ -1,5 +1,7 @@
 // The device models of the emulated board. Each back-end that needs a node
 // with behaviour adds its model here.
+#include "devices/tavri_wdt_device.h"
+#include "devices/wmi_hdmi_device.h"
 #include "emu/device.h"
 
 #include "devices/efivarfs.h"
@@ -17,6 +19,8 @@ std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
     models.push_back(makeGpioExportModel());
     models.push_back(makeGpioLineModel());
     models.push_back(makeEfiVarsModel());
+    models.push_back(makeWmiHdmiDeviceModel());
+    models.push_back(makeTavriWdtDeviceModel());
     return models;
 }
 

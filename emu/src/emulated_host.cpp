@@ -107,7 +107,9 @@ public:
     }
     int ioctl(int fd, unsigned long request, void* arg) override {
         if (auto d = device(fd)) return d->ioctl(request, arg);
-        // Plain tree files have no ioctls, like a regular file on the board.
+        // A descriptor that is not open fails with EBADF as on the board;
+        // plain tree files have no ioctls, like a regular file there.
+        if (::fcntl(fd, F_GETFD) < 0) return -1;
         errno = ENOTTY;
         return -1;
     }
