@@ -21,9 +21,9 @@ platform::RunResult exitWith(int code, std::string output) {
 std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},
+        {"LTeskIotSetupMod", fwsetupToolStandIn},
         {"dmidecode", dmidecodeStandIn},
         {"modprobe", modprobeStandIn},
-        {"LTeskIotSetupMod", fwsetupToolStandIn},
     };
 }
 
