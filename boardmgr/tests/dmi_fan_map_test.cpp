@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "boardio/boardio.h"
 #include "dmi/dmi_data.h"
+#include "emu/fwsetup.h"
+#include "fan/fan_capability.h"
 #include "model_test_support.h"
 
 namespace {
@@ -103,6 +106,56 @@ TEST(FanIdMap, FanIndexOutsideTheMapHasNoFan) {
     EXPECT_EQ(m.GetIoFanId(5), -1);
     EXPECT_EQ(m.GetIoFanId(-1), -1);
     EXPECT_EQ(m.GetIoFanId(1000), -1);
+}
+
+// Without a DMI fan map the firmware's fan tables say which fans exist; they
+// are known only once libboardio is initialised, which the adapter does
+// after ModelInfo is built. The map waits for them instead of staying at its
+// unbuilt values.
+TEST(FanIdMap, WithoutADmiMapItIsBuiltOnceTheFirmwareTablesAreAvailable) {
+    struct Case {
+        int model;
+        bool ec;
+        std::vector<int> fans;  // fan indexes the firmware's preset tables have curves for
+        Map want;
+    };
+    const Case cases[] = {
+        {16, true, {0, 2, 3}, {0, -1, 1, 2, -1}},  // EC fans through the firmware fan numbers
+        {5, false, {0, 1, 4}, {0, 1, -1, -1, 4}},  // Super I/O fans keep their index
+    };
+    for (const auto& c : cases) {
+        boardio::FanCtrl::ResetFanTablesForTesting();
+        ModelBoard b(c.model);
+        b.removeOemRecord();
+        const int block = c.ec ? 12 : 8;
+        std::vector<uint8_t> table(5 * static_cast<size_t>(block), 0);
+        for (int f : c.fans) table[static_cast<size_t>(f * block)] = 40;
+        for (const char* name : {"NSMF", "NSMF_NM", "NSMF_SL", "NSMF_PF"})
+            emu::fwsetup::setOptionData(b.board(), name, table);
+
+        ModelInfo& m = b.identify();
+        EXPECT_FALSE(m.isFanIdMappingBuilt());
+        EXPECT_TRUE(b.logged("Convert FanId to SIO Fail"));
+        // An unbuilt map names no fan (its raw entries would say io fan 0).
+        EXPECT_EQ(m.GetIoFanId(1), -1);
+        EXPECT_EQ(mapOf(m), (Map{-1, -1, -1, -1, -1}));
+
+        ASSERT_EQ(c.ec ? InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC) : InitTeskIoLib_SIO(0, GPIO_TYPE_SMBUS1), 1);
+        EXPECT_TRUE(m.BuildFanIdMapping());
+        EXPECT_EQ(mapOf(m), c.want) << "model " << c.model;
+        EXPECT_TRUE(b.logged("ConvertedFanId2IoFanId mFanIdMapping[4] = " + std::to_string(c.want[4])));
+
+        // Built once: later table changes do not move it.
+        emu::fwsetup::setOptionData(b.board(), "NSMF_NM", std::vector<uint8_t>(5 * static_cast<size_t>(block), 0));
+        EXPECT_EQ(mapOf(m), c.want);
+
+        // A ModelInfo made while libboardio is initialised builds it at once.
+        ModelInfo second;
+        EXPECT_TRUE(second.isFanIdMappingBuilt());
+        EXPECT_EQ(second.GetFanIdMapping(), c.want);
+        UninitTeskIoLib();
+    }
+    boardio::FanCtrl::ResetFanTablesForTesting();
 }
 
 TEST(FanIdMap, FirmwareFanNumbersOfEcBoards) {

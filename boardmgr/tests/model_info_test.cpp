@@ -7,6 +7,7 @@
 #include "boardio/boardio.h"
 #include "model_test_support.h"
 #include "models/model_table.h"
+#include "util/util.h"
 
 namespace {
 
@@ -64,9 +65,15 @@ TEST(ModelIdentification, OneBoardOfEachBackEndKind) {
 }
 
 TEST(ModelIdentification, EveryProfileIdentifiesAsItsModel) {
+    ModelBoard first(0);
+    ModelInfo& m = first.identify();
     for (const auto& row : models::modelTable()) {
-        ModelBoard b(row.model);
-        EXPECT_EQ(b.identify().mCurrentModelType, row.model);
+        // Each profile laid over the same tree (a fresh tree per model is slow).
+        emu_models::buildModelBoard(first.board(), row.model);
+        m.mModelName = UTIL::GetModelName();
+        m.mCurrentModelType = 0;
+        m.init();
+        EXPECT_EQ(m.mCurrentModelType, row.model) << m.mModelName;
     }
 }
 
@@ -120,6 +127,22 @@ TEST(ModelIdentification, UnidentifiedBoardGetsTheModelZeroColumns) {
     EXPECT_TRUE(b.logged("MODEL 0"));
     EXPECT_TRUE(b.logged("Enable QELD Wmi Driver FAIL"));
     EXPECT_FALSE(b.logged("Enable GPIO Driver FAIL"));
+}
+
+TEST(DriverLoading, AModuleModprobeCannotLoadFailsItsStepOnly) {
+    ModelBoard b(28);
+    b.board().writeFile(b.board().stateDir() + "/state/modprobe-missing", "it5125\n");
+    b.identify();
+    // Every module is still tried, "it5125" once for each step that lists it.
+    EXPECT_EQ(b.modprobes(),
+              (std::vector<std::string>{"gpio_nct6116d", "gpio_it8013", "it5125", "wdt_it5125", "hwmon-nct6116d",
+                                        "it5125", "hwmon_it5125", "usb-power-ctrl-it5125"}));
+    EXPECT_TRUE(b.logged("[UTIL] : Get ProbeModule modprobe: FATAL: Module it5125 not found"));
+    EXPECT_FALSE(b.logged("Enable GPIO Driver FAIL"));
+    EXPECT_TRUE(b.logged("Enable WDT Driver FAIL"));
+    EXPECT_TRUE(b.logged("Enable Hwmon Driver FAIL"));
+    EXPECT_FALSE(b.logged("Enable USB Driver FAIL"));
+    EXPECT_TRUE(b.board().exists("/sys/module/wdt_it5125"));
 }
 
 TEST(ModelIdentification, NoBoardNameAtAllIsModelZero) {

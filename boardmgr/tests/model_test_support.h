@@ -21,8 +21,8 @@ public:
 
     const emu::Board& board() const { return board_.board(); }
     void setBoardName(const std::string& name) const { board().writeFile("/sys/class/dmi/id/board_name", name); }
-    void setOemRecord(const std::string& record) const { emu::setOemString(board(), 8, record); }
-    void removeOemRecord() const { emu::removeOemString(board(), 8); }
+    void setOemRecord(const std::string& record) const { emu::setDmiOemString(board(), 8, record); }
+    void removeOemRecord() const { emu::removeDmiOemString(board(), 8); }
 
     ModelInfo& identify() {
         info_ = std::make_unique<ModelInfo>();

@@ -5,6 +5,8 @@
 #include "emu/sensor_boards.h"
 #include "profiles/driver_devices.h"
 #include "profiles/fan_profiles.h"
+#include "profiles/gpio_boards.h"
+#include "profiles/usb_watchdog.h"
 
 namespace emu {
 
@@ -44,6 +46,8 @@ std::vector<Profile>& registry() {
         };
         for (auto& p : boards::sensorBoardProfiles()) v.push_back(std::move(p));
         for (auto& p : fanBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : boards::gpioBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : usbWatchdogProfiles()) v.push_back(std::move(p));
         return v;
     }();
     return all;

@@ -22,9 +22,9 @@ platform::RunResult exitWith(int code, std::string output) {
 std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},
+        {"LTeskIotSetupMod", fwsetupToolStandIn},
         {"dmidecode", dmidecodeStandIn},
         {"modprobe", modprobeStandIn},
-        {"LTeskIotSetupMod", fwsetupToolStandIn},
         {"systemctl", systemctlStandIn},
     };
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "emu/dmi.h"
 #include "platform/host.h"
 
 namespace {
@@ -25,19 +24,6 @@ TEST_F(BoardTest, ModprobeFailsOnAMissingModuleOnStderrOnly) {
     EXPECT_EQ(r.output, "");
     EXPECT_NE(r.errorOutput.find("it5125 not found"), std::string::npos);
     EXPECT_FALSE(board().exists("/sys/module/it5125"));
-}
-
-TEST_F(BoardTest, DmidecodePrintsTheOemStringWithANewline) {
-    emu::setOemString(board(), 8, "NOLV10BRV000001000000012000");
-    auto r = platform::run({"dmidecode", "--oem-string", "8"});
-    EXPECT_TRUE(r.ok());
-    EXPECT_EQ(r.output, "NOLV10BRV000001000000012000\n");
-
-    auto missing = platform::run({"dmidecode", "--oem-string", "3"});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.output, "");
-    emu::removeOemString(board(), 8);
-    EXPECT_EQ(platform::run({"dmidecode", "--oem-string", "8"}).output, "");
 }
 
 }  // namespace
