@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "emu/sensor_boards.h"
+#include "profiles/driver_devices.h"
+
 namespace emu {
 
 std::string addHwmon(const Board& board, const std::string& devicePath, int index, const std::string& name) {
@@ -30,10 +33,19 @@ void hwmonBoard(const Board& board) {
 }  // namespace
 
 const std::vector<Profile>& profiles() {
-    static const std::vector<Profile> all = {
-        {"empty", "a board with no devices", emptyBoard},
-        {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
-    };
+    static const std::vector<Profile> all = [] {
+        std::vector<Profile> v = {
+            {"empty", "a board with no devices", emptyBoard},
+            {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
+            {"drivers", "a board with the WMI HDMI/LED device and the hardware watchdog device",
+             [](const Board& b) {
+                 emptyBoard(b);
+                 addDriverDevices(b);
+             }},
+        };
+        for (auto& p : boards::sensorBoardProfiles()) v.push_back(std::move(p));
+        return v;
+    }();
     return all;
 }
 

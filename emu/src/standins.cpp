@@ -1,7 +1,6 @@
-// The outside tools the emulated board answers for. Each Part that runs a
+// The outside tools the emulated board answers for. Each back-end that runs a
 // tool adds its stand-in here.
 #include "emu/standin.h"
-
 #include "standins/cat.h"
 
 namespace emu {
