@@ -1,9 +1,10 @@
-// Placeholder: does nothing until the fan capability family replaces this file.
-// Reads the firmware's fan capability: FanCtrl::FanControlGetWmiFanCapability().
+// Reads the firmware's fan capability once a controller exists (without the
+// board lock, as the initialisation does).
 #include "core/exports_common.h"
+#include "fan/fan_capability.h"
 
 namespace boardio {
 
-void ReadFanCapabilityAtInit() {}
+void ReadFanCapabilityAtInit() { FanCtrl::FanControlGetWmiFanCapability(); }
 
 }  // namespace boardio

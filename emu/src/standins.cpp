@@ -1,6 +1,8 @@
 // The outside tools the emulated board answers for. Each back-end that runs a
 // tool adds its stand-in here.
 #include "emu/standin.h"
+
+#include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
 
 namespace emu {
@@ -17,6 +19,7 @@ platform::RunResult exitWith(int code, std::string output) {
 std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},
+        {"LTeskIotSetupMod", fwsetupToolStandIn},
     };
 }
 
