@@ -11,5 +11,13 @@ echo "emulated board: $board"
 "$build/emu/boardemu" profiles
 echo "devices on the board:"
 (cd "$board" && find sys/class -maxdepth 3 | sort)
+echo "driver devices (WMI HDMI/LED and watchdog) on a second board:"
+drivers_board="$build/demo-drivers"
+rm -rf "$drivers_board"
+"$build/emu/boardemu" create "$drivers_board" drivers >/dev/null
+BOARDEMU_TREE=$(cd "$drivers_board" && pwd) "$build/drivers/driver-demo" 2>/dev/null
+echo "device events:"
+"$build/emu/boardemu" events "$drivers_board" | sed 's/^/  /'
+"$build/emu/boardemu" violations "$drivers_board" >/dev/null
 echo "strict-mode violations:"
 "$build/emu/boardemu" violations "$board" && echo "  none"

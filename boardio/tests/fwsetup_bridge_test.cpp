@@ -7,6 +7,7 @@
 
 #include "boardio_fixture.h"
 #include "emu/fwsetup.h"
+#include "emu/wmi_device.h"
 #include "fwsetup/setup_password.h"
 #include "fwsetup/wmi_cmd.h"
 #include "fwsetup/wmi_control.h"
@@ -246,7 +247,7 @@ TEST_F(FwSetupBridge, FailedUnlockFallsBackToTheWmiDriverNode) {
     EXPECT_TRUE(logHas("[WmiControl] : Init QELD WMI failed."));
     EXPECT_TRUE(logHas("[WmiControl] : Not Support WMI"));
 
-    board().writeFile("/dev/wmi_hdmi_device", "", 0600);
+    emu::wmi::addDevice(board());
     wmi().UnlockAgainForTesting();
     EXPECT_TRUE(wmi().isWmiSupport());
     // Option operations run the tool whatever the unlock gave.

@@ -26,8 +26,16 @@ constexpr const char* kMarker = "boardemu-tree 1";
 // board's business and is a strict-mode violation under emulation.
 const std::vector<std::string>& defaultRoots() {
     static const std::vector<std::string> roots = {
-        "/sys", "/dev", "/proc", "/run", "/etc", "/usr/lib/Brivanta", "/var/log/brivanta",
-        "/lib/systemd", "/usr/lib/systemd", "/boot/efi",
+        "/sys",
+        "/dev",
+        "/proc",
+        "/run",
+        "/etc",
+        "/usr/lib/Brivanta",
+        "/var/log/brivanta",
+        "/lib/systemd",
+        "/usr/lib/systemd",
+        "/boot/efi",
     };
     return roots;
 }
@@ -170,9 +178,7 @@ ClockState parseClock(const std::string& text) {
     c.virt = mode == "virtual";
     return c;
 }
-std::string formatClock(const ClockState& c) {
-    return std::to_string(c.offset) + (c.virt ? " virtual\n" : " real\n");
-}
+std::string formatClock(const ClockState& c) { return std::to_string(c.offset) + (c.virt ? " virtual\n" : " real\n"); }
 // Read-modify-write of the clock file under an exclusive lock, so processes
 // sharing the board advance one clock.
 template <typename Fn>

@@ -1,5 +1,7 @@
 // The device models of the emulated board. Each back-end that needs a node
 // with behaviour adds its model here.
+#include "devices/tavri_wdt_device.h"
+#include "devices/wmi_hdmi_device.h"
 #include "emu/device.h"
 
 #include "devices/fan_speed_model.h"
@@ -12,6 +14,8 @@ std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
     models.push_back(makeI2cDevModel());
     models.push_back(makeDpAuxFaultModel());
     models.push_back(makeFanSpeedModel());
+    models.push_back(makeWmiHdmiDeviceModel());
+    models.push_back(makeTavriWdtDeviceModel());
     return models;
 }
 

@@ -107,7 +107,9 @@ public:
     }
     int ioctl(int fd, unsigned long request, void* arg) override {
         if (auto d = device(fd)) return d->ioctl(request, arg);
-        // Plain tree files have no ioctls, like a regular file on the board.
+        // A descriptor that is not open fails with EBADF as on the board;
+        // plain tree files have no ioctls, like a regular file there.
+        if (::fcntl(fd, F_GETFD) < 0) return -1;
         errno = ENOTTY;
         return -1;
     }
@@ -118,9 +120,7 @@ public:
     int fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
 
     int stat(const std::string& path, struct stat* st) override { return ::stat(mapped(path, "stat").c_str(), st); }
-    int lstat(const std::string& path, struct stat* st) override {
-        return ::lstat(mapped(path, "lstat").c_str(), st);
-    }
+    int lstat(const std::string& path, struct stat* st) override { return ::lstat(mapped(path, "lstat").c_str(), st); }
     int access(const std::string& path, int mode) override { return ::access(mapped(path, "access").c_str(), mode); }
     int mkdir(const std::string& path, mode_t mode) override { return ::mkdir(mapped(path, "mkdir").c_str(), mode); }
     int unlink(const std::string& path) override { return ::unlink(mapped(path, "unlink").c_str()); }
@@ -133,8 +133,7 @@ public:
         return ::chown(mapped(path, "chown").c_str(), uid, gid);
     }
     int symlink(const std::string& target, const std::string& linkPath) override {
-        if (!target.empty() && target[0] == '/')
-            strictViolation("absolute link target in the board tree: " + target);
+        if (!target.empty() && target[0] == '/') strictViolation("absolute link target in the board tree: " + target);
         return ::symlink(target.c_str(), mapped(linkPath, "symlink").c_str());
     }
     std::optional<std::string> readlink(const std::string& path) override {
@@ -181,9 +180,7 @@ public:
         strictViolation("no stand-in for the tool: " + prog);
     }
 
-    int ioperm(unsigned long from, unsigned long num, int turnOn) override {
-        return regs_.ioperm(from, num, turnOn);
-    }
+    int ioperm(unsigned long from, unsigned long num, int turnOn) override { return regs_.ioperm(from, num, turnOn); }
     uint8_t inb(uint16_t port) override { return regs_.inb(port); }
     void outb(uint8_t value, uint16_t port) override { regs_.outb(value, port); }
     int physRead32(uint64_t address, uint32_t* value) override { return regs_.physRead32(address, value); }

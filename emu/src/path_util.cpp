@@ -14,19 +14,23 @@ std::string normalisePath(const std::string& path) {
         std::string part = path.substr(i, j - i);
         if (part.empty() || part == ".") {
         } else if (part == "..") {
-            if (!parts.empty() && parts.back() != "..") parts.pop_back();
-            else if (!abs) parts.push_back(part);
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!abs)
+                parts.push_back(part);
         } else {
             parts.push_back(part);
         }
         i = j + 1;
     }
-    std::string out = abs ? "/" : "";
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k) out += '/';
-        out += parts[k];
+    std::string out;
+    for (const auto& part : parts) {
+        out.push_back('/');
+        out.append(part);
     }
-    if (out.empty()) out = ".";
+    if (!abs && !out.empty()) out.erase(0, 1);
+    if (abs && out.empty()) out.push_back('/');
+    if (out.empty()) out.push_back('.');
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "emu/sensor_boards.h"
+#include "profiles/driver_devices.h"
 #include "profiles/fan_profiles.h"
 
 namespace emu {
@@ -37,6 +38,11 @@ const std::vector<Profile>& profiles() {
         std::vector<Profile> v = {
             {"empty", "a board with no devices", emptyBoard},
             {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
+            {"drivers", "a board with the WMI HDMI/LED device and the hardware watchdog device",
+             [](const Board& b) {
+                 emptyBoard(b);
+                 addDriverDevices(b);
+             }},
         };
         for (auto& p : boards::sensorBoardProfiles()) v.push_back(std::move(p));
         for (auto& p : fanBoardProfiles()) v.push_back(std::move(p));

@@ -1,4 +1,4 @@
-// The outside tools the emulated board answers for. Each Part that runs a
+// The outside tools the emulated board answers for. Each back-end that runs a
 // tool adds its stand-in here.
 #include "emu/standin.h"
 

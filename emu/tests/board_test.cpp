@@ -1,7 +1,8 @@
+#include "emu/board.h"
+
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "emu/board.h"
 
 namespace {
 

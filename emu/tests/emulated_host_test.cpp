@@ -25,7 +25,8 @@ TEST_F(BoardTest, HostPathsLandInTheTree) {
 }
 
 TEST_F(BoardTest, ListingsAreSortedWithDotsFirst) {
-    for (const char* n : {"hwmon3", "hwmon1", "hwmon10", "hwmon2"}) board().mkdirs(std::string("/sys/class/hwmon/") + n);
+    for (const char* n : {"hwmon3", "hwmon1", "hwmon10", "hwmon2"})
+        board().mkdirs(std::string("/sys/class/hwmon/") + n);
     auto names = platform::host().listDir("/sys/class/hwmon");
     ASSERT_TRUE(names);
     EXPECT_EQ(*names, (std::vector<std::string>{".", "..", "hwmon1", "hwmon10", "hwmon2", "hwmon3"}));
@@ -56,8 +57,8 @@ TEST_F(BoardTest, ToolStandInsRecordEveryCall) {
     EXPECT_EQ(r.output, "demo\n");
     auto missing = platform::run({"cat", "/sys/class/dmi/id/none"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(board().toolCalls(), (std::vector<std::vector<std::string>>{
-                                       {"cat", "/sys/class/dmi/id/board_name"}, {"cat", "/sys/class/dmi/id/none"}}));
+    EXPECT_EQ(board().toolCalls(), (std::vector<std::vector<std::string>>{{"cat", "/sys/class/dmi/id/board_name"},
+                                                                          {"cat", "/sys/class/dmi/id/none"}}));
 }
 
 TEST_F(BoardTest, ProgramsPlacedInTheTreeRunForReal) {

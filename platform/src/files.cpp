@@ -62,7 +62,8 @@ int replaceFileAtomically(const std::string& path, const std::string& data, mode
     struct stat old {};
     bool hadOld = host().stat(path, &old) == 0;
     std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    UniqueFd fd(host().open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hadOld ? (old.st_mode & 07777) : newFileMode));
+    UniqueFd fd(
+        host().open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hadOld ? (old.st_mode & 07777) : newFileMode));
     if (!fd.valid()) return errno ? errno : EIO;
     int err = writeAll(fd.get(), data);
     if (!err && host().fsync(fd.get()) != 0) err = errno ? errno : EIO;

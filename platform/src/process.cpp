@@ -33,8 +33,7 @@ struct Pipe {
 
 }  // namespace
 
-RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions& options,
-                          const std::string& program) {
+RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions& options, const std::string& program) {
     RunResult res;
     if (argv.empty()) return res;
     Pipe in, out, err;
@@ -67,9 +66,8 @@ RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions
     args.push_back(nullptr);
     const std::string& file = program.empty() ? argv[0] : program;
     pid_t pid = -1;
-    int rc = file.find('/') == std::string::npos
-                 ? posix_spawnp(&pid, file.c_str(), &fa, &attr, args.data(), environ)
-                 : posix_spawn(&pid, file.c_str(), &fa, &attr, args.data(), environ);
+    int rc = file.find('/') == std::string::npos ? posix_spawnp(&pid, file.c_str(), &fa, &attr, args.data(), environ)
+                                                 : posix_spawn(&pid, file.c_str(), &fa, &attr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     posix_spawnattr_destroy(&attr);
     ::close(in.r);
@@ -129,8 +127,10 @@ RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions
                 (pfds[i].fd == outFd ? res.output : res.errorOutput).append(buf, static_cast<size_t>(r));
             } else if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN)) {
                 ::close(pfds[i].fd);
-                if (pfds[i].fd == outFd) outFd = -1;
-                else errFd = -1;
+                if (pfds[i].fd == outFd)
+                    outFd = -1;
+                else
+                    errFd = -1;
             }
         }
     }

@@ -49,7 +49,8 @@ Host& chooseFromEnvironment() {
         g_everEmulated = true;
         return *next->host;
     }
-    if (g_everEmulated) emu::strictViolation(std::string(emu::kTreeEnv) + " was removed from a process running on the emulated board");
+    if (g_everEmulated)
+        emu::strictViolation(std::string(emu::kTreeEnv) + " was removed from a process running on the emulated board");
     return real();
 }
 #endif

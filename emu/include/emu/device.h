@@ -16,11 +16,11 @@ namespace emu {
 class DeviceFile {
 public:
     virtual ~DeviceFile() = default;
-    virtual ssize_t read(void* buf, size_t count);                 // default: EINVAL
-    virtual ssize_t write(const void* buf, size_t count);          // default: EINVAL
-    virtual int ioctl(unsigned long request, void* arg);           // default: ENOTTY
-    virtual off_t lseek(off_t offset, int whence);                 // default: ESPIPE
-    virtual void close() {}                                        // last close
+    virtual ssize_t read(void* buf, size_t count);         // default: EINVAL
+    virtual ssize_t write(const void* buf, size_t count);  // default: EINVAL
+    virtual int ioctl(unsigned long request, void* arg);   // default: ENOTTY
+    virtual off_t lseek(off_t offset, int whence);         // default: ESPIPE
+    virtual void close() {}                                // last close
 };
 
 class DeviceModel {

@@ -11,8 +11,8 @@
 
 namespace emu {
 
-using StandIn = std::function<platform::RunResult(const Board&, const std::vector<std::string>& argv,
-                                                  const platform::RunOptions&)>;
+using StandIn =
+    std::function<platform::RunResult(const Board&, const std::vector<std::string>& argv, const platform::RunOptions&)>;
 
 struct StandInEntry {
     std::string program;  // the basename of argv[0] it answers for

@@ -17,8 +17,10 @@ platform::RunResult catStandIn(const Board& board, const std::vector<std::string
         }
     }
     auto r = exitWith(code, out);
-    if (options.mergeStderr) r.output += err;
-    else r.errorOutput = err;
+    if (options.mergeStderr)
+        r.output += err;
+    else
+        r.errorOutput = err;
     return r;
 }
 

@@ -45,8 +45,7 @@ std::optional<std::string> readFile(const std::string& path, size_t maxBytes = 1
 
 // Writes data to an existing file (O_WRONLY|O_TRUNC unless flags say
 // otherwise). 0 on success, else the errno of the failing step.
-int writeFile(const std::string& path, const std::string& data, int flags = O_WRONLY | O_TRUNC,
-              mode_t mode = 0644);
+int writeFile(const std::string& path, const std::string& data, int flags = O_WRONLY | O_TRUNC, mode_t mode = 0644);
 
 // lstat succeeds (a dangling link counts).
 bool exists(const std::string& path);

@@ -20,16 +20,16 @@
 namespace platform {
 
 struct RunOptions {
-    bool mergeStderr = false;                     // "2>&1": stderr joins stdout in `output`
-    std::chrono::milliseconds timeout{30000};     // the child is killed after this
-    std::string input;                            // written to the child's stdin
+    bool mergeStderr = false;                  // "2>&1": stderr joins stdout in `output`
+    std::chrono::milliseconds timeout{30000};  // the child is killed after this
+    std::string input;                         // written to the child's stdin
 };
 
 struct RunResult {
-    bool started = false;     // the program could be started at all
-    bool exited = false;      // it ended by exit() (not by a signal or time-out)
-    int exitCode = -1;        // valid when exited
-    int termSignal = 0;       // the signal that ended it, 0 if none
+    bool started = false;  // the program could be started at all
+    bool exited = false;   // it ended by exit() (not by a signal or time-out)
+    int exitCode = -1;     // valid when exited
+    int termSignal = 0;    // the signal that ended it, 0 if none
     bool timedOut = false;
     std::string output;       // stdout (plus stderr with mergeStderr)
     std::string errorOutput;  // stderr without mergeStderr
