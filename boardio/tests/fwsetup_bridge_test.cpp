@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "boardio_fixture.h"
+#include "config/secret_settings.h"
 #include "emu/fwsetup.h"
 #include "emu/wmi_device.h"
 #include "fwsetup/setup_password.h"
@@ -229,6 +230,15 @@ TEST_F(FwSetupBridge, UnlockUsesThePasswordSettingAndNeverLogsIt) {
     EXPECT_TRUE(logHas("[WmiControl] : Support WMI"));
     EXPECT_FALSE(logHas(secret));
 
+    // The store's dump of the file on an update shows the setting masked,
+    // and the file keeps it.
+    clearLog();
+    ASSERT_EQ(boardio::ConfigSetWdtData(1, 0, 60, 30), 1);
+    EXPECT_TRUE(logHas("<SetupPassword>****</SetupPassword>"));
+    EXPECT_FALSE(logHas(secret));
+    EXPECT_NE(board().readFile(boardio::testing::kConfigFile)->find("<SetupPassword>" + secret + "</SetupPassword>"),
+              std::string::npos);
+
     // Without the setting the firmware's factory password is used.
     writeConfig("");
     fw::setPassword(board(), boardio::kDefaultSetupPassword);
@@ -237,6 +247,15 @@ TEST_F(FwSetupBridge, UnlockUsesThePasswordSettingAndNeverLogsIt) {
     EXPECT_TRUE(wmi().isWmiSupport());
     EXPECT_EQ(calls()[0][2], boardio::kDefaultSetupPassword);
     EXPECT_FALSE(logHas(std::string(" ") + boardio::kDefaultSetupPassword));
+}
+
+TEST(SecretSettings, AreMaskedWhereverTheyStand) {
+    EXPECT_EQ(boardio::MaskSecretSettings("<Config>\n\t<SetupPassword>a&amp;b</SetupPassword>\n\t<WDT/>\n</Config>"),
+              "<Config>\n\t<SetupPassword>****</SetupPassword>\n\t<WDT/>\n</Config>");
+    EXPECT_EQ(boardio::MaskSecretSettings("<SetupPassword id=\"1\">x</SetupPassword ><SetupPassword>y</SetupPassword>"),
+              "<SetupPassword id=\"1\">****</SetupPassword ><SetupPassword>****</SetupPassword>");
+    EXPECT_EQ(boardio::MaskSecretSettings("<SetupPasswordHint>x</SetupPasswordHint>"),
+              "<SetupPasswordHint>x</SetupPasswordHint>");
 }
 
 TEST_F(FwSetupBridge, FailedUnlockFallsBackToTheWmiDriverNode) {
