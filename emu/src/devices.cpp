@@ -6,15 +6,22 @@
 #include "devices/wmi_hdmi_device.h"
 #include "emu/device.h"
 
+#include "devices/efivarfs.h"
+#include "devices/fan_speed_model.h"
+#include "devices/gpio_sysfs.h"
+
 namespace emu {
 
 std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
     std::vector<std::unique_ptr<DeviceModel>> models;
-    models.push_back(makeWmiHdmiDeviceModel());
-    models.push_back(makeTavriWdtDeviceModel());
     models.push_back(makeI2cDevModel());
     models.push_back(makeDpAuxFaultModel());
     models.push_back(makeFanSpeedModel());
+    models.push_back(makeGpioExportModel());
+    models.push_back(makeGpioLineModel());
+    models.push_back(makeEfiVarsModel());
+    models.push_back(makeWmiHdmiDeviceModel());
+    models.push_back(makeTavriWdtDeviceModel());
     return models;
 }
 
