@@ -4,6 +4,7 @@
 
 #include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
+#include "standins/dmidecode.h"
 
 namespace emu {
 
@@ -20,6 +21,7 @@ std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},
         {"LTeskIotSetupMod", fwsetupToolStandIn},
+        {"dmidecode", dmidecodeStandIn},
     };
 }
 
