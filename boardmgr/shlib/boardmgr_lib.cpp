@@ -1,3 +1,4 @@
 // libboardmgr.so: the whole of boardmgr_impl, linked against libboardio.so's
-// exported functions only. The exported handle interface lives beside this
-// file; nothing else leaves the library.
+// exported functions only. It exports the handle interface (handle/,
+// include/boardmgr/hw_io_handle.h) and nothing else (boardmgr.map); programs
+// that embed TeskCHwIoManager link boardmgr_impl.
