@@ -1,17 +1,32 @@
 // Mixed back-end: routes each operation to the Super I/O or the embedded
-// controller as the board's model configuration (modelConfig.xml) says.
+// controller as the board's model configuration (modelConfig.xml) says:
+// sensors by their map entry, GPIO and the watchdog by their I/O types, fan
+// control through the base operations with the configured fan I/O type.
+// Slot bodies by feature in mixed/multi_io_control_<feature>.cpp.
+//
+// GPIO, watchdog, schedule and USB port slots run the chip back-ends' own
+// slot bodies (same device functions, same lock names), held privately.
 #pragma once
 
+#include <memory>
+
 #include "core/io_control_base.h"
+#include "mixed/model_config.h"
 
 namespace boardio {
 
 class MultiIoControl : public IoControlBase {
 public:
-    // ioType 2; reads the model configuration.
+    // ioType 2; reads the model configuration (modelConfig.xml, created
+    // empty when missing) and takes the GPIO, fan and watchdog I/O types
+    // from it.
     MultiIoControl();
     ~MultiIoControl() override;
     const char* GetName() override;
+
+    // Reads modelConfig.xml into the model configuration.
+    void GetModelConfig();
+    const ModelConfig& modelConfig() const { return modelConfig_; }
 
     /* 1 */ int GetTemperature(int sensorId, float* degrees) override;
     /* 2 */ int GetFanSpeed(int sensorId, int* rpm) override;
@@ -44,6 +59,18 @@ public:
     /* 21 */ int StopWatchdog() override;
     /* 22 */ int ClearWatchdogTimer() override;
     /* 23 */ int GetWatchdogStatus(bool* running) override;
+    /* 45 */ int GetUsbPowerAvailableUsbPort(int switchId, char* buffer, int bufferSize) override;
+    /* 46 */ int GetUsbPowerCorrespondingSwitch(const char* portName, int* switchId) override;
+    /* 47 */ int IsAllUsbPortDisableBySwitch(bool* allDisabled, int switchId) override;
+    /* 48 */ int IsAllUsbPortDisableByGroup(bool* allDisabled, unsigned short switchMask) override;
+
+private:
+    // The chip back-end a routed call goes to.
+    IoControlBase& chip(IO_TYPE io);
+
+    ModelConfig modelConfig_;
+    std::unique_ptr<IoControlBase> sio_;
+    std::unique_ptr<IoControlBase> ec_;
 };
 
 }  // namespace boardio

@@ -1,18 +1,25 @@
 // A second process for the tests, running on the board named by
 // BOARDEMU_TREE:
-//   hold-lock MARKER RELEASED SECONDS
-//       takes the board lock, writes MARKER, holds the lock until the
-//       board's virtual clock has moved on SECONDS seconds, releases it and
-//       writes the clock offset (ns) at release to RELEASED.
+//   hold-lock MARKER RELEASED
+//       takes the board lock and closes the board clock to writers (a
+//       waiter's virtual sleep then blocks), writes MARKER, waits until an
+//       operation has logged its first wait, releases the lock, writes the
+//       clock offset (ns) at release to RELEASED and opens the clock again:
+//       the waiter's next try finds the lock free, with no race on time.
+//   hold-until MARKER DONE
+//       takes the board lock, writes MARKER and holds it until DONE exists.
 //   log-at-exit
 //       writes a line, then tries to write another after the log was
 //       released at exit, having removed the log file first.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -23,21 +30,44 @@
 
 namespace {
 
-int holdLock(const char* marker, const char* released, long long seconds) {
+bool waitFor(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+int holdLock(const char* marker, const char* released) {
     auto board = emu::Board::open(std::getenv(emu::kTreeEnv));
     if (!board) return 2;
     boardio::CMutex lock("HolderOperation");
     if (lock.lock() != 0) return 3;
-    long long start = board->clockOffsetNs();
+    int clock = ::open((board->stateDir() + "/clock").c_str(), O_RDWR | O_CLOEXEC);
+    if (clock < 0 || ::flock(clock, LOCK_EX) != 0) return 4;
     std::ofstream(marker) << "held\n";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (board->clockOffsetNs() - start < seconds * 1000000000LL) {
-        if (std::chrono::steady_clock::now() > deadline) return 4;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
+    bool waited = waitFor([&] {
+        auto log = board->readFile("/var/log/brivanta/log.txt");
+        return log && log->find(" : Continue to wait mutex for 2 times ") != std::string::npos;
+    });
+    if (!waited) return 5;
+    char text[128] = {};
+    ssize_t n = ::pread(clock, text, sizeof text - 1, 0);
     lock.unlock();
-    std::ofstream(released) << board->clockOffsetNs() << "\n";
+    std::ofstream(released) << std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
+    ::flock(clock, LOCK_UN);
+    ::close(clock);
     return 0;
+}
+
+int holdUntil(const char* marker, const char* done) {
+    boardio::CMutex lock("HolderOperation");
+    if (lock.lock() != 0) return 3;
+    std::ofstream(marker) << "held\n";
+    bool finished = waitFor([&] { return static_cast<bool>(std::ifstream(done)); });
+    lock.unlock();
+    return finished ? 0 : 5;
 }
 
 void lateLine() {
@@ -48,7 +78,8 @@ void lateLine() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "hold-lock") == 0) return holdLock(argv[2], argv[3], std::atoll(argv[4]));
+    if (argc == 4 && std::strcmp(argv[1], "hold-lock") == 0) return holdLock(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "hold-until") == 0) return holdUntil(argv[2], argv[3]);
     if (argc == 2 && std::strcmp(argv[1], "log-at-exit") == 0) {
         // Registered before the log's own exit handler, so it runs after it.
         std::atexit(lateLine);

@@ -203,9 +203,21 @@ void updateClock(const std::string& path, Fn fn) {
     ::flock(fd, LOCK_UN);
     ::close(fd);
 }
+// Reads under a shared lock: an update empties the file before it writes
+// the new state, and a reader must never see that moment.
+ClockState readClock(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    ::flock(fd, LOCK_SH);
+    char buf[128] = {};
+    ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return parseClock(n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string());
+}
 }  // namespace
 
-long long Board::clockOffsetNs() const { return parseClock(slurp(stateDir() + "/clock")).offset; }
+long long Board::clockOffsetNs() const { return readClock(stateDir() + "/clock").offset; }
 void Board::setClockOffsetNs(long long ns) const {
     updateClock(stateDir() + "/clock", [&](ClockState& c) {
         c.offset = ns;
@@ -229,7 +241,7 @@ void Board::setTimeZone(const std::string& tz) const {
 void Board::advanceClock(long long ns) const {
     updateClock(stateDir() + "/clock", [&](ClockState& c) { c.offset += ns; });
 }
-bool Board::virtualSleep() const { return parseClock(slurp(stateDir() + "/clock")).virt; }
+bool Board::virtualSleep() const { return readClock(stateDir() + "/clock").virt; }
 void Board::setVirtualSleep(bool on) const {
     updateClock(stateDir() + "/clock", [&](ClockState& c) { c.virt = on; });
 }

@@ -1,11 +1,11 @@
 // The device models of the emulated board. Each back-end that needs a node
 // with behaviour adds its model here.
+#include "devices/tavri_wdt_device.h"
+#include "devices/wmi_hdmi_device.h"
 #include "emu/device.h"
 
 #include "devices/fan_speed_model.h"
 #include "devices/models.h"
-#include "devices/tavri_wdt_device.h"
-#include "devices/wmi_hdmi_device.h"
 
 namespace emu {
 

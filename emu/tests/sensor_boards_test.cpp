@@ -12,6 +12,7 @@
 #include "emu/i2c_bus.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/i2c.h"
 
 namespace {
 
@@ -105,6 +106,16 @@ TEST_F(I2cBus, SmbusTransactionsReachTheRegisterFileAndTheLog) {
         emu::i2c::transactions(*board_, 0),
         (std::vector<std::string>{"smbus 0x2e write_byte_data 0x05 0x77", "smbus 0x2e read_word_data 0x00 -> 0x005a",
                                   "smbus 0x2e receive_byte -> 0x41", "smbus 0x33 receive_byte -> nack"}));
+}
+
+TEST_F(I2cBus, PlatformSmbusAccessIsServedByTheBoard) {
+    auto fd = open(0);
+    ASSERT_EQ(ioctlValue(fd.get(), I2C_SLAVE, 0x2e), 0);
+    i2c_smbus_data d{};
+    EXPECT_EQ(platform::smbusAccess(fd.get(), I2C_SMBUS_READ, 0x02, I2C_SMBUS_BYTE_DATA, &d), 0);
+    EXPECT_EQ(d.byte, 0x41);
+    ASSERT_EQ(ioctlValue(fd.get(), I2C_SLAVE, 0x10), 0);
+    EXPECT_EQ(platform::smbusAccess(fd.get(), I2C_SMBUS_READ, 0, I2C_SMBUS_BYTE, &d), -ENXIO);
 }
 
 TEST_F(I2cBus, PlainMessagesWithSixteenBitRegisters) {

@@ -1,0 +1,215 @@
+#include "core/cmutex.h"
+
+#include <gtest/gtest.h>
+#include <semaphore.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "boardio_fixture.h"
+#include "platform/ipc.h"
+
+extern char** environ;
+
+namespace {
+
+using boardio::CMutex;
+using boardio::testing::BoardioTest;
+
+class BoardLock : public BoardioTest {
+protected:
+    void SetUp() override {
+        BoardioTest::SetUp();
+        board().setVirtualSleep(true);
+    }
+    void TearDown() override {
+        ::sem_unlink(boardio::boardLockName().c_str());
+        BoardioTest::TearDown();
+    }
+    // The semaphore is free: a fresh lock takes it at the first try.
+    bool lockIsFree() {
+        CMutex probe("Probe");
+        if (probe.lock(0, 1) != 0) return false;
+        probe.unlock();
+        return true;
+    }
+    // The "Continue to wait" numbers logged for an operation, in order.
+    std::vector<int> waitNumbers(const std::string& op) const {
+        std::vector<int> out;
+        const std::string head = "[IO/CMutex] : " + op + " : Continue to wait mutex for ";
+        for (const auto& m : logMessages())
+            if (m.rfind(head, 0) == 0) out.push_back(std::stoi(m.substr(head.size())));
+        return out;
+    }
+};
+
+int calls = 0;
+int returnsMinusTwo(int a, int* b) {
+    ++calls;
+    *b = a;
+    return -2;
+}
+int throws() {
+    ++calls;
+    throw std::runtime_error("device failed");
+}
+int sumOfBytes(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e, uint8_t f, uint8_t g, uint8_t h, uint8_t i,
+               uint8_t j, uint8_t k) {
+    return a + b + c + d + e + f + g + h + i + j + k;
+}
+
+TEST_F(BoardLock, ResultsPassThroughAndTheLockIsFreeOnEveryWayOut) {
+    calls = 0;
+    int out = 0;
+    {
+        CMutex lock("GetThing");
+        EXPECT_EQ(lock.ExecuteWith2Param(7, &out, &returnsMinusTwo), -2);
+    }
+    EXPECT_EQ(out, 7);
+    EXPECT_TRUE(lockIsFree());
+    {
+        CMutex lock("Throwing");
+        EXPECT_THROW(lock.ExecuteNoParam(&throws), std::runtime_error);
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(lockIsFree());
+    EXPECT_TRUE(logHas("[debug] [IO/CMutex] : GetThing : Try to wait for mutex"));
+    EXPECT_TRUE(logHas("[IO/CMutex] : GetThing : Occupied mutex successully"));
+    EXPECT_TRUE(logHas("[IO/CMutex] : Throwing : Mutex released"));
+}
+
+TEST_F(BoardLock, ElevenByteValuesPassTheirLowBits) {
+    CMutex lock("SetFanControlManualModeByFan");
+    unsigned v = 0x101;  // low eight bits: 1
+    EXPECT_EQ(lock.ExecuteWithInUint10Val(v, v, v, v, v, v, v, v, v, v, 0x203u, &sumOfBytes), 13);
+}
+
+TEST_F(BoardLock, AHeldLockKeepsEveryOperationFromTheDevice) {
+    CMutex holder("Holder");
+    ASSERT_EQ(holder.lock(), 0);
+    calls = 0;
+    int out = 0;
+    {
+        // Another name, the same semaphore.
+        CMutex waiter("Waiter");
+        EXPECT_EQ(waiter.ExecuteWith2Param(1, &out, &returnsMinusTwo), 0);
+        EXPECT_EQ(waiter.lock(0, 3), -1);
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(logCount("Waiter : Try to wait for mutex"), 23u);
+    holder.unlock();
+    EXPECT_TRUE(lockIsFree());
+}
+
+TEST_F(BoardLock, RefusesASemaphoreOthersCouldWriteOrOwn) {
+    std::string name = boardio::boardLockName();
+    { CMutex create("Create"); }
+    struct stat st {};
+    ASSERT_EQ(platform::statSemaphore(name, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const std::string file = platform::semaphoreFile(name);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    try {
+        CMutex refused("Refused");
+        ADD_FAILURE() << "a semaphore anyone can write was used";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Cannot create semaphore");
+    }
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
+    EXPECT_THROW(CMutex("OtherOwner"), std::runtime_error);
+    ASSERT_EQ(::chown(file.c_str(), ::geteuid(), ::getegid()), 0);
+    EXPECT_NO_THROW(CMutex("Fine"));
+}
+
+// Starts the helper process; its pid.
+pid_t startHelper(std::vector<std::string> args) {
+    args.insert(args.begin(), BOARDIO_TEST_HELPER);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+bool waitForFile(const std::string& path) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::ifstream(path)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+int exitStatus(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(BoardLock, AWaitingProcessTakesTheLockAtItsNextTryAfterTheRelease) {
+    const std::string marker = board().stateDir() + "/held";
+    const std::string released = board().stateDir() + "/released";
+    pid_t pid = startHelper({"hold-lock", marker, released});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForFile(marker)) << "the other process never took the lock";
+
+    // The other process releases the lock once this one has logged its
+    // first wait, while this one sleeps.
+    EXPECT_EQ(HwmSetWdtConfigData(1, 0, 60, 30), 1);
+    long long acquiredAt = board().clockOffsetNs();
+    ASSERT_EQ(exitStatus(pid), 0);
+    long long releasedAt = -1;
+    std::ifstream(released) >> releasedAt;
+    EXPECT_EQ(acquiredAt - releasedAt, 1000000000LL) << "taken at the first try after the release";
+
+    std::vector<std::string> mine;
+    for (const auto& m : logMessages())
+        if (m.find("HwmSetWdtConfigData : ") != std::string::npos) mine.push_back(m);
+    const std::vector<std::string> expected = {
+        "[IO/CMutex] : HwmSetWdtConfigData : Try to wait for mutex",
+        "[IO/CMutex] : HwmSetWdtConfigData : Continue to wait mutex for 2 times ",
+        "[IO/CMutex] : HwmSetWdtConfigData : Try to wait for mutex",
+        "[IO/CMutex] : HwmSetWdtConfigData : Occupied mutex successully",
+        "[IO/CMutex] : HwmSetWdtConfigData : Mutex released",
+    };
+    EXPECT_EQ(mine, expected);
+    EXPECT_TRUE(lockIsFree());
+    int sw = 0;
+    EXPECT_EQ(HwmGetWdtConfigData(&sw, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(sw, 1);
+}
+
+TEST_F(BoardLock, AProcessHoldingTheLockMakesTheOtherGiveUpWithZero) {
+    const std::string marker = board().stateDir() + "/held";
+    const std::string done = board().stateDir() + "/done";
+    pid_t pid = startHelper({"hold-until", marker, done});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForFile(marker));
+
+    auto before = board().clockOffsetNs();
+    EXPECT_EQ(HwmSetWdtConfigData(1, 0, 60, 30), 0);
+    EXPECT_EQ(board().clockOffsetNs() - before, 20 * 1000000000LL);
+    auto numbers = waitNumbers("HwmSetWdtConfigData");
+    ASSERT_EQ(numbers.size(), 20u);
+    EXPECT_EQ(numbers.front(), 2);
+    EXPECT_EQ(numbers.back(), 21);
+    EXPECT_EQ(board().readFile(boardio::testing::kConfigFile).value_or("").find("WDT"), std::string::npos)
+        << "nothing was stored";
+
+    std::ofstream(done) << "done\n";
+    ASSERT_EQ(exitStatus(pid), 0);
+    EXPECT_TRUE(lockIsFree());
+}
+
+}  // namespace
