@@ -111,8 +111,8 @@ int ExecuteMethodByElement(ExcuteElement* element, uint8_t dataSize) {
     }
 
     const ParamsNameValue* first = element->GetInParam(0);
-    ToolAnswer answer = parseToolAnswer(element->GetMethod(), first ? first->value : std::string(),
-                                        outputText(run.output));
+    ToolAnswer answer =
+        parseToolAnswer(element->GetMethod(), first ? first->value : std::string(), outputText(run.output));
     switch (answer.status) {
         case ToolAnswerStatus::NoMatchMethod:
             Log_Error(WMI_CMD_LOG_TAG, "No Match method.");
