@@ -1,5 +1,11 @@
-// Placeholder: this export fails until the board strings family replaces this file.
-// Runs BoardStrGetData under CMutex "HwmBoardStrGetData".
+// The board's identity texts, under the board lock; no controller needed.
+#include "core/cmutex.h"
 #include "core/exports_common.h"
+#include "strings/board_strings.h"
 
-BOARDIO_API int HwmBoardStrGetData(int, char*, unsigned int*) { return 0; }
+using namespace boardio;
+
+BOARDIO_API int HwmBoardStrGetData(int stringKind, char* buffer, unsigned int* length) {
+    CMutex lock("HwmBoardStrGetData");
+    return lock.ExecuteWith3Param(stringKind, buffer, length, &BoardStrGetData);
+}

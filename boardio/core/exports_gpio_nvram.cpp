@@ -1,5 +1,11 @@
-// Placeholder: this export fails until the GPIO NVRAM family replaces this file.
-// Runs NvramSetGpioData under CMutex "HwmSetGpioNvramData".
+// The stored GPIO state in the firmware's variable store, under the board lock.
+#include "core/cmutex.h"
 #include "core/exports_common.h"
+#include "efi/gpio_nvram.h"
 
-BOARDIO_API int HwmSetGpioNvramData(int, int) { return 0; }
+using namespace boardio;
+
+BOARDIO_API int HwmSetGpioNvramData(int directions, int levels) {
+    CMutex lock("HwmSetGpioNvramData");
+    return lock.ExecuteWith2Param(directions, levels, &NvramSetGpioData);
+}

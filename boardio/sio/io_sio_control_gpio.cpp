@@ -1,15 +1,45 @@
-// Placeholder: these bodies fail until the GPIO family replaces this file.
-// Locked: SioGpio::GpioQueryId ... GpioGetExtIoSupportByVORDAN.
+// GPIO slots of the Super I/O back-end: the Super I/O chip, the IT8013
+// expander and the extension header, each under a lock named after the
+// operation.
+#include "core/cmutex.h"
+#include "gpio/sio_gpio.h"
 #include "sio/io_sio_control.h"
 
 namespace boardio {
 
-int IoSioControl::GpioQueryId(unsigned int, int) { return 0; }
-int IoSioControl::GpioGetDirection(unsigned int, bool*, int) { return 0; }
-int IoSioControl::GpioSetDirection(unsigned int, bool, int) { return 0; }
-int IoSioControl::GpioGetLevel(unsigned int, bool*, int) { return 0; }
-int IoSioControl::GpioSetLevel(unsigned int, bool, int) { return 0; }
-int IoSioControl::GpioSetNodeExport(int) { return 0; }
-int IoSioControl::GpioGetExtIoSupportByVORDAN(bool*) { return 0; }
+int IoSioControl::GpioQueryId(unsigned int gpioId, int driver) {
+    CMutex lock("GpioQueryId");
+    return lock.ExecuteWith2Param(gpioId, driver, &SioGpio::GpioQueryId);
+}
+
+int IoSioControl::GpioGetDirection(unsigned int gpioId, bool* isInput, int driver) {
+    CMutex lock("GpioGetDirection");
+    return lock.ExecuteWith3Param(gpioId, isInput, driver, &SioGpio::GpioGetDirection);
+}
+
+int IoSioControl::GpioSetDirection(unsigned int gpioId, bool input, int driver) {
+    CMutex lock("GpioSetDirection");
+    return lock.ExecuteWith3Param(gpioId, input, driver, &SioGpio::GpioSetDirection);
+}
+
+int IoSioControl::GpioGetLevel(unsigned int gpioId, bool* level, int driver) {
+    CMutex lock("GpioGetLevel");
+    return lock.ExecuteWith3Param(gpioId, level, driver, &SioGpio::GpioGetLevel);
+}
+
+int IoSioControl::GpioSetLevel(unsigned int gpioId, bool level, int driver) {
+    CMutex lock("GpioSetLevel");
+    return lock.ExecuteWith3Param(gpioId, level, driver, &SioGpio::GpioSetLevel);
+}
+
+int IoSioControl::GpioSetNodeExport(int driver) {
+    CMutex lock("GpioSetNodeExport");
+    return lock.ExecuteWith1Param(driver, &SioGpio::GpioSetNodeExport);
+}
+
+int IoSioControl::GpioGetExtIoSupportByVORDAN(bool* supported) {
+    CMutex lock("GpioGetExtIoSupportByVORDAN");
+    return lock.ExecuteWith1Param(supported, &SioGpio::GpioGetExtIoSupportByVORDAN);
+}
 
 }  // namespace boardio

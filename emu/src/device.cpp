@@ -20,5 +20,6 @@ off_t DeviceFile::lseek(off_t, int) {
     errno = ESPIPE;
     return -1;
 }
+bool DeviceFile::identity(struct stat*) { return false; }
 
 }  // namespace emu

@@ -1,11 +1,13 @@
 // The device models of the emulated board. Each back-end that needs a node
 // with behaviour adds its model here.
+#include "devices/models.h"
 #include "devices/tavri_wdt_device.h"
 #include "devices/wmi_hdmi_device.h"
 #include "emu/device.h"
 
+#include "devices/efivarfs.h"
 #include "devices/fan_speed_model.h"
-#include "devices/models.h"
+#include "devices/gpio_sysfs.h"
 
 namespace emu {
 
@@ -14,6 +16,9 @@ std::vector<std::unique_ptr<DeviceModel>> makeDeviceModels() {
     models.push_back(makeI2cDevModel());
     models.push_back(makeDpAuxFaultModel());
     models.push_back(makeFanSpeedModel());
+    models.push_back(makeGpioExportModel());
+    models.push_back(makeGpioLineModel());
+    models.push_back(makeEfiVarsModel());
     models.push_back(makeWmiHdmiDeviceModel());
     models.push_back(makeTavriWdtDeviceModel());
     return models;

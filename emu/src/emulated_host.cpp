@@ -119,7 +119,11 @@ public:
         if (device(fd)) return 0;
         return ::fsync(fd);
     }
-    int fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
+    int fstat(int fd, struct stat* st) override {
+        int r = ::fstat(fd, st);
+        if (auto d = device(fd); d && r == 0) d->identity(st);
+        return r;
+    }
 
     int stat(const std::string& path, struct stat* st) override { return ::stat(mapped(path, "stat").c_str(), st); }
     int lstat(const std::string& path, struct stat* st) override { return ::lstat(mapped(path, "lstat").c_str(), st); }

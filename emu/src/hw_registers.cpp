@@ -1,7 +1,10 @@
 #include "hw_registers.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+
+#include "devices/chipset.h"
 
 namespace emu {
 namespace {
@@ -25,11 +28,15 @@ void HwRegisters::store(const std::string& key, uint64_t value) const {
 
 int HwRegisters::ioperm(unsigned long from, unsigned long num, int turnOn) {
     board_.recordEvent("ioperm " + hex(from) + " " + std::to_string(num) + " " + std::to_string(turnOn));
+    if (chipset::portAccessDenied(board_)) {
+        errno = EPERM;
+        return -1;
+    }
     return 0;
 }
 
 uint8_t HwRegisters::inb(uint16_t port) {
-    auto v = static_cast<uint8_t>(load("port-" + hex(port), 0));
+    auto v = static_cast<uint8_t>(load("port-" + hex(port), chipset::portResetValue(port)));
     board_.recordEvent("inb " + hex(port) + " " + hex(v));
     return v;
 }
@@ -40,12 +47,17 @@ void HwRegisters::outb(uint8_t value, uint16_t port) {
 }
 
 int HwRegisters::physRead32(uint64_t address, uint32_t* value) {
-    *value = static_cast<uint32_t>(load("phys-" + hex(address), 0));
+    if (chipset::physicalMemoryDenied(board_)) return -1;
+    *value = static_cast<uint32_t>(load("phys-" + hex(address), chipset::physResetValue(address)));
     board_.recordEvent("phys-read " + hex(address) + " " + hex(*value));
+    uint32_t after = chipset::afterPhysRead(board_, address, *value);
+    if (after != *value) store("phys-" + hex(address), after);
     return 0;
 }
 
 int HwRegisters::physWrite32(uint64_t address, uint32_t value) {
+    if (chipset::physicalMemoryDenied(board_)) return -1;
+    chipset::onPhysWrite(board_, address, value);
     store("phys-" + hex(address), value);
     board_.recordEvent("phys-write " + hex(address) + " " + hex(value));
     return 0;

@@ -5,6 +5,7 @@
 #include "emu/sensor_boards.h"
 #include "profiles/driver_devices.h"
 #include "profiles/fan_profiles.h"
+#include "profiles/gpio_boards.h"
 
 namespace emu {
 
@@ -46,6 +47,7 @@ const std::vector<Profile>& profiles() {
         };
         for (auto& p : boards::sensorBoardProfiles()) v.push_back(std::move(p));
         for (auto& p : fanBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : boards::gpioBoardProfiles()) v.push_back(std::move(p));
         return v;
     }();
     return all;

@@ -2,6 +2,7 @@
 // whose writes do something). Everything else in the tree is a plain file.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -20,7 +21,9 @@ public:
     virtual ssize_t write(const void* buf, size_t count);  // default: EINVAL
     virtual int ioctl(unsigned long request, void* arg);   // default: ENOTTY
     virtual off_t lseek(off_t offset, int whence);         // default: ESPIPE
-    virtual void close() {}                                // last close
+    // Device and inode for fstat; false keeps the anonymous ones of the open.
+    virtual bool identity(struct stat* st);  // default: false
+    virtual void close() {}                  // last close
 };
 
 class DeviceModel {

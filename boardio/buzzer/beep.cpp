@@ -1,0 +1,203 @@
+#include "buzzer/beep.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+
+#include "buzzer/port_io_adapter.h"
+#include "core/sysfs_helpers.h"
+#include "gpio/gpio_attr.h"
+#include "gpio/sio_gpio.h"
+#include "platform/host.h"
+#include "config/log.h"
+
+namespace boardio {
+namespace {
+
+constexpr const char* kTag = BEEP_LOG_TAG;
+constexpr unsigned int kMaxFrequency = 65535;
+constexpr unsigned int kTimerClockHz = 1193180;
+// The PWM's base-unit divider: the double product 16.38 * 1000, which lies
+// one unit in the last place below 16380; the tone words depend on it.
+constexpr double kPwmUnitDivider = 16.38 * 1000;
+static_assert(kPwmUnitDivider < 16380.0);
+constexpr unsigned int kPwmEnable = 1u << 31;
+constexpr unsigned int kPwmSoftwareUpdate = 1u << 30;
+constexpr unsigned int kPadModeField = 7u << 10;
+constexpr unsigned int kPadModePwm = 4u << 10;
+
+void realWait(BeepWait what, double milliseconds) {
+    switch (what) {
+        case BeepWait::TimerSettle:
+        case BeepWait::SpeakerTone:
+            platform::host().sleepFor(std::chrono::microseconds(static_cast<long long>(milliseconds * 1000.0)));
+            break;
+        case BeepWait::HalfPeriod:
+        case BeepWait::PwmUpdatePoll:
+        case BeepWait::PwmTone:
+            delayMilliSeconds(milliseconds);
+            break;
+    }
+}
+
+std::atomic<BeepWaiter> g_waiter{realWait};
+
+void wait(BeepWait what, double milliseconds) { g_waiter.load()(what, milliseconds); }
+
+// Holds the tone's lock for one hardware step (no lock: nothing to hold).
+class LockedStep {
+public:
+    explicit LockedStep(ToneLock* lock) : lock_(lock), held_(!lock || lock->acquire()) {}
+    ~LockedStep() {
+        if (lock_ && held_) lock_->release();
+    }
+    LockedStep(const LockedStep&) = delete;
+    LockedStep& operator=(const LockedStep&) = delete;
+    bool held() const { return held_; }
+
+private:
+    ToneLock* lock_;
+    bool held_;
+};
+
+// A tone that sounds must be ended even when the lock is not obtained for
+// its end: silence matters more than the rare overlap with another tone.
+void noteEndWithoutLock(const char* method) {
+    Log_Error(kTag, "%s - board lock not obtained, ending the tone anyway", method);
+}
+
+double wallClockUs() {
+    timespec t = platform::host().now(CLOCK_REALTIME);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+bool validFrequency(unsigned int frequency) { return frequency != 0 && frequency <= kMaxFrequency; }
+
+}  // namespace
+
+void setBeepWaiter(BeepWaiter waiter) { g_waiter = waiter ? waiter : realWait; }
+
+int StopBeep() {
+    if (!PortIoAdapter::Initialize()) return 0;
+    unsigned char v = PortIoAdapter::InPortB(0x61);
+    PortIoAdapter::OutPortB(0x61, static_cast<unsigned char>(v & ~0x03));
+    return 1;
+}
+
+int Beep(unsigned int frequency, unsigned int duration, ToneLock* lock) {
+    Log_Debug(kTag, "Beep - freq %u hz, duration %u ms", frequency, duration);
+    if (!validFrequency(frequency)) return -1;
+    {
+        LockedStep step(lock);
+        if (!step.held() || !PortIoAdapter::Initialize()) return 0;
+        unsigned int divisor = kTimerClockHz / frequency;
+        PortIoAdapter::OutPortB(0x43, 0xB6);
+        PortIoAdapter::OutPortB(0x42, static_cast<unsigned char>(divisor & 0xff));
+        PortIoAdapter::OutPortB(0x42, static_cast<unsigned char>((divisor >> 8) & 0xff));
+        wait(BeepWait::TimerSettle, 10);
+        unsigned char v = PortIoAdapter::InPortB(0x61);
+        PortIoAdapter::OutPortB(0x61, static_cast<unsigned char>(v | 0x03));
+    }
+    wait(BeepWait::SpeakerTone, duration);
+    LockedStep step(lock);
+    if (!step.held()) noteEndWithoutLock("Beep");
+    return StopBeep();
+}
+
+void SioInitBeep(int line) {
+    sysfs_export_gpio_attr(line);
+    sysfs_write_direction_attr(gpioNodePath(static_cast<unsigned int>(line)).c_str(), 0);
+}
+
+int SioBeep(int kind, unsigned int frequency, unsigned int duration, ToneLock* lock) {
+    Log_Debug(kTag, "SioBeep - freq %u hz, duration %u ms", frequency, duration);
+    if (!validFrequency(frequency)) return -1;
+    int line = kind == 2 ? 33 : 53;
+    {
+        LockedStep step(lock);
+        if (!step.held()) return 0;
+        SioInitBeep(line);
+    }
+    // The line is the buzzer's alone; toggling it needs no lock.
+    double period = 1000.0 / frequency;
+    double half = period / 2;
+    Log_Debug(kTag, "SioBeep - period %f ms, %d periods", period, static_cast<int>(duration / period));
+    double elapsed = 0;
+    for (int count = 0; elapsed <= duration; ++count) {
+        double t0 = wallClockUs();
+        SioGpio::GpioSioSetBuzzerOn(line);
+        double onCost = (wallClockUs() - t0) / 1000.0;
+        double firstDelay = count == 0 ? half : half - onCost;
+        wait(BeepWait::HalfPeriod, firstDelay);
+        double t2 = wallClockUs();
+        SioGpio::GpioSioSetBuzzerOff(line);
+        double offCost = (wallClockUs() - t2) / 1000.0;
+        double secondDelay = count == 0 ? half : half - offCost;
+        wait(BeepWait::HalfPeriod, secondDelay);
+        elapsed += (wallClockUs() - t0) / 1000.0;
+        Log_Debug(kTag,
+                  "For loop with Count = %d, buzzer on time = %f, first delay time = %f, buzzer off time = %f, "
+                  "second delay time = %f,total wastTime = %f",
+                  count, onCost, firstDelay, offCost, secondDelay, elapsed);
+    }
+    return 1;
+}
+
+bool pchPwmControlValue(unsigned int frequency, unsigned int* value) {
+    double unit = static_cast<double>(frequency) * 256 / kPwmUnitDivider;
+    if (unit >= 256.0) return false;  // would spill into the update and enable bits
+    auto integer = static_cast<unsigned int>(unit);
+    double fraction = unit - integer;
+    unsigned int fractionBits = 0;
+    for (int bit = 13; bit >= 0; --bit) {
+        fraction *= 2;
+        auto b = static_cast<unsigned int>(fraction);
+        fractionBits |= b << bit;
+        fraction -= b;
+    }
+    *value = kPwmEnable | kPwmSoftwareUpdate | (((integer << 14) | fractionBits) << 8) | 128u;
+    return true;
+}
+
+int PchBeep(int, unsigned int frequency, unsigned int duration, ToneLock* lock) {
+    Log_Debug(kTag, "PchBeep - freq %u hz, duration %u ms", frequency, duration);
+    unsigned int pwmc = 0;
+    if (!validFrequency(frequency)) return -1;
+    if (!pchPwmControlValue(frequency, &pwmc)) {
+        Log_Error(kTag, "PchBeep - freq %u hz does not fit the PWM base unit", frequency);
+        return -1;
+    }
+    {
+        LockedStep step(lock);
+        if (!step.held()) return 0;
+        PortIoAdapter::MmioSetDW(kPwmControlAddress, pwmc);
+        Log_Debug(kTag, "PchBeep - Set valuePWMC on = %lX", static_cast<unsigned long>(pwmc));
+        for (int i = 0; i < 10; ++i) {
+            unsigned int v = 0;
+            PortIoAdapter::MmioGetDW(kPwmControlAddress, &v);
+            if (!(v & kPwmSoftwareUpdate)) break;
+            wait(BeepWait::PwmUpdatePoll, 100);
+        }
+        unsigned int mode = 0;
+        PortIoAdapter::MmioGetDW(kBuzzerPadModeAddress, &mode);
+        mode = (mode & ~kPadModeField) | kPadModePwm;
+        PortIoAdapter::MmioSetDW(kBuzzerPadModeAddress, mode);
+        Log_Debug(kTag, "PchBeep -  Set valuePMode on = %lX", static_cast<unsigned long>(mode));
+    }
+    wait(BeepWait::PwmTone, duration);
+    LockedStep step(lock);
+    if (!step.held()) noteEndWithoutLock("PchBeep");
+    unsigned int v = 0;
+    PortIoAdapter::MmioGetDW(kPwmControlAddress, &v);
+    v &= ~kPwmEnable;
+    PortIoAdapter::MmioSetDW(kPwmControlAddress, v);
+    Log_Debug(kTag, "PchBeep - Set valuePWMC off = %lX", static_cast<unsigned long>(v));
+    unsigned int mode = 0;
+    PortIoAdapter::MmioGetDW(kBuzzerPadModeAddress, &mode);
+    mode &= ~kPadModeField;
+    PortIoAdapter::MmioSetDW(kBuzzerPadModeAddress, mode);
+    Log_Debug(kTag, "PchBeep - Set valuePMode off = %lX", static_cast<unsigned long>(mode));
+    return 1;
+}
+
+}  // namespace boardio

@@ -1,0 +1,142 @@
+// The GPIO, NVRAM, buzzer and board-string exports on the board lock.
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+
+#include <cstring>
+
+#include "board_fixture.h"
+#include "boardio/boardio.h"
+#include "buzzer/beep.h"
+#include "config/config_store.h"
+#include "core/cmutex.h"
+#include "efi/gpio_nvram.h"
+#include "emu/efivars.h"
+#include "gpio/gpio_flags.h"
+#include "gpio/sio_gpio.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace {
+
+class ExportsOnBoard : public emu::testing::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        board().setVirtualSleep(true);
+        boardio::ResetConfigPathsForTesting();
+        boardio::gpioflags::bUpdateConfig = true;
+        boardio::isNvramSupport = true;
+    }
+    void TearDown() override {
+        UninitTeskIoLib();
+        boardio::setBeepWaiter(nullptr);
+        BoardTest::TearDown();
+    }
+};
+
+class SioExports : public ExportsOnBoard {
+protected:
+    std::string profile() const override { return "sio-gpio"; }
+};
+
+class EcExports : public ExportsOnBoard {
+protected:
+    std::string profile() const override { return "ec-gpio"; }
+};
+
+TEST_F(SioExports, GpioGoesThroughTheSuperIoBackEnd) {
+    bool flag = true;
+    EXPECT_EQ(GPIOnExport(1), 0);  // no controller yet
+    ASSERT_EQ(InitTeskIoLib_SIO(0, GPIO_TYPE_SIO), 1);
+    EXPECT_EQ(GPIOnQueryId(5, 1), -2);
+    EXPECT_EQ(GPIOnExport(1), 1);
+    EXPECT_EQ(GPIOnQueryId(5, 1), 1);
+    EXPECT_EQ(GPIOnSetDirection(5, false, 1), 1);
+    EXPECT_EQ(GPIOnSetLevel(5, true, 1), 1);
+    EXPECT_EQ(GPIOnGetLevel(5, &flag, 1), 1);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(GPIOnGetDirection(5, &flag, 1), 1);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(GPIOnQueryId(5, 3), -2);
+    EXPECT_EQ(GetDeviceExtIoSupportByVORDAN(&flag), 1);
+    EXPECT_FALSE(flag);
+    int sw = 0, dirs = 0, levels = 0, disable = 0;
+    ASSERT_EQ(HwmGetGpioConfigData(&sw, &dirs, &levels, &disable), 1);
+    EXPECT_EQ(dirs, 0xDF);
+    EXPECT_EQ(levels, 0x20);
+    // The sets leave the lock free behind them.
+    boardio::CMutex probe("probe");
+    ASSERT_EQ(probe.lock(0, 1), 0);
+    probe.unlock();
+}
+
+TEST_F(EcExports, GpioGoesThroughTheEmbeddedControllerBackEnd) {
+    ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC), 1);
+    EXPECT_EQ(GPIOnExport(3), 1);
+    EXPECT_EQ(GPIOnQueryId(7, 3), 1);
+    // An input line refuses the level; the write's own verdict is not looked at.
+    EXPECT_EQ(GPIOnSetLevel(7, true, 3), 1);
+    EXPECT_EQ(platform::readFile("/sys/class/gpio/gpio7/value"), "0\n");
+    EXPECT_EQ(GPIOnExport(1), -2);
+    bool flag = true;
+    EXPECT_EQ(GetDeviceExtIoSupportByVORDAN(&flag), 1);
+    EXPECT_FALSE(flag);
+}
+
+TEST_F(SioExports, NvramAndBoardStringsNeedNoController) {
+    const std::string var = "GpioExpansion-021db5b0-23d8-4b41-9bca-6f0a2a412fff";
+    emu::setEfiVariableFlags(board(), var, FS_IMMUTABLE_FL);
+    EXPECT_EQ(HwmSetGpioNvramData(0x0F, 0x03), 1);
+    auto image = emu::efiVariable(board(), var);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->substr(20, 16), std::string("\1\1\1\1\0\0\0\0\1\1\0\0\0\0\0\0", 16));
+    EXPECT_EQ(emu::efiVariableFlags(board(), var), static_cast<unsigned>(FS_IMMUTABLE_FL));
+
+    char name[32] = {};
+    unsigned int len = sizeof name;
+    EXPECT_EQ(HwmBoardStrGetData(2, name, &len), 1);
+    EXPECT_STREQ(name, "KYB-S6116");
+    EXPECT_EQ(len, 10u);
+}
+
+// While a tone sounds, other board work takes the lock; with the tone
+// holding it, the probe would give up (virtual time) and return 0.
+int g_duringTone = -99;
+void probeDuringTone(boardio::BeepWait what, double) {
+    if (what != boardio::BeepWait::SpeakerTone && what != boardio::BeepWait::PwmTone) return;
+    char text[32] = {};
+    unsigned int len = sizeof text;
+    g_duringTone = HwmBoardStrGetData(1, text, &len);
+}
+
+TEST_F(SioExports, OtherBoardWorkGetsTheLockWhileAToneSounds) {
+    boardio::setBeepWaiter(probeDuringTone);
+    struct Case {
+        int type;
+        const char* firstEvent;
+    };
+    for (const Case c :
+         {Case{0, "ioperm 0x42 2 1"}, Case{4, "ioperm 0x42 2 1"}, Case{3, "phys-write 0x9ff06a033c 0xc3e83e80"}}) {
+        g_duringTone = -99;
+        board().remove(board().stateDir() + "/events.log");
+        EXPECT_EQ(TeskIoBeepByType(c.type, 1000, 60000), 1) << c.type;
+        EXPECT_EQ(g_duringTone, 1) << c.type;
+        ASSERT_FALSE(board().events().empty());
+        EXPECT_EQ(board().events().front(), c.firstEvent) << c.type;
+    }
+    g_duringTone = -99;
+    EXPECT_EQ(TeskIoBeep(1000, 60000), 1);
+    EXPECT_EQ(g_duringTone, 1);
+}
+
+TEST_F(SioExports, GpioBuzzerTypesUseTheirLines) {
+    boardio::setBeepWaiter([](boardio::BeepWait, double) {});
+    EXPECT_EQ(TeskIoBeepByType(1, 1000, 0), 1);
+    EXPECT_EQ(platform::readFile("/sys/class/gpio/gpio53/direction"), "out\n");
+    EXPECT_FALSE(platform::exists("/sys/class/gpio/gpio33"));
+    EXPECT_EQ(TeskIoBeepByType(2, 1000, 0), 1);
+    EXPECT_EQ(platform::readFile("/sys/class/gpio/gpio33/direction"), "out\n");
+    EXPECT_EQ(TeskIoBeepByType(2, 0, 0), -1);
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <memory>
+
+#include "emu/device.h"
+
+namespace emu {
+
+std::unique_ptr<DeviceModel> makeEfiVarsModel();
+
+}  // namespace emu
