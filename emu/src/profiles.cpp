@@ -6,6 +6,7 @@
 #include "profiles/driver_devices.h"
 #include "profiles/fan_profiles.h"
 #include "profiles/gpio_boards.h"
+#include "profiles/usb_watchdog.h"
 
 namespace emu {
 
@@ -48,6 +49,7 @@ const std::vector<Profile>& profiles() {
         for (auto& p : boards::sensorBoardProfiles()) v.push_back(std::move(p));
         for (auto& p : fanBoardProfiles()) v.push_back(std::move(p));
         for (auto& p : boards::gpioBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : usbWatchdogProfiles()) v.push_back(std::move(p));
         return v;
     }();
     return all;

@@ -4,6 +4,7 @@
 
 #include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
+#include "standins/dmidecode.h"
 #include "standins/systemctl.h"
 
 namespace emu {
@@ -21,6 +22,7 @@ std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},
         {"LTeskIotSetupMod", fwsetupToolStandIn},
+        {"dmidecode", dmidecodeStandIn},
         {"systemctl", systemctlStandIn},
     };
 }
