@@ -53,7 +53,7 @@ int FanControlGetWmiFanCapability() {
     if (cap.fanModeVersion != -1) return 1;
     uint8_t a[wmicontrol::WmiControl::kCapabilitySize] = {};
     if (wmicontrol::WmiControl::getInstance().GetFanCapability(a) != 1) {
-        cap.version = "0";
+        cap.version.assign(1, '0');
         cap.fanModeVersion = 0;
         cap.modeTableCount = 1;
         cap.fanCurveStep = 4;

@@ -35,7 +35,8 @@ FAN_CONTROL_DATA_ELEMENT curveOf(const uint8_t temps[4], const uint8_t duties[4]
 // Entries 0..3 (and 4..7 for 8 points); only each entry's low 8 bits count.
 FAN_CONTROL_DATA_ELEMENT curveOfSteps(uint8_t stepCount, const uint32_t* temps, const uint32_t* duties) {
     FAN_CONTROL_DATA_ELEMENT c{};
-    for (int k = 0; k < stepCount && k < kMaxCurvePoints; ++k) {
+    const int points = stepCount == 8 ? 8 : 4;
+    for (int k = 0; k < points; ++k) {
         c.onTemp[k] = static_cast<uint8_t>(temps[k] & 0xFF);
         c.duty[k] = static_cast<uint8_t>(duties[k] & 0xFF);
     }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "boardio_fixture.h"
+#include "config/secret_settings.h"
 #include "emu/fwsetup.h"
+#include "emu/wmi_device.h"
 #include "fwsetup/setup_password.h"
 #include "fwsetup/wmi_cmd.h"
 #include "fwsetup/wmi_control.h"
@@ -228,6 +230,15 @@ TEST_F(FwSetupBridge, UnlockUsesThePasswordSettingAndNeverLogsIt) {
     EXPECT_TRUE(logHas("[WmiControl] : Support WMI"));
     EXPECT_FALSE(logHas(secret));
 
+    // The store's dump of the file on an update shows the setting masked,
+    // and the file keeps it.
+    clearLog();
+    ASSERT_EQ(boardio::ConfigSetWdtData(1, 0, 60, 30), 1);
+    EXPECT_TRUE(logHas("<SetupPassword>****</SetupPassword>"));
+    EXPECT_FALSE(logHas(secret));
+    EXPECT_NE(board().readFile(boardio::testing::kConfigFile)->find("<SetupPassword>" + secret + "</SetupPassword>"),
+              std::string::npos);
+
     // Without the setting the firmware's factory password is used.
     writeConfig("");
     fw::setPassword(board(), boardio::kDefaultSetupPassword);
@@ -238,6 +249,15 @@ TEST_F(FwSetupBridge, UnlockUsesThePasswordSettingAndNeverLogsIt) {
     EXPECT_FALSE(logHas(std::string(" ") + boardio::kDefaultSetupPassword));
 }
 
+TEST(SecretSettings, AreMaskedWhereverTheyStand) {
+    EXPECT_EQ(boardio::MaskSecretSettings("<Config>\n\t<SetupPassword>a&amp;b</SetupPassword>\n\t<WDT/>\n</Config>"),
+              "<Config>\n\t<SetupPassword>****</SetupPassword>\n\t<WDT/>\n</Config>");
+    EXPECT_EQ(boardio::MaskSecretSettings("<SetupPassword id=\"1\">x</SetupPassword ><SetupPassword>y</SetupPassword>"),
+              "<SetupPassword id=\"1\">****</SetupPassword ><SetupPassword>****</SetupPassword>");
+    EXPECT_EQ(boardio::MaskSecretSettings("<SetupPasswordHint>x</SetupPasswordHint>"),
+              "<SetupPasswordHint>x</SetupPasswordHint>");
+}
+
 TEST_F(FwSetupBridge, FailedUnlockFallsBackToTheWmiDriverNode) {
     fw::setPassword(board(), "nope");
     wmi().UnlockAgainForTesting();
@@ -246,7 +266,7 @@ TEST_F(FwSetupBridge, FailedUnlockFallsBackToTheWmiDriverNode) {
     EXPECT_TRUE(logHas("[WmiControl] : Init QELD WMI failed."));
     EXPECT_TRUE(logHas("[WmiControl] : Not Support WMI"));
 
-    board().writeFile("/dev/wmi_hdmi_device", "", 0600);
+    emu::wmi::addDevice(board());
     wmi().UnlockAgainForTesting();
     EXPECT_TRUE(wmi().isWmiSupport());
     // Option operations run the tool whatever the unlock gave.

@@ -24,8 +24,16 @@
 namespace emu {
 namespace {
 
-std::mutex g_lastMutex;
-std::string g_lastRoot;  // for recording violations
+// The board of the newest host, for recording violations. Reached through a
+// function so that load-time code of a library finds it constructed.
+struct LastBoard {
+    std::mutex mutex;
+    std::string root;
+};
+LastBoard& lastBoard() {
+    static LastBoard* last = new LastBoard;
+    return *last;
+}
 
 class EmulatedHost final : public platform::Host {
 public:
@@ -233,8 +241,8 @@ platform::Host* hostForTree(const std::string& root) {
         std::abort();
     }
     {
-        std::lock_guard<std::mutex> lock(g_lastMutex);
-        g_lastRoot = board->root();
+        std::lock_guard<std::mutex> lock(lastBoard().mutex);
+        lastBoard().root = board->root();
     }
     return new EmulatedHost(*board);
 }
@@ -242,8 +250,8 @@ platform::Host* hostForTree(const std::string& root) {
 void strictViolation(const std::string& what) {
     std::string root;
     {
-        std::lock_guard<std::mutex> lock(g_lastMutex);
-        root = g_lastRoot;
+        std::lock_guard<std::mutex> lock(lastBoard().mutex);
+        root = lastBoard().root;
     }
     if (!root.empty()) {
         int fd = ::open((root + "/.emu/violations").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -7,6 +7,7 @@
 #include "core/sysfs_helpers.h"
 #include "fan/fan_capability.h"
 #include "fan/fan_control.h"
+#include "sio/hw_monitor.h"
 
 namespace boardio::SioFanCtrl {
 namespace {
@@ -14,7 +15,8 @@ namespace {
 constexpr size_t kPathMax = 100;
 constexpr const char* kReaderTag = "SioFanCtrl";
 
-bool findDevice(char* dir) { return findNodeByPattern("/sys/devices/platform", "nct61x6*", dir, kPathMax) == 0; }
+// The sensor reader's search: first "nct61x6*" under /sys/devices/platform, looked up on every access.
+bool findDevice(char* dir) { return HwMonitor::findNCTHwmon(dir, kPathMax); }
 
 std::string profileAttr(int d, const char* kind, int position) {
     return "fan" + std::to_string(d) + "_SFAN_" + kind + std::to_string(position);
