@@ -20,6 +20,7 @@
 #include "hw_registers.h"
 #include "path_util.h"
 #include "platform/process.h"
+#include "time_zone.h"
 
 namespace emu {
 namespace {
@@ -42,12 +43,13 @@ public:
         char tag[16];
         std::snprintf(tag, sizeof tag, "%08zx", std::hash<std::string>{}(board_.root()) & 0xffffffffu);
         ipcTag_ = tag;
-        if (auto tz = board_.readFile(board_.stateDir() + "/tz")) {
-            std::string z = *tz;
-            while (!z.empty() && (z.back() == '\n' || z.back() == ' ')) z.pop_back();
-            ::setenv("TZ", z.c_str(), 1);
-            ::tzset();
+        // A board without a zone of its own must not keep the one the
+        // previous board of this process set.
+        std::optional<std::string> tz = board_.readFile(board_.stateDir() + "/tz");
+        if (tz) {
+            while (!tz->empty() && (tz->back() == '\n' || tz->back() == ' ')) tz->pop_back();
         }
+        applyBoardTimeZone(tz);
     }
 
     const char* name() const override { return "emulated"; }
@@ -203,7 +205,11 @@ public:
     timespec now(clockid_t clock) override {
         timespec ts{};
         ::clock_gettime(clock, &ts);
-        if (clock == CLOCK_REALTIME || clock == CLOCK_MONOTONIC || clock == CLOCK_BOOTTIME) {
+        if ((clock == CLOCK_REALTIME || clock == CLOCK_MONOTONIC || clock == CLOCK_BOOTTIME) && board_.fixedClock()) {
+            long long ns = board_.clockOffsetNs();
+            ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
+            ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
+        } else if (clock == CLOCK_REALTIME || clock == CLOCK_MONOTONIC || clock == CLOCK_BOOTTIME) {
             long long ns = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec + board_.clockOffsetNs();
             ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
             ts.tv_nsec = static_cast<long>(ns % 1000000000LL);

@@ -6,6 +6,7 @@
 #include "standins/cat.h"
 #include "standins/dmidecode.h"
 #include "standins/modprobe.h"
+#include "standins/systemctl.h"
 
 namespace emu {
 
@@ -24,6 +25,7 @@ std::vector<StandInEntry> makeStandIns() {
         {"LTeskIotSetupMod", fwsetupToolStandIn},
         {"dmidecode", dmidecodeStandIn},
         {"modprobe", modprobeStandIn},
+        {"systemctl", systemctlStandIn},
     };
 }
 
