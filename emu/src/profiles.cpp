@@ -33,10 +33,8 @@ void hwmonBoard(const Board& board) {
     board.writeFile(hw + "/in0_input", "1200\n");
 }
 
-}  // namespace
-
-const std::vector<Profile>& profiles() {
-    static const std::vector<Profile> all = [] {
+std::vector<Profile>& registry() {
+    static std::vector<Profile> all = [] {
         std::vector<Profile> v = {
             {"empty", "a board with no devices", emptyBoard},
             {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
@@ -53,6 +51,14 @@ const std::vector<Profile>& profiles() {
         return v;
     }();
     return all;
+}
+
+}  // namespace
+
+const std::vector<Profile>& profiles() { return registry(); }
+
+void registerProfiles(std::vector<Profile> extra) {
+    for (auto& p : extra) registry().push_back(std::move(p));
 }
 
 Board createBoard(const std::string& root, const std::string& profile) {

@@ -5,6 +5,7 @@
 #include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
 #include "standins/dmidecode.h"
+#include "standins/modprobe.h"
 #include "standins/systemctl.h"
 
 namespace emu {
@@ -23,6 +24,7 @@ std::vector<StandInEntry> makeStandIns() {
         {"cat", catStandIn},
         {"LTeskIotSetupMod", fwsetupToolStandIn},
         {"dmidecode", dmidecodeStandIn},
+        {"modprobe", modprobeStandIn},
         {"systemctl", systemctlStandIn},
     };
 }

@@ -4,6 +4,7 @@
 // `dmidecode --oem-string N` from them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,8 @@ void setDmiPortConnectors(const Board& board, const std::vector<DmiPortConnector
 void setDmiPortConnectorText(const Board& board, const std::string& text);
 // OEM string `number` (1-based); the stand-in prints it with a newline.
 void setDmiOemString(const Board& board, int number, const std::string& text);
+// Without it the stand-in reports no such string.
+void removeDmiOemString(const Board& board, int number);
+std::optional<std::string> dmiOemString(const Board& board, int number);
 
 }  // namespace emu

@@ -67,6 +67,12 @@ void setDmiOemString(const Board& board, int number, const std::string& text) {
     board.writeFile(oemFile(board, std::to_string(number)), text);
 }
 
+void removeDmiOemString(const Board& board, int number) { board.remove(oemFile(board, std::to_string(number))); }
+
+std::optional<std::string> dmiOemString(const Board& board, int number) {
+    return board.readFile(oemFile(board, std::to_string(number)));
+}
+
 platform::RunResult dmidecodeStandIn(const Board& board, const std::vector<std::string>& argv,
                                      const platform::RunOptions& options) {
     std::string value;
