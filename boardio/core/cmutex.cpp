@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 #include "config/log.h"
@@ -27,6 +29,19 @@ bool safeToUse(const std::string& ipc) {
     return st.st_uid == 0 || st.st_uid == ::geteuid();
 }
 
+// Each lock opens and closes the named semaphore; when the last reference
+// closes, glibc unmaps it, and the unmap (a TLB flush on every CPU) costs far
+// more than the operation it guards. One reference kept for the life of the
+// process leaves the mapping in place, so the next open of the same
+// semaphore finds it. Each lock still opens, checks and closes it.
+void keepMapped(const std::string& ipc) {
+    static std::mutex mutex;
+    static auto* kept = new std::set<std::string>;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!kept->insert(ipc).second) return;
+    if (::sem_open(ipc.c_str(), 0) == SEM_FAILED) kept->erase(ipc);
+}
+
 }  // namespace
 
 std::string boardLockName() { return platform::ipcName("my_mutex"); }
@@ -43,6 +58,7 @@ CMutex::CMutex(const char* name) : name_(name ? name : "") {
         sem_ = nullptr;
         throw std::runtime_error("Cannot create semaphore");
     }
+    keepMapped(ipc);
 }
 
 CMutex::~CMutex() {

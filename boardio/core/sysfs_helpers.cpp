@@ -30,16 +30,20 @@ char* sysfs_read_attr(const char* directory, const char* attribute) {
     std::string path = joinPath(directory, attribute, 4096);
     platform::UniqueFd fd(platform::host().open(path, O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) return nullptr;
-    // Like fgets into 128 bytes: at most 127 characters, stopping after a newline.
+    // Like fgets into 128 bytes: at most 127 characters, stopping after a
+    // newline. Read in blocks (an attribute comes in one read), not byte by byte.
     char line[128];
     size_t len = 0;
     while (len < sizeof line - 1) {
-        char c;
-        ssize_t n = platform::host().read(fd.get(), &c, 1);
+        ssize_t n = platform::host().read(fd.get(), line + len, sizeof line - 1 - len);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        line[len++] = c;
-        if (c == '\n') break;
+        const char* newline = static_cast<const char*>(std::memchr(line + len, '\n', static_cast<size_t>(n)));
+        if (newline) {
+            len = static_cast<size_t>(newline - line) + 1;
+            break;
+        }
+        len += static_cast<size_t>(n);
     }
     if (len == 0) return nullptr;
     line[len - 1] = '\0';  // drops the newline (or, without one, the last character)
