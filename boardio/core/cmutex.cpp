@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <mutex>
-#include <set>
 #include <stdexcept>
 
 #include "config/log.h"
@@ -22,24 +22,71 @@ constexpr const char* TAG = CMUTEXT_LOG_TAG;
 // Anyone who can write the semaphore, or who owns it, can hold it forever
 // and stop every board operation: only root or our own user may own it,
 // and only the owner may write it.
-bool safeToUse(const std::string& ipc) {
-    struct stat st {};
-    if (platform::statSemaphore(ipc, &st) != 0) return false;
+bool safeToUse(const struct stat& st) {
     if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
     return st.st_uid == 0 || st.st_uid == ::geteuid();
 }
 
-// Each lock opens and closes the named semaphore; when the last reference
-// closes, glibc unmaps it, and the unmap (a TLB flush on every CPU) costs far
-// more than the operation it guards. One reference kept for the life of the
-// process leaves the mapping in place, so the next open of the same
-// semaphore finds it. Each lock still opens, checks and closes it.
-void keepMapped(const std::string& ipc) {
-    static std::mutex mutex;
-    static auto* kept = new std::set<std::string>;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!kept->insert(ipc).second) return;
-    if (::sem_open(ipc.c_str(), 0) == SEM_FAILED) kept->erase(ipc);
+bool safeToUse(const std::string& ipc) {
+    struct stat st {};
+    return platform::statSemaphore(ipc, &st) == 0 && safeToUse(st);
+}
+
+// Opening the named semaphore for every operation costs an open, a stat and
+// a close, and closing the last reference unmaps it (a TLB flush on every
+// CPU): far more than the operation it guards. So the process keeps one
+// reference per semaphore file for its whole life, and a lock whose name
+// still leads to that very file (same device and inode, still safe to use,
+// still open to this user) uses the kept one. Anything else - a file
+// replaced, removed or made unsafe - takes the full open as before.
+struct Kept {
+    dev_t dev;
+    ino_t ino;
+    sem_t* sem;
+};
+std::mutex& keptMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, Kept>& kept() {
+    static auto* k = new std::map<std::string, Kept>;
+    return *k;
+}
+
+bool openableBy(const struct stat& st) {
+    return ::geteuid() == 0 || (st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
+}
+
+sem_t* keptSemaphore(const std::string& ipc) {
+    struct stat st {};
+    if (platform::statSemaphore(ipc, &st) != 0 || !safeToUse(st) || !openableBy(st)) return nullptr;
+    std::lock_guard<std::mutex> lock(keptMutex());
+    auto it = kept().find(ipc);
+    if (it == kept().end() || it->second.dev != st.st_dev || it->second.ino != st.st_ino) return nullptr;
+    return it->second.sem;
+}
+
+// Takes the process's reference on the semaphore the name leads to now,
+// when the file stays the same around the open.
+void keep(const std::string& ipc) {
+    struct stat before {};
+    struct stat after {};
+    if (platform::statSemaphore(ipc, &before) != 0) return;
+    {
+        std::lock_guard<std::mutex> lock(keptMutex());
+        auto it = kept().find(ipc);
+        if (it != kept().end() && it->second.dev == before.st_dev && it->second.ino == before.st_ino) return;
+    }
+    sem_t* sem = ::sem_open(ipc.c_str(), 0);
+    if (sem == SEM_FAILED) return;
+    if (platform::statSemaphore(ipc, &after) != 0 || before.st_dev != after.st_dev || before.st_ino != after.st_ino) {
+        ::sem_close(sem);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(keptMutex());
+    // A reference on a file that was replaced stays open: a lock of this
+    // process may still hold it.
+    kept()[ipc] = Kept{after.st_dev, after.st_ino, sem};
 }
 
 }  // namespace
@@ -48,6 +95,10 @@ std::string boardLockName() { return platform::ipcName("my_mutex"); }
 
 CMutex::CMutex(const char* name) : name_(name ? name : "") {
     std::string ipc = boardLockName();
+    if ((sem_ = keptSemaphore(ipc))) {
+        kept_ = true;
+        return;
+    }
     sem_ = ::sem_open(ipc.c_str(), O_CREAT, 0600, 1);
     if (sem_ == SEM_FAILED) {
         sem_ = nullptr;
@@ -58,11 +109,11 @@ CMutex::CMutex(const char* name) : name_(name ? name : "") {
         sem_ = nullptr;
         throw std::runtime_error("Cannot create semaphore");
     }
-    keepMapped(ipc);
+    keep(ipc);
 }
 
 CMutex::~CMutex() {
-    if (sem_) ::sem_close(sem_);
+    if (sem_ && !kept_) ::sem_close(sem_);
 }
 
 int CMutex::lock() { return lock(retryIntervalMs_, retryCount_); }

@@ -129,6 +129,7 @@ private:
     }
 
     sem_t* sem_ = nullptr;
+    bool kept_ = false;  // sem_ is the process's kept reference (not closed here)
     unsigned int retryIntervalMs_ = kRetryIntervalMs;
     unsigned int retryCount_ = kRetryCount;
     std::string name_;

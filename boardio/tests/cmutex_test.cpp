@@ -1,5 +1,6 @@
 #include "core/cmutex.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <semaphore.h>
 #include <spawn.h>
@@ -130,6 +131,28 @@ TEST_F(BoardLock, RefusesASemaphoreOthersCouldWriteOrOwn) {
     EXPECT_THROW(CMutex("OtherOwner"), std::runtime_error);
     ASSERT_EQ(::chown(file.c_str(), ::geteuid(), ::getegid()), 0);
     EXPECT_NO_THROW(CMutex("Fine"));
+}
+
+// The process keeps the semaphore it opened; a name that leads to another
+// file since (removed and made again, here held by someone) is opened anew.
+TEST_F(BoardLock, ASemaphoreMadeAgainUnderTheNameIsTheOneUsed) {
+    const std::string name = boardio::boardLockName();
+    EXPECT_TRUE(lockIsFree());
+    ASSERT_EQ(::sem_unlink(name.c_str()), 0);
+    sem_t* held = ::sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, 0);
+    ASSERT_NE(held, SEM_FAILED);
+    {
+        CMutex waiter("Waiter");
+        EXPECT_EQ(waiter.lock(0, 1), -1);
+    }
+    ::sem_post(held);
+    EXPECT_TRUE(lockIsFree());
+    ::sem_close(held);
+    // Removed without a new one: the next lock makes it again.
+    ASSERT_EQ(::sem_unlink(name.c_str()), 0);
+    EXPECT_TRUE(lockIsFree());
+    struct stat st {};
+    EXPECT_EQ(platform::statSemaphore(name, &st), 0);
 }
 
 // Starts the helper process; its pid.
