@@ -101,16 +101,16 @@ TEST_F(FanControlTest, AFailedSetSendsNothing) {
 TEST_F(FanControlTest, FansThatAreMissingOrNotManualAreRefused) {
     makeBoard(0b01);  // only fan 0 takes manual curves
     CtrlQueueReader boardctld;
-    CHwIoAdapter manager;
+    CHwIoAdapter adapter;
     unsigned int temps[4] = {20, 40, 60, 80}, duties[4] = {10, 20, 30, 40};
     unsigned int out[8] = {};
-    EXPECT_EQ(manager.SetFanControlManualByFanStep(1, 4, temps, duties), -2);  // present, not manual
-    EXPECT_EQ(manager.SetFanControlManualByFanStep(2, 4, temps, duties), -2);  // missing
-    EXPECT_EQ(manager.SetFanControlData2SioByFanStep(2, 4, temps, duties), -2);
-    EXPECT_EQ(manager.GetFanControlFanDataByFanStep(3, 4, out, out + 4), -2);
-    EXPECT_EQ(manager.GetFanControlFanDataByFan(4, out, out + 1, out + 2, out + 3, out + 4, out + 5, out + 6, out + 7),
+    EXPECT_EQ(adapter.SetFanControlManualByFanStep(1, 4, temps, duties), -2);  // present, not manual
+    EXPECT_EQ(adapter.SetFanControlManualByFanStep(2, 4, temps, duties), -2);  // missing
+    EXPECT_EQ(adapter.SetFanControlData2SioByFanStep(2, 4, temps, duties), -2);
+    EXPECT_EQ(adapter.GetFanControlFanDataByFanStep(3, 4, out, out + 4), -2);
+    EXPECT_EQ(adapter.GetFanControlFanDataByFan(4, out, out + 1, out + 2, out + 3, out + 4, out + 5, out + 6, out + 7),
               -2);
-    EXPECT_EQ(manager.currentFanMode(), 1);
+    EXPECT_EQ(adapter.currentFanMode(), 1);
     EXPECT_TRUE(boardctld.words().empty());
 }
 
@@ -122,42 +122,41 @@ TEST_F(FanControlTest, SwitchToManualPutsTheOtherFansOnTheNormalProfileOnce) {
                       std::vector<uint8_t>{33, 44, 55, 66, 11, 22, 33, 44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                            0,  0,  0,  0,  0,  0,  0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     CtrlQueueReader boardctld;
-    CHwIoAdapter manager;
-    EXPECT_EQ(manager.SetFanControlFanMode(2), 1);
-    EXPECT_EQ(manager.currentFanMode(), 2);
+    CHwIoAdapter adapter;
+    EXPECT_EQ(adapter.SetFanControlFanMode(2), 1);
+    EXPECT_EQ(adapter.currentFanMode(), 2);
     EXPECT_EQ(boardctld.words(), Words{kUpdate});
     EXPECT_EQ(curveOf(0), (std::vector<std::string>{"33", "44", "55", "66", "11", "22", "33", "44"}));
 
     // Already MANUAL: the preset step is skipped.
     fw::setOptionData(b().board(), "NSMF_NM", std::vector<uint8_t>(40, 7));
-    EXPECT_EQ(manager.SetFanControlFanMode(2), 1);
+    EXPECT_EQ(adapter.SetFanControlFanMode(2), 1);
     EXPECT_EQ(curveOf(0), (std::vector<std::string>{"33", "44", "55", "66", "11", "22", "33", "44"}));
 }
 
 TEST_F(FanControlTest, PresetProfilesAndTheRestorePath) {
     CtrlQueueReader boardctld;
     CHwIoAdapter adapter;
-    CHwIoAdapter& manager = adapter;
     for (int mode : {0, 2}) EXPECT_EQ(adapter.SetFanControlFanModeWithNsmf(mode), -2) << mode;
 
-    EXPECT_EQ(manager.SetFanControlFanModeWithNsmf(3), 1);
+    EXPECT_EQ(adapter.SetFanControlFanModeWithNsmf(3), 1);
     EXPECT_EQ(adapter.currentFanMode(), 3);
     EXPECT_EQ(boardctld.words(), Words{kUpdate});
 
     // NORMAL through the firmware's table: told, but the mode is kept.
-    EXPECT_EQ(manager.SetFanControlNormalMode(), 1);
+    EXPECT_EQ(adapter.SetFanControlNormalMode(), 1);
     EXPECT_EQ(adapter.currentFanMode(), 3);
     EXPECT_EQ(boardctld.words(), Words{kUpdate});
 
     // What boardctld restores with never notifies nor changes the mode.
-    EXPECT_EQ(manager.SetFanControlData2SioByFan(1, 25, 35, 45, 55, 60, 90, 120, 150), 1);
+    EXPECT_EQ(adapter.SetFanControlData2SioByFan(1, 25, 35, 45, 55, 60, 90, 120, 150), 1);
     EXPECT_EQ(curveOf(1), (std::vector<std::string>{"25", "35", "45", "55", "60", "90", "120", "150"}));
-    EXPECT_EQ(manager.SetFanControlFanMode2Sio(2), 1);
+    EXPECT_EQ(adapter.SetFanControlFanMode2Sio(2), 1);
     EXPECT_EQ(adapter.currentFanMode(), 3);
     EXPECT_TRUE(boardctld.words().empty());
 
     unsigned int t[4] = {}, d[4] = {};
-    EXPECT_EQ(manager.GetFanControlFanDataByFanStep(1, 4, t, d), 1);
+    EXPECT_EQ(adapter.GetFanControlFanDataByFanStep(1, 4, t, d), 1);
     EXPECT_EQ(std::vector<unsigned>(t, t + 4), (std::vector<unsigned>{25, 35, 45, 55}));
 }
 
