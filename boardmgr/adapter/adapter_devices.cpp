@@ -78,8 +78,7 @@ int CHwIoAdapter::DisplaySetBrightness(unsigned int display, unsigned int bright
 int CHwIoAdapter::Beep(unsigned int frequency, unsigned int duration) {
     if (!mModelInfo.isBeepSupported()) return -2;
     int result = 0;
-    guarded("Beep",
-            [&] { result = iolib::TeskIoLibBeepByType(mModelInfo.mBuzzerControlType, frequency, duration); });
+    guarded("Beep", [&] { result = iolib::TeskIoLibBeepByType(mModelInfo.mBuzzerControlType, frequency, duration); });
     return result;
 }
 

@@ -26,9 +26,8 @@ int CHwIoAdapter::SetDevicePowerSchedule(int type, int freq, int date, int dow, 
     UTIL::Log_Debug(kTag, "SetDevicePowerSchedule(type=%d, freq=%d, date=%d, dow=%d, hour=%d, minute=%d, second=%d)",
                     type, freq, date, dow, hour, minute, second);
     int result = 0;
-    guarded("SetDevicePowerSchedule", [&] {
-        result = iolib::SetPowerSchedule(type, freq, date, dow, hour, minute, second, startWhenAvailable);
-    });
+    guarded("SetDevicePowerSchedule",
+            [&] { result = iolib::SetPowerSchedule(type, freq, date, dow, hour, minute, second, startWhenAvailable); });
     return result;
 }
 
@@ -54,8 +53,8 @@ int CHwIoAdapter::SetDevicePowerScheduleFullWeek(int type, bool switchOn, int mo
     int result = 0;
     guarded("SetDevicePowerScheduleFullWeek", [&] {
         result = iolib::SetPowerScheduleFullWeek(type, switchOn, monHour, monMinute, tueHour, tueMinute, wedHour,
-                                                 wedMinute, thuHour, thuMinute, friHour, friMinute, satHour,
-                                                 satMinute, sunHour, sunMinute, startWhenAvailable);
+                                                 wedMinute, thuHour, thuMinute, friHour, friMinute, satHour, satMinute,
+                                                 sunHour, sunMinute, startWhenAvailable);
     });
     return result;
 }
@@ -68,8 +67,8 @@ int CHwIoAdapter::GetDevicePowerScheduleFullWeek(int type, bool* switchOn, int* 
     int result = 0;
     guarded("GetDevicePowerScheduleFullWeek", [&] {
         result = iolib::GetPowerScheduleFullWeek(type, switchOn, monHour, monMinute, tueHour, tueMinute, wedHour,
-                                                 wedMinute, thuHour, thuMinute, friHour, friMinute, satHour,
-                                                 satMinute, sunHour, sunMinute);
+                                                 wedMinute, thuHour, thuMinute, friHour, friMinute, satHour, satMinute,
+                                                 sunHour, sunMinute);
     });
     return result;
 }
