@@ -106,6 +106,18 @@ TEST_P(AdapterSchedule, BootUpUpdateRunsWithoutAFullWeek) {
     EXPECT_TRUE(b().logged("CHwIoAdapter", "UpdateBootUpFullWeek"));
 }
 
+TEST_P(AdapterSchedule, AnUnusableBoardLockFailsTheOperationWithoutRaising) {
+    boardmgr_test::PoisonedBoardLock poisoned;
+    int v[6] = {-9, -9, -9, -9, -9, -9};
+    EXPECT_NO_THROW({
+        EXPECT_EQ(m().SetDevicePowerSchedule(2, 2, 0, 0, 1, 0, 0, false), 0);
+        EXPECT_EQ(m().GetDevicePowerSchedule(2, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 0);
+    });
+    EXPECT_EQ(v[0], -9);
+    EXPECT_TRUE(b().logged("CHwIoAdapter", "SetDevicePowerSchedule Failed : Cannot create semaphore"));
+    EXPECT_TRUE(b().logged("CHwIoAdapter", "GetDevicePowerSchedule Failed : Cannot create semaphore"));
+}
+
 // A Super I/O board and an embedded-controller board.
 INSTANTIATE_TEST_SUITE_P(Models, AdapterSchedule, ::testing::Values(3, 16),
                          [](const auto& info) { return "model" + std::to_string(info.param); });
