@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -124,6 +125,19 @@ void logRequest(const Board& board, const std::string& device, const std::string
     std::string dir = folder(board, device);
     std::filesystem::create_directories(dir);
     appendLine(dir + "/requests", line);
+}
+
+std::string codeText(unsigned long code) {
+    char b[32];
+    std::snprintf(b, sizeof b, "0x%lx", code);
+    return b;
+}
+
+int refuseUnknownRequest(const Board& board, const std::string& device, unsigned long request) {
+    logRequest(board, device, codeText(request) + " -");
+    board.recordEvent(device + " " + codeText(request) + " unknown request");
+    errno = ENOTTY;
+    return -1;
 }
 
 std::vector<std::string> requestLog(const Board& board, const std::string& device) {

@@ -37,6 +37,11 @@ std::optional<long> fault(const Board& board, const std::string& device, const s
 void clearFaults(const Board& board, const std::string& device);
 
 void logRequest(const Board& board, const std::string& device, const std::string& line);
+// A request code as the log and the board's events write it ("0x...").
+std::string codeText(unsigned long code);
+// A code the driver does not know: logged without bytes, recorded as
+// "<device> <code> unknown request", and the ioctl fails with ENOTTY (-1).
+int refuseUnknownRequest(const Board& board, const std::string& device, unsigned long request);
 std::vector<std::string> requestLog(const Board& board, const std::string& device);
 void clearRequestLog(const Board& board, const std::string& device);
 
