@@ -121,10 +121,10 @@ void clearFaults(const Board& board, const std::string& device) {
     std::filesystem::remove(dir + "/inject");
 }
 
-void logRequest(const Board& board, const std::string& device, const std::string& line) {
+void logRequest(const Board& board, const std::string& device, unsigned long code, const std::string& bytes) {
     std::string dir = folder(board, device);
     std::filesystem::create_directories(dir);
-    appendLine(dir + "/requests", line);
+    appendLine(dir + "/requests", codeText(code) + " " + bytes);
 }
 
 std::string codeText(unsigned long code) {
@@ -134,14 +134,20 @@ std::string codeText(unsigned long code) {
 }
 
 int refuseUnknownRequest(const Board& board, const std::string& device, unsigned long request) {
-    logRequest(board, device, codeText(request) + " -");
+    logRequest(board, device, request, "-");
     board.recordEvent(device + " " + codeText(request) + " unknown request");
     errno = ENOTTY;
     return -1;
 }
 
-std::vector<std::string> requestLog(const Board& board, const std::string& device) {
-    return lines(folder(board, device) + "/requests");
+std::vector<LoggedRequest> loggedRequests(const Board& board, const std::string& device) {
+    std::vector<LoggedRequest> out;
+    for (const auto& line : lines(folder(board, device) + "/requests")) {
+        auto sp = line.find(' ');
+        if (sp == std::string::npos) continue;
+        out.push_back({std::stoul(line.substr(0, sp), nullptr, 16), line.substr(sp + 1)});
+    }
+    return out;
 }
 
 void clearRequestLog(const Board& board, const std::string& device) {

@@ -111,7 +111,7 @@ public:
         Layout l = layoutOf(nr);
         uint8_t rec[16] = {};
         std::memcpy(rec, arg, l.size);
-        devstate::logRequest(board_, wdt::kStateName, devstate::codeText(request) + " " + devstate::hex(rec, l.size));
+        devstate::logRequest(board_, wdt::kStateName, request, devstate::hex(rec, l.size));
 
         std::string key = devstate::requestKey(nr);
         auto injectedError = devstate::fault(board_, wdt::kStateName, "error", key);

@@ -193,8 +193,7 @@ public:
         }
         Block in;
         std::memcpy(in.data(), arg, in.size());
-        devstate::logRequest(board_, wmi::kStateName,
-                             devstate::codeText(request) + " " + devstate::hex(in.data(), in.size()));
+        devstate::logRequest(board_, wmi::kStateName, request, devstate::hex(in.data(), in.size()));
         event += " in " + devstate::hex(in.data(), 4);
 
         std::string key = devstate::requestKey(nr);
