@@ -1,5 +1,14 @@
 #!/usr/bin/env bash
 # Full benchmark runs (not part of the test command).
+#   scripts/bench.sh [BUILD_DIR] [benchmark flags]
+# The board stack's reads (a temperature, a fan speed, a GPIO level) through
+# libboardmgr's handle interface against the same sysfs attribute read
+# directly, on a Super I/O and an embedded-controller model board; each run
+# ends with the ratios handle / direct.
 set -euo pipefail
 build=${1:-build/release}
-echo "no benchmarks yet"
+shift || true
+for board in model-22 model-16; do
+  "$build/emu/boardemu-nsrun" "$build/boardmgr/boardmgr_bench" --board="$board" "$@"
+  echo
+done
