@@ -8,6 +8,8 @@ using handle_detail::forward;
 
 int _IsModelSupported(void* handle, bool* supported) {
     return forward(__func__, handle, [&](TeskCHwIoManager& m) {
+        // A null output is the caller's mistake: refuse it rather than crash.
+        if (!supported) return -1;
         *supported = m.isModelSupported();
         return 1;
     });

@@ -444,6 +444,7 @@ TEST(Handle, ReportsTheIdentificationThroughItsOutput) {
     EXPECT_TRUE(supported);
     supported = false;
     EXPECT_EQ(_IsModelSupported(nullptr, &supported), 0);
+    EXPECT_EQ(_IsModelSupported(h, nullptr), -1);
     EXPECT_FALSE(supported);
     DisposeTeskCHwIoMgrClass(h);
 }
