@@ -17,9 +17,16 @@ constexpr const char* kProgramDir = "/usr/lib/Brivanta";
 constexpr const char* kLibraryFile = "libboardio.so";
 constexpr size_t kMapsLineMax = 4195;
 
-std::mutex g_pathMutex;
-std::string g_configPath;
-std::string g_modelConfigPath;
+// The two paths, fixed on first use (possibly while the library loads).
+struct Paths {
+    std::mutex mutex;
+    std::string config;
+    std::string modelConfig;
+};
+Paths& paths() {
+    static auto* p = new Paths;
+    return *p;
+}
 
 std::string lastComponent(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -96,8 +103,8 @@ void GenerateConfigFilePath(char* path, const char* fileName) {
 
 std::string ConfigFilePathFor(const char* fileName) {
     bool model = fileName && std::strcmp(fileName, kModelConfigFileName) == 0;
-    std::lock_guard<std::mutex> lock(g_pathMutex);
-    std::string& cached = model ? g_modelConfigPath : g_configPath;
+    std::lock_guard<std::mutex> lock(paths().mutex);
+    std::string& cached = model ? paths().modelConfig : paths().config;
     if (cached.empty()) {
         // Every name but "modelConfig.xml" means config.xml. (In the shared
         // library the load-time read fixes that path first anyway.)
@@ -109,9 +116,9 @@ std::string ConfigFilePathFor(const char* fileName) {
 }
 
 void ResetConfigPathsForTesting() {
-    std::lock_guard<std::mutex> lock(g_pathMutex);
-    g_configPath.clear();
-    g_modelConfigPath.clear();
+    std::lock_guard<std::mutex> lock(paths().mutex);
+    paths().config.clear();
+    paths().modelConfig.clear();
 }
 
 }  // namespace boardio

@@ -24,18 +24,25 @@ constexpr size_t kMaxFileSize = 31457280;
 constexpr size_t kMaxFiles = 10;
 constexpr size_t kLineBuffer = 8193;
 
-// Plain globals that outlive every static destructor: a line logged while
-// the process exits must find them intact.
-std::mutex* g_loggerMutex = new std::mutex;
-std::shared_ptr<spdlog::logger>* g_fileLogger = new std::shared_ptr<spdlog::logger>;
-bool g_creationTried = false;
-std::atomic<bool> g_exiting{false};
-bool g_exitHandlerSet = false;
+// Made on first use (the library's load-time work may run before this
+// file's static initialisers) and never destroyed, so a line logged while
+// the process exits finds them intact.
+struct LoggerState {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::logger> fileLogger;
+    bool creationTried = false;
+    bool exitHandlerSet = false;
+};
+LoggerState& state() {
+    static LoggerState* s = new LoggerState;
+    return *s;
+}
+std::atomic<bool> g_exiting{false};  // constant-initialised
 
 void releaseAtExit() {
     g_exiting.store(true);
-    std::lock_guard<std::mutex> lock(*g_loggerMutex);
-    g_fileLogger->reset();
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().fileLogger.reset();
 }
 
 // The logger is built without spdlog's registry: a process may carry two
@@ -66,13 +73,13 @@ void setGlobalLogLevel(const std::shared_ptr<spdlog::logger>& logger) {
 }
 
 void createLoggerLocked() {
-    g_creationTried = true;
-    if (!g_exitHandlerSet) {
+    state().creationTried = true;
+    if (!state().exitHandlerSet) {
         // The registry (console logger) must outlive our exit handler, so
         // it is made before the handler is registered.
         spdlog::default_logger_raw();
         std::atexit(releaseAtExit);
-        g_exitHandlerSet = true;
+        state().exitHandlerSet = true;
     }
     std::shared_ptr<spdlog::logger> logger;
     try {
@@ -90,13 +97,13 @@ void createLoggerLocked() {
         }
     }
     setGlobalLogLevel(logger);
-    *g_fileLogger = logger;
+    state().fileLogger = logger;
 }
 
 std::shared_ptr<spdlog::logger> fileLogger() {
-    std::lock_guard<std::mutex> lock(*g_loggerMutex);
-    if (!*g_fileLogger && !g_creationTried && !g_exiting.load()) createLoggerLocked();
-    return *g_fileLogger;
+    std::lock_guard<std::mutex> lock(state().mutex);
+    if (!state().fileLogger && !state().creationTried && !g_exiting.load()) createLoggerLocked();
+    return state().fileLogger;
 }
 
 void vlog(int level, const char* tag, const char* format, va_list args) {
@@ -122,14 +129,14 @@ LogConfig& logConfig() {
 }
 
 void initLogger() {
-    std::lock_guard<std::mutex> lock(*g_loggerMutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     if (!g_exiting.load()) createLoggerLocked();
 }
 
 void ResetLoggerForTesting() {
-    std::lock_guard<std::mutex> lock(*g_loggerMutex);
-    g_fileLogger->reset();
-    g_creationTried = false;
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().fileLogger.reset();
+    state().creationTried = false;
 }
 
 void PrintLog(int level, const char* line) {

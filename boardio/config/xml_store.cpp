@@ -9,6 +9,7 @@
 #include "config/config_store.h"
 #include "config/config_write.h"
 #include "config/log.h"
+#include "config/secret_settings.h"
 #include "platform/files.h"
 
 namespace boardio {
@@ -126,7 +127,8 @@ bool UpdateConfig1stLvNode(const char* tagName, ConfigItems* items, const char* 
         Log_Error(TAG, "UpdateConfig1stLvNode Config parse error %s", e.what());
         return false;
     }
-    Log_Debug(TAG, "UpdateConfig1stLvNode - After loading file,  content = \n\n%s\n\n", printed(doc).c_str());
+    Log_Debug(TAG, "UpdateConfig1stLvNode - After loading file,  content = \n\n%s\n\n",
+              MaskSecretSettings(printed(doc)).c_str());
 
     auto* root = doc.first_node(kRoot);
     if (!root) {
@@ -142,7 +144,8 @@ bool UpdateConfig1stLvNode(const char* tagName, ConfigItems* items, const char* 
             Log_Error(TAG, "UpdateConfig1stLvNode Config parse error %s", e.what());
             return false;
         }
-        Log_Debug(TAG, "UpdateConfig1stLvNode - After loading a new file,  content = \n\n%s\n\n", printed(doc).c_str());
+        Log_Debug(TAG, "UpdateConfig1stLvNode - After loading a new file,  content = \n\n%s\n\n",
+                  MaskSecretSettings(printed(doc)).c_str());
         root = doc.first_node(kRoot);
         if (!root) {
             Log_Error(TAG, "The element - \"Config\" doesn't exist again");

@@ -1,5 +1,12 @@
-// Placeholder: this export fails until the power schedule family replaces this file.
-// Runs PowerScheduleGetSleepSupport under CMutex "GetDeviceSleepSupport".
+// Whether the kernel offers suspend to RAM; needs no controller.
+#include "core/cmutex.h"
 #include "core/exports_common.h"
+#include "schedule/power_schedule_task.h"
 
-BOARDIO_API int GetDeviceSleepSupport(bool*) { return 0; }
+using namespace boardio;
+
+BOARDIO_API int GetDeviceSleepSupport(bool* supported) {
+    if (anyNull(supported)) return -1;
+    CMutex lock("GetDeviceSleepSupport");
+    return lock.ExecuteWith1Param(supported, &powerscheduletask::PowerScheduleGetSleepSupport);
+}

@@ -1,9 +1,10 @@
-// Placeholder: does nothing until the USB power family replaces this file.
-// Reads which USB ports the firmware enabled: UsbPowerCtrl::GetAllUsbPortIsEnable().
+// Which USB ports the firmware enabled, read once after an EC controller is
+// created (without the board lock).
 #include "core/exports_common.h"
+#include "usbpower/usb_power_ctrl.h"
 
 namespace boardio {
 
-void ReadUsbPortEnableAtInit() {}
+void ReadUsbPortEnableAtInit() { UsbPowerCtrl::GetAllUsbPortIsEnable(); }
 
 }  // namespace boardio

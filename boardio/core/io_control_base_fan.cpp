@@ -42,8 +42,8 @@ int IoControlBase::SetFanControlManualModeByFan(unsigned int fanIndex, unsigned 
                                                 unsigned int duty1, unsigned int duty2, unsigned int duty3,
                                                 unsigned int duty4) {
     CMutex lock("SetFanControlManualModeByFan");
-    return lock.Execute(&FanCtrl::FanControlSetManualModeByFan, b(fanIndex), b(ioFanId), b(temp1), b(temp2),
-                        b(temp3), b(temp4), b(duty1), b(duty2), b(duty3), b(duty4), b(fanIoType));
+    return lock.Execute(&FanCtrl::FanControlSetManualModeByFan, b(fanIndex), b(ioFanId), b(temp1), b(temp2), b(temp3),
+                        b(temp4), b(duty1), b(duty2), b(duty3), b(duty4), b(fanIoType));
 }
 
 int IoControlBase::SetFanControlManualByFanStep(unsigned int fanIndex, unsigned int ioFanId, unsigned int stepCount,
@@ -57,8 +57,8 @@ int IoControlBase::SetFanControlData2SioByFan(unsigned int ioFanId, unsigned int
                                               unsigned int temp3, unsigned int temp4, unsigned int duty1,
                                               unsigned int duty2, unsigned int duty3, unsigned int duty4) {
     CMutex lock("SetFanControlData2SioByFan");
-    return lock.Execute(&FanCtrl::FanControlSetDataForCurrentByFan, b(ioFanId), b(temp1), b(temp2), b(temp3),
-                        b(temp4), b(duty1), b(duty2), b(duty3), b(duty4), b(fanIoType));
+    return lock.Execute(&FanCtrl::FanControlSetDataForCurrentByFan, b(ioFanId), b(temp1), b(temp2), b(temp3), b(temp4),
+                        b(duty1), b(duty2), b(duty3), b(duty4), b(fanIoType));
 }
 
 int IoControlBase::SetFanControlData2SioByFanStep(unsigned int ioFanId, unsigned int stepCount,
@@ -106,8 +106,8 @@ int IoControlBase::GetFanControlNsmfDataByFan(unsigned int fanIndex, unsigned in
                                               unsigned int* duty2, unsigned int* duty3, unsigned int* duty4) {
     EightOutputs o;
     CMutex lock("GetFanControlNsmfDataByFan");
-    int r = lock.Execute(&FanCtrl::FanControlGetNsmfDataByFan, b(fanIndex), &o.v[0], &o.v[1], &o.v[2], &o.v[3],
-                         &o.v[4], &o.v[5], &o.v[6], &o.v[7], b(fanIoType));
+    int r = lock.Execute(&FanCtrl::FanControlGetNsmfDataByFan, b(fanIndex), &o.v[0], &o.v[1], &o.v[2], &o.v[3], &o.v[4],
+                         &o.v[5], &o.v[6], &o.v[7], b(fanIoType));
     if (r == 1) o.copyTo(temp1, temp2, temp3, temp4, duty1, duty2, duty3, duty4);
     return r;
 }

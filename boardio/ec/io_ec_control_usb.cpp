@@ -1,17 +1,63 @@
-// Placeholder: these bodies fail until the USB power family replaces this file.
-// UsbPowerCtrl with model type 1 (slot 42: ecType); slots 45, 46 take no lock.
+// USB power on embedded-controller boards: switching and state always use
+// layout 1; the supported switches depend on the board kind (ecType).
+#include <cstdint>
+
+#include "core/cmutex.h"
 #include "ec/io_ec_control.h"
+#include "usbpower/usb_power_ctrl.h"
 
 namespace boardio {
+namespace {
+constexpr int kEcSwitchLayout = 1;
+}  // namespace
 
-int IoEcControl::EnableUsbPowerSingle(int, bool) { return 0; }
-int IoEcControl::EnableUsbPowerGroup(unsigned short, unsigned short) { return 0; }
-int IoEcControl::GetSupportedSwitchBitMap(unsigned short*) { return 0; }
-int IoEcControl::GetUsbPowerStatusSingle(int, bool*) { return 0; }
-int IoEcControl::GetUsbPowerStatusGroup(unsigned short, unsigned short*) { return 0; }
-int IoEcControl::GetUsbPowerAvailableUsbPort(int, char*, int) { return 0; }
-int IoEcControl::GetUsbPowerCorrespondingSwitch(const char*, int*) { return 0; }
-int IoEcControl::IsAllUsbPortDisableBySwitch(bool*, int) { return 0; }
-int IoEcControl::IsAllUsbPortDisableByGroup(bool*, unsigned short) { return 0; }
+int IoEcControl::EnableUsbPowerSingle(int switchId, bool enable) {
+    CMutex lock("EnableUsbPowerSingle");
+    return lock.ExecuteWith4Param(switchId, enable, static_cast<uint8_t>(ioType), kEcSwitchLayout,
+                                  &UsbPowerCtrl::EnableUsbPowerSingle);
+}
+
+int IoEcControl::EnableUsbPowerGroup(unsigned short switchMask, unsigned short states) {
+    CMutex lock("EnableUsbPowerGroup");
+    return lock.ExecuteWith4Param(switchMask, states, static_cast<uint8_t>(ioType), kEcSwitchLayout,
+                                  &UsbPowerCtrl::EnableUsbPowerGroup);
+}
+
+int IoEcControl::GetSupportedSwitchBitMap(unsigned short* bitmap) {
+    CMutex lock("GetSupportedSwitchBitMap");
+    return lock.ExecuteWith3Param(bitmap, static_cast<uint8_t>(ioType), ecType,
+                                  &UsbPowerCtrl::GetSupportedSwitchBitMap);
+}
+
+int IoEcControl::GetUsbPowerStatusSingle(int switchId, bool* enabled) {
+    CMutex lock("GetUsbPowerStatusSingle");
+    return lock.ExecuteWith4Param(switchId, enabled, static_cast<uint8_t>(ioType), kEcSwitchLayout,
+                                  &UsbPowerCtrl::GetUsbPowerStatusSingle);
+}
+
+int IoEcControl::GetUsbPowerStatusGroup(unsigned short switchMask, unsigned short* states) {
+    CMutex lock("GetUsbPowerStatusGroup");
+    return lock.ExecuteWith4Param(switchMask, states, static_cast<uint8_t>(ioType), kEcSwitchLayout,
+                                  &UsbPowerCtrl::GetUsbPowerStatusGroup);
+}
+
+// The port lookups read only the port map: no lock.
+int IoEcControl::GetUsbPowerAvailableUsbPort(int switchId, char* buffer, int bufferSize) {
+    return UsbPowerCtrl::GetUsbPowerAvailableUsbPort(switchId, buffer, bufferSize);
+}
+
+int IoEcControl::GetUsbPowerCorrespondingSwitch(const char* portName, int* switchId) {
+    return UsbPowerCtrl::GetUsbPowerCorrespondingSwitch(portName, switchId);
+}
+
+int IoEcControl::IsAllUsbPortDisableBySwitch(bool* allDisabled, int switchId) {
+    CMutex lock("IsAllUsbPortDisableBySwitch");
+    return lock.ExecuteWith2Param(allDisabled, switchId, &UsbPowerCtrl::IsAllUsbPortDisableBySwitch);
+}
+
+int IoEcControl::IsAllUsbPortDisableByGroup(bool* allDisabled, unsigned short switchMask) {
+    CMutex lock("IsAllUsbPortDisableByGroup");
+    return lock.ExecuteWith2Param(allDisabled, switchMask, &UsbPowerCtrl::IsAllUsbPortDisableByGroup);
+}
 
 }  // namespace boardio

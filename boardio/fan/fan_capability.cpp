@@ -53,7 +53,7 @@ int FanControlGetWmiFanCapability() {
     if (cap.fanModeVersion != -1) return 1;
     uint8_t a[wmicontrol::WmiControl::kCapabilitySize] = {};
     if (wmicontrol::WmiControl::getInstance().GetFanCapability(a) != 1) {
-        cap.version = "0";
+        cap.version.assign(1, '0');
         cap.fanModeVersion = 0;
         cap.modeTableCount = 1;
         cap.fanCurveStep = 4;
@@ -178,8 +178,8 @@ int FanControlGetNsmfDataByFan(uint8_t fanIndex, uint8_t* temp1, uint8_t* temp2,
     return 1;
 }
 
-int FanControlGetNsmfDataByFanStep(uint8_t fanIndex, uint8_t mode, uint8_t stepCount, uint32_t* temps,
-                                   uint32_t* duties, uint8_t ioType) {
+int FanControlGetNsmfDataByFanStep(uint8_t fanIndex, uint8_t mode, uint8_t stepCount, uint32_t* temps, uint32_t* duties,
+                                   uint8_t ioType) {
     if (fanIndex > 4) return 0;
     int slot = FanControlConvertFanMode2NsmfFIndex(mode);
     if (slot < 0) {

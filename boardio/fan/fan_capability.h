@@ -30,7 +30,7 @@ inline constexpr int kNsmfModeSlots = 3;
 inline constexpr int kNsmfModeSlotSize = 120;
 
 // Process-wide values. Readiness and support bits are only ever set.
-extern uint8_t NSMF[kNsmfSize];                           // the single preset table (option NSMF)
+extern uint8_t NSMF[kNsmfSize];  // the single preset table (option NSMF)
 // The per-mode tables, slot i at NSMF_MODE + kNsmfModeSlotSize * i: NORMAL, SILENT, PERFORMANCE.
 extern uint8_t NSMF_MODE[kNsmfModeSlots * kNsmfModeSlotSize];
 extern bool NSMFDataReady;
@@ -46,8 +46,8 @@ void ResetFanTablesForTesting();
 int FanControlGetNsmfDataByFan(uint8_t fanIndex, uint8_t* temp1, uint8_t* temp2, uint8_t* temp3, uint8_t* temp4,
                                uint8_t* duty1, uint8_t* duty2, uint8_t* duty3, uint8_t* duty4, uint8_t ioType);
 // A fan's curve in the per-mode table of a preset mode, 4 or 8 points.
-int FanControlGetNsmfDataByFanStep(uint8_t fanIndex, uint8_t mode, uint8_t stepCount, uint32_t* temps,
-                                   uint32_t* duties, uint8_t ioType);
+int FanControlGetNsmfDataByFanStep(uint8_t fanIndex, uint8_t mode, uint8_t stepCount, uint32_t* temps, uint32_t* duties,
+                                   uint8_t ioType);
 int FanControlGetFanCapability(int* fanModeVersion, int* fanCurveStep, int* fanModeListBitMap,
                                int* fanSupportManualBitMap, uint8_t ioType);
 // Whether the fan has a curve in the preset table the firmware offers.

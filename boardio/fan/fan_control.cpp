@@ -26,7 +26,7 @@ int invalidIoType(const char* caller, uint8_t ioType) {
 FAN_CONTROL_DATA_ELEMENT curveOf(const uint8_t temps[4], const uint8_t duties[4]) {
     FAN_CONTROL_DATA_ELEMENT c{};
     for (int k = 0; k < 4; ++k) {
-        c.onTemperature[k] = temps[k];
+        c.onTemp[k] = temps[k];
         c.duty[k] = duties[k];
     }
     return c;
@@ -35,8 +35,9 @@ FAN_CONTROL_DATA_ELEMENT curveOf(const uint8_t temps[4], const uint8_t duties[4]
 // Entries 0..3 (and 4..7 for 8 points); only each entry's low 8 bits count.
 FAN_CONTROL_DATA_ELEMENT curveOfSteps(uint8_t stepCount, const uint32_t* temps, const uint32_t* duties) {
     FAN_CONTROL_DATA_ELEMENT c{};
-    for (int k = 0; k < stepCount && k < kMaxCurvePoints; ++k) {
-        c.onTemperature[k] = static_cast<uint8_t>(temps[k] & 0xFF);
+    const int points = stepCount == 8 ? 8 : 4;
+    for (int k = 0; k < points; ++k) {
+        c.onTemp[k] = static_cast<uint8_t>(temps[k] & 0xFF);
         c.duty[k] = static_cast<uint8_t>(duties[k] & 0xFF);
     }
     return c;
@@ -63,7 +64,7 @@ int storeManualModeIfNeeded(uint8_t ioType) {
 
 void copyOut(const FAN_CONTROL_DATA_ELEMENT& c, int points, uint32_t* temps, uint32_t* duties) {
     for (int k = 0; k < points; ++k) {
-        temps[k] = c.onTemperature[k];
+        temps[k] = c.onTemp[k];
         duties[k] = c.duty[k];
     }
 }
@@ -71,9 +72,9 @@ void copyOut(const FAN_CONTROL_DATA_ELEMENT& c, int points, uint32_t* temps, uin
 }  // namespace
 
 int FanControlSetWmiFanModeNum(int mode, uint8_t) {
-    bool refused = mode < 0 || mode > 4 ||
-                   ((mode == FAN_MODE_SILENT || mode == FAN_MODE_PERFORMANCE) &&
-                    mFanControlCapability.fanModeVersion == 0);
+    bool refused =
+        mode < 0 || mode > 4 ||
+        ((mode == FAN_MODE_SILENT || mode == FAN_MODE_PERFORMANCE) && mFanControlCapability.fanModeVersion == 0);
     if (refused) {
         Log_Error(FAN_CTL_LOG_TAG, "%s Set invalid fan mode %d", __func__, mode);
         return -1;
@@ -95,7 +96,7 @@ int FanControlSetWmiManualDataByFan(uint8_t fanIndex, const FAN_CONTROL_DATA_ELE
     auto& wmi = wmicontrol::WmiControl::getInstance();
     const auto& names = FAN_CONTROL_WMI_STR[fanIndex];
     for (int k = 0; k < 4; ++k) {
-        if (wmi.SetTeskFanData(names[k], curve.onTemperature[k]) != 1) {
+        if (wmi.SetTeskFanData(names[k], curve.onTemp[k]) != 1) {
             Log_Error(FAN_CTL_LOG_TAG, "%s update temp failed", __func__);
             return 0;
         }
@@ -114,8 +115,9 @@ int FanControlSetWmiManualDataByFanStep(uint8_t fanIndex, uint8_t stepCount, con
     if (stepCount != 4 && stepCount != 8) return -2;
     auto& wmi = wmicontrol::WmiControl::getInstance();
     for (int k = 0; k < 2 * stepCount; ++k) {
-        const char* name = stepCount == 4 ? FAN_CONTROL_WMI_STR[fanIndex][k] : FAN_CONTROL_EC_8STEP_WMI_STR[fanIndex][k];
-        int value = k < stepCount ? curve.onTemperature[k] : curve.duty[k - stepCount];
+        const char* name =
+            stepCount == 4 ? FAN_CONTROL_WMI_STR[fanIndex][k] : FAN_CONTROL_EC_8STEP_WMI_STR[fanIndex][k];
+        int value = k < stepCount ? curve.onTemp[k] : curve.duty[k - stepCount];
         if (wmi.SetTeskFanData(name, value) != 1) return 0;
     }
     return 1;
@@ -152,8 +154,8 @@ int FanControlSetNormalMode(const int* fanMapping, uint8_t ioType) {
         } else {
             const uint8_t* b = NSMF + 12 * i;
             for (int k = 0; k < 4; ++k) {
-                curve.onTemperature[k] = b[k];
-                curve.offTemperature[k] = b[4 + k];
+                curve.onTemp[k] = b[k];
+                curve.offTemp[k] = b[4 + k];
                 curve.duty[k] = b[8 + k];
             }
             r = EcFanCtrl::SetEcDataByFan(io, &curve);
@@ -264,7 +266,7 @@ int FanControlGetDataForCurrentByFan(uint8_t ioFanId, uint8_t* temp1, uint8_t* t
                                       : EcFanCtrl::GetEcDataByFan(ioFanId, &curve);
     if (r != 1) return r;
     for (int k = 0; k < 4; ++k) {
-        *temps[k] = curve.onTemperature[k];
+        *temps[k] = curve.onTemp[k];
         *duties[k] = curve.duty[k];
     }
     return 1;

@@ -2,34 +2,16 @@
 
 namespace boardio {
 
-const char* FanModeName(int mode) {
-    switch (mode) {
-        case FAN_MODE_DISABLE:
-            return "DISABLE";
-        case FAN_MODE_NORMAL:
-            return "NORMAL";
-        case FAN_MODE_MANUAL:
-            return "MANUAL";
-        case FAN_MODE_SILENT:
-            return "SILENT";
-        case FAN_MODE_PERFORMANCE:
-            return "PERFORMANCE";
-        default:
-            return "INVALID";
+#define FAN_4STEP_ROW(n)                                                                            \
+    {                                                                                               \
+        "Fan" #n "Temp1", "Fan" #n "Temp2", "Fan" #n "Temp3", "Fan" #n "Temp4", "Fan" #n "FD1RPM1", \
+            "Fan" #n "FD2RPM2", "Fan" #n "FD3RPM3", "Fan" #n "FD4RPM4"                              \
     }
-}
-
-#define FAN_4STEP_ROW(n)                                                                                   \
-    {                                                                                                      \
-        "Fan" #n "Temp1", "Fan" #n "Temp2", "Fan" #n "Temp3", "Fan" #n "Temp4", "Fan" #n "FD1RPM1",        \
-            "Fan" #n "FD2RPM2", "Fan" #n "FD3RPM3", "Fan" #n "FD4RPM4"                                     \
-    }
-#define FAN_8STEP_ROW(n)                                                                                   \
-    {                                                                                                      \
-        "Fan" #n "Temp1", "Fan" #n "Temp2", "Fan" #n "Temp3", "Fan" #n "Temp4", "Fan" #n "Temp5",          \
-            "Fan" #n "Temp6", "Fan" #n "Temp7", "Fan" #n "Temp8", "Fan" #n "FD1RPM1", "Fan" #n "FD2RPM2",  \
-            "Fan" #n "FD3RPM3", "Fan" #n "FD4RPM4", "Fan" #n "FD5RPM5", "Fan" #n "FD6RPM6",                \
-            "Fan" #n "FD7RPM7", "Fan" #n "FD8RPM8"                                                         \
+#define FAN_8STEP_ROW(n)                                                                                            \
+    {                                                                                                               \
+        "Fan" #n "Temp1", "Fan" #n "Temp2", "Fan" #n "Temp3", "Fan" #n "Temp4", "Fan" #n "Temp5", "Fan" #n "Temp6", \
+            "Fan" #n "Temp7", "Fan" #n "Temp8", "Fan" #n "FD1RPM1", "Fan" #n "FD2RPM2", "Fan" #n "FD3RPM3",         \
+            "Fan" #n "FD4RPM4", "Fan" #n "FD5RPM5", "Fan" #n "FD6RPM6", "Fan" #n "FD7RPM7", "Fan" #n "FD8RPM8"      \
     }
 
 const char FAN_CONTROL_WMI_STR[kFanCount][8][kFanOptionNameMax] = {

@@ -1,5 +1,6 @@
-// What the fan layer and its two back-ends share: fan modes, the curve
-// record and the manual-curve option names.
+// What the fan layer and its two back-ends share besides the public fan
+// modes and curve record (boardio/boardio.h): io types and the manual-curve
+// option names.
 //
 // Fan numbering: a fan index 0..4 is the board's fan (option names "Fan1" to
 // "Fan5", preset-table blocks, capability bits); an io fan id 0..4 is the
@@ -11,30 +12,15 @@
 
 #include <cstdint>
 
-namespace boardio {
+#include "boardio/boardio.h"
 
-enum FAN_MODE : int {
-    FAN_MODE_DISABLE = 0,
-    FAN_MODE_NORMAL = 1,
-    FAN_MODE_MANUAL = 2,
-    FAN_MODE_SILENT = 3,
-    FAN_MODE_PERFORMANCE = 4,
-};
+namespace boardio {
 
 inline constexpr uint8_t FAN_IO_TYPE_SIO = 0;
 inline constexpr uint8_t FAN_IO_TYPE_EC = 1;
 inline constexpr int kFanCount = 5;
 inline constexpr int kMaxCurvePoints = 8;
 
-// "DISABLE", "NORMAL", "MANUAL", "SILENT", "PERFORMANCE" or "INVALID".
-const char* FanModeName(int mode);
-
-// One fan curve of up to eight points; a 4-point curve uses entries 0..3.
-struct FAN_CONTROL_DATA_ELEMENT {
-    uint8_t onTemperature[kMaxCurvePoints];   // degrees Celsius
-    uint8_t offTemperature[kMaxCurvePoints];  // degrees Celsius
-    uint8_t duty[kMaxCurvePoints];            // 0..255
-};
 static_assert(sizeof(FAN_CONTROL_DATA_ELEMENT) == 24);
 
 // Firmware option names of the manual curves, one row per fan index:

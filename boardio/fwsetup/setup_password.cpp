@@ -5,9 +5,9 @@
 namespace boardio {
 
 std::string FwSetupPassword() {
-    ConfigItems items = {{kSetupPasswordElement, ""}};
+    ConfigItems items = {{kSetupPasswordSetting, ""}};
     if (!GetLogConfig(&items)) return kDefaultSetupPassword;
-    const std::string& value = items[kSetupPasswordElement];
+    const std::string& value = items[kSetupPasswordSetting];
     return value.empty() ? std::string(kDefaultSetupPassword) : value;
 }
 

@@ -90,7 +90,7 @@ int ExecuteMethodByElement(ExcuteElement* element, uint8_t dataSize) {
         if (in->name.empty()) break;
         // Each value is one argument word: nothing in it can become shell syntax.
         argv.push_back(in->value);
-        shownLine += " " + std::string(shown(*element, in->value.c_str()));
+        shownLine.append(" ").append(shown(*element, in->value.c_str()));
         Log_Debug(WMI_CMD_LOG_TAG, "ExecuteMethodByElement Name %s Value %s", in->name.c_str(),
                   shown(*element, in->value.c_str()));
     }
@@ -111,8 +111,8 @@ int ExecuteMethodByElement(ExcuteElement* element, uint8_t dataSize) {
     }
 
     const ParamsNameValue* first = element->GetInParam(0);
-    ToolAnswer answer = parseToolAnswer(element->GetMethod(), first ? first->value : std::string(),
-                                        outputText(run.output));
+    ToolAnswer answer =
+        parseToolAnswer(element->GetMethod(), first ? first->value : std::string(), outputText(run.output));
     switch (answer.status) {
         case ToolAnswerStatus::NoMatchMethod:
             Log_Error(WMI_CMD_LOG_TAG, "No Match method.");

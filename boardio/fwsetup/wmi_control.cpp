@@ -55,8 +55,7 @@ int getOption(const char* operation, const char* option, int* value) {
 }
 
 void setDataRequest(ExcuteElement* e, const char* option) {
-    SetExecuteElement(e, "GetOptionData", "OptionName", option, "AdditionData", "AData", nullptr, nullptr,
-                      "TeskValue");
+    SetExecuteElement(e, "GetOptionData", "OptionName", option, "AdditionData", "AData", nullptr, nullptr, "TeskValue");
 }
 
 int clampSize(int size) { return std::clamp(size, 0, static_cast<int>(ParamsNameValue::kDataSize)); }
@@ -74,8 +73,7 @@ bool WmiControl::UnLockWMI() {
     ExcuteElement e;
     e.SetSecret(true);
     std::string password = FwSetupPassword();
-    SetExecuteElement(&e, "CheckPassword", "Value", password.c_str(), nullptr, nullptr, nullptr, nullptr,
-                      "ErrorCode");
+    SetExecuteElement(&e, "CheckPassword", "Value", password.c_str(), nullptr, nullptr, nullptr, nullptr, "ErrorCode");
     if (ExecuteWmiCmd(1, &e) == 1) return true;
     Log_Error(WMI_CTL_LOG_TAG, "Init WMI failed due to wmi cmd error.");
     platform::UniqueFd fd(platform::open(kWmiDriverNode, O_RDWR | O_CLOEXEC));

@@ -1,19 +1,45 @@
-// Placeholder: these bodies fail until the power schedule family replaces this file.
-// Locked: PowerScheduleSetFromKybEc ... UpdateDeviceBootUpFullWeekToWmiFromKybEc.
+// Power schedule slots: the timers and tables of the other boards with the
+// Kyb-EC's own power-on wake; each under the board lock.
+#include "core/cmutex.h"
 #include "kyb/io_kyb_control.h"
+#include "schedule/kyb_power_schedule.h"
 
 namespace boardio {
 
-int IoKybControl::PowerScheduleSet(int, int, int, int, int, int, int, bool) { return 0; }
-int IoKybControl::PowerScheduleGet(int, int*, int*, int*, int*, int*, int*) { return 0; }
-int IoKybControl::PowerScheduleSetFullWeek(int, bool, int, int, int, int, int, int, int, int, int, int, int, int, int,
-                                           int, bool) {
-    return 0;
+int IoKybControl::PowerScheduleSet(int type, int freq, int date, int dow, int hour, int minute, int second,
+                                   bool startWhenAvailable) {
+    CMutex lock("PowerScheduleSet");
+    return lock.Execute(&PowerScheduleSetFromKybEc, type, freq, date, dow, hour, minute, second, startWhenAvailable);
 }
-int IoKybControl::PowerScheduleGetFullWeek(int, bool*, int*, int*, int*, int*, int*, int*, int*, int*, int*, int*, int*,
-                                           int*, int*, int*) {
-    return 0;
+
+int IoKybControl::PowerScheduleGet(int type, int* freq, int* date, int* dow, int* hour, int* minute, int* second) {
+    CMutex lock("PowerScheduleGet");
+    return lock.Execute(&PowerScheduleGetFromKybEc, type, freq, date, dow, hour, minute, second);
 }
-int IoKybControl::UpdateDeviceBootUpFullWeekToWmi() { return 0; }
+
+int IoKybControl::PowerScheduleSetFullWeek(int type, bool switchOn, int monHour, int monMinute, int tueHour,
+                                           int tueMinute, int wedHour, int wedMinute, int thuHour, int thuMinute,
+                                           int friHour, int friMinute, int satHour, int satMinute, int sunHour,
+                                           int sunMinute, bool startWhenAvailable) {
+    CMutex lock("PowerScheduleSetFullWeek");
+    return lock.Execute(&PowerScheduleSetFullWeekFromKybEc, type, switchOn, monHour, monMinute, tueHour, tueMinute,
+                        wedHour, wedMinute, thuHour, thuMinute, friHour, friMinute, satHour, satMinute, sunHour,
+                        sunMinute, startWhenAvailable);
+}
+
+int IoKybControl::PowerScheduleGetFullWeek(int type, bool* switchOn, int* monHour, int* monMinute, int* tueHour,
+                                           int* tueMinute, int* wedHour, int* wedMinute, int* thuHour, int* thuMinute,
+                                           int* friHour, int* friMinute, int* satHour, int* satMinute, int* sunHour,
+                                           int* sunMinute) {
+    CMutex lock("PowerScheduleGetFullWeek");
+    return lock.Execute(&PowerScheduleGetFullWeekFromKybEc, type, switchOn, monHour, monMinute, tueHour, tueMinute,
+                        wedHour, wedMinute, thuHour, thuMinute, friHour, friMinute, satHour, satMinute, sunHour,
+                        sunMinute);
+}
+
+int IoKybControl::UpdateDeviceBootUpFullWeekToWmi() {
+    CMutex lock("UpdateDeviceBootUpFullWeekToWmi");
+    return lock.Execute(&UpdateDeviceBootUpFullWeekToWmiFromKybEc);
+}
 
 }  // namespace boardio

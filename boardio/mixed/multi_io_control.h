@@ -59,6 +59,12 @@ public:
     /* 21 */ int StopWatchdog() override;
     /* 22 */ int ClearWatchdogTimer() override;
     /* 23 */ int GetWatchdogStatus(bool* running) override;
+    // The switches take the board's EC kind as their layout.
+    /* 40 */ int EnableUsbPowerSingle(int switchId, bool enable) override;
+    /* 41 */ int EnableUsbPowerGroup(unsigned short switchMask, unsigned short states) override;
+    /* 42 */ int GetSupportedSwitchBitMap(unsigned short* bitmap) override;
+    /* 43 */ int GetUsbPowerStatusSingle(int switchId, bool* enabled) override;
+    /* 44 */ int GetUsbPowerStatusGroup(unsigned short switchMask, unsigned short* states) override;
     /* 45 */ int GetUsbPowerAvailableUsbPort(int switchId, char* buffer, int bufferSize) override;
     /* 46 */ int GetUsbPowerCorrespondingSwitch(const char* portName, int* switchId) override;
     /* 47 */ int IsAllUsbPortDisableBySwitch(bool* allDisabled, int switchId) override;

@@ -159,3 +159,20 @@ TEST_F(Log, ALineDuringExitDoesNotCreateTheLogAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Log, TheSharedLibraryReadsItsLevelWhileLoading) {
+    board().writeFile(boardio::testing::kConfigFile,
+                      "<?xml version=\"1.0\"?>\n<Config>\n<MinLogLevel>ERROR</MinLogLevel>\n</Config>");
+    auto r = platform::spawnAndCapture({BOARDIO_SO_CLIENT}, {});
+    ASSERT_TRUE(r.ok()) << r.output << r.errorOutput;
+    EXPECT_TRUE(logHas("[info] [GenerateConfigFilePath] : GenerateConfigFilePath, config = config.xml"));
+    EXPECT_TRUE(logHas("[error] [Client] : error line %d {}"));
+    EXPECT_TRUE(logHas("[error] [TeskIoLib] : No avaiable gPtrIoControl"));
+    EXPECT_FALSE(logHas("info line"));
+    EXPECT_FALSE(logHas("debug {} line"));
+    EXPECT_FALSE(logHas("IO/CMutex"));
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "path_util.h"
+#include "time_zone.h"
 
 namespace fs = std::filesystem;
 
@@ -167,18 +168,22 @@ std::vector<std::string> Board::violations() const { return lines(stateDir() + "
 
 namespace {
 struct ClockState {
-    long long offset = 0;
+    long long offset = 0;  // added to the machine's clocks, or the fixed reading
     bool virt = false;
+    bool fixed = false;
 };
 ClockState parseClock(const std::string& text) {
     ClockState c;
     std::istringstream in(text);
-    std::string mode;
-    in >> c.offset >> mode;
+    std::string mode, kind;
+    in >> c.offset >> mode >> kind;
     c.virt = mode == "virtual";
+    c.fixed = kind == "fixed";
     return c;
 }
-std::string formatClock(const ClockState& c) { return std::to_string(c.offset) + (c.virt ? " virtual\n" : " real\n"); }
+std::string formatClock(const ClockState& c) {
+    return std::to_string(c.offset) + (c.virt ? " virtual" : " real") + (c.fixed ? " fixed\n" : "\n");
+}
 // Read-modify-write of the clock file under an exclusive lock, so processes
 // sharing the board advance one clock.
 template <typename Fn>
@@ -214,7 +219,24 @@ ClockState readClock(const std::string& path) {
 
 long long Board::clockOffsetNs() const { return readClock(stateDir() + "/clock").offset; }
 void Board::setClockOffsetNs(long long ns) const {
-    updateClock(stateDir() + "/clock", [&](ClockState& c) { c.offset = ns; });
+    updateClock(stateDir() + "/clock", [&](ClockState& c) {
+        c.offset = ns;
+        c.fixed = false;
+    });
+}
+void Board::setFixedClock(long long realtimeNs) const {
+    updateClock(stateDir() + "/clock", [&](ClockState& c) {
+        c.offset = realtimeNs;
+        c.fixed = true;
+    });
+}
+bool Board::fixedClock() const { return parseClock(slurp(stateDir() + "/clock")).fixed; }
+
+void Board::setTimeZone(const std::string& tz) const {
+    std::ofstream(stateDir() + "/tz") << tz << "\n";
+    const char* active = std::getenv(kTreeEnv);
+    std::error_code ec;
+    if (active && fs::equivalent(active, root_, ec)) applyBoardTimeZone(tz);
 }
 void Board::advanceClock(long long ns) const {
     updateClock(stateDir() + "/clock", [&](ClockState& c) { c.offset += ns; });

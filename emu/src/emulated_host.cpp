@@ -20,13 +20,22 @@
 #include "hw_registers.h"
 #include "path_util.h"
 #include "platform/process.h"
+#include "time_zone.h"
 #include "virtual_timers.h"
 
 namespace emu {
 namespace {
 
-std::mutex g_lastMutex;
-std::string g_lastRoot;  // for recording violations
+// The board of the newest host, for recording violations. Reached through a
+// function so that load-time code of a library finds it constructed.
+struct LastBoard {
+    std::mutex mutex;
+    std::string root;
+};
+LastBoard& lastBoard() {
+    static LastBoard* last = new LastBoard;
+    return *last;
+}
 
 class EmulatedHost final : public platform::Host {
 public:
@@ -39,12 +48,13 @@ public:
         char tag[16];
         std::snprintf(tag, sizeof tag, "%08zx", std::hash<std::string>{}(board_.root()) & 0xffffffffu);
         ipcTag_ = tag;
-        if (auto tz = board_.readFile(board_.stateDir() + "/tz")) {
-            std::string z = *tz;
-            while (!z.empty() && (z.back() == '\n' || z.back() == ' ')) z.pop_back();
-            ::setenv("TZ", z.c_str(), 1);
-            ::tzset();
+        // A board without a zone of its own must not keep the one the
+        // previous board of this process set.
+        std::optional<std::string> tz = board_.readFile(board_.stateDir() + "/tz");
+        if (tz) {
+            while (!tz->empty() && (tz->back() == '\n' || tz->back() == ' ')) tz->pop_back();
         }
+        applyBoardTimeZone(tz);
     }
 
     const char* name() const override { return "emulated"; }
@@ -201,7 +211,11 @@ public:
     timespec now(clockid_t clock) override {
         timespec ts{};
         ::clock_gettime(clock, &ts);
-        if (clock == CLOCK_REALTIME || clock == CLOCK_MONOTONIC || clock == CLOCK_BOOTTIME) {
+        if ((clock == CLOCK_REALTIME || clock == CLOCK_MONOTONIC || clock == CLOCK_BOOTTIME) && board_.fixedClock()) {
+            long long ns = board_.clockOffsetNs();
+            ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
+            ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
+        } else if (clock == CLOCK_REALTIME || clock == CLOCK_MONOTONIC || clock == CLOCK_BOOTTIME) {
             long long ns = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec + board_.clockOffsetNs();
             ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
             ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
@@ -244,8 +258,8 @@ platform::Host* hostForTree(const std::string& root) {
         std::abort();
     }
     {
-        std::lock_guard<std::mutex> lock(g_lastMutex);
-        g_lastRoot = board->root();
+        std::lock_guard<std::mutex> lock(lastBoard().mutex);
+        lastBoard().root = board->root();
     }
     return new EmulatedHost(*board);
 }
@@ -253,8 +267,8 @@ platform::Host* hostForTree(const std::string& root) {
 void strictViolation(const std::string& what) {
     std::string root;
     {
-        std::lock_guard<std::mutex> lock(g_lastMutex);
-        root = g_lastRoot;
+        std::lock_guard<std::mutex> lock(lastBoard().mutex);
+        root = lastBoard().root;
     }
     if (!root.empty()) {
         int fd = ::open((root + "/.emu/violations").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -6,6 +6,7 @@
 #include "profiles/driver_devices.h"
 #include "profiles/fan_profiles.h"
 #include "profiles/gpio_boards.h"
+#include "profiles/usb_watchdog.h"
 
 namespace emu {
 
@@ -32,10 +33,8 @@ void hwmonBoard(const Board& board) {
     board.writeFile(hw + "/in0_input", "1200\n");
 }
 
-}  // namespace
-
-const std::vector<Profile>& profiles() {
-    static const std::vector<Profile> all = [] {
+std::vector<Profile>& registry() {
+    static std::vector<Profile> all = [] {
         std::vector<Profile> v = {
             {"empty", "a board with no devices", emptyBoard},
             {"hwmon", "a board with one hwmon device (temperature, fan, voltage)", hwmonBoard},
@@ -48,9 +47,18 @@ const std::vector<Profile>& profiles() {
         for (auto& p : boards::sensorBoardProfiles()) v.push_back(std::move(p));
         for (auto& p : fanBoardProfiles()) v.push_back(std::move(p));
         for (auto& p : boards::gpioBoardProfiles()) v.push_back(std::move(p));
+        for (auto& p : usbWatchdogProfiles()) v.push_back(std::move(p));
         return v;
     }();
     return all;
+}
+
+}  // namespace
+
+const std::vector<Profile>& profiles() { return registry(); }
+
+void registerProfiles(std::vector<Profile> extra) {
+    for (auto& p : extra) registry().push_back(std::move(p));
 }
 
 Board createBoard(const std::string& root, const std::string& profile) {

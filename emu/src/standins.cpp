@@ -4,6 +4,9 @@
 
 #include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
+#include "standins/dmidecode.h"
+#include "standins/modprobe.h"
+#include "standins/systemctl.h"
 
 namespace emu {
 
@@ -20,6 +23,9 @@ std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},
         {"LTeskIotSetupMod", fwsetupToolStandIn},
+        {"dmidecode", dmidecodeStandIn},
+        {"modprobe", modprobeStandIn},
+        {"systemctl", systemctlStandIn},
     };
 }
 

@@ -42,4 +42,16 @@ TEST(EmulatedFan, SioFanFollowsItsSmartFanCurveOrItsFixedPwm) {
     EXPECT_EQ(rpm(dev + "/fan6_input"), emu::boards::sioFanValue(6));
 }
 
+TEST(EmulatedFan, ControlAttributesKeepNumbersAsTheDriverShowsThem) {
+    ScopedBoard b("fan-sio");
+    const std::string dev = emu::boards::kSioDevice;
+    EXPECT_EQ(platform::writeFile(dev + "/fan1_SFAN_T2", "55"), 0);
+    EXPECT_EQ(b->readFile(dev + "/fan1_SFAN_T2"), "55\n");
+    EXPECT_NE(platform::writeFile(dev + "/fan1_SFAN_T2", "hot"), 0);
+    EXPECT_EQ(b->readFile(dev + "/fan1_SFAN_T2"), "55\n");
+    // An attribute the chip does not have cannot be created by writing it.
+    EXPECT_NE(platform::writeFile(dev + "/fan1_SFAN_T5", "1"), 0);
+    EXPECT_FALSE(b->exists(dev + "/fan1_SFAN_T5"));
+}
+
 }  // namespace

@@ -29,7 +29,12 @@ std::atomic<Active*> g_active{nullptr};
 std::mutex g_switch;
 bool g_everEmulated = false;
 // Every host this copy made; kept reachable for the life of the process.
-std::vector<Active*>* g_all = new std::vector<Active*>;
+// Made on first use: a library's load-time work may need the host before
+// this file's static initialisers have run.
+std::vector<Active*>& allHosts() {
+    static auto* all = new std::vector<Active*>;
+    return *all;
+}
 
 // The emulated host follows BOARDEMU_TREE, so a test may move the whole
 // process (all library copies at once) to a fresh board by setting it.
@@ -44,7 +49,7 @@ Host& chooseFromEnvironment() {
         if (a && a->root == tree) return *a->host;
         // Old hosts stay alive: descriptors they handed out may still be used.
         auto* next = new Active{tree, emu::hostForTree(tree)};
-        g_all->push_back(next);
+        allHosts().push_back(next);
         g_active.store(next, std::memory_order_release);
         g_everEmulated = true;
         return *next->host;

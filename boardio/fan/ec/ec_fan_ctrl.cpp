@@ -14,7 +14,7 @@ uint8_t offOf(uint8_t on) { return static_cast<uint8_t>(on < mFanHysTemp ? 0 : o
 
 // Writes point p (1-based) from curve entry e; 1 or the failing write's result.
 int writePoint(unsigned int ioFanId, int p, const FAN_CONTROL_DATA_ELEMENT& curve, int e, const char* caller) {
-    uint8_t on = curve.onTemperature[e];
+    uint8_t on = curve.onTemp[e];
     int r = SetEcFanProfileByFan(ioFanId, p - 1, on, offOf(on), curve.duty[e]);
     if (r != 1) Log_Debug(ECFAN_CTL_LOG_TAG, "%s - Failed to set setpoint for point %d ", caller, p);
     return r;
@@ -31,8 +31,8 @@ int readPoints(unsigned int ioFanId, int points, FAN_CONTROL_DATA_ELEMENT* curve
             all = false;
             continue;
         }
-        curve->onTemperature[i] = on;
-        curve->offTemperature[i] = off;
+        curve->onTemp[i] = on;
+        curve->offTemp[i] = off;
         curve->duty[i] = duty;
     }
     return all ? 1 : 0;
@@ -199,12 +199,11 @@ int SetEcFanModeWithNsmf(const int* fanMapping, int mode, int stepCount) {
         const uint8_t* b = table + block * i;
         FAN_CONTROL_DATA_ELEMENT curve{};
         for (int k = 0; k < stepCount; ++k) {
-            curve.onTemperature[k] = b[k];
-            curve.offTemperature[k] = b[stepCount + k];
+            curve.onTemp[k] = b[k];
+            curve.offTemp[k] = b[stepCount + k];
             curve.duty[k] = b[2 * stepCount + k];
-            Log_Debug(ECFAN_CTL_LOG_TAG, "%s - Fan%dOnTemp%d  = %d", __func__, i + 1, k + 1, curve.onTemperature[k]);
-            Log_Debug(ECFAN_CTL_LOG_TAG, "%s - Fan%dOffTemp%d  = %d", __func__, i + 1, k + 1,
-                      curve.offTemperature[k]);
+            Log_Debug(ECFAN_CTL_LOG_TAG, "%s - Fan%dOnTemp%d  = %d", __func__, i + 1, k + 1, curve.onTemp[k]);
+            Log_Debug(ECFAN_CTL_LOG_TAG, "%s - Fan%dOffTemp%d  = %d", __func__, i + 1, k + 1, curve.offTemp[k]);
             Log_Debug(ECFAN_CTL_LOG_TAG, "%s - Fan%dDuty%d  = %d", __func__, i + 1, k + 1, curve.duty[k]);
         }
         if (SetEcDataByFanStep(ioFanId, static_cast<unsigned int>(stepCount), &curve) != 1) {

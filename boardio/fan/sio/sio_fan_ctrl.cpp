@@ -7,6 +7,7 @@
 #include "core/sysfs_helpers.h"
 #include "fan/fan_capability.h"
 #include "fan/fan_control.h"
+#include "sio/hw_monitor.h"
 
 namespace boardio::SioFanCtrl {
 namespace {
@@ -14,7 +15,8 @@ namespace {
 constexpr size_t kPathMax = 100;
 constexpr const char* kReaderTag = "SioFanCtrl";
 
-bool findDevice(char* dir) { return findNodeByPattern("/sys/devices/platform", "nct61x6*", dir, kPathMax) == 0; }
+// The sensor reader's search: first "nct61x6*" under /sys/devices/platform, looked up on every access.
+bool findDevice(char* dir) { return HwMonitor::findNCTHwmon(dir, kPathMax); }
 
 std::string profileAttr(int d, const char* kind, int position) {
     return "fan" + std::to_string(d) + "_SFAN_" + kind + std::to_string(position);
@@ -50,9 +52,11 @@ bool validMode(int mode) { return mode >= 0 && mode <= 4; }
 
 int TransFanIdToSioFanId(unsigned int ioFanId) { return ioFanId <= 4 ? static_cast<int>(ioFanId) + 1 : -2; }
 
-int SioSetFanProfileTemp(int d, int position, uint8_t value) { return setAttr(__func__, profileAttr(d, "T", position), value);
+int SioSetFanProfileTemp(int d, int position, uint8_t value) {
+    return setAttr(__func__, profileAttr(d, "T", position), value);
 }
-int SioSetFanProfileRpm(int d, int position, uint8_t value) { return setAttr(__func__, profileAttr(d, "D", position), value);
+int SioSetFanProfileRpm(int d, int position, uint8_t value) {
+    return setAttr(__func__, profileAttr(d, "D", position), value);
 }
 int SioGetFanProfileTemp(int d, int position, uint8_t* value) {
     return getAttr(profileAttr(d, "T", position), value, "Invalid null Temp");
@@ -73,7 +77,7 @@ int SetSioDataByFan(unsigned int ioFanId, const FAN_CONTROL_DATA_ELEMENT* curve)
     }
     // The chip keeps four points; entries 4..7 of an 8-point curve are lost here.
     for (int pos = 1; pos <= 4; ++pos) {
-        int rt = SioSetFanProfileTemp(d, pos, curve->onTemperature[pos - 1]);
+        int rt = SioSetFanProfileTemp(d, pos, curve->onTemp[pos - 1]);
         int rd = SioSetFanProfileRpm(d, pos, curve->duty[pos - 1]);
         if (rt != 1 || rd != 1) {
             Log_Error(SIOFAN_CTL_LOG_TAG, "%s - FanId %d Position %d fail", __func__, ioFanId, pos);
@@ -91,14 +95,14 @@ int GetSioDataByFan(unsigned int ioFanId, FAN_CONTROL_DATA_ELEMENT* curve) {
         return -2;
     }
     for (int pos = 1; pos <= 4; ++pos) {
-        int rt = SioGetFanProfileTemp(d, pos, &curve->onTemperature[pos - 1]);
+        int rt = SioGetFanProfileTemp(d, pos, &curve->onTemp[pos - 1]);
         int rd = SioGetFanProfileRpm(d, pos, &curve->duty[pos - 1]);
         if (rt != 1 || rd != 1) {
             Log_Error(SIOFAN_CTL_LOG_TAG, "%s - FanId %d Position %d fail", __func__, ioFanId, pos);
             return rt != 1 ? rt : rd;
         }
         Log_Debug(kReaderTag, "%s - FanId %d Position %d Temp %d Duty %d", __func__, ioFanId, pos,
-                  curve->onTemperature[pos - 1], curve->duty[pos - 1]);
+                  curve->onTemp[pos - 1], curve->duty[pos - 1]);
     }
     return 1;
 }
@@ -155,7 +159,7 @@ int SetFanModeWithNsmf(const int* fanMapping, int mode) {
         const uint8_t* b = table + 8 * i;
         FAN_CONTROL_DATA_ELEMENT curve{};
         for (int k = 0; k < 4; ++k) {
-            curve.onTemperature[k] = b[k];
+            curve.onTemp[k] = b[k];
             curve.duty[k] = b[4 + k];
         }
         if (SetSioDataByFan(ioFanId, &curve) != 1) {

@@ -58,6 +58,15 @@ public:
     void advanceClock(long long ns) const;
     bool virtualSleep() const;
     void setVirtualSleep(bool on) const;
+    // A fixed clock: every clock reads realtimeNs (plus what advanceClock and
+    // virtual sleeps add) instead of following the machine, so a test can
+    // stand at an exact moment. A later setClockOffsetNs returns to a moving clock.
+    void setFixedClock(long long realtimeNs) const;
+    bool fixedClock() const;
+
+    // Time zone of the board (a TZ value, e.g. "CET-1CEST,M3.5.0,M10.5.0/3"):
+    // kept in "<root>/.emu/tz" and in force at once when this is the active board.
+    void setTimeZone(const std::string& tz) const;
 
     // Makes this process (and the children it starts) run on this board.
     void activate() const;

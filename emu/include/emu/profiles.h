@@ -16,8 +16,14 @@ struct Profile {
     std::function<void(const Board&)> build;
 };
 
-// Every profile the emulator knows (emu/src/profiles.cpp).
+// Every profile the emulator knows (emu/src/profiles.cpp), then those
+// registered from outside emu.
 const std::vector<Profile>& profiles();
+
+// Adds profiles made outside emu (the board model profiles generated from
+// libboardmgr's model table, boardmgr/emu_profiles). Meant for static
+// initialisers of the programs that link them.
+void registerProfiles(std::vector<Profile> extra);
 
 // Creates a tree at root and lays out the profile; throws on an unknown name.
 Board createBoard(const std::string& root, const std::string& profile);

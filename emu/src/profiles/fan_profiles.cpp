@@ -3,12 +3,13 @@
 #include "emu/fan_attributes.h"
 #include "emu/fwsetup.h"
 #include "emu/sensor_boards.h"
+#include "emu/wmi_device.h"
 
 namespace emu {
 namespace {
 
 void firmwareWithFanInterface(const Board& board) {
-    board.writeFile("/dev/wmi_hdmi_device", "", 0600);
+    wmi::addDevice(board);
     fwsetup::addBoardOptions(board);
     fwsetup::addFanOptions(board);
 }

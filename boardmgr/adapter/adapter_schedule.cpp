@@ -1,0 +1,62 @@
+// Power schedule: type 1 power-on, 2 shutdown, 3 suspend, 4 restart.
+//
+// Built so far: the sleep-support query of function support. The schedule
+// operations are still to come: until then they log their line and fail
+// with 0.
+#include "adapter/adapter_guard.h"
+#include "adapter/hw_io_adapter.h"
+#include "iolib/io_lib.h"
+#include "util/util.h"
+
+using adapter_detail::guarded;
+using adapter_detail::kTag;
+
+int CHwIoAdapter::GetPowerScheduleSleepSupport(bool* supported) {
+    UTIL::Log_Info(kTag, "GetPowerScheduleSleepSupport");
+    int result = 0;
+    guarded("GetPowerScheduleSleepSupport", [&] { result = iolib::GetSleepSupport(supported); });
+    if (result != 1) {
+        UTIL::Log_Error(kTag, "Fail to GetSleepSupport.");
+        return 0;
+    }
+    UTIL::Log_Info(kTag, "GetSleepSupport(%s)", *supported ? "supported" : "unsupported");
+    return 1;
+}
+
+// --- still to come ---
+
+int CHwIoAdapter::SetDevicePowerSchedule(int type, int freq, int date, int dow, int hour, int minute, int second,
+                                         bool) {
+    UTIL::Log_Debug(kTag, "SetDevicePowerSchedule(type=%d, freq=%d, date=%d, dow=%d, hour=%d, minute=%d, second=%d)",
+                    type, freq, date, dow, hour, minute, second);
+    return 0;  // power schedule family: not built yet
+}
+
+int CHwIoAdapter::GetDevicePowerSchedule(int type, int*, int*, int*, int*, int*, int*) {
+    UTIL::Log_Debug(kTag, "GetDevicePowerSchedule(type=%d)", type);
+    return 0;  // power schedule family: not built yet
+}
+
+int CHwIoAdapter::SetDevicePowerScheduleFullWeek(int type, bool switchOn, int monHour, int monMinute, int tueHour,
+                                                 int tueMinute, int wedHour, int wedMinute, int thuHour, int thuMinute,
+                                                 int friHour, int friMinute, int satHour, int satMinute, int sunHour,
+                                                 int sunMinute, bool) {
+    UTIL::Log_Debug(kTag,
+                    "SetDevicePowerScheduleFullWeek(type=%d, SwitchOn=%d, MonHr=%d, MonMin=%d, TueHr=%d, TueMin=%d, "
+                    "WedHr=%d, WedMin=%d, ThuHr=%d, ThuMin=%d, FriHr=%d, FriMin=%d, SatHr=%d, SatMin=%d, SuunHr=%d, "
+                    "SunMin=%d)",
+                    type, switchOn ? 1 : 0, monHour, monMinute, tueHour, tueMinute, wedHour, wedMinute, thuHour,
+                    thuMinute, friHour, friMinute, satHour, satMinute, sunHour, sunMinute);
+    return 0;  // power schedule family: not built yet
+}
+
+int CHwIoAdapter::GetDevicePowerScheduleFullWeek(int type, bool*, int*, int*, int*, int*, int*, int*, int*, int*, int*,
+                                                 int*, int*, int*, int*, int*) {
+    UTIL::Log_Debug(kTag, "GetDevicePowerScheduleFullWeek(type=%d)", type);
+    return 0;  // power schedule family: not built yet
+}
+
+int CHwIoAdapter::UpdateBootUpFullWeek() {
+    UTIL::Log_Debug(kTag, "UpdateBootUpFullWeek");
+    return 0;  // power schedule family: not built yet
+}

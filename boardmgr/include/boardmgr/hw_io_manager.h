@@ -1,0 +1,177 @@
+// TeskCHwIoManager: the board hardware manager that boardlinkd and boardctld
+// embed. Constructing it identifies the board, loads its kernel drivers and
+// initialises libboardio for it; every operation then checks that the board
+// was identified (-2 otherwise, outputs untouched), checks its arguments and
+// hands the call to the hardware adapter.
+//
+// Results: 1 success, 0 failure, -1 invalid argument, -2 board, feature or
+// id not supported, -4 the caller's buffer is too small. No operation throws.
+// One thread at a time; board access is serialised across processes by
+// libboardio's board lock.
+#pragma once
+
+#include <memory>
+
+#define BOARDMGR_API __attribute__((visibility("default")))
+
+class CHwIoAdapter;
+
+class BOARDMGR_API TeskCHwIoManager {
+public:
+    // Log front end: lines go into libboardio's log under the logger's name.
+    class BOARDMGR_API Logger {
+    public:
+        // The name is cut to 100 characters; a null name is reported on
+        // standard output and replaced by "DEFAULT LOGGER".
+        explicit Logger(const char* name);
+
+        // A format with a '%' is formatted printf-style (at most 8192
+        // characters); one without is written as it stands.
+        void Debug(const char* format, ...) __attribute__((format(printf, 2, 3)));
+        void Info(const char* format, ...) __attribute__((format(printf, 2, 3)));
+        void Error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+        const char* name() const { return mLoggerName; }
+
+    private:
+        static constexpr int kMaxNameLength = 100;
+        char mLoggerName[kMaxNameLength + 1] = {};
+    };
+
+    // GPIO pin types that GetGpioPinType reports.
+    static constexpr int GPIO_PIN_TYPE_DEFAULT = 0;
+    static constexpr int GPIO_PIN_TYPE_DIO = 1;
+    static constexpr int GPIO_PIN_TYPE_DIO16 = 2;
+
+    // The GPIO bank id: every pin of the board at once.
+    static constexpr unsigned int GPIO_BANK_ID = 0x10000;
+
+    TeskCHwIoManager();
+    ~TeskCHwIoManager();
+    TeskCHwIoManager(const TeskCHwIoManager&) = delete;
+    TeskCHwIoManager& operator=(const TeskCHwIoManager&) = delete;
+
+    // The board was identified in the model table (worked out once).
+    bool isModelSupported();
+
+    // Identification, product and features. funType: 1 hardware monitor,
+    // 2 watchdog, 3 power schedule, 4 GPIO, 5 fan control, 6 I2C, 7 USB
+    // power, 8 sleep, 9 extended I/O, 10 buzzer.
+    int GetFunctionSupport(int funType, bool* supported);
+    int GetProductInfo(int* product);
+    int GetGpioPinType(int* pinType);
+
+    // Sensors: temperature 1..21, fan 1..6, voltage 1..15.
+    int HwmGetTemperature(int sensor, float* value);
+    int HwmGetFanSpeed(int sensor, int* rpm);
+    int HwmGetVoltage(int sensor, float* value);
+    int HwmGetSupportedTemperatureGroup(char* idList, char* nameList, unsigned int* idListLength,
+                                        unsigned int* nameListLength);
+    int HwmGetSupportedFanSpeedGroup(char* idList, char* nameList, unsigned int* idListLength,
+                                     unsigned int* nameListLength);
+    int HwmGetSupportedVoltageGroup(char* idList, char* nameList, unsigned int* idListLength,
+                                    unsigned int* nameListLength);
+
+    // Watchdog (seconds).
+    int GetWatchdogCapability(int* maxDelay, int* maxClear, int* maxReset);
+    int GetWatchdogTimerValue(unsigned int* seconds);
+    int SetWatchdogTimerValue(int seconds);
+    int DisableWatchdogTimer();
+    // autoStart: the settings are stored and boardctld clears the watchdog.
+    int WDogStart(bool autoStart, int delayTime, int clearTime, int resetTime);
+    int WDogStop();
+    int WDogClearTimer();
+    int WDogGetWdtServiceStatus(bool* running);
+    int GetWdtConfigData(int* switchOn, int* delayTime, int* resetTime, int* clearTime);
+    int SetWdtConfigData(int switchOn, int delayTime, int resetTime, int clearTime);
+
+    // GPIO: a single pin id or GPIO_BANK_ID. The forms without a mask derive
+    // it from the id and the board's pin type.
+    int GPIOQueryId(unsigned int id, unsigned int* inputCaps, unsigned int* outputCaps);
+    int GPIOGetDirection(unsigned int id, unsigned int mask, unsigned int* directions);
+    int GPIOGetDirection(unsigned int id, unsigned int* directions);
+    int GPIOSetDirection(unsigned int id, unsigned int mask, unsigned int directions);
+    int GPIOSetDirection(unsigned int id, unsigned int directions);
+    int GPIOGetLevel(unsigned int id, unsigned int mask, unsigned int* levels);
+    int GPIOGetLevel(unsigned int id, unsigned int* levels);
+    int GPIOSetLevel(unsigned int id, unsigned int mask, unsigned int levels);
+    int GPIOSetLevel(unsigned int id, unsigned int levels);
+    int GPIOExportSysNode();
+    int GetGpioConfigData(int* switchOn, int* directions, int* levels, int* storeDisable);
+    int SetGpioConfigData(int switchOn, int directions, int levels);
+    int SetGpioNvramData(int directions, int levels);
+
+    // I2C, display backlight, buzzer and board strings (kinds 1..7).
+    int I2CGetBusCap(int bus, unsigned int* maxBlockLength);
+    int I2CProbeDevice(int bus, unsigned int address);
+    int I2CAccess(int bus, unsigned int address, unsigned int writeCount, unsigned char* writeBytes,
+                  unsigned int commandWidth, unsigned int readCount, unsigned char* readBytes);
+    int I2CAccessRaw(int bus, unsigned int address, unsigned int writeCount, unsigned char* writeBytes,
+                     unsigned int readCount, unsigned char* readBytes);
+    int DisplayBackLightGetEnable(unsigned int display, unsigned int* enabled);
+    int DisplayBackLightSetEnable(unsigned int display, unsigned int enable);
+    int DisplayGetBrightness(unsigned int display, unsigned int* brightness);
+    int DisplaySetBrightness(unsigned int display, unsigned int brightness);
+    int Beep(unsigned int frequency, unsigned int duration);
+    int HwmBoardStrGetData(int stringKind, char* buffer, unsigned int* length);
+
+    // Fan control: fans 0..4, modes 0..4 (FAN_MODE), curves of 4 or 8 points.
+    int GetFanControlFanMode(int* mode);
+    int SetFanControlFanMode(int mode);
+    int SetFanControlFanMode2Sio(int mode);
+    int GetFanControlFanSupport(unsigned int fan, bool* supported);
+    int SetFanControlNormalMode();
+    int SetFanControlFanModeWithNsmf(int mode);
+    int SetFanControlManualModeByFan(unsigned int fan, unsigned int temp1, unsigned int temp2, unsigned int temp3,
+                                     unsigned int temp4, unsigned int duty1, unsigned int duty2, unsigned int duty3,
+                                     unsigned int duty4);
+    int SetFanControlManualByFanStep(unsigned int fan, unsigned int stepCount, unsigned int* temperatures,
+                                     unsigned int* duties);
+    int SetFanControlData2SioByFan(unsigned int fan, unsigned int temp1, unsigned int temp2, unsigned int temp3,
+                                   unsigned int temp4, unsigned int duty1, unsigned int duty2, unsigned int duty3,
+                                   unsigned int duty4);
+    int SetFanControlData2SioByFanStep(unsigned int fan, unsigned int stepCount, unsigned int* temperatures,
+                                       unsigned int* duties);
+    int GetFanControlFanDataByFan(unsigned int fan, unsigned int* temp1, unsigned int* temp2, unsigned int* temp3,
+                                  unsigned int* temp4, unsigned int* duty1, unsigned int* duty2, unsigned int* duty3,
+                                  unsigned int* duty4);
+    int GetFanControlFanDataByFanStep(unsigned int fan, unsigned int stepCount, unsigned int* temperatures,
+                                      unsigned int* duties);
+    int GetFanControlNsmfDataByFan(unsigned int fan, unsigned int* temp1, unsigned int* temp2, unsigned int* temp3,
+                                   unsigned int* temp4, unsigned int* duty1, unsigned int* duty2, unsigned int* duty3,
+                                   unsigned int* duty4);
+    int GetFanControlNsmfDataByFanStep(unsigned int fan, unsigned int mode, unsigned int stepCount,
+                                       unsigned int* temperatures, unsigned int* duties);
+    int GetFanControlCapability(int* modeVersion, int* stepCount, int* modeListBitmap, int* manualBitmap);
+
+    // Power schedule: type 1 power-on, 2 shutdown, 3 suspend, 4 restart. The
+    // full week is the hour and minute of each day, Monday first.
+    int GetDevicePowerSchedule(int type, int* freq, int* date, int* dow, int* hour, int* minute, int* second);
+    int SetDevicePowerSchedule(int type, int freq, int date, int dow, int hour, int minute, int second,
+                               bool startWhenAvailable);
+    int GetDevicePowerScheduleFullWeek(int type, bool* switchOn, int* monHour, int* monMinute, int* tueHour,
+                                       int* tueMinute, int* wedHour, int* wedMinute, int* thuHour, int* thuMinute,
+                                       int* friHour, int* friMinute, int* satHour, int* satMinute, int* sunHour,
+                                       int* sunMinute);
+    int SetDevicePowerScheduleFullWeek(int type, bool switchOn, int monHour, int monMinute, int tueHour, int tueMinute,
+                                       int wedHour, int wedMinute, int thuHour, int thuMinute, int friHour,
+                                       int friMinute, int satHour, int satMinute, int sunHour, int sunMinute,
+                                       bool startWhenAvailable);
+    int UpdateBootUpFullWeek();
+
+    // USB power: switches 0..9; a switch byte is a bitmap of switches.
+    int GetUsbPowerStatusBySingle(int switchNr, bool* enabled);
+    int GetUsbPowerStatusByGroup(unsigned int* switchByte);
+    int GetUsbPowerSWSupport(unsigned int* switchByte);
+    int SetUsbPowerBySingle(int switchNr, bool enable);
+    int SetUsbPowerByGroup(unsigned int switchByte);
+    int RefreshUsbPowerBySingle(int switchNr, int interval);
+    int RefreshUsbPowerByGroup(unsigned int switchByte, int interval);
+    int GetUsbPowerAvailableUsbPort(int switchNr, char* portNameList, int bufferSize);
+    int GetUsbPowerCorrespondingSwitch(char* portName, int* switchNr);
+
+private:
+    std::unique_ptr<CHwIoAdapter> mAdapter;
+    int mIsModelSupport = -1;  // -1 not asked yet, 0 no, 1 yes
+    Logger mLogger{"TeskCHwIoManager"};
+};

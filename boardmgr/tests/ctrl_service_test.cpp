@@ -1,0 +1,207 @@
+// The hand-off to boardctld: systemctl for its unit, the sender tool and its
+// queue, and the watchdog operations that use them.
+#include "ctrl_service/ctrl_service.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "boardmgr/hw_io_manager.h"
+#include "manager_test_support.h"
+#include "platform/host.h"
+#include "sender/post_command.h"
+
+namespace {
+
+using boardmgr_test::CtrlQueueReader;
+using boardmgr_test::kSenderPath;
+using boardmgr_test::ManagerBoard;
+using Calls = std::vector<std::vector<std::string>>;
+
+const std::vector<std::string> kIsActive = {"systemctl", "is-active", "teskhwioctrl", "--quiet"};
+const std::vector<std::string> kStart = {"systemctl", "start", "teskhwioctrl", "--quiet"};
+
+std::vector<std::string> senderCall(const std::string& word) { return {kSenderPath, word}; }
+
+class CtrlServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        b_ = std::make_unique<ManagerBoard>(16);
+        b().board().setVirtualSleep(true);
+        b().installCtrlUnit();
+        b().placeBuiltSender();
+    }
+    void TearDown() override { b_.reset(); }
+    ManagerBoard& b() { return *b_; }
+
+private:
+    std::unique_ptr<ManagerBoard> b_;
+};
+
+TEST_F(CtrlServiceTest, ARunningServiceIsOnlyAsked) {
+    b().setCtrlServiceActive(true);
+    EXPECT_TRUE(IsIoCtrlServiceExist());
+    StartIoCtrlService();
+    EXPECT_EQ(b().handOffCalls(), (Calls{kIsActive, kIsActive}));
+    EXPECT_TRUE(b().logged("CtrlService", "StartIoCtrlService(), done."));
+}
+
+TEST_F(CtrlServiceTest, AStoppedServiceIsStarted) {
+    EXPECT_FALSE(IsIoCtrlServiceExist());
+    StartIoCtrlService();
+    EXPECT_EQ(b().handOffCalls(), (Calls{kIsActive, kIsActive, kStart}));
+    EXPECT_TRUE(b().ctrlServiceActive());
+    EXPECT_TRUE(IsIoCtrlServiceExist());
+}
+
+TEST_F(CtrlServiceTest, AFailedStartIsNotReported) {
+    emu::systemd::setVerbFails(b().board(), "teskhwioctrl", "start", true);
+    StartIoCtrlService();
+    EXPECT_EQ(b().handOffCalls(), (Calls{kIsActive, kStart}));
+    EXPECT_FALSE(b().ctrlServiceActive());
+    EXPECT_TRUE(b().logged("CtrlService", "StartIoCtrlService(), done."));
+}
+
+TEST_F(CtrlServiceTest, EachNotificationPostsItsWord) {
+    CtrlQueueReader boardctld;
+    ASSERT_TRUE(boardctld.open());
+    struct Case {
+        bool (*notify)();
+        const char* word;
+    };
+    const Case cases[] = {
+        {NotifyIoCtrlServiceWdtStart, "WDT_START"},
+        {NotifyIoCtrlServiceWdtStop, "WDT_STOP"},
+        {NotifyIoCtrlServiceFanControlUpdateSetting, "FANSETTING_UPDATE"},
+        {NotifyIoCtrlServiceGpioRestore, "GPIO_RESTORE_SETTINGS"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.notify()) << c.word;
+        EXPECT_EQ(boardctld.drain(), std::vector<std::string>{std::string(c.word) + '\0'});
+        EXPECT_EQ(b().handOffCalls().back(), senderCall(c.word));
+    }
+}
+
+TEST_F(CtrlServiceTest, ASenderThatFailsOrIsKilledGivesFalse) {
+    for (const char* body : {"exit 1", "kill -9 $$", "exit 7"}) {
+        b().placeSenderScript(body);
+        EXPECT_FALSE(NotifyIoCtrlServiceWdtStart()) << body;
+    }
+    b().placeSenderScript("exit 0");
+    EXPECT_TRUE(NotifyIoCtrlServiceWdtStart());
+}
+
+TEST_F(CtrlServiceTest, WithoutBoardctldTheWordCannotBePosted) {
+    // Nothing has opened the queue: sender waits for it, then gives up.
+    EXPECT_FALSE(NotifyIoCtrlServiceFanControlUpdateSetting());
+}
+
+// --- the watchdog operations that hand work to boardctld
+
+class WatchdogHandOffTest : public CtrlServiceTest {
+protected:
+    std::vector<int> storedWatchdog() {
+        int on = -9, delay = -9, reset = -9, clear = -9;
+        EXPECT_EQ(::HwmGetWdtConfigData(&on, &delay, &reset, &clear), 1);
+        return {on, delay, reset, clear};
+    }
+};
+
+TEST_F(WatchdogHandOffTest, AutomaticClearStoresStartsTheServiceAndSendsWdtStart) {
+    CtrlQueueReader boardctld;
+    TeskCHwIoManager manager;
+    b().board().clearToolCalls();
+    EXPECT_EQ(manager.WDogStart(true, 10, 20, 60), 1);
+    EXPECT_EQ(b().handOffCalls(), (Calls{kIsActive, kStart, senderCall("WDT_START")}));
+    EXPECT_EQ(boardctld.words(), std::vector<std::string>{"WDT_START"});
+    EXPECT_EQ(storedWatchdog(), (std::vector<int>{1, 10, 60, 20}));
+    EXPECT_TRUE(b().ctrlServiceActive());
+}
+
+TEST_F(WatchdogHandOffTest, AutomaticClearWithTheServiceRunningOnlySends) {
+    CtrlQueueReader boardctld;
+    b().setCtrlServiceActive(true);
+    TeskCHwIoManager manager;
+    b().board().clearToolCalls();
+    EXPECT_EQ(manager.WDogStart(true, 0, 10, 15), 1);
+    EXPECT_EQ(b().handOffCalls(), (Calls{kIsActive, senderCall("WDT_START")}));
+    EXPECT_EQ(boardctld.words(), std::vector<std::string>{"WDT_START"});
+}
+
+TEST_F(WatchdogHandOffTest, AnUndeliveredWdtStartGivesZeroWithTheSettingsStored) {
+    TeskCHwIoManager manager;
+    for (const char* body : {"exit 1", "kill -9 $$"}) {
+        b().placeSenderScript(body);
+        b().board().clearToolCalls();
+        EXPECT_EQ(manager.WDogStart(true, 5, 20, 60), 0) << body;
+        EXPECT_EQ(b().handOffCalls().back(), senderCall("WDT_START")) << body;
+        EXPECT_EQ(storedWatchdog(), (std::vector<int>{1, 5, 60, 20}));
+    }
+}
+
+TEST_F(WatchdogHandOffTest, WithoutAutomaticClearBoardctldIsNotInvolved) {
+    TeskCHwIoManager manager;
+    ASSERT_EQ(::HwmSetWdtConfigData(0, 1, 2, 3), 1);
+    b().board().clearToolCalls();
+    manager.WDogStart(false, 10, 20, 60);
+    EXPECT_TRUE(b().handOffCalls().empty());
+    EXPECT_EQ(storedWatchdog(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(b().logged("CHwIoAdapter", "WatchdogStart(autoStart=false, delayTime=10, clearTime=20, resetTime=60)"));
+}
+
+TEST_F(WatchdogHandOffTest, StopStoresTheSwitchOffThenStopsTheHardwareThenSendsWdtStop) {
+    CtrlQueueReader boardctld;
+    TeskCHwIoManager manager;
+    ASSERT_EQ(::HwmSetWdtConfigData(1, 10, 60, 20), 1);
+    // What stopping this board's watchdog gives (stopping twice is harmless).
+    const int hardwareStop = ::WDogStop();
+    b().board().clearToolCalls();
+    int result = manager.WDogStop();
+    EXPECT_EQ(storedWatchdog(), (std::vector<int>{0, 10, 60, 20}));  // the times stay
+    if (hardwareStop == 1) {
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(b().handOffCalls(), (Calls{kIsActive, kStart, senderCall("WDT_STOP")}));
+        EXPECT_EQ(boardctld.words(), std::vector<std::string>{"WDT_STOP"});
+    } else {
+        // A hardware stop that fails ends the operation before the hand-off.
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(b().handOffCalls().empty());
+    }
+}
+
+// --- the sender tool
+
+TEST_F(CtrlServiceTest, SenderPostsItsOneArgumentAndSaysSo) {
+    CtrlQueueReader boardctld;
+    auto run = [](std::vector<std::string> argv) { return platform::run(argv); };
+    EXPECT_EQ(run({kSenderPath, "RESUME"}).exitCode, 0);
+    EXPECT_EQ(run({kSenderPath, "two words"}).exitCode, 0);  // one argument, one message
+    EXPECT_EQ(boardctld.words(), (std::vector<std::string>{"RESUME", "two words"}));
+    auto usage = run({kSenderPath});
+    EXPECT_TRUE(usage.exited);
+    EXPECT_NE(usage.exitCode, 0);
+    EXPECT_NE(run({kSenderPath, "A", "B"}).exitCode, 0);
+    EXPECT_TRUE(boardctld.words().empty());
+}
+
+TEST_F(CtrlServiceTest, PostingFailsOnAWordTooLongAndOnAFullQueue) {
+    CtrlQueueReader boardctld;
+    const std::string name = platform::ipcName(ctrlqueue::kQueueName);
+    EXPECT_EQ(ctrlqueue::postCommand(name, std::string(8192, 'x')), EMSGSIZE);
+    EXPECT_EQ(ctrlqueue::postCommand(name, std::string(8191, 'x')), 0);
+    // The queue holds ten messages by default; nobody reads it meanwhile.
+    int posted = 1;
+    while (ctrlqueue::postCommand(name, "WDT_START") == 0 && posted < 100) ++posted;
+    EXPECT_EQ(posted, 10);
+    EXPECT_EQ(ctrlqueue::postCommand(name, "WDT_START"), EAGAIN);
+    EXPECT_EQ(boardctld.drain().size(), 10u);
+    EXPECT_EQ(ctrlqueue::postCommand(name, "WDT_STOP"), 0);
+}
+
+TEST_F(CtrlServiceTest, PostingWithoutAQueueGivesNoSuchQueue) {
+    EXPECT_EQ(ctrlqueue::postCommand(platform::ipcName(ctrlqueue::kQueueName), "WDT_START"), ENOENT);
+}
+
+}  // namespace

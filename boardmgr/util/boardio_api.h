@@ -1,0 +1,4 @@
+// libboardmgr reaches libboardio only through its exported C interface.
+#pragma once
+
+#include "boardio/boardio.h"

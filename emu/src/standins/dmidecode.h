@@ -1,0 +1,9 @@
+#pragma once
+#include "emu/standin.h"
+
+namespace emu {
+// `dmidecode --type connector` and `dmidecode --oem-string N` from the
+// records kept in the board tree (emu/dmi.h).
+platform::RunResult dmidecodeStandIn(const Board& board, const std::vector<std::string>& argv,
+                                     const platform::RunOptions& options);
+}  // namespace emu
