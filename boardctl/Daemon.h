@@ -6,7 +6,7 @@
 #include <atomic>
 #include <string>
 
-#include "TeskCHwIoManager.h"
+#include "boardmgr/hw_io_manager.h"
 #include "command_queue.h"
 #include "control_service.h"
 #include "event_loop.h"
