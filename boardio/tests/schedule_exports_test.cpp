@@ -1,4 +1,5 @@
-// The schedule through libboardio's exports on the EC and Super I/O back-ends.
+// The schedule through libboardio's exports on the EC, mixed and Super I/O
+// back-ends.
 #include <gtest/gtest.h>
 
 #include "boardio/boardio.h"
@@ -23,6 +24,7 @@ TEST_F(ScheduleExports, EveryBoardKindReachesTheTimerUnits) {
     };
     const Kind kinds[] = {
         {"EC", [] { return InitTeskIoLib_EC(EC_5125_BOARD1, static_cast<GPIO_TYPE>(3)); }},
+        {"mixed", [] { return InitTeskIoLib_EC(EC_5125_BOARD3, static_cast<GPIO_TYPE>(3)); }},
         {"SIO", [] { return InitTeskIoLib_SIO(static_cast<HWMONITOR_TYPE>(0), static_cast<GPIO_TYPE>(0)); }},
     };
     int hour = 1;

@@ -143,10 +143,7 @@ std::string describe(const models::ModelRow& row) {
     return d;
 }
 
-void buildUnidentified(const emu::Board& board) {
-    emu::boards::addBaseLayout(board);
-    writeDmiIds(board, "Generic Board X100", "1.00.07");
-}
+constexpr const char* kUnidentifiedName = "Generic Board X100";
 
 std::vector<emu::Profile> makeProfiles() {
     std::vector<emu::Profile> out;
@@ -154,7 +151,8 @@ std::vector<emu::Profile> makeProfiles() {
         int model = row.model;
         out.push_back({profileName(model), describe(row), [model](const emu::Board& b) { buildModelBoard(b, model); }});
     }
-    out.push_back({profileName(0), "a board of no known model (model 0 columns, no OEM record)", buildUnidentified});
+    out.push_back({profileName(0), "a board of no known model (model 0 columns, no OEM record)",
+                   [](const emu::Board& b) { buildModelBoard(b, 0); }});
     return out;
 }
 
@@ -183,18 +181,27 @@ std::string oemRecordFor(int model) {
     return oemRecord(gpioSourceFor(row), "12000");
 }
 
-void buildModelBoard(const emu::Board& board, int model) {
+void addModelIdentity(const emu::Board& board, int model) {
     const auto& row = models::rowOf(model);
     if (row.model == 0) {
-        buildUnidentified(board);
+        writeDmiIds(board, kUnidentifiedName, "1.00.07");
+        emu::removeDmiOemString(board, 8);
         return;
     }
-    emu::boards::addBaseLayout(board);
     const std::string bios = model == 34 ? models::kybMiniPcBiosPrefixes().front() + ".0.12" : "5.19.1.0";
     writeDmiIds(board, row.nameKeys.front(), bios);
     std::string record = oemRecordFor(model);
-    if (!record.empty()) emu::setDmiOemString(board, 8, record);
-    addDevices(board, row);
+    if (record.empty())
+        emu::removeDmiOemString(board, 8);
+    else
+        emu::setDmiOemString(board, 8, record);
+}
+
+void buildModelBoard(const emu::Board& board, int model) {
+    emu::boards::addBaseLayout(board);
+    addModelIdentity(board, model);
+    const auto& row = models::rowOf(model);
+    if (row.model != 0) addDevices(board, row);
 }
 
 }  // namespace emu_models

@@ -27,5 +27,7 @@ std::string oemRecord(int gpioSource, const std::string& fanMap);
 
 // Lays out the model's board on a tree (what the profile does).
 void buildModelBoard(const emu::Board& board, int model);
+// Only what identifies it: the DMI id files and the OEM record.
+void addModelIdentity(const emu::Board& board, int model);
 
 }  // namespace emu_models

@@ -9,7 +9,6 @@
 #include "adapter/hw_io_adapter.h"
 #include "emu/fwsetup.h"
 #include "manager_test_support.h"
-#include "schedule/power_schedule_task.h"
 
 namespace {
 
@@ -58,8 +57,10 @@ TEST(FunctionSupport, UnknownCodesAreAnsweredNo) {
 
 TEST(FunctionSupport, FanControlNeedsAReadableModeAndAPresentFan) {
     {
-        // No fan options in the firmware: the mode cannot be read.
+        // The firmware has no fan mode option: the mode cannot be read.
         ManagerBoard b(5);
+        emu::fwsetup::addFanOptions(b.board());
+        emu::fwsetup::removeOption(b.board(), "TESKFanMode");
         CHwIoAdapter adapter;
         EXPECT_EQ(support(adapter, 5), std::make_pair(1, false));
     }
@@ -88,7 +89,6 @@ TEST(FunctionSupport, UsbPowerFollowsTheSupportedSwitches) {
 TEST(FunctionSupport, SleepFollowsTheKernel) {
     ManagerBoard b(16);
     CHwIoAdapter adapter;
-    powerscheduletask::ResetSleepSupportForTesting();
     EXPECT_EQ(support(adapter, 8), std::make_pair(1, false));  // nothing to read
     EXPECT_TRUE(b.logged("CHwIoAdapter", "Fail to GetSleepSupport."));
     b.board().writeFile("/sys/power/mem_sleep", "s2idle\n");
@@ -97,7 +97,6 @@ TEST(FunctionSupport, SleepFollowsTheKernel) {
     b.board().writeFile("/sys/power/mem_sleep", "s2idle [deep]\n");
     EXPECT_EQ(support(adapter, 8), std::make_pair(1, true));
     EXPECT_TRUE(b.logged("CHwIoAdapter", "GetSleepSupport(supported)"));
-    powerscheduletask::ResetSleepSupportForTesting();
 }
 
 TEST(FunctionSupport, ExtendedIoIsAskedOnceAndOnlyOnBoardsThatCanHaveIt) {

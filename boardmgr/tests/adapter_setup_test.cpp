@@ -69,7 +69,7 @@ TEST(AdapterSetUp, ABoardOutsideTheFixedListWithEcGpioGetsTheEcInitialisation) {
     // Model 7 takes its GPIO access type from the OEM record: source 39 is
     // the embedded controller's first GPIO channel (access type 3).
     ManagerBoard b(7);
-    emu::setOemString(b.board(), 8, emu_models::oemRecord(39, "12000"));
+    emu::setDmiOemString(b.board(), 8, emu_models::oemRecord(39, "12000"));
     CHwIoAdapter adapter;
     EXPECT_EQ(adapter.modelInfo().mGpioType, 3);
     EXPECT_EQ(adapter.modelInfo().mIoType, EC);

@@ -155,20 +155,27 @@ TEST_F(WatchdogHandOffTest, StopStoresTheSwitchOffThenStopsTheHardwareThenSendsW
     CtrlQueueReader boardctld;
     TeskCHwIoManager manager;
     ASSERT_EQ(::HwmSetWdtConfigData(1, 10, 60, 20), 1);
-    // What stopping this board's watchdog gives (stopping twice is harmless).
-    const int hardwareStop = ::WDogStop();
+    ASSERT_EQ(::WDogStart(60), 1);
     b().board().clearToolCalls();
-    int result = manager.WDogStop();
+    EXPECT_EQ(manager.WDogStop(), 1);
     EXPECT_EQ(storedWatchdog(), (std::vector<int>{0, 10, 60, 20}));  // the times stay
-    if (hardwareStop == 1) {
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(b().handOffCalls(), (Calls{kIsActive, kStart, senderCall("WDT_STOP")}));
-        EXPECT_EQ(boardctld.words(), std::vector<std::string>{"WDT_STOP"});
-    } else {
-        // A hardware stop that fails ends the operation before the hand-off.
-        EXPECT_EQ(result, 0);
-        EXPECT_TRUE(b().handOffCalls().empty());
-    }
+    EXPECT_EQ(b().handOffCalls(), (Calls{kIsActive, kStart, senderCall("WDT_STOP")}));
+    EXPECT_EQ(boardctld.words(), std::vector<std::string>{"WDT_STOP"});
+    bool running = true;
+    ASSERT_EQ(::WDogGetWdtServiceStatus(&running), 1);
+    EXPECT_FALSE(running);
+}
+
+TEST_F(WatchdogHandOffTest, AFailedHardwareStopEndsTheStopBeforeTheHandOff) {
+    TeskCHwIoManager manager;
+    ASSERT_EQ(::HwmSetWdtConfigData(1, 10, 60, 20), 1);
+    // Without libboardio's controller the hardware cannot be stopped; the
+    // stored settings need none.
+    ::UninitTeskIoLib();
+    b().board().clearToolCalls();
+    EXPECT_EQ(manager.WDogStop(), 0);
+    EXPECT_TRUE(b().handOffCalls().empty());
+    EXPECT_EQ(storedWatchdog(), (std::vector<int>{0, 10, 60, 20}));
 }
 
 // --- the sender tool

@@ -33,7 +33,9 @@ void checkTable(ManagerBoard& b, TeskCHwIoManager& m, const std::vector<Row>& ro
         int result = row.call(m);
         bool reached = b.logged("CHwIoAdapter", row.line);
         if (row.refused == kReaches) {
-            EXPECT_TRUE(reached) << "adapter line: " << row.line;
+            std::string seen;
+            for (const auto& l : b.messagesOf("CHwIoAdapter")) seen += "\n  " + l;
+            EXPECT_TRUE(reached) << "adapter line: " << row.line << "\nresult " << result << ", adapter said:" << seen;
         } else {
             EXPECT_EQ(result, row.refused);
             EXPECT_FALSE(reached);
@@ -364,11 +366,20 @@ TEST(ManagerGpio, IdsTheBoardLacksAreRefused) {
                    // An id outside the model's id table.
                    {"level of 30", [&](auto& m) { return m.GPIOSetLevel(30, 1); }, -2, "GPIOSetLevel"},
                    {"query 30", [&](auto& m) { return m.GPIOQueryId(30, &v, &v); }, -2, "GPIOGetGpioIdCaps"},
-                   // The caller's own mask goes through unchanged.
-                   {"level of the bank", [&](auto& m) { return m.GPIOGetLevel(0x10000, 0xff, &v); }, kReaches,
-                    "GPIOGetLevel(Id=65536, bitmask=255)"},
                });
     EXPECT_EQ(v, 77u);
+    // Pins are the board's once their sysfs nodes are exported.
+    ASSERT_EQ(::GPIOnExport(1), 1);
+    unsigned int read = 0;
+    checkTable(b, m,
+               {
+                   // A single pin gets the mask 1.
+                   {"direction of 5", [&](auto& m) { return m.GPIOGetDirection(5, &read); }, kReaches,
+                    "GPIOGetDirection(Id=5, BitMask=1, Model=36"},
+                   // The caller's own mask goes through unchanged.
+                   {"level of the bank", [&](auto& m) { return m.GPIOGetLevel(0x10000, 0xff, &read); }, kReaches,
+                    "GPIOGetLevel(Id=65536, bitmask=255)"},
+               });
     // Any other failure of the id check (here: libboardio without its
     // controller) gives 0 and the pin is left alone.
     ::UninitTeskIoLib();

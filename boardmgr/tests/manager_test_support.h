@@ -23,8 +23,13 @@
 #include "core/cmutex.h"
 #include "emu/systemd.h"
 #include "emu_profiles/model_profiles.h"
+#include "fan/fan_capability.h"
+#include "fan/fan_control.h"
+#include "kyb/kyb_hw_monitor.h"
 #include "platform/host.h"
 #include "platform/ipc.h"
+#include "schedule/power_schedule_task.h"
+#include "usbpower/usb_port_map.h"
 
 namespace boardmgr_test {
 
@@ -39,13 +44,11 @@ public:
     explicit ManagerBoard(const std::string& profile) : board_(profile) {
         ::UninitTeskIoLib();
         boardio::logConfig() = boardio::LogConfig{0, false};
-        boardio::ResetLoggerForTesting();
-        boardio::ResetConfigPathsForTesting();
+        resetLibraryState();
     }
     ~ManagerBoard() {
         ::UninitTeskIoLib();
-        boardio::ResetLoggerForTesting();
-        boardio::ResetConfigPathsForTesting();
+        resetLibraryState();
     }
     ManagerBoard(const ManagerBoard&) = delete;
     ManagerBoard& operator=(const ManagerBoard&) = delete;
@@ -121,6 +124,18 @@ public:
     std::string treePath(const std::string& hostPath) const { return board().map(hostPath).value(); }
 
 private:
+    // What libboardio keeps per process, so one board's answers never reach
+    // the next test's board.
+    static void resetLibraryState() {
+        boardio::ResetLoggerForTesting();
+        boardio::ResetConfigPathsForTesting();
+        boardio::usbports::resetForTest();
+        boardio::FanCtrl::ResetFanStateForTesting();
+        boardio::FanCtrl::ResetFanTablesForTesting();
+        boardio::KybHwMonitor::KybHwMonitor::ResetInstanceForTesting();
+        powerscheduletask::ResetSleepSupportForTesting();
+    }
+
     emu::testing::ScopedBoard board_;
 };
 

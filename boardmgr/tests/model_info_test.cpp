@@ -68,8 +68,9 @@ TEST(ModelIdentification, EveryProfileIdentifiesAsItsModel) {
     ModelBoard first(0);
     ModelInfo& m = first.identify();
     for (const auto& row : models::modelTable()) {
-        // Each profile laid over the same tree (a fresh tree per model is slow).
-        emu_models::buildModelBoard(first.board(), row.model);
+        // Each profile's identity laid over the same tree (a full board per
+        // model is slow; the device layouts have tests of their own).
+        emu_models::addModelIdentity(first.board(), row.model);
         m.mModelName = UTIL::GetModelName();
         m.mCurrentModelType = 0;
         m.init();

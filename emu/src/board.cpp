@@ -230,7 +230,7 @@ void Board::setFixedClock(long long realtimeNs) const {
         c.fixed = true;
     });
 }
-bool Board::fixedClock() const { return parseClock(slurp(stateDir() + "/clock")).fixed; }
+bool Board::fixedClock() const { return readClock(stateDir() + "/clock").fixed; }
 
 void Board::setTimeZone(const std::string& tz) const {
     std::ofstream(stateDir() + "/tz") << tz << "\n";

@@ -59,7 +59,10 @@ std::string encodeOption(const std::string& name, const Option& o) {
     std::vector<std::string> words = {name, std::to_string(o.value)};
     if (o.data) {
         std::string bytes;
-        for (size_t i = 0; i < o.data->size(); ++i) bytes += (i ? " " : "") + std::to_string((*o.data)[i]);
+        for (size_t i = 0; i < o.data->size(); ++i) {
+            if (i) bytes += ' ';
+            bytes += std::to_string((*o.data)[i]);
+        }
         words.push_back(bytes);
     }
     return encodeArgv(words);

@@ -85,8 +85,17 @@ private:
             i2c_msg& m = req->msgs[i];
             auto dev = Device::find(board_, bus_, m.addr);
             bool reading = m.flags & I2C_M_RD;
-            std::string line = prefix("i2c", m.addr) + (reading ? " read " + std::to_string(m.len) : " write");
-            if (!reading && m.len) line += " " + bytesText(m.buf, m.len);
+            std::string line = prefix("i2c", m.addr);
+            if (reading) {
+                line += " read ";
+                line += std::to_string(m.len);
+            } else {
+                line += " write";
+            }
+            if (!reading && m.len) {
+                line += ' ';
+                line += bytesText(m.buf, m.len);
+            }
             if (!dev) {
                 i2c::detail::appendLog(board_, bus_, line + " -> nack");
                 return fail(ENXIO);
