@@ -40,8 +40,12 @@ TEST_F(DaemonQueue, AnUnknownWordOnlyLogsItsErrorLine) {
 TEST_F(DaemonQueue, SigtermStopsAndAWordPostedMeanwhileWaitsForTheNextStart) {
     writeConfig(watchdogSettings(1, 30, 60, 30));
     startDaemonAndWait();
-    EXPECT_EQ(stopDaemon(), 0);
+    // With the stored switch on, the clear timer runs right after the start.
     Lines m = messages();
+    auto restored = std::find(m.begin(), m.end(), "restoreSettings");
+    EXPECT_NE(std::find(restored, m.end(), "WDT start"), m.end());
+    EXPECT_EQ(stopDaemon(), 0);
+    m = messages();
     auto stop = std::find(m.begin(), m.end(), "enter onStop");
     ASSERT_NE(stop, m.end());
     EXPECT_EQ(Lines(stop, std::min(stop + 2, m.end())), (Lines{"enter onStop", "SaveGpioNvramData()"}));
