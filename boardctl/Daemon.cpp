@@ -4,10 +4,20 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 
 namespace boardctl {
+namespace {
+
+// What the signal handler touches lives outside the daemon object, so a
+// signal that comes while the process is exiting finds it still there.
+std::atomic<bool> g_running{false};
+std::atomic<bool> g_stopRequested{false};
+std::atomic<int> g_wakeFd{-1};
+
+}  // namespace
 
 Daemon& Daemon::instance() {
     static Daemon daemon;
@@ -19,11 +29,16 @@ Daemon::Daemon() : logger_("boardctld"), board_(manager_), log_(logger_), contro
     // otherwise go unnoticed until the next timer expiry or command.
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake_ >= 0) loop_.add(wake_);
+    g_wakeFd.store(wake_);
 }
 
 Daemon::~Daemon() {
+    g_wakeFd.store(-1);
     if (wake_ >= 0) ::close(wake_);
 }
+
+bool Daemon::getStatus() const { return g_running.load(); }
+void Daemon::setStatus(bool running) { g_running.store(running); }
 
 void Daemon::installSignalHandlers() {
     struct sigaction action {};
@@ -36,16 +51,13 @@ void Daemon::installSignalHandlers() {
 
 void Daemon::signalHandler(int signalNumber) {
     if (signalNumber != SIGINT && signalNumber != SIGTERM) return;
-    instance().requestStop();
-}
-
-void Daemon::requestStop() {
     int saved = errno;
-    stopRequested_.store(true);
-    running_.store(false);
-    if (wake_ >= 0) {
+    g_stopRequested.store(true);
+    g_running.store(false);
+    int wake = g_wakeFd.load();
+    if (wake >= 0) {
         uint64_t one = 1;
-        ssize_t n = ::write(wake_, &one, sizeof one);
+        ssize_t n = ::write(wake, &one, sizeof one);
         (void)n;
     }
     errno = saved;
@@ -72,7 +84,7 @@ void Daemon::closeMsgQueue() { queue_.close(); }
 void Daemon::onStart() {
     log_.debug("enter onStart");
     // A stop signal that came before the start is not forgotten.
-    setStatus(!stopRequested_.load());
+    setStatus(!g_stopRequested.load());
     control_.startUp();
 }
 

@@ -3,7 +3,6 @@
 // board manager in one epoll loop.
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include "boardmgr/hw_io_manager.h"
@@ -35,18 +34,15 @@ public:
     void processMessage(const std::string& text);
     void onStop();
 
-    bool getStatus() const { return running_.load(); }
-    void setStatus(bool running) { running_.store(running); }
-
-    ControlService& control() { return control_; }
+    // The running flag; the signal handler clears it.
+    bool getStatus() const;
+    void setStatus(bool running);
 
 private:
     Daemon();
     ~Daemon();
     Daemon(const Daemon&) = delete;
     Daemon& operator=(const Daemon&) = delete;
-
-    void requestStop();
 
     TeskCHwIoManager manager_;
     TeskCHwIoManager::Logger logger_;
@@ -55,9 +51,7 @@ private:
     EventLoop loop_;
     CommandQueue queue_;
     ControlService control_;
-    int wake_ = -1;  // written by the signal handler, so a stop never waits
-    std::atomic<bool> running_{false};
-    std::atomic<bool> stopRequested_{false};
+    int wake_ = -1;  // in the loop, written by the signal handler
     int lastError_ = 0;
 };
 

@@ -22,7 +22,7 @@ std::vector<LogEntry> after(const std::vector<LogEntry>& log, const std::string&
 using DaemonQueue = DaemonTest;
 
 TEST_F(DaemonQueue, AnUnknownWordOnlyLogsItsErrorLine) {
-    startDaemonAndWait();
+    DaemonProcess& daemon = startDaemonAndWait();
     for (const std::string word : {"HELLO", "WDT_START ", "wdt_start", "RESUME%s%d"}) {
         post(word);
         sync();
@@ -34,7 +34,9 @@ TEST_F(DaemonQueue, AnUnknownWordOnlyLogsItsErrorLine) {
         // The next line is already the following word: nothing else ran.
         EXPECT_EQ(next[1].text.rfind("MessageQueue receive SYNC-", 0), 0u) << next[1].text;
     }
-    EXPECT_EQ(stopDaemon(), 0);
+    daemon.signal(SIGINT);
+    EXPECT_EQ(daemon.wait(), 0) << "SIGINT ends the loop as SIGTERM does";
+    EXPECT_EQ(messages().back(), "WDTTimer stop");
 }
 
 TEST_F(DaemonQueue, SigtermStopsAndAWordPostedMeanwhileWaitsForTheNextStart) {
