@@ -222,10 +222,14 @@ bool ControlService::restoreGpioSettings(int directions, int levels) {
         return true;
     }
 
-    // DIO pins have fixed directions: only their levels are restored.
+    // DIO pins have fixed directions: only their levels are restored. The
+    // manager takes bank level writes on DIO boards only with a mask as wide
+    // as their output pins (0xF, 0xFF for DIO16); the bank mask above would
+    // have every such restore refused.
     if (levels >= 0) {
-        unsigned int value = static_cast<unsigned int>(levels) & (pinType == kGpioPinTypeDio ? 0xFu : 0xFFu);
-        if (board_.GPIOSetLevel(kGpioBankId, mask, value) == 1)
+        const unsigned int dioMask = pinType == kGpioPinTypeDio ? 0xFu : 0xFFu;
+        unsigned int value = static_cast<unsigned int>(levels) & dioMask;
+        if (board_.GPIOSetLevel(kGpioBankId, dioMask, value) == 1)
             log_.debug("restoreGpioSettings GPIOSetLevel is successful (GPIO_PIN_TYPE_DIO/DIO16).");
         else
             log_.debug("restoreGpioSettings GPIOSetLevel failed (GPIO_PIN_TYPE_DIO/DIO16).");

@@ -221,13 +221,15 @@ TEST_F(Service, ExtendedBankWidensTheMaskAndUnsetHalvesAreSkipped) {
 TEST_F(Service, DioPinsGetTheirLevelsMaskedAndNoDirections) {
     struct Case {
         int pinType;
-        unsigned int written;
+        unsigned int mask, written;
     };
-    for (Case c : {Case{kGpioPinTypeDio, 0xAu}, Case{kGpioPinTypeDio16, 0x3Au}, Case{7, 0x3Au}}) {
+    // The mask is as wide as the DIO outputs, even with the extended bank.
+    ON_CALL(mgr, GetFunctionSupport(kFunctionExtendedIo, _)).WillByDefault([](int, bool* s) { return *s = true, 1; });
+    for (Case c : {Case{kGpioPinTypeDio, 0xFu, 0xAu}, Case{kGpioPinTypeDio16, 0xFFu, 0x3Au}, Case{7, 0xFFu, 0x3Au}}) {
         ON_CALL(mgr, GetGpioPinType).WillByDefault([&](int* t) { return *t = c.pinType, 1; });
         EXPECT_CALL(mgr, GPIOGetDirection(_, _, _)).Times(0);
         EXPECT_CALL(mgr, GPIOSetDirection(_, _, _)).Times(0);
-        EXPECT_CALL(mgr, GPIOSetLevel(kGpioBankId, 0xFFu, c.written)).WillOnce(Return(1));
+        EXPECT_CALL(mgr, GPIOSetLevel(kGpioBankId, c.mask, c.written)).WillOnce(Return(1));
         EXPECT_TRUE(service.restoreGpioSettings(0x0F, 0x3A));
         ::testing::Mock::VerifyAndClearExpectations(&mgr);
     }
