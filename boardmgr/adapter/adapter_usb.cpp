@@ -1,15 +1,40 @@
 // USB power switches 0..9. The switches software may control are read once
 // (during set-up) and kept once known.
-//
-// Built so far: the supported-switch bitmap. The switch operations are still
-// to come: until then they log their first line and fail with 0.
+// A refresh switches off, waits the interval and switches on again; the wait
+// goes through the platform's sleep so emulated boards need not wait.
+#include <chrono>
+
 #include "adapter/adapter_guard.h"
 #include "adapter/hw_io_adapter.h"
 #include "iolib/io_lib.h"
+#include "platform/host.h"
 #include "util/util.h"
 
 using adapter_detail::guarded;
 using adapter_detail::kTag;
+
+namespace {
+
+constexpr int kSwitchCount = 10;
+constexpr unsigned int kSwitchByteLimit = 1024;
+// This model's firmware keeps no per-port disable settings to ask about.
+constexpr int kModelWithoutPortDisable = 36;
+
+void sleepMilliseconds(int interval) {
+    if (interval > 0) platform::host().sleepFor(std::chrono::milliseconds(interval));
+}
+
+bool switchSupported(unsigned short bitmap, int switchNr) {
+    return switchNr >= 0 && switchNr < kSwitchCount && (bitmap & (1u << switchNr)) != 0;
+}
+
+// Only the size is checked: libboardio applies the byte to the supported
+// switches alone, so bits of other switches are left out there.
+bool switchByteAccepted(unsigned short bitmap, unsigned int switchByte) {
+    return switchByte < kSwitchByteLimit && switchByte <= bitmap;
+}
+
+}  // namespace
 
 int CHwIoAdapter::InitUsbSupportedSwitchBitMap() {
     UTIL::Log_Info(kTag, "InitUsbSupportedSwitchBitMap");
@@ -38,44 +63,150 @@ int CHwIoAdapter::GetUsbPowerSWSupport(unsigned int* switchByte) {
     return 1;
 }
 
-// --- still to come: the switch operations ---
-
-int CHwIoAdapter::GetUsbPowerStatusBySingle(int switchNr, bool*) {
+int CHwIoAdapter::GetUsbPowerStatusBySingle(int switchNr, bool* enabled) {
     UTIL::Log_Info(kTag, "GetUsbPowerStatusBySingle(switch=%d)", switchNr);
-    return 0;  // USB power family: not built yet
+    if (!switchSupported(mUsbSwitchBitmap, switchNr)) return -2;
+    if (!enabled) return -1;
+    int result = 0;
+    guarded("GetUsbPowerStatusBySingle", [&] { result = iolib::TeskIoGetUsbPowerStatusSingle(switchNr, enabled); });
+    if (result != 1) {
+        UTIL::Log_Error(kTag, "Fail to get usb power status.");
+        return 0;
+    }
+    UTIL::Log_Info(kTag, "GetUsbPowerStatusBySingle(switch=%d, %s)", switchNr, *enabled ? "enable" : "disable");
+    return 1;
 }
 
-int CHwIoAdapter::GetUsbPowerStatusByGroup(unsigned int*) {
+int CHwIoAdapter::GetUsbPowerStatusByGroup(unsigned int* switchByte) {
     UTIL::Log_Info(kTag, "GetUsbPowerStatusByGroup");
-    return 0;  // USB power family: not built yet
+    if (!switchByte) return -1;
+    unsigned short states = 0;
+    int result = 0;
+    guarded("GetUsbPowerStatusByGroup",
+            [&] { result = iolib::TeskIoGetUsbPowerStatusGroup(mUsbSwitchBitmap, &states); });
+    if (result != 1) {
+        UTIL::Log_Error(kTag, "Fail to get usb power with group.");
+        return 0;
+    }
+    *switchByte = states;
+    UTIL::Log_Info(kTag, "GetUsbPowerStatusByGroup(byte=%d)", static_cast<int>(states));
+    return 1;
 }
 
 int CHwIoAdapter::SetUsbPowerBySingle(int switchNr, bool enable) {
     UTIL::Log_Info(kTag, "SetUsbPowerBySingle(switch=%d, %s)", switchNr, enable ? "enable" : "disable");
-    return 0;  // USB power family: not built yet
+    if (!switchSupported(mUsbSwitchBitmap, switchNr)) return -2;
+    int result = 0;
+    guarded("SetUsbPowerBySingle", [&] { result = iolib::TeskIoSetUsbPowerSingle(switchNr, enable); });
+    if (result != 1) {
+        UTIL::Log_Error(kTag, "Fail to enable usb power.");
+        return 0;
+    }
+    return 1;
 }
 
 int CHwIoAdapter::SetUsbPowerByGroup(unsigned int switchByte) {
     UTIL::Log_Info(kTag, "SetUsbPowerByGroup(switchByte=%d)", static_cast<int>(switchByte));
-    return 0;  // USB power family: not built yet
+    if (!switchByteAccepted(mUsbSwitchBitmap, switchByte)) return -1;
+    int result = 0;
+    guarded("SetUsbPowerByGroup", [&] { result = iolib::TeskIoSetUsbPowerGroup(mUsbSwitchBitmap, switchByte); });
+    if (result != 1) {
+        UTIL::Log_Error(kTag, "Fail to enable usb power with group.");
+        return 0;
+    }
+    return 1;
 }
 
-int CHwIoAdapter::RefreshUsbPowerBySingle(int switchNr, int) {
+int CHwIoAdapter::RefreshUsbPowerBySingle(int switchNr, int interval) {
     UTIL::Log_Info(kTag, "RefreshUsbPowerBySingle(switch=%d)", switchNr);
-    return 0;  // USB power family: not built yet
+    if (!switchSupported(mUsbSwitchBitmap, switchNr)) return -2;
+    if (mModelInfo.mCurrentModelType != kModelWithoutPortDisable) {
+        bool allDisabled = false;
+        int result = 0;
+        guarded("RefreshUsbPowerBySingle",
+                [&] { result = iolib::TeskIoGetIsAllUsbPortDisableBySwitch(&allDisabled, switchNr); });
+        if (result != 1) {
+            UTIL::Log_Error(kTag, "Fail to check is all usb port disable.");
+            return 0;
+        }
+        if (allDisabled) {
+            UTIL::Log_Info(kTag, "All usb port are disabled");
+            return 0;
+        }
+    }
+    if (SetUsbPowerBySingle(switchNr, false) != 1) {
+        UTIL::Log_Error(kTag, "Disable usb power failed");
+        return 0;
+    }
+    sleepMilliseconds(interval);
+    if (SetUsbPowerBySingle(switchNr, true) != 1) {
+        UTIL::Log_Error(kTag, "Eanble usb power failed");
+        return 0;
+    }
+    return 1;
 }
 
-int CHwIoAdapter::RefreshUsbPowerByGroup(unsigned int switchByte, int) {
+int CHwIoAdapter::RefreshUsbPowerByGroup(unsigned int switchByte, int interval) {
     UTIL::Log_Info(kTag, "RefreshUsbPowerByGroup(switchByte=%d)", static_cast<int>(switchByte));
-    return 0;  // USB power family: not built yet
+    if (!switchByteAccepted(mUsbSwitchBitmap, switchByte)) return -1;
+    if (mModelInfo.mCurrentModelType != kModelWithoutPortDisable) {
+        bool allDisabled = false;
+        int result = 0;
+        guarded("RefreshUsbPowerByGroup",
+                [&] { result = iolib::TeskIoGetIsAllUsbPortDisableByGroup(&allDisabled, switchByte); });
+        if (result != 1) {
+            UTIL::Log_Error(kTag, "Fail to check is all usb port disable.");
+            return 0;
+        }
+        if (allDisabled) {
+            UTIL::Log_Info(kTag, "All usb port are disabled");
+            return 0;
+        }
+    }
+    unsigned int states = 0;
+    if (GetUsbPowerStatusByGroup(&states) != 1) {
+        UTIL::Log_Error(kTag, "Fail to get usb switch status.");
+        return 0;
+    }
+    if (SetUsbPowerByGroup(states & ~switchByte) != 1) {
+        UTIL::Log_Error(kTag, "Disable usb power group failed");
+        return 0;
+    }
+    sleepMilliseconds(interval);
+    if (SetUsbPowerByGroup(states | switchByte) != 1) {
+        UTIL::Log_Error(kTag, "Eanble usb power group failed");
+        return 0;
+    }
+    return 1;
 }
 
-int CHwIoAdapter::GetUsbPowerAvailableUsbPort(int, char*, int) {
+int CHwIoAdapter::GetUsbPowerAvailableUsbPort(int switchNr, char* portNameList, int bufferSize) {
     UTIL::Log_Info(kTag, "GetUsbPowerAvailableUsbPort");
-    return 0;  // USB power family: not built yet
+    if (!switchSupported(mUsbSwitchBitmap, switchNr)) return -2;
+    int result = 0;
+    guarded("GetUsbPowerAvailableUsbPort",
+            [&] { result = iolib::TeskIoGetUsbPowerAvailableUsbPort(switchNr, portNameList, bufferSize); });
+    if (result == 1) {
+        UTIL::Log_Info(kTag, "GetUsbPowerAvailableUsbPort(PortNameList=%s)", portNameList);
+        return 1;
+    }
+    if (result == -3) {
+        UTIL::Log_Error(kTag, "Fail to GetUsbPowerAvailableUsbPort, need more data size.");
+        return -4;
+    }
+    UTIL::Log_Error(kTag, "Fail to GetUsbPowerAvailableUsbPort.");
+    return result;
 }
 
-int CHwIoAdapter::GetUsbPowerCorrespondingSwitch(char*, int*) {
+int CHwIoAdapter::GetUsbPowerCorrespondingSwitch(char* portName, int* switchNr) {
     UTIL::Log_Info(kTag, "GetUsbPowerCorrespondingSwitch");
-    return 0;  // USB power family: not built yet
+    int result = 0;
+    guarded("GetUsbPowerCorrespondingSwitch",
+            [&] { result = iolib::TeskIoGetUsbPowerCorrespondingSwitch(portName, switchNr); });
+    if (result != 1) {
+        UTIL::Log_Error(kTag, "Fail to GetUsbPowerCorrespondingSwitch.");
+        return 0;
+    }
+    UTIL::Log_Info(kTag, "GetUsbPowerCorrespondingSwitch(switch=%d)", *switchNr);
+    return 1;
 }

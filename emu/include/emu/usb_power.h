@@ -24,4 +24,8 @@ struct UsbPowerWrite {
 // Every switch write on the board so far, in order.
 std::vector<UsbPowerWrite> usbPowerWrites(const Board& board);
 
+// The board clock's offset (ns, what virtual sleeps add up to) at each of
+// those writes.
+std::vector<long long> usbPowerWriteTimes(const Board& board);
+
 }  // namespace emu

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <fstream>
 #include <sstream>
 
 #include "emu/usb_power.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* kPrefix = "usb_power_switch";
 constexpr const char* kEventTag = "usb-power ";
+constexpr const char* kTimesFile = "/usb-power-times";
 
 bool switchNumber(const std::string& attr, int* nr) {
     std::string p = kPrefix;
@@ -51,6 +53,7 @@ public:
         }
         board_.writeFile(path_, text + "\n");
         board_.recordEvent(kEventTag + attr_ + " " + text);
+        std::ofstream(board_.stateDir() + kTimesFile, std::ios::app) << board_.clockOffsetNs() << "\n";
         return static_cast<ssize_t>(count);
     }
 
@@ -95,6 +98,13 @@ std::vector<UsbPowerWrite> usbPowerWrites(const Board& board) {
         int value = 0, nr = 0;
         if (in >> attr >> value && switchNumber(attr, &nr)) out.push_back({nr, value});
     }
+    return out;
+}
+
+std::vector<long long> usbPowerWriteTimes(const Board& board) {
+    std::vector<long long> out;
+    std::ifstream in(board.stateDir() + kTimesFile);
+    for (long long t = 0; in >> t;) out.push_back(t);
     return out;
 }
 

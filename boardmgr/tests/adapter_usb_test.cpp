@@ -1,0 +1,148 @@
+// The adapter's USB power operations on emulated boards: which switches and
+// bytes it lets through, the refresh (off, wait, on) and the port maps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "adapter/hw_io_adapter.h"
+#include "emu/fwsetup.h"
+#include "emu/usb_power.h"
+#include "manager_test_support.h"
+
+namespace {
+
+using boardmgr_test::ManagerBoard;
+using emu::UsbPowerWrite;
+
+constexpr long long kMs = 1000000;
+
+std::string switchFile(int nr) { return std::string(emu::kUsbPowerDir) + "/usb_power_switch" + std::to_string(nr); }
+
+// Model 16: embedded-controller switches 0..4; ports USB1..USB4 on switches
+// 0..3, so switch 4 may not be controlled.
+class EcUsbPower : public ::testing::Test {
+protected:
+    void SetUp() override { b.board().setVirtualSleep(true); }
+
+    void setSwitch(int nr, bool on) const { b.board().writeFile(switchFile(nr), on ? "1\n" : "0\n"); }
+    bool switchOn(int nr) const { return b.board().readFile(switchFile(nr)).value_or("") == "1\n"; }
+    // The writes of one switch and the board clock at each.
+    std::vector<std::pair<int, long long>> writesOf(int nr) const {
+        auto writes = emu::usbPowerWrites(b.board());
+        auto times = emu::usbPowerWriteTimes(b.board());
+        std::vector<std::pair<int, long long>> out;
+        for (size_t i = 0; i < writes.size() && i < times.size(); ++i)
+            if (writes[i].switchNr == nr) out.push_back({writes[i].value, times[i]});
+        return out;
+    }
+
+    ManagerBoard b{16};
+    CHwIoAdapter adapter;
+};
+
+TEST_F(EcUsbPower, OnlySupportedSwitchesAndSmallEnoughBytesPass) {
+    ASSERT_EQ(adapter.usbSwitchBitmap(), 0b1111);
+    bool on = true;
+    EXPECT_EQ(adapter.SetUsbPowerBySingle(4, false), -2);
+    EXPECT_EQ(adapter.GetUsbPowerStatusBySingle(4, &on), -2);
+    EXPECT_EQ(adapter.SetUsbPowerBySingle(10, true), -2);
+    EXPECT_EQ(adapter.RefreshUsbPowerBySingle(-1, 10), -2);
+    char names[32];
+    EXPECT_EQ(adapter.GetUsbPowerAvailableUsbPort(5, names, sizeof names), -2);
+    EXPECT_EQ(adapter.SetUsbPowerByGroup(0b10000), -1);  // above the bitmap
+    EXPECT_EQ(adapter.SetUsbPowerByGroup(1024), -1);
+    EXPECT_EQ(adapter.RefreshUsbPowerByGroup(0b10000, 10), -1);
+    EXPECT_TRUE(emu::usbPowerWrites(b.board()).empty());
+    // Every supported switch takes the state of its bit.
+    EXPECT_EQ(adapter.SetUsbPowerByGroup(0b0101), 1);
+    EXPECT_TRUE(switchOn(0));
+    EXPECT_FALSE(switchOn(1));
+    EXPECT_TRUE(switchOn(2));
+    EXPECT_FALSE(switchOn(3));
+    EXPECT_TRUE(switchOn(4));
+}
+
+TEST_F(EcUsbPower, SwitchingAndReading) {
+    EXPECT_EQ(adapter.SetUsbPowerBySingle(3, false), 1);
+    EXPECT_FALSE(switchOn(3));
+    bool on = true;
+    EXPECT_EQ(adapter.GetUsbPowerStatusBySingle(3, &on), 1);
+    EXPECT_FALSE(on);
+    EXPECT_TRUE(b.logged("CHwIoAdapter", "GetUsbPowerStatusBySingle(switch=3, disable)"));
+    unsigned int states = 0;
+    EXPECT_EQ(adapter.GetUsbPowerStatusByGroup(&states), 1);
+    EXPECT_EQ(states, 0b0111u);
+    EXPECT_TRUE(b.logged("CHwIoAdapter", "GetUsbPowerStatusByGroup(byte=7)"));
+    EXPECT_EQ(adapter.GetUsbPowerStatusByGroup(nullptr), -1);
+    EXPECT_EQ(adapter.GetUsbPowerStatusBySingle(3, nullptr), -1);
+}
+
+TEST_F(EcUsbPower, RefreshSwitchesOffWaitsThenOn) {
+    setSwitch(2, false);
+    EXPECT_EQ(adapter.RefreshUsbPowerBySingle(2, 500), 1);
+    auto w = writesOf(2);
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].first, 0);
+    EXPECT_EQ(w[1].first, 1);
+    EXPECT_EQ(w[1].second - w[0].second, 500 * kMs);
+    EXPECT_TRUE(switchOn(2));
+}
+
+TEST_F(EcUsbPower, GroupRefreshEndsWithTheNamedSwitchesOn) {
+    // States 0b0100: only switch 2 on.
+    for (int nr = 0; nr < 5; ++nr) setSwitch(nr, nr == 2);
+    EXPECT_EQ(adapter.RefreshUsbPowerByGroup(0b0010, 500), 1);
+    auto w = writesOf(1);
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(w.front().first, 0);
+    EXPECT_EQ(w.back().first, 1);
+    EXPECT_EQ(w.back().second - w.front().second, 500 * kMs);
+    EXPECT_FALSE(switchOn(0));
+    EXPECT_TRUE(switchOn(1));
+    EXPECT_TRUE(switchOn(2));
+    EXPECT_FALSE(switchOn(3));
+}
+
+// (libboardio reads the ports' firmware settings once, during set-up.)
+TEST(UsbPowerModel16, RefreshOfASwitchWhosePortsAreAllDisabledDoesNothing) {
+    ManagerBoard b(16);
+    b.board().setVirtualSleep(true);
+    emu::fwsetup::setOption(b.board(), "USB Configuration/USB3", 0);  // switch 2
+    CHwIoAdapter adapter;
+    EXPECT_EQ(adapter.RefreshUsbPowerBySingle(2, 500), 0);
+    EXPECT_EQ(adapter.RefreshUsbPowerByGroup(0b0100, 500), 0);
+    EXPECT_EQ(b.logCount("CHwIoAdapter", "All usb port are disabled"), 2);
+    EXPECT_TRUE(emu::usbPowerWrites(b.board()).empty());
+    EXPECT_EQ(b.board().clockOffsetNs(), 0);
+    // A switch with an enabled port is refreshed.
+    EXPECT_EQ(adapter.RefreshUsbPowerBySingle(1, 500), 1);
+}
+
+TEST_F(EcUsbPower, PortMaps) {
+    char names[64] = {};
+    EXPECT_EQ(adapter.GetUsbPowerAvailableUsbPort(1, names, sizeof names), 1);
+    EXPECT_STREQ(names, "USB2");
+    char small[4];
+    EXPECT_EQ(adapter.GetUsbPowerAvailableUsbPort(1, small, sizeof small), -4);
+    EXPECT_TRUE(b.logged("CHwIoAdapter", "Fail to GetUsbPowerAvailableUsbPort, need more data size."));
+    char port[] = "USB3";
+    int nr = -1;
+    EXPECT_EQ(adapter.GetUsbPowerCorrespondingSwitch(port, &nr), 1);
+    EXPECT_EQ(nr, 2);
+    char unknown[] = "USB9";
+    EXPECT_EQ(adapter.GetUsbPowerCorrespondingSwitch(unknown, &nr), 0);
+}
+
+TEST(UsbPowerModel36, RefreshDoesNotAskAboutDisabledPorts) {
+    ManagerBoard b(36);
+    b.board().setVirtualSleep(true);
+    emu::fwsetup::setOption(b.board(), "USB Configuration/USB2", 0);  // switch 1
+    CHwIoAdapter adapter;
+    ASSERT_NE(adapter.usbSwitchBitmap() & 0b10, 0);
+    EXPECT_EQ(adapter.RefreshUsbPowerBySingle(1, 200), 1);
+    EXPECT_EQ(emu::usbPowerWrites(b.board()), (std::vector<UsbPowerWrite>{{1, 0}, {1, 1}}));
+    EXPECT_FALSE(b.logged("CHwIoAdapter", "All usb port are disabled"));
+}
+
+}  // namespace
