@@ -33,12 +33,53 @@ protected:
     }
 };
 
-TEST_F(DaemonRestore, ResumeRestoresTheStoredGpioLevelsAndTheCachedFanCurves) {
+TEST_F(DaemonRestore, ResumeRestoresTheStoredGpioLevels) {
     TeskCHwIoManager manager;
+    // The daemon's start exports the board's GPIO lines.
+    startDaemonAndWait();
     unsigned int levels = 0, directions = 0, inputs = 0, outputs = 0;
+    const int levelRead = manager.GPIOGetLevel(TeskCHwIoManager::GPIO_BANK_ID, &levels);
+    const int directionRead = manager.GPIOGetDirection(TeskCHwIoManager::GPIO_BANK_ID, &directions);
+    if (levelRead != 1 || directionRead != 1)
+        GTEST_SKIP() << "waits for the board manager's GPIO pin operations (bank level read " << levelRead
+                     << ", direction read " << directionRead << ")";
+
+    ASSERT_EQ(manager.GPIOQueryId(TeskCHwIoManager::GPIO_BANK_ID, &inputs, &outputs), 1);
+    int pinType = 0;
+    ASSERT_EQ(manager.GetGpioPinType(&pinType), 1);
+    const unsigned int valueMask = pinType == TeskCHwIoManager::GPIO_PIN_TYPE_DIO ? 0xF : 0xFF;
+    const unsigned int driven = outputs & valueMask;
+    ASSERT_NE(driven, 0u) << "the board needs output pins";
+    // The board's DIO outputs are outputs by wiring; the emulated kernel
+    // shows a freshly exported line as an input.
+    for (unsigned int line = 0; line < 8; ++line)
+        if (driven & (1u << line))
+            board().writeFile("/sys/class/gpio/gpio" + std::to_string(line) + "/direction", "out\n");
+    // The stored levels are the opposite of the output pins' levels now.
+    ASSERT_EQ(manager.GPIOGetLevel(TeskCHwIoManager::GPIO_BANK_ID, &levels), 1);
+    const unsigned int stored = ~levels & driven;
+    ASSERT_EQ(manager.SetGpioConfigData(1, static_cast<int>(directions), static_cast<int>(stored)), 1);
+    post("RESUME");
+    sync();
+    unsigned int now = 0;
+    ASSERT_EQ(manager.GPIOGetLevel(TeskCHwIoManager::GPIO_BANK_ID, &now), 1);
+    EXPECT_EQ(now & driven, stored) << "RESUME puts the stored levels on the output pins";
+
+    // Behind the daemon's back the pins go elsewhere (which stores them
+    // too), then the settings say where they belong again.
+    ASSERT_EQ(manager.GPIOSetLevel(TeskCHwIoManager::GPIO_BANK_ID, driven, ~stored & driven), 1);
+    ASSERT_EQ(manager.SetGpioConfigData(1, static_cast<int>(directions), static_cast<int>(stored)), 1);
+    post("RESUME");
+    sync();
+    ASSERT_EQ(manager.GPIOGetLevel(TeskCHwIoManager::GPIO_BANK_ID, &now), 1);
+    EXPECT_EQ(now & driven, stored);
+    EXPECT_EQ(count("Restore GPIO done"), 2) << "one for each RESUME";
+    EXPECT_EQ(stopDaemon(), 0);
+}
+
+TEST_F(DaemonRestore, ResumeRestoresTheCachedFanCurves) {
+    TeskCHwIoManager manager;
     int version = 0, step = 0, modes = 0, manual = 0;
-    const bool gpioBuilt = manager.GPIOGetLevel(TeskCHwIoManager::GPIO_BANK_ID, &levels) == 1 &&
-                           manager.GPIOGetDirection(TeskCHwIoManager::GPIO_BANK_ID, &directions) == 1;
     int fan = -1;
     unsigned int cached[8] = {}, setpoints[8] = {};
     if (manager.GetFanControlCapability(&version, &step, &modes, &manual) == 1) {
@@ -47,31 +88,14 @@ TEST_F(DaemonRestore, ResumeRestoresTheStoredGpioLevelsAndTheCachedFanCurves) {
             if (manager.GetFanControlFanSupport(f, &supported) == 1 && supported) fan = static_cast<int>(f);
         }
     }
-    const bool fansBuilt =
-        fan >= 0 && manager.GetFanControlFanDataByFanStep(static_cast<unsigned>(fan), static_cast<unsigned>(step),
-                                                          cached, setpoints) == 1;
-    if (!gpioBuilt || !fansBuilt)
-        GTEST_SKIP() << "waits for the board manager's operations:" << (gpioBuilt ? "" : " GPIO pins")
-                     << (fansBuilt ? "" : " fan curves");
+    if (fan < 0 || manager.GetFanControlFanDataByFanStep(static_cast<unsigned>(fan), static_cast<unsigned>(step),
+                                                         cached, setpoints) != 1)
+        GTEST_SKIP() << "waits for the board manager's fan curve operations";
 
     // The daemon starts and caches the board's fan curves.
     startDaemonAndWait();
-
-    // GPIO: the stored levels are the opposite of the output pins' levels now.
-    ASSERT_EQ(manager.GPIOQueryId(TeskCHwIoManager::GPIO_BANK_ID, &inputs, &outputs), 1);
-    int pinType = 0;
-    ASSERT_EQ(manager.GetGpioPinType(&pinType), 1);
-    const unsigned int valueMask = pinType == TeskCHwIoManager::GPIO_PIN_TYPE_DIO ? 0xF : 0xFF;
-    const unsigned int driven = outputs & valueMask;
-    ASSERT_NE(driven, 0u) << "the board needs output pins";
-    const unsigned int stored = ~levels & driven;
-    // Behind the daemon's back: the pins go elsewhere, then the settings say
-    // where they belong.
-    ASSERT_EQ(manager.GPIOSetLevel(TeskCHwIoManager::GPIO_BANK_ID, driven, ~stored & driven), 1);
-    ASSERT_EQ(manager.SetGpioConfigData(1, static_cast<int>(directions), static_cast<int>(stored)), 1);
-
-    // Fans: another curve goes straight to the controller, not stored and
-    // not told to the daemon.
+    // Another curve goes straight to the controller: not stored, and not
+    // told to the daemon.
     unsigned int other[8] = {};
     for (int i = 0; i < 8; ++i) other[i] = cached[i] + 5;
     ASSERT_EQ(manager.SetFanControlData2SioByFanStep(static_cast<unsigned>(fan), static_cast<unsigned>(step), other,
@@ -81,13 +105,7 @@ TEST_F(DaemonRestore, ResumeRestoresTheStoredGpioLevelsAndTheCachedFanCurves) {
 
     post("RESUME");
     sync();
-    EXPECT_EQ(count("Restore GPIO done"), 2) << "at start and on RESUME";
-    EXPECT_GE(count("Restore FanSetting fanid: " + std::to_string(fan)), 2);
-
-    unsigned int now = 0;
-    ASSERT_EQ(manager.GPIOGetLevel(TeskCHwIoManager::GPIO_BANK_ID, &now), 1);
-    EXPECT_EQ(now & driven, stored) << "the stored levels are back on the output pins";
-
+    EXPECT_GE(count("Restore FanSetting fanid: " + std::to_string(fan)), 2) << "at start and on RESUME";
     const auto restored = fanAttributes();
     EXPECT_NE(restored, changed) << "the curve written behind the daemon's back is gone";
     // What the daemon wrote is the curve it had cached.
