@@ -1,6 +1,7 @@
 // The real boardctld putting the board back as it was: on RESUME it restores
 // the stored GPIO levels and the fan curves it cached, after something else
 // changed them behind its back.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +20,8 @@ protected:
     std::map<std::string, std::string> fanAttributes() const {
         std::map<std::string, std::string> out;
         namespace fs = std::filesystem;
-        for (const auto& entry : fs::recursive_directory_iterator(treePath("/sys/devices"))) {
+        const fs::path devices = treePath("/sys/devices");
+        for (const auto& entry : fs::recursive_directory_iterator(devices)) {
             if (!entry.is_regular_file()) continue;
             const std::string name = entry.path().filename().string();
             if ((name.rfind("fan", 0) != 0 && name.rfind("pwm", 0) != 0) || name.find("_input") != std::string::npos)
@@ -27,7 +29,18 @@ protected:
             std::ifstream in(entry.path());
             std::stringstream text;
             text << in.rdbuf();
-            out[entry.path().string()] = text.str();
+            out[entry.path().lexically_relative(devices).string()] = text.str();
+        }
+        return out;
+    }
+    // The attributes whose values differ ("name: before -> after").
+    static std::vector<std::string> differences(const std::map<std::string, std::string>& before,
+                                                const std::map<std::string, std::string>& after) {
+        std::vector<std::string> out;
+        for (const auto& [name, value] : after) {
+            auto it = before.find(name);
+            std::string old = it == before.end() ? "(none)" : it->second;
+            if (old != value) out.push_back(name + ": " + old + " -> " + value);
         }
         return out;
     }
@@ -107,12 +120,12 @@ TEST_F(DaemonRestore, ResumeRestoresTheCachedFanCurves) {
     sync();
     EXPECT_GE(count("Restore FanSetting fanid: " + std::to_string(fan)), 2) << "at start and on RESUME";
     const auto restored = fanAttributes();
-    EXPECT_NE(restored, changed) << "the curve written behind the daemon's back is gone";
+    EXPECT_FALSE(differences(changed, restored).empty()) << "the curve written behind the daemon's back is gone";
     // What the daemon wrote is the curve it had cached.
     ASSERT_EQ(manager.SetFanControlData2SioByFanStep(static_cast<unsigned>(fan), static_cast<unsigned>(step), cached,
                                                      setpoints),
               1);
-    EXPECT_EQ(fanAttributes(), restored);
+    EXPECT_THAT(differences(restored, fanAttributes()), ::testing::IsEmpty());
     EXPECT_EQ(stopDaemon(), 0);
 }
 
