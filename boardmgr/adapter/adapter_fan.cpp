@@ -1,12 +1,12 @@
 // Fan control: the caller's fan numbers 0..4 map to the board's io fan ids
 // through ModelInfo's fan id map (-1: no such fan).
 //
-// Built so far: what the set-up and function support need (mode read,
-// capability with the manual bitmap limited to present fans, fan presence).
-// The mode and curve operations are still to come: until then they log their
-// name and fail with 0.
+// boardctld is told (FANSETTING_UPDATE) after every successful change made
+// for a caller, so it can restore the settings at start and on resume. The
+// Data2Sio writes and the 2Sio mode are its restore path and never notify.
 #include "adapter/adapter_guard.h"
 #include "adapter/hw_io_adapter.h"
+#include "ctrl_service/ctrl_service.h"
 #include "iolib/io_lib.h"
 #include "util/util.h"
 
@@ -15,6 +15,17 @@ using adapter_detail::kTag;
 
 namespace {
 constexpr int kFans = 5;
+constexpr int kModeNormal = 1;
+constexpr int kModeManual = 2;
+constexpr int kModeSilent = 3;
+constexpr int kModePerformance = 4;
+
+bool isPresetProfile(int mode) { return mode == kModeNormal || mode == kModeSilent || mode == kModePerformance; }
+
+// The result of the notification is not ours to report: the change stands.
+void notifyFanSettingChanged() {
+    guarded("NotifyIoCtrlServiceFanControlUpdateSetting", [] { NotifyIoCtrlServiceFanControlUpdateSetting(); });
+}
 }  // namespace
 
 int CHwIoAdapter::GetFanControlFanMode(int* mode) {
@@ -51,74 +62,190 @@ int CHwIoAdapter::GetFanControlCapability(int* modeVersion, int* stepCount, int*
     return result;
 }
 
-// --- still to come: the fan mode and curve operations ---
+// --- modes and curves
 
 int CHwIoAdapter::SetFanControlFanMode(int mode) {
     UTIL::Log_Debug(kTag, "SetFanControlFanMode(mode=%d)", mode);
-    return 0;  // fan control family: not built yet
+    int result = 0;
+    guarded("SetFanControlFanMode", [&] {
+        if (mode == kModeManual && mCurrentFanMode != kModeManual) {
+            // Fans that cannot take a manual curve stay on the NORMAL profile.
+            // io fan id 0 is a fan like any other: only -1 means none.
+            int list[kFans];
+            bool any = false;
+            for (int fan = 0; fan < kFans; ++fan) {
+                const int io = mModelInfo.GetIoFanId(fan);
+                list[fan] = (io >= 0 && !(mFanManualBitmap & (1 << fan))) ? io : -1;
+                any = any || list[fan] != -1;
+            }
+            if (any && iolib::TeskIoLibSetFanControlFanModeWithNsmf(list, kModeNormal) != 1) {
+                UTIL::Log_Error(kTag, "Fail to set normal profile for the fans of not supporting manual mode.");
+                return;
+            }
+        }
+        result = iolib::TeskIoLibSetFanControlFanMode(mode);
+        if (result == 1) {
+            mCurrentFanMode = mode;
+            notifyFanSettingChanged();
+        }
+    });
+    return result;
 }
 
 int CHwIoAdapter::SetFanControlFanMode2Sio(int mode) {
     UTIL::Log_Debug(kTag, "SetFanControlFanMode2Sio(mode=%d)", mode);
-    return 0;  // fan control family: not built yet
+    int result = 0;
+    guarded("SetFanControlFanMode2Sio", [&] { result = iolib::TeskIoLibSetFanControlFanMode2Sio(mode); });
+    return result;
 }
 
 int CHwIoAdapter::SetFanControlNormalMode() {
     UTIL::Log_Debug(kTag, "SetFanControlNormalMode");
-    return 0;  // fan control family: not built yet
+    int result = 0;
+    guarded("SetFanControlNormalMode", [&] {
+        std::array<int, kFans> list = mModelInfo.GetFanIdMapping();
+        result = iolib::TeskIoLibSetFanControlNormalMode(list.data());
+        if (result == 1) notifyFanSettingChanged();
+    });
+    return result;
 }
 
 int CHwIoAdapter::SetFanControlFanModeWithNsmf(int mode) {
     UTIL::Log_Debug(kTag, "SetFanControlFanModeWithNsmf(fanModeId=%d)", mode);
-    return 0;  // fan control family: not built yet
+    if (!isPresetProfile(mode)) return -2;
+    int result = 0;
+    guarded("SetFanControlFanModeWithNsmf", [&] {
+        std::array<int, kFans> list = mModelInfo.GetFanIdMapping();
+        result = iolib::TeskIoLibSetFanControlFanModeWithNsmf(list.data(), mode);
+        if (result == 1) {
+            mCurrentFanMode = mode;
+            notifyFanSettingChanged();
+        }
+    });
+    return result;
 }
 
-int CHwIoAdapter::SetFanControlManualModeByFan(unsigned int, unsigned int, unsigned int, unsigned int, unsigned int,
-                                               unsigned int, unsigned int, unsigned int, unsigned int) {
+bool CHwIoAdapter::fanTakesManualCurve(unsigned int fan) {
+    return fan < static_cast<unsigned int>(kFans) && mModelInfo.GetIoFanId(static_cast<int>(fan)) != -1 &&
+           (mFanManualBitmap & (1 << fan)) != 0;
+}
+
+bool CHwIoAdapter::switchToManualForCurve() {
+    if (mCurrentFanMode == kModeManual) return true;
+    if (SetFanControlFanMode(kModeManual) == 1) return true;
+    UTIL::Log_Error(kTag, "Fail to set fan mode to manual mode.");
+    return false;
+}
+
+int CHwIoAdapter::SetFanControlManualModeByFan(unsigned int fan, unsigned int temp1, unsigned int temp2,
+                                               unsigned int temp3, unsigned int temp4, unsigned int duty1,
+                                               unsigned int duty2, unsigned int duty3, unsigned int duty4) {
     UTIL::Log_Debug(kTag, "SetFanControlManualModeByFan");
-    return 0;  // fan control family: not built yet
+    if (!fanTakesManualCurve(fan)) return -2;
+    if (!switchToManualForCurve()) return 0;
+    int result = 0;
+    guarded("SetFanControlManualModeByFan", [&] {
+        const auto io = static_cast<unsigned int>(mModelInfo.GetIoFanId(static_cast<int>(fan)));
+        result = iolib::TeskIoLibSetFanControlManualModeByFan(fan, io, temp1, temp2, temp3, temp4, duty1, duty2, duty3,
+                                                              duty4);
+        if (result == 1) notifyFanSettingChanged();
+    });
+    return result;
 }
 
-int CHwIoAdapter::SetFanControlManualByFanStep(unsigned int fan, unsigned int stepCount, unsigned int*, unsigned int*) {
+int CHwIoAdapter::SetFanControlManualByFanStep(unsigned int fan, unsigned int stepCount, unsigned int* temperatures,
+                                               unsigned int* duties) {
     UTIL::Log_Debug(kTag, "SetFanControlManualByFanStep: FanId  = %d, StepCount = %d", static_cast<int>(fan),
                     static_cast<int>(stepCount));
-    return 0;  // fan control family: not built yet
+    if (!fanTakesManualCurve(fan)) return -2;
+    if (!switchToManualForCurve()) return 0;
+    int result = 0;
+    guarded("SetFanControlManualByFanStep", [&] {
+        const auto io = static_cast<unsigned int>(mModelInfo.GetIoFanId(static_cast<int>(fan)));
+        result = iolib::TeskIoLibSetFanControlManualByFanStep(fan, io, stepCount, temperatures, duties);
+        if (result == 1) notifyFanSettingChanged();
+    });
+    return result;
 }
 
-int CHwIoAdapter::SetFanControlData2SioByFan(unsigned int, unsigned int, unsigned int, unsigned int, unsigned int,
-                                             unsigned int, unsigned int, unsigned int, unsigned int) {
+int CHwIoAdapter::SetFanControlData2SioByFan(unsigned int fan, unsigned int temp1, unsigned int temp2,
+                                             unsigned int temp3, unsigned int temp4, unsigned int duty1,
+                                             unsigned int duty2, unsigned int duty3, unsigned int duty4) {
     UTIL::Log_Debug(kTag, "SetFanControlData2SioByFan");
-    return 0;  // fan control family: not built yet
+    const int io = mModelInfo.GetIoFanId(static_cast<int>(fan));
+    if (io == -1) return -2;
+    int result = 0;
+    guarded("SetFanControlData2SioByFan", [&] {
+        result = iolib::TeskIoLibFanControlData2SioByFan(static_cast<unsigned int>(io), temp1, temp2, temp3, temp4,
+                                                         duty1, duty2, duty3, duty4);
+    });
+    return result;
 }
 
-int CHwIoAdapter::SetFanControlData2SioByFanStep(unsigned int, unsigned int, unsigned int*, unsigned int*) {
+int CHwIoAdapter::SetFanControlData2SioByFanStep(unsigned int fan, unsigned int stepCount, unsigned int* temperatures,
+                                                 unsigned int* duties) {
     UTIL::Log_Debug(kTag, "SetFanControlData2SioByFanStep");
-    return 0;  // fan control family: not built yet
+    const int io = mModelInfo.GetIoFanId(static_cast<int>(fan));
+    if (io == -1) return -2;
+    int result = 0;
+    guarded("SetFanControlData2SioByFanStep", [&] {
+        result =
+            iolib::TeskIoLibFanControlData2SioByFanStep(static_cast<unsigned int>(io), stepCount, temperatures, duties);
+    });
+    return result;
 }
 
-int CHwIoAdapter::GetFanControlFanDataByFan(unsigned int fan, unsigned int*, unsigned int*, unsigned int*,
-                                            unsigned int*, unsigned int*, unsigned int*, unsigned int*, unsigned int*) {
+// --- curve reads
+
+int CHwIoAdapter::GetFanControlFanDataByFan(unsigned int fan, unsigned int* temp1, unsigned int* temp2,
+                                            unsigned int* temp3, unsigned int* temp4, unsigned int* duty1,
+                                            unsigned int* duty2, unsigned int* duty3, unsigned int* duty4) {
     UTIL::Log_Debug(kTag, "GetFanControlFanDataByFan(FanId=%d)", static_cast<int>(fan));
-    return 0;  // fan control family: not built yet
+    const int io = mModelInfo.GetIoFanId(static_cast<int>(fan));
+    if (io == -1) return -2;
+    int result = 0;
+    guarded("GetFanControlFanDataByFan", [&] {
+        result = iolib::TeskIoLibGetFanControlFanDataByFan(static_cast<unsigned int>(io), temp1, temp2, temp3, temp4,
+                                                           duty1, duty2, duty3, duty4);
+    });
+    return result;
 }
 
-int CHwIoAdapter::GetFanControlFanDataByFanStep(unsigned int fan, unsigned int stepCount, unsigned int*,
-                                                unsigned int*) {
+int CHwIoAdapter::GetFanControlFanDataByFanStep(unsigned int fan, unsigned int stepCount, unsigned int* temperatures,
+                                                unsigned int* duties) {
     UTIL::Log_Debug(kTag, "GetFanControlFanDataByFanStep: FanId = %d, StepCount = %d", static_cast<int>(fan),
                     static_cast<int>(stepCount));
-    return 0;  // fan control family: not built yet
+    const int io = mModelInfo.GetIoFanId(static_cast<int>(fan));
+    if (io == -1) return -2;
+    int result = 0;
+    guarded("GetFanControlFanDataByFanStep", [&] {
+        result = iolib::TeskIoLibGetFanControlFanDataByFanStep(static_cast<unsigned int>(io), stepCount, temperatures,
+                                                               duties);
+    });
+    return result;
 }
 
-int CHwIoAdapter::GetFanControlNsmfDataByFan(unsigned int fan, unsigned int*, unsigned int*, unsigned int*,
-                                             unsigned int*, unsigned int*, unsigned int*, unsigned int*,
-                                             unsigned int*) {
+// The preset tables are kept per board fan, so these take the fan number.
+int CHwIoAdapter::GetFanControlNsmfDataByFan(unsigned int fan, unsigned int* temp1, unsigned int* temp2,
+                                             unsigned int* temp3, unsigned int* temp4, unsigned int* duty1,
+                                             unsigned int* duty2, unsigned int* duty3, unsigned int* duty4) {
     UTIL::Log_Debug(kTag, "GetFanControlNsmfDataByFan(FanId=%d)", static_cast<int>(fan));
-    return 0;  // fan control family: not built yet
+    int result = 0;
+    guarded("GetFanControlNsmfDataByFan", [&] {
+        result =
+            iolib::TeskIoLibGetFanControlNsmfDataByFan(fan, temp1, temp2, temp3, temp4, duty1, duty2, duty3, duty4);
+    });
+    return result;
 }
 
 int CHwIoAdapter::GetFanControlNsmfDataByFanStep(unsigned int fan, unsigned int mode, unsigned int stepCount,
-                                                 unsigned int*, unsigned int*) {
+                                                 unsigned int* temperatures, unsigned int* duties) {
     UTIL::Log_Debug(kTag, "GetFanControlNsmfDataByFanStep(), FanId=%d, ModeId=%d, StepCount=%d", static_cast<int>(fan),
                     static_cast<int>(mode), static_cast<int>(stepCount));
-    return 0;  // fan control family: not built yet
+    if (!isPresetProfile(static_cast<int>(mode)) || !(mFanModeListBitmap & (1 << mode))) return -2;
+    int result = 0;
+    guarded("GetFanControlNsmfDataByFanStep", [&] {
+        result = iolib::TeskIoLibGetFanControlNsmfDataByFanStep(fan, mode, stepCount, temperatures, duties);
+    });
+    return result;
 }

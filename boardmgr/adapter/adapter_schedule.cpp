@@ -1,8 +1,6 @@
-// Power schedule: type 1 power-on, 2 shutdown, 3 suspend, 4 restart.
-//
-// Built so far: the sleep-support query of function support. The schedule
-// operations are still to come: until then they log their line and fail
-// with 0.
+// Power schedule: type 1 power-on, 2 shutdown, 3 suspend, 4 restart. The
+// operations pass their values straight to libboardio and hand back its
+// result unchanged, -4 (a full-week schedule of the type is on) included.
 #include "adapter/adapter_guard.h"
 #include "adapter/hw_io_adapter.h"
 #include "iolib/io_lib.h"
@@ -23,40 +21,62 @@ int CHwIoAdapter::GetPowerScheduleSleepSupport(bool* supported) {
     return 1;
 }
 
-// --- still to come ---
-
 int CHwIoAdapter::SetDevicePowerSchedule(int type, int freq, int date, int dow, int hour, int minute, int second,
-                                         bool) {
+                                         bool startWhenAvailable) {
     UTIL::Log_Debug(kTag, "SetDevicePowerSchedule(type=%d, freq=%d, date=%d, dow=%d, hour=%d, minute=%d, second=%d)",
                     type, freq, date, dow, hour, minute, second);
-    return 0;  // power schedule family: not built yet
+    int result = 0;
+    guarded("SetDevicePowerSchedule",
+            [&] { result = iolib::SetPowerSchedule(type, freq, date, dow, hour, minute, second, startWhenAvailable); });
+    return result;
 }
 
-int CHwIoAdapter::GetDevicePowerSchedule(int type, int*, int*, int*, int*, int*, int*) {
+int CHwIoAdapter::GetDevicePowerSchedule(int type, int* freq, int* date, int* dow, int* hour, int* minute,
+                                         int* second) {
     UTIL::Log_Debug(kTag, "GetDevicePowerSchedule(type=%d)", type);
-    return 0;  // power schedule family: not built yet
+    int result = 0;
+    guarded("GetDevicePowerSchedule",
+            [&] { result = iolib::GetPowerSchedule(type, freq, date, dow, hour, minute, second); });
+    return result;
 }
 
 int CHwIoAdapter::SetDevicePowerScheduleFullWeek(int type, bool switchOn, int monHour, int monMinute, int tueHour,
                                                  int tueMinute, int wedHour, int wedMinute, int thuHour, int thuMinute,
                                                  int friHour, int friMinute, int satHour, int satMinute, int sunHour,
-                                                 int sunMinute, bool) {
+                                                 int sunMinute, bool startWhenAvailable) {
     UTIL::Log_Debug(kTag,
                     "SetDevicePowerScheduleFullWeek(type=%d, SwitchOn=%d, MonHr=%d, MonMin=%d, TueHr=%d, TueMin=%d, "
                     "WedHr=%d, WedMin=%d, ThuHr=%d, ThuMin=%d, FriHr=%d, FriMin=%d, SatHr=%d, SatMin=%d, SuunHr=%d, "
                     "SunMin=%d)",
                     type, switchOn ? 1 : 0, monHour, monMinute, tueHour, tueMinute, wedHour, wedMinute, thuHour,
                     thuMinute, friHour, friMinute, satHour, satMinute, sunHour, sunMinute);
-    return 0;  // power schedule family: not built yet
+    int result = 0;
+    guarded("SetDevicePowerScheduleFullWeek", [&] {
+        result = iolib::SetPowerScheduleFullWeek(type, switchOn, monHour, monMinute, tueHour, tueMinute, wedHour,
+                                                 wedMinute, thuHour, thuMinute, friHour, friMinute, satHour, satMinute,
+                                                 sunHour, sunMinute, startWhenAvailable);
+    });
+    return result;
 }
 
-int CHwIoAdapter::GetDevicePowerScheduleFullWeek(int type, bool*, int*, int*, int*, int*, int*, int*, int*, int*, int*,
-                                                 int*, int*, int*, int*, int*) {
+int CHwIoAdapter::GetDevicePowerScheduleFullWeek(int type, bool* switchOn, int* monHour, int* monMinute, int* tueHour,
+                                                 int* tueMinute, int* wedHour, int* wedMinute, int* thuHour,
+                                                 int* thuMinute, int* friHour, int* friMinute, int* satHour,
+                                                 int* satMinute, int* sunHour, int* sunMinute) {
     UTIL::Log_Debug(kTag, "GetDevicePowerScheduleFullWeek(type=%d)", type);
-    return 0;  // power schedule family: not built yet
+    int result = 0;
+    guarded("GetDevicePowerScheduleFullWeek", [&] {
+        result = iolib::GetPowerScheduleFullWeek(type, switchOn, monHour, monMinute, tueHour, tueMinute, wedHour,
+                                                 wedMinute, thuHour, thuMinute, friHour, friMinute, satHour, satMinute,
+                                                 sunHour, sunMinute);
+    });
+    return result;
 }
 
 int CHwIoAdapter::UpdateBootUpFullWeek() {
     UTIL::Log_Debug(kTag, "UpdateBootUpFullWeek");
-    return 0;  // power schedule family: not built yet
+    int result = 0;
+    // The export itself; its wrapper has no caller.
+    guarded("UpdateBootUpFullWeek", [&] { result = ::UpdateDeviceBootUpFullWeek(); });
+    return result;
 }

@@ -1,9 +1,6 @@
 // Watchdog. A start with automatic clear stores the settings and hands the
 // clearing to boardctld; a stop stores the switch off, stops the hardware
 // and tells boardctld.
-//
-// Built so far: start and stop. The remaining operations are still to come:
-// until then they fail with 0.
 #include "adapter/adapter_guard.h"
 #include "adapter/hw_io_adapter.h"
 #include "ctrl_service/ctrl_service.h"
@@ -43,29 +40,42 @@ int CHwIoAdapter::WatchdogStop() {
     return result;
 }
 
-// --- still to come ---
-
-int CHwIoAdapter::GetWatchdogCapability(int*, int*, int*) {
-    return 0;  // watchdog family: not built yet
+int CHwIoAdapter::GetWatchdogCapability(int* maxDelay, int* maxClear, int* maxReset) {
+    // The same limits on every board: delay and reset up to 255 s; the clear
+    // time has no limit of its own.
+    *maxDelay = 255;
+    *maxClear = 0;
+    *maxReset = 255;
+    return 1;
 }
 
-int CHwIoAdapter::GetWatchdogTimerValue(unsigned int*) {
-    return 0;  // watchdog family: not built yet
+int CHwIoAdapter::GetWatchdogTimerValue(unsigned int* seconds) {
+    int result = 0;
+    guarded("GetWatchdogTimerValue", [&] { result = iolib::GetWDTTimerValue(seconds); });
+    return result;
 }
 
 int CHwIoAdapter::SetWatchdogTimerValue(unsigned int seconds) {
     UTIL::Log_Debug(kTag, "SetWatchdogTimerValue(timerLimiteSecs=%u)", seconds);
-    return 0;  // watchdog family: not built yet
+    int result = 0;
+    guarded("SetWatchdogTimerValue", [&] { result = iolib::SetWDTTimerValue(seconds); });
+    return result;
 }
 
 int CHwIoAdapter::DisableWatchdogTimer() {
-    return 0;  // watchdog family: not built yet
+    int result = 0;
+    guarded("DisableWatchdogTimer", [&] { result = iolib::DisableWDTTimer(); });
+    return result;
 }
 
 int CHwIoAdapter::WatchDogClearTime() {
-    return 0;  // watchdog family: not built yet
+    int result = 0;
+    guarded("WatchDogClearTime", [&] { result = iolib::WDTClearTime(); });
+    return result;
 }
 
-int CHwIoAdapter::GetWatchDogServiceStatus(bool*) {
-    return 0;  // watchdog family: not built yet
+int CHwIoAdapter::GetWatchDogServiceStatus(bool* running) {
+    int result = 0;
+    guarded("GetWatchDogServiceStatus", [&] { result = iolib::WDTServiceStatus(running); });
+    return result;
 }

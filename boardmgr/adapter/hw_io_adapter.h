@@ -187,6 +187,13 @@ private:
     void initIoLib();
     void readFanCachesAtSetUp();
     void fillSensorNameTables();
+    // Fan control (adapter_fan.cpp): the fan is present and takes manual
+    // curves; the switch to MANUAL a curve write needs first.
+    bool fanTakesManualCurve(unsigned int fan);
+    bool switchToManualForCurve();
+    // Sensors (adapter_sensors.cpp): the caller's fan speed id as libboardio
+    // numbers it.
+    int fanSpeedIdForIoLib(int fanType);
     // GPIO kind and hardware-monitor kind handed to libboardio's initialisation.
     int gpioKindForIoLib() const;
     int monitorKindForIoLib() const;

@@ -160,6 +160,7 @@ TEST_F(ManagerChecks, WatchdogStart) {
 }
 
 TEST_F(ManagerChecks, FanControl) {
+    b().placeSenderScript("exit 0");  // successful changes tell boardctld
     int mode = 0, a = 0, c = 0;
     bool flag = false;
     auto* o = o_;

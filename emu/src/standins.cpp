@@ -1,7 +1,6 @@
 // The outside tools the emulated board answers for. Each back-end that runs a
 // tool adds its stand-in here.
 #include "emu/standin.h"
-
 #include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
 #include "standins/dmidecode.h"
@@ -19,13 +18,20 @@ platform::RunResult exitWith(int code, std::string output) {
     return r;
 }
 
+platform::RunResult exitWith(int code, std::string output, const std::string& errorOutput,
+                             const platform::RunOptions& options) {
+    auto r = exitWith(code, std::move(output));
+    if (options.mergeStderr)
+        r.output += errorOutput;
+    else
+        r.errorOutput = errorOutput;
+    return r;
+}
+
 std::vector<StandInEntry> makeStandIns() {
     return {
-        {"cat", catStandIn},
-        {"LTeskIotSetupMod", fwsetupToolStandIn},
-        {"dmidecode", dmidecodeStandIn},
-        {"modprobe", modprobeStandIn},
-        {"systemctl", systemctlStandIn},
+        {"cat", catStandIn},           {"LTeskIotSetupMod", fwsetupToolStandIn}, {"dmidecode", dmidecodeStandIn},
+        {"modprobe", modprobeStandIn}, {"systemctl", systemctlStandIn},
     };
 }
 

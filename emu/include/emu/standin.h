@@ -24,5 +24,9 @@ std::vector<StandInEntry> makeStandIns();
 
 // Result helpers for stand-ins.
 platform::RunResult exitWith(int code, std::string output = {});
+// The same with error output, put after the output when the caller merges
+// the two streams.
+platform::RunResult exitWith(int code, std::string output, const std::string& errorOutput,
+                             const platform::RunOptions& options);
 
 }  // namespace emu

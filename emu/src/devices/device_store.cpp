@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -120,14 +121,33 @@ void clearFaults(const Board& board, const std::string& device) {
     std::filesystem::remove(dir + "/inject");
 }
 
-void logRequest(const Board& board, const std::string& device, const std::string& line) {
+void logRequest(const Board& board, const std::string& device, unsigned long code, const std::string& bytes) {
     std::string dir = folder(board, device);
     std::filesystem::create_directories(dir);
-    appendLine(dir + "/requests", line);
+    appendLine(dir + "/requests", codeText(code) + " " + bytes);
 }
 
-std::vector<std::string> requestLog(const Board& board, const std::string& device) {
-    return lines(folder(board, device) + "/requests");
+std::string codeText(unsigned long code) {
+    char b[32];
+    std::snprintf(b, sizeof b, "0x%lx", code);
+    return b;
+}
+
+int refuseUnknownRequest(const Board& board, const std::string& device, unsigned long request) {
+    logRequest(board, device, request, "-");
+    board.recordEvent(device + " " + codeText(request) + " unknown request");
+    errno = ENOTTY;
+    return -1;
+}
+
+std::vector<LoggedRequest> loggedRequests(const Board& board, const std::string& device) {
+    std::vector<LoggedRequest> out;
+    for (const auto& line : lines(folder(board, device) + "/requests")) {
+        auto sp = line.find(' ');
+        if (sp == std::string::npos) continue;
+        out.push_back({std::stoul(line.substr(0, sp), nullptr, 16), line.substr(sp + 1)});
+    }
+    return out;
 }
 
 void clearRequestLog(const Board& board, const std::string& device) {

@@ -36,9 +36,20 @@ std::optional<long> fault(const Board& board, const std::string& device, const s
                           const std::string& request);
 void clearFaults(const Board& board, const std::string& device);
 
-void logRequest(const Board& board, const std::string& device, const std::string& line);
-std::vector<std::string> requestLog(const Board& board, const std::string& device);
+// The request log, one "<code> <bytes>" line a request: the code as
+// codeText writes it, the bytes in hex ("-" for an unknown request).
+void logRequest(const Board& board, const std::string& device, unsigned long code, const std::string& bytes);
+struct LoggedRequest {
+    unsigned long code = 0;
+    std::string bytes;
+};
+std::vector<LoggedRequest> loggedRequests(const Board& board, const std::string& device);
 void clearRequestLog(const Board& board, const std::string& device);
+// A request code as the log and the board's events write it ("0x...").
+std::string codeText(unsigned long code);
+// A code the driver does not know: logged without bytes, recorded as
+// "<device> <code> unknown request", and the ioctl fails with ENOTTY (-1).
+int refuseUnknownRequest(const Board& board, const std::string& device, unsigned long request);
 
 // The board's clock as the emulated host shows it (CLOCK_MONOTONIC plus the
 // tree's offset), so virtual sleeps and advanceClock move device timers.

@@ -1,10 +1,10 @@
 #include "tavri_wdt_device.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 
+#include "store_device_model.h"
 #include "wdt_state_fields.h"
 
 namespace emu {
@@ -92,26 +92,17 @@ uint32_t apply(const Board& board, unsigned nr, uint8_t* rec, State& s, long lon
     return 0;
 }
 
-std::string codeText(unsigned long code) {
-    char b[32];
-    std::snprintf(b, sizeof b, "0x%lx", code);
-    return b;
-}
-
 class WdtFile final : public DeviceFile {
 public:
     explicit WdtFile(Board board) : board_(std::move(board)) {}
 
     int ioctl(unsigned long request, void* arg) override {
         unsigned nr = static_cast<unsigned>(request & 0xff);
-        std::string event = std::string(wdt::kStateName) + " " + codeText(request);
+        std::string event = std::string(wdt::kStateName) + " " + devstate::codeText(request);
         // The record's length comes from the request number: the code's
         // size field says 8 for every request.
         if (request != wdt::requestCode(nr) || wdt::recordSize(nr) == 0) {
-            devstate::logRequest(board_, wdt::kStateName, codeText(request) + " -");
-            board_.recordEvent(event + " unknown request");
-            errno = ENOTTY;
-            return -1;
+            return devstate::refuseUnknownRequest(board_, wdt::kStateName, request);
         }
         if (!arg) {
             errno = EFAULT;
@@ -120,7 +111,7 @@ public:
         Layout l = layoutOf(nr);
         uint8_t rec[16] = {};
         std::memcpy(rec, arg, l.size);
-        devstate::logRequest(board_, wdt::kStateName, codeText(request) + " " + devstate::hex(rec, l.size));
+        devstate::logRequest(board_, wdt::kStateName, request, devstate::hex(rec, l.size));
 
         std::string key = devstate::requestKey(nr);
         auto injectedError = devstate::fault(board_, wdt::kStateName, "error", key);
@@ -159,22 +150,10 @@ private:
     Board board_;
 };
 
-class WdtModel final : public DeviceModel {
-public:
-    bool handles(const Board& board, const std::string& hostPath) const override {
-        return hostPath == wdt::kDevicePath && board.exists(hostPath);
-    }
-    std::unique_ptr<DeviceFile> open(const Board& board, const std::string&, int, int* error) override {
-        if (auto err = devstate::fault(board, wdt::kStateName, "errno", "open")) {
-            *error = static_cast<int>(*err);
-            return nullptr;
-        }
-        return std::make_unique<WdtFile>(board);
-    }
-};
-
 }  // namespace
 
-std::unique_ptr<DeviceModel> makeTavriWdtDeviceModel() { return std::make_unique<WdtModel>(); }
+std::unique_ptr<DeviceModel> makeTavriWdtDeviceModel() {
+    return std::make_unique<StoreDeviceModel<WdtFile>>(wdt::kDevicePath, wdt::kStateName);
+}
 
 }  // namespace emu

@@ -81,14 +81,11 @@ unsigned secondsLeft(const Board& board) { return secondsLeft(state(board), devs
 
 std::vector<Call> requests(const Board& board) {
     std::vector<Call> out;
-    for (const auto& line : devstate::requestLog(board, kStateName)) {
-        auto sp = line.find(' ');
-        if (sp == std::string::npos) continue;
+    for (const auto& logged : devstate::loggedRequests(board, kStateName)) {
         Call c;
-        c.code = std::stoul(line.substr(0, sp), nullptr, 16);
-        std::string hex = line.substr(sp + 1);
-        c.record.resize(hex.size() / 2);
-        if (!devstate::unhex(hex, c.record.data(), c.record.size())) c.record.clear();
+        c.code = logged.code;
+        c.record.resize(logged.bytes.size() / 2);
+        if (!devstate::unhex(logged.bytes, c.record.data(), c.record.size())) c.record.clear();
         out.push_back(c);
     }
     return out;

@@ -1,11 +1,11 @@
 #include "wmi_hdmi_device.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "device_store.h"
 #include "emu/wmi_device.h"
+#include "store_device_model.h"
 #include "wmi_state_fields.h"
 
 namespace emu {
@@ -176,25 +176,16 @@ Block answer(unsigned nr, const Block& in, State& s) {
     return out;
 }
 
-std::string codeText(unsigned long code) {
-    char b[32];
-    std::snprintf(b, sizeof b, "0x%lx", code);
-    return b;
-}
-
 class WmiFile final : public DeviceFile {
 public:
     explicit WmiFile(Board board) : board_(std::move(board)) {}
 
     int ioctl(unsigned long request, void* arg) override {
         unsigned nr = static_cast<unsigned>(request & 0xff);
-        std::string event = std::string(wmi::kStateName) + " " + codeText(request);
+        std::string event = std::string(wmi::kStateName) + " " + devstate::codeText(request);
         // Only a code the driver knows says the argument is a 256-byte block.
         if (request != wmi::requestCode(nr) || !knownRequest(nr)) {
-            devstate::logRequest(board_, wmi::kStateName, codeText(request) + " -");
-            board_.recordEvent(event + " unknown request");
-            errno = ENOTTY;
-            return -1;
+            return devstate::refuseUnknownRequest(board_, wmi::kStateName, request);
         }
         if (!arg) {
             errno = EFAULT;
@@ -202,7 +193,7 @@ public:
         }
         Block in;
         std::memcpy(in.data(), arg, in.size());
-        devstate::logRequest(board_, wmi::kStateName, codeText(request) + " " + devstate::hex(in.data(), in.size()));
+        devstate::logRequest(board_, wmi::kStateName, request, devstate::hex(in.data(), in.size()));
         event += " in " + devstate::hex(in.data(), 4);
 
         std::string key = devstate::requestKey(nr);
@@ -233,22 +224,10 @@ private:
     Board board_;
 };
 
-class WmiModel final : public DeviceModel {
-public:
-    bool handles(const Board& board, const std::string& hostPath) const override {
-        return hostPath == wmi::kDevicePath && board.exists(hostPath);
-    }
-    std::unique_ptr<DeviceFile> open(const Board& board, const std::string&, int, int* error) override {
-        if (auto err = devstate::fault(board, wmi::kStateName, "errno", "open")) {
-            *error = static_cast<int>(*err);
-            return nullptr;
-        }
-        return std::make_unique<WmiFile>(board);
-    }
-};
-
 }  // namespace
 
-std::unique_ptr<DeviceModel> makeWmiHdmiDeviceModel() { return std::make_unique<WmiModel>(); }
+std::unique_ptr<DeviceModel> makeWmiHdmiDeviceModel() {
+    return std::make_unique<StoreDeviceModel<WmiFile>>(wmi::kDevicePath, wmi::kStateName);
+}
 
 }  // namespace emu

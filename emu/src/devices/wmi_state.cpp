@@ -170,12 +170,10 @@ Block ledBlock(const Board& board) { return state(board).led; }
 
 std::vector<Call> requests(const Board& board) {
     std::vector<Call> out;
-    for (const auto& line : devstate::requestLog(board, kStateName)) {
-        auto sp = line.find(' ');
-        if (sp == std::string::npos) continue;
+    for (const auto& logged : devstate::loggedRequests(board, kStateName)) {
         Call c;
-        c.code = std::stoul(line.substr(0, sp), nullptr, 16);
-        devstate::unhex(line.substr(sp + 1), c.block.data(), c.block.size());
+        c.code = logged.code;
+        devstate::unhex(logged.bytes, c.block.data(), c.block.size());
         out.push_back(c);
     }
     return out;

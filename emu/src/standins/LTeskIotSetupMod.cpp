@@ -11,16 +11,6 @@ namespace {
 
 using fwsetup::Failure;
 
-platform::RunResult answer(int code, const std::string& out, const std::string& err,
-                           const platform::RunOptions& options) {
-    auto r = exitWith(code, out);
-    if (options.mergeStderr)
-        r.output += err;
-    else
-        r.errorOutput = err;
-    return r;
-}
-
 bool sameWord(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
 
 // The tool takes plain decimal numbers, as the firmware's option fields do.
@@ -59,7 +49,7 @@ const char* kUsage =
 platform::RunResult fwsetupToolStandIn(const Board& board, const std::vector<std::string>& argv,
                                        const platform::RunOptions& options) {
     // argv: tool, method, up to two values, "NoCheck".
-    if (argv.size() < 4 || argv.size() > 5 || argv.back() != "NoCheck") return answer(2, "", kUsage, options);
+    if (argv.size() < 4 || argv.size() > 5 || argv.back() != "NoCheck") return exitWith(2, "", kUsage, options);
     const std::string& method = argv[1];
     const std::string& word = argv[2];
 
@@ -68,39 +58,39 @@ platform::RunResult fwsetupToolStandIn(const Board& board, const std::vector<std
             case Failure::NotStarted:
                 return platform::RunResult{};
             case Failure::NonZeroExit:
-                return answer(1, "", "LTeskIotSetupMod: firmware interface error\n", options);
+                return exitWith(1, "", "LTeskIotSetupMod: firmware interface error\n", options);
             case Failure::NoMarker:
-                return answer(0, "Done\n", "", options);
+                return exitWith(0, "Done\n", "", options);
         }
     }
 
     if (sameWord(method, "CheckPassword")) {
-        if (argv.size() != 4) return answer(2, "", kUsage, options);
-        if (word != fwsetup::password(board)) return answer(1, "", "Password check failed\n", options);
-        return answer(0, "Success\n", "", options);
+        if (argv.size() != 4) return exitWith(2, "", kUsage, options);
+        if (word != fwsetup::password(board)) return exitWith(1, "", "Password check failed\n", options);
+        return exitWith(0, "Success\n", "", options);
     }
 
     if (sameWord(method, "SetOptionData")) {
-        if (argv.size() != 5) return answer(2, "", kUsage, options);
+        if (argv.size() != 5) return exitWith(2, "", kUsage, options);
         long long value = 0;
-        if (!parseDecimal(argv[3], &value)) return answer(2, "", "Invalid value: " + argv[3] + "\n", options);
+        if (!parseDecimal(argv[3], &value)) return exitWith(2, "", "Invalid value: " + argv[3] + "\n", options);
         if (!fwsetup::writeOptionValue(board, word, value))
-            return answer(3, "", "Option not found: " + word + "\n", options);
-        return answer(0, "Option " + word + " set\nSuccess\n", "", options);
+            return exitWith(3, "", "Option not found: " + word + "\n", options);
+        return exitWith(0, "Option " + word + " set\nSuccess\n", "", options);
     }
 
     if (sameWord(method, "GetOptionData")) {
         bool additional = argv.size() == 5;
-        if (additional && argv[3] != "AData") return answer(2, "", kUsage, options);
+        if (additional && argv[3] != "AData") return exitWith(2, "", kUsage, options);
         auto all = fwsetup::loadOptions(board);
         auto it = all.find(word);
-        if (it == all.end()) return answer(3, "", "Option not found: " + word + "\n", options);
+        if (it == all.end()) return exitWith(3, "", "Option not found: " + word + "\n", options);
         const auto& o = it->second;
-        if (additional && o.data) return answer(0, "Success\nAddition Data:\n" + dataLines(*o.data), "", options);
-        return answer(0, "Success, Value: " + hex(o.value) + "\n", "", options);
+        if (additional && o.data) return exitWith(0, "Success\nAddition Data:\n" + dataLines(*o.data), "", options);
+        return exitWith(0, "Success, Value: " + hex(o.value) + "\n", "", options);
     }
 
-    return answer(2, "", "Unknown method: " + method + "\n" + kUsage, options);
+    return exitWith(2, "", "Unknown method: " + method + "\n" + kUsage, options);
 }
 
 }  // namespace emu

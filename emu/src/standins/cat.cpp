@@ -16,12 +16,7 @@ platform::RunResult catStandIn(const Board& board, const std::vector<std::string
             code = 1;
         }
     }
-    auto r = exitWith(code, out);
-    if (options.mergeStderr)
-        r.output += err;
-    else
-        r.errorOutput = err;
-    return r;
+    return exitWith(code, out, err, options);
 }
 
 }  // namespace emu
