@@ -51,11 +51,8 @@ TEST_F(DaemonRestore, ResumeRestoresTheStoredGpioLevels) {
     // The daemon's start exports the board's GPIO lines.
     startDaemonAndWait();
     unsigned int levels = 0, directions = 0, inputs = 0, outputs = 0;
-    const int levelRead = manager.GPIOGetLevel(TeskCHwIoManager::GPIO_BANK_ID, &levels);
-    const int directionRead = manager.GPIOGetDirection(TeskCHwIoManager::GPIO_BANK_ID, &directions);
-    if (levelRead != 1 || directionRead != 1)
-        GTEST_SKIP() << "waits for the board manager's GPIO pin operations (bank level read " << levelRead
-                     << ", direction read " << directionRead << ")";
+    ASSERT_EQ(manager.GPIOGetLevel(TeskCHwIoManager::GPIO_BANK_ID, &levels), 1);
+    ASSERT_EQ(manager.GPIOGetDirection(TeskCHwIoManager::GPIO_BANK_ID, &directions), 1);
 
     ASSERT_EQ(manager.GPIOQueryId(TeskCHwIoManager::GPIO_BANK_ID, &inputs, &outputs), 1);
     int pinType = 0;
@@ -95,15 +92,15 @@ TEST_F(DaemonRestore, ResumeRestoresTheCachedFanCurves) {
     int version = 0, step = 0, modes = 0, manual = 0;
     int fan = -1;
     unsigned int cached[8] = {}, setpoints[8] = {};
-    if (manager.GetFanControlCapability(&version, &step, &modes, &manual) == 1) {
-        for (unsigned int f = 0; f < 5 && fan < 0; ++f) {
-            bool supported = false;
-            if (manager.GetFanControlFanSupport(f, &supported) == 1 && supported) fan = static_cast<int>(f);
-        }
+    ASSERT_EQ(manager.GetFanControlCapability(&version, &step, &modes, &manual), 1);
+    for (unsigned int f = 0; f < 5 && fan < 0; ++f) {
+        bool supported = false;
+        if (manager.GetFanControlFanSupport(f, &supported) == 1 && supported) fan = static_cast<int>(f);
     }
-    if (fan < 0 || manager.GetFanControlFanDataByFanStep(static_cast<unsigned>(fan), static_cast<unsigned>(step),
-                                                         cached, setpoints) != 1)
-        GTEST_SKIP() << "waits for the board manager's fan curve operations";
+    ASSERT_GE(fan, 0) << "the board needs a fan with fan control";
+    ASSERT_EQ(manager.GetFanControlFanDataByFanStep(static_cast<unsigned>(fan), static_cast<unsigned>(step), cached,
+                                                    setpoints),
+              1);
 
     // The daemon starts and caches the board's fan curves.
     startDaemonAndWait();

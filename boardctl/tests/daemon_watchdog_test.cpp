@@ -16,12 +16,6 @@ using Calls = std::vector<std::vector<std::string>>;
 
 class DaemonWatchdog : public DaemonTest {
 protected:
-    // Whether the board manager can reach this board's watchdog yet: the
-    // keep-alive checks need the adapter's watchdog operations.
-    static bool managerDrivesTheWatchdog(TeskCHwIoManager& manager) {
-        bool running = false;
-        return manager.WDogGetWdtServiceStatus(&running) == 1;
-    }
     int keepAlives() const { return eventCount(keepAliveEvent()); }
     // Moves the board's clock on by one clear period at a time and waits for
     // the keep-alive each period brings.
@@ -35,11 +29,6 @@ protected:
 };
 
 TEST_F(DaemonWatchdog, WdtStartKeepsTheWatchdogAliveAndWdtStopEndsTheKeepAlivesWithoutAHardwareCall) {
-    {
-        TeskCHwIoManager probe;
-        if (!managerDrivesTheWatchdog(probe))
-            GTEST_SKIP() << "the board manager's watchdog operations are not built yet";
-    }
     startDaemonAndWait();
     writeConfig(watchdogSettings(1, 0, 10, 2));
     post("WDT_START");
@@ -94,8 +83,6 @@ TEST_F(DaemonWatchdog, ManagerWatchdogStartWithAutomaticClearReachesTheDaemonThr
                                         "WDT_START created", "WDT's set reset timer 10", "WDT start"}));
     ASSERT_TRUE(eventually([&] { return count("WDT trigger") >= 1; })) << "delay 0: the timer fires at once";
 
-    if (!managerDrivesTheWatchdog(manager))
-        GTEST_SKIP() << "the hand-off works; the keep-alive checks wait for the board manager's watchdog operations";
     ASSERT_TRUE(eventually([&] { return keepAlives() >= 1; }));
     runPeriods(8, 2);
     EXPECT_EQ(wouldResets(), 0);
