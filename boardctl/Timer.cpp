@@ -10,11 +10,11 @@ bool create_timer(unsigned int firstSeconds, unsigned int periodSeconds, int* fd
     int timer = platform::host().timerCreate(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timer < 0) return false;
     *fd = timer;
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(firstSeconds);
-    spec.it_value.tv_nsec = firstSeconds == 0 ? 1 : 0;
-    spec.it_interval.tv_sec = static_cast<time_t>(periodSeconds);
-    if (platform::host().timerSet(timer, 0, &spec, nullptr) != 0) {
+    itimerspec armed{};
+    armed.it_value.tv_sec = static_cast<time_t>(firstSeconds);
+    armed.it_value.tv_nsec = firstSeconds == 0 ? 1 : 0;
+    armed.it_interval.tv_sec = static_cast<time_t>(periodSeconds);
+    if (platform::host().timerSet(timer, 0, &armed, nullptr) != 0) {
         destroy_timer(fd);
         return false;
     }

@@ -30,7 +30,7 @@ timespec fromNs(long long ns) {
     t.tv_nsec = static_cast<long>(ns % kNsPerSecond);
     return t;
 }
-bool validSpec(const timespec& t) { return t.tv_sec >= 0 && t.tv_nsec >= 0 && t.tv_nsec < kNsPerSecond; }
+bool validTime(const timespec& t) { return t.tv_sec >= 0 && t.tv_nsec >= 0 && t.tv_nsec < kNsPerSecond; }
 
 struct Timer {
     clockid_t clock = CLOCK_REALTIME;
@@ -128,7 +128,7 @@ int VirtualTimers::set(int fd, int flags, const itimerspec* value, itimerspec* o
         errno = ::fcntl(fd, F_GETFD) < 0 ? EBADF : EINVAL;
         return -1;
     }
-    if (!value || !validSpec(value->it_value) || !validSpec(value->it_interval) ||
+    if (!value || !validTime(value->it_value) || !validTime(value->it_interval) ||
         (flags & ~(TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET))) {
         errno = value ? EINVAL : EFAULT;
         return -1;

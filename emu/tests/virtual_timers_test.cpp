@@ -27,7 +27,7 @@ protected:
         uint64_t n = 0;
         return platform::read(timer, &n, sizeof n) == static_cast<ssize_t>(sizeof n) ? n : 0;
     }
-    static itimerspec spec(time_t value, time_t interval = 0) {
+    static itimerspec timerValue(time_t value, time_t interval = 0) {
         itimerspec s{};
         s.it_value.tv_sec = value;
         s.it_interval.tv_sec = interval;
@@ -39,7 +39,7 @@ protected:
 TEST_F(VirtualTimer, RelativeAndAbsoluteDeadlinesAreOnTheBoardsClock) {
     fd = platform::host().timerCreate(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     ASSERT_GE(fd, 0);
-    itimerspec in100 = spec(100);
+    itimerspec in100 = timerValue(100);
     ASSERT_EQ(platform::host().timerSet(fd, 0, &in100, nullptr), 0);
     EXPECT_FALSE(fires(fd, 20));
     board().advanceClock(100 * kSec);
@@ -47,7 +47,7 @@ TEST_F(VirtualTimer, RelativeAndAbsoluteDeadlinesAreOnTheBoardsClock) {
     EXPECT_EQ(expiries(fd), 1u);
 
     timespec now = platform::host().now(CLOCK_MONOTONIC);
-    itimerspec at = spec(now.tv_sec + 50);
+    itimerspec at = timerValue(now.tv_sec + 50);
     itimerspec old{};
     ASSERT_EQ(platform::host().timerSet(fd, TFD_TIMER_ABSTIME, &at, &old), 0);
     EXPECT_EQ(old.it_value.tv_sec, 0) << "the single expiry disarmed it";
@@ -58,7 +58,7 @@ TEST_F(VirtualTimer, RelativeAndAbsoluteDeadlinesAreOnTheBoardsClock) {
 TEST_F(VirtualTimer, SettingAgainDropsPendingExpiriesAndZeroDisarms) {
     fd = platform::host().timerCreate(CLOCK_REALTIME, TFD_NONBLOCK);
     ASSERT_GE(fd, 0);
-    itimerspec every10 = spec(10, 10);
+    itimerspec every10 = timerValue(10, 10);
     ASSERT_EQ(platform::host().timerSet(fd, 0, &every10, nullptr), 0);
     board().advanceClock(35 * kSec);
     ASSERT_TRUE(fires(fd));
@@ -77,7 +77,7 @@ TEST_F(VirtualTimer, RefusesWhatATimerDescriptorWould) {
     EXPECT_EQ(errno, EINVAL);
     int plain = platform::open("/usr/lib/Brivanta/x", O_RDWR | O_CREAT, 0644);
     ASSERT_GE(plain, 0);
-    itimerspec s = spec(1);
+    itimerspec s = timerValue(1);
     EXPECT_EQ(platform::host().timerSet(plain, 0, &s, nullptr), -1);
     EXPECT_EQ(errno, EINVAL);
     platform::close(plain);
