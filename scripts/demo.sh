@@ -21,3 +21,11 @@ echo "device events:"
 "$build/emu/boardemu" violations "$drivers_board" >/dev/null
 echo "strict-mode violations:"
 "$build/emu/boardemu" violations "$board" && echo "  none"
+echo "boardctld on an emulated KBE-16A board (embedded-controller watchdog):"
+ctl_board="$build/demo-boardctld"
+rm -rf "$ctl_board"
+"$build/emu/boardemu" create "$ctl_board" model-16 >/dev/null
+ctl_board=$(cd "$ctl_board" && pwd)
+ln -s "$(cd "$build/boardmgr/sender" && pwd)/sender" "$ctl_board/usr/lib/Brivanta/sender"
+"$build/emu/boardemu-nsrun" "$(dirname "$0")/boardctld-demo.sh" "$build" "$ctl_board"
+"$build/emu/boardemu" violations "$ctl_board" >/dev/null && echo "  strict-mode violations: none"

@@ -21,6 +21,7 @@
 #include "path_util.h"
 #include "platform/process.h"
 #include "time_zone.h"
+#include "virtual_timers.h"
 
 namespace emu {
 namespace {
@@ -39,7 +40,11 @@ LastBoard& lastBoard() {
 class EmulatedHost final : public platform::Host {
 public:
     explicit EmulatedHost(Board board)
-        : board_(std::move(board)), models_(makeDeviceModels()), standIns_(makeStandIns()), regs_(board_) {
+        : board_(std::move(board)),
+          models_(makeDeviceModels()),
+          standIns_(makeStandIns()),
+          regs_(board_),
+          timers_([this](clockid_t c) { return now(c); }) {
         char tag[16];
         std::snprintf(tag, sizeof tag, "%08zx", std::hash<std::string>{}(board_.root()) & 0xffffffffu);
         ipcTag_ = tag;
@@ -113,6 +118,7 @@ public:
             }
         }
         if (d) d->close();
+        timers_.forget(fd);
         return ::close(fd);
     }
     int ioctl(int fd, unsigned long request, void* arg) override {
@@ -226,6 +232,10 @@ public:
         }
         std::this_thread::sleep_for(duration);
     }
+    int timerCreate(clockid_t clock, int flags) override { return timers_.create(clock, flags); }
+    int timerSet(int fd, int flags, const itimerspec* value, itimerspec* old) override {
+        return timers_.set(fd, flags, value, old);
+    }
 
 private:
     Board board_;
@@ -235,6 +245,7 @@ private:
     std::string ipcTag_;
     std::mutex fdMutex_;
     std::map<int, std::shared_ptr<DeviceFile>> devices_;
+    VirtualTimers timers_;
 };
 
 }  // namespace

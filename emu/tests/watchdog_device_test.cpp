@@ -114,7 +114,7 @@ TEST_F(WatchdogDevice, ExpiryOnlyRecordsAWouldResetOncePerCountdown) {
     platform::close(fd);
     EXPECT_EQ(board().events(),
               (std::vector<std::string>{"watchdog0 start timeout=60", "watchdog0 would-reset timeout=60",
-                                        "watchdog0 would-reset timeout=60"}));
+                                        "watchdog0 keepalive", "watchdog0 would-reset timeout=60"}));
 }
 
 TEST_F(WatchdogDevice, ProcessesShareOneDeviceAndAnExitReleasesIt) {

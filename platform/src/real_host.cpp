@@ -5,6 +5,7 @@
 #include <sys/io.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -161,6 +162,14 @@ timespec RealHost::now(clockid_t clock) {
 }
 void RealHost::sleepFor(std::chrono::nanoseconds duration) {
     if (duration.count() > 0) std::this_thread::sleep_for(duration);
+}
+int RealHost::timerCreate(clockid_t clock, int flags) {
+    guardRealAccess("timerCreate", {});
+    return ::timerfd_create(clock, flags);
+}
+int RealHost::timerSet(int fd, int flags, const itimerspec* value, itimerspec* old) {
+    guardRealAccess("timerSet", {});
+    return ::timerfd_settime(fd, flags, value, old);
 }
 
 }  // namespace platform

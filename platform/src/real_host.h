@@ -37,6 +37,8 @@ public:
     std::string ipcName(const std::string& name) override;
     timespec now(clockid_t clock) override;
     void sleepFor(std::chrono::nanoseconds duration) override;
+    int timerCreate(clockid_t clock, int flags) override;
+    int timerSet(int fd, int flags, const itimerspec* value, itimerspec* old) override;
 };
 
 // Called by RealHost before every access: aborts when the process runs on

@@ -97,6 +97,13 @@ public:
         s_.lastKickNs = now_;
         s_.fired = false;
     }
+    // An explicit keep-alive request is recorded, so a board's events show
+    // who kept it alive and when.
+    void keepAlive() {
+        if (!s_.running) return;
+        ping();
+        board_.recordEvent(name_ + " keepalive");
+    }
 
 private:
     void load() {
@@ -178,7 +185,7 @@ public:
         State& s = dev.state();
         switch (request) {
             case WDIOC_KEEPALIVE:
-                dev.ping();
+                dev.keepAlive();
                 return 0;
             case WDIOC_SETTIMEOUT: {
                 int v = *static_cast<int*>(arg);

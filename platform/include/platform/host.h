@@ -87,6 +87,12 @@ public:
     // --- time ---
     virtual timespec now(clockid_t clock) = 0;
     virtual void sleepFor(std::chrono::nanoseconds duration) = 0;
+
+    // --- timer descriptors: timerfd_create/timerfd_settime semantics on the
+    // host's clocks (the emulated board's follow its clock). Close them with
+    // close() above. ---
+    virtual int timerCreate(clockid_t clock, int flags) = 0;
+    virtual int timerSet(int fd, int flags, const itimerspec* value, itimerspec* old) = 0;
 };
 
 // The process's host, chosen once on first use.

@@ -1,0 +1,119 @@
+#include "Daemon.h"
+
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+
+namespace boardctl {
+namespace {
+
+// What the signal handler touches lives outside the daemon object, so a
+// signal that comes while the process is exiting finds it still there.
+std::atomic<bool> g_running{false};
+std::atomic<bool> g_stopRequested{false};
+std::atomic<int> g_wakeFd{-1};
+
+}  // namespace
+
+Daemon& Daemon::instance() {
+    static Daemon daemon;
+    return daemon;
+}
+
+Daemon::Daemon() : logger_("boardctld"), board_(manager_), log_(logger_), control_(board_, log_, loop_) {
+    // A signal between the test of the running flag and the wait would
+    // otherwise go unnoticed until the next timer expiry or command.
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake_ >= 0) loop_.add(wake_);
+    g_wakeFd.store(wake_);
+}
+
+Daemon::~Daemon() {
+    g_wakeFd.store(-1);
+    if (wake_ >= 0) ::close(wake_);
+}
+
+bool Daemon::getStatus() const { return g_running.load(); }
+void Daemon::setStatus(bool running) { g_running.store(running); }
+
+void Daemon::installSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = &Daemon::signalHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: the pending wait returns early
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+void Daemon::signalHandler(int signalNumber) {
+    if (signalNumber != SIGINT && signalNumber != SIGTERM) return;
+    int saved = errno;
+    g_stopRequested.store(true);
+    g_running.store(false);
+    int wake = g_wakeFd.load();
+    if (wake >= 0) {
+        uint64_t one = 1;
+        ssize_t n = ::write(wake, &one, sizeof one);
+        (void)n;
+    }
+    errno = saved;
+}
+
+bool Daemon::createMsgQueue() {
+    std::string problem;
+    if (int err = queue_.open(kQueueName, &problem)) {
+        if (!problem.empty()) log_.error("createMsgQueue refuses the queue %s: %s", kQueueName, problem.c_str());
+        lastError_ = err;
+        return false;
+    }
+    if (!loop_.add(queue_.fd())) {
+        lastError_ = errno;
+        queue_.close();
+        return false;
+    }
+    log_.debug("createMsgQueue qid %d", queue_.fd());
+    return true;
+}
+
+void Daemon::closeMsgQueue() { queue_.close(); }
+
+void Daemon::onStart() {
+    log_.debug("enter onStart");
+    // A stop signal that came before the start is not forgotten.
+    setStatus(!g_stopRequested.load());
+    control_.startUp();
+}
+
+void Daemon::pollFdEvents() {
+    for (int fd : loop_.wait()) {
+        if (control_.handleClearTimer(fd)) continue;
+        if (fd == queue_.fd()) {
+            // One message per step; the loop reports the queue again while
+            // more are waiting.
+            if (auto text = queue_.receive()) {
+                log_.debug("MessageQueue receive %s", text->c_str());
+                processMessage(*text);
+            }
+        } else if (fd == wake_) {
+            uint64_t count = 0;
+            ssize_t n = ::read(wake_, &count, sizeof count);
+            (void)n;
+        }
+    }
+}
+
+void Daemon::processMessage(const std::string& text) { control_.processMessage(text); }
+
+void Daemon::onStop() {
+    log_.debug("enter onStop");
+    control_.shutDown();
+    closeMsgQueue();
+    loop_.close();
+    setStatus(false);
+}
+
+}  // namespace boardctl

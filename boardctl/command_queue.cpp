@@ -1,0 +1,62 @@
+#include "command_queue.h"
+
+#include <fcntl.h>
+#include <mqueue.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace boardctl {
+
+std::string queueTrustProblem(const struct stat& st, uid_t self) {
+    if (st.st_uid != 0 && st.st_uid != self)
+        return "owned by uid " + std::to_string(st.st_uid) + ", not by root or the daemon's user";
+    if (st.st_mode & S_IWOTH) return "writable by other users";
+    return {};
+}
+
+CommandQueue::~CommandQueue() { close(); }
+
+int CommandQueue::open(const std::string& name, std::string* problem) {
+    close();
+    std::string ipc = platform::ipcName(name);
+    mqd_t q = ::mq_open(ipc.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600, nullptr);
+    if (q == static_cast<mqd_t>(-1)) return errno;
+    struct stat st {};
+    if (::fstat(q, &st) != 0) {
+        int err = errno;
+        ::mq_close(q);
+        return err;
+    }
+    std::string why = queueTrustProblem(st, ::geteuid());
+    if (!why.empty()) {
+        ::mq_close(q);
+        if (problem) *problem = why;
+        return EPERM;
+    }
+    queue_ = q;
+    return 0;
+}
+
+std::optional<std::string> CommandQueue::receive() {
+    if (queue_ < 0) return std::nullopt;
+    mq_attr attr{};
+    if (::mq_getattr(queue_, &attr) != 0 || attr.mq_msgsize <= 0) return std::nullopt;
+    // One more byte than the largest message, so the text always ends.
+    std::vector<char> buffer(static_cast<size_t>(attr.mq_msgsize) + 1, '\0');
+    ssize_t n = ::mq_receive(queue_, buffer.data(), static_cast<size_t>(attr.mq_msgsize), nullptr);
+    if (n <= 0) return std::nullopt;
+    size_t length = ::strnlen(buffer.data(), static_cast<size_t>(n));
+    return std::string(buffer.data(), length);
+}
+
+void CommandQueue::close() {
+    if (queue_ >= 0) ::mq_close(queue_);
+    queue_ = -1;
+}
+
+}  // namespace boardctl

@@ -1,0 +1,77 @@
+// boardctld's board work: the watchdog clear timer, the restore of the stored
+// watchdog, GPIO, fan and boot-up settings, the fan cache, the GPIO save to
+// NVRAM and the command words that run them. Every board access goes
+// through ControlBoard; every result other than 1 counts as failure.
+#pragma once
+
+#include <string>
+
+#include "control_board.h"
+#include "control_log.h"
+#include "event_loop.h"
+
+namespace boardctl {
+
+// The fan mode and manual curves last read from the board, restored on
+// start and resume. Points 4 to 7 are used only by 8-point curves.
+struct FanDataSetting {
+    static constexpr int kFans = 5;
+    static constexpr int kPoints = 8;
+    struct Fan {
+        unsigned int temperatures[kPoints] = {};
+        unsigned int setpoints[kPoints] = {};
+    };
+    int mode = -1;  // FAN_MODE; -1 = never read
+    Fan fan[kFans];
+};
+
+class ControlService {
+public:
+    // The clear timer joins `loop`; its expiries come back through
+    // handleClearTimer().
+    ControlService(ControlBoard& board, ControlLog& log, EventLoop& loop);
+    ~ControlService();
+    ControlService(const ControlService&) = delete;
+    ControlService& operator=(const ControlService&) = delete;
+
+    // One command word (the received text as it stands).
+    void processMessage(const std::string& text);
+
+    // The start sequence: GPIO export, fan cache, boot-up update, GPIO save,
+    // restore of all settings.
+    void startUp();
+    // Before the daemon ends: GPIO save, clear timer stopped ("WDTTimer stop").
+    void shutDown();
+
+    bool startWDTTimer();
+    bool stopWDTTimer();
+    bool restoreSettings();
+    bool restoreGpioSettings(int directions, int levels);
+    bool updateFanControlSetting();
+    bool UpdateBootUpSetting();
+    int SaveGpioNvramData();
+
+    // The loop reported `fd`: true when it was the clear timer (handled).
+    bool handleClearTimer(int fd);
+
+    int clearTimerFd() const { return clearTimer_; }
+    int delayTime() const { return delayTime_; }
+    int clearTime() const { return clearTime_; }
+    int resetTime() const { return resetTime_; }
+    const FanDataSetting& fanDataSetting() const { return fans_; }
+
+private:
+    void wdtStartCommand();
+    void gpioRestoreCommand();
+
+    ControlBoard& board_;
+    ControlLog& log_;
+    EventLoop& loop_;
+    int clearTimer_ = -1;
+    int clearTime_ = 30;  // seconds
+    int resetTime_ = 60;
+    int delayTime_ = 0;
+    FanDataSetting fans_;
+};
+
+}  // namespace boardctl

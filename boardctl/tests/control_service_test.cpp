@@ -1,0 +1,480 @@
+// The command words and the board work behind them, on a fake board manager.
+#include "control_service.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+
+#include "board_fixture.h"
+#include "fake_board.h"
+
+namespace boardctl {
+namespace {
+
+using ::testing::_;
+using ::testing::AnyNumber;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::InSequence;
+using testing::LogLine;
+using testing::MockBoard;
+using ::testing::NiceMock;
+using ::testing::Not;
+using testing::RecordingLog;
+using ::testing::Return;
+using ::testing::StrictMock;
+
+constexpr long long kSecond = 1000000000LL;
+using Lines = std::vector<std::string>;
+
+template <typename Manager>
+class ServiceTest : public emu::testing::BoardTest {
+protected:
+    // Waits (bounded in real time) for the loop to report descriptors and
+    // hands them to the service; returns how many were clear-timer expiries.
+    int runLoopOnce(int waitMs = 2000) {
+        pollfd p{loop.fd(), POLLIN, 0};
+        if (::poll(&p, 1, waitMs) != 1) return 0;
+        int handled = 0;
+        for (int fd : loop.wait()) handled += service.handleClearTimer(fd) ? 1 : 0;
+        return handled;
+    }
+    void advance(long long seconds) { board().advanceClock(seconds * kSecond); }
+
+    Manager mgr;
+    RecordingLog log;
+    EventLoop loop;
+    ControlService service{mgr, log, loop};
+};
+
+using Service = ServiceTest<NiceMock<MockBoard>>;
+using QuietService = ServiceTest<StrictMock<MockBoard>>;
+
+// --- command words ---
+
+TEST_F(QuietService, UnknownWordsOnlyLogTheErrorLine) {
+    for (const std::string& word :
+         Lines{"WDT_START\n", "wdt_start", "", " RESUME", "HELLO%s%n", std::string(8192, 'W')}) {
+        log.lines.clear();
+        service.processMessage(word);
+        EXPECT_THAT(log.lines, ElementsAre(LogLine{true, "processMessage NOT_IMPLEMENTED " + word})) << word;
+    }
+}
+
+TEST_F(QuietService, WdtStopWithoutTimerLogsAndTouchesNothing) {
+    service.processMessage("WDT_STOP");
+    EXPECT_THAT(log.lines, ElementsAre(LogLine{false, "WDT stop"}));
+    EXPECT_EQ(service.clearTimerFd(), -1);
+}
+
+// --- watchdog clear timer ---
+
+TEST_F(Service, WdtStartArmsTheTimerWithTheStoredTimesAndClearsOnEveryExpiry) {
+    mgr.storeWatchdog(1, 0, 10, 2);
+    EXPECT_CALL(mgr, SetWatchdogTimerValue(10)).WillOnce(Return(1));
+    service.processMessage("WDT_START");
+    EXPECT_EQ(log.texts(), (Lines{"WDT's switch is on.", "WDT_Timer created delay 0, clear 2", "WDT_START created",
+                                  "WDT's set reset timer 10", "WDT start"}));
+    EXPECT_EQ(service.delayTime(), 0);
+    EXPECT_EQ(service.clearTime(), 2);
+    EXPECT_EQ(service.resetTime(), 10);
+
+    EXPECT_CALL(mgr, WDogClearTimer()).WillOnce(Return(1)).WillOnce(Return(0)).WillOnce(Return(1));
+    log.lines.clear();
+    EXPECT_EQ(runLoopOnce(), 1) << "delay 0: the first keep-alive comes at once";
+    EXPECT_EQ(runLoopOnce(30), 0) << "nothing before the period is over";
+    advance(2);
+    EXPECT_EQ(runLoopOnce(), 1);
+    advance(2);
+    EXPECT_EQ(runLoopOnce(), 1);
+    EXPECT_EQ(log.texts(),
+              (Lines{"WDT trigger", "WDT ClearTimer done", "WDT trigger", "WDT trigger", "WDT ClearTimer done"}));
+}
+
+TEST_F(Service, SecondWdtStartReplacesTheFirstTimer) {
+    mgr.storeWatchdog(1, 5, 60, 30);
+    service.processMessage("WDT_START");
+    mgr.storeWatchdog(1, 0, 60, 30);
+    service.processMessage("WDT_START");
+    EXPECT_CALL(mgr, WDogClearTimer()).Times(2).WillRepeatedly(Return(1));
+    EXPECT_EQ(runLoopOnce(), 1);
+    advance(30);  // the first timer would have fired at 5 s
+    EXPECT_EQ(runLoopOnce(), 1);
+    EXPECT_EQ(runLoopOnce(30), 0);
+}
+
+TEST_F(Service, WdtStartDoesNothingMoreWithSwitchOffOrUnreadableSettings) {
+    EXPECT_CALL(mgr, SetWatchdogTimerValue(_)).Times(0);
+    mgr.storeWatchdog(0, 0, 60, 30);
+    service.processMessage("WDT_START");
+    EXPECT_EQ(log.texts(), Lines{"WDT's switch is off."});
+    EXPECT_EQ(service.clearTimerFd(), -1);
+
+    log.lines.clear();
+    EXPECT_CALL(mgr, GetWdtConfigData(_, _, _, _)).WillOnce(Return(0));
+    service.processMessage("WDT_START");
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(service.clearTimerFd(), -1);
+}
+
+TEST_F(Service, WdtStopEndsTheKeepAlivesWithoutAHardwareCall) {
+    mgr.storeWatchdog(1, 0, 10, 2);
+    EXPECT_CALL(mgr, WDogClearTimer()).WillOnce(Return(1));
+    service.processMessage("WDT_START");
+    ASSERT_EQ(runLoopOnce(), 1);
+    ::testing::Mock::VerifyAndClearExpectations(&mgr);
+
+    // From here on nothing may reach the watchdog.
+    EXPECT_CALL(mgr, WDogClearTimer()).Times(0);
+    EXPECT_CALL(mgr, SetWatchdogTimerValue(_)).Times(0);
+    EXPECT_CALL(mgr, GetWdtConfigData(_, _, _, _)).Times(0);
+    log.lines.clear();
+    service.processMessage("WDT_STOP");
+    EXPECT_EQ(log.texts(), Lines{"WDT stop"});
+    EXPECT_EQ(service.clearTimerFd(), -1);
+    advance(4);
+    EXPECT_EQ(runLoopOnce(30), 0);
+}
+
+TEST_F(Service, TimerThatCannotJoinTheLoopIsAnError) {
+    mgr.storeWatchdog(1, 0, 60, 30);
+    loop.close();
+    EXPECT_CALL(mgr, SetWatchdogTimerValue(_)).Times(0);
+    service.processMessage("WDT_START");
+    EXPECT_THAT(log.lines, Contains(LogLine{true, "epoll_ctl error"}));
+    EXPECT_EQ(log.lines.back(), (LogLine{true, "WDT Error"}));
+    EXPECT_EQ(service.clearTimerFd(), -1);
+}
+
+// --- GPIO ---
+
+struct GpioCommandCase {
+    int switchOn, disable;
+    Lines lines;
+};
+
+TEST_F(Service, GpioRestoreCommandFollowsTheStoredSwitches) {
+    mgr.storeGpio(1, 0xF0, 0x0F, 0);
+    ON_CALL(mgr, GetGpioPinType).WillByDefault([](int* t) { return *t = kGpioPinTypeDio, 1; });
+    const GpioCommandCase cases[] = {
+        {1, 1, {"GPIO's Disable is on , skip restore"}},
+        {0, 0, {"GPIO's switch is off."}},
+        {1,
+         0,
+         {"GPIO's switch is on.", "RestoreGpioSettings(directions=240, levels=15)",
+          "restoreGpioSettings isExtGpioSuppot = 0", "restoreGpioSettings pinType = 1",
+          "restoreGpioSettings GPIOSetLevel failed (GPIO_PIN_TYPE_DIO/DIO16).", "Restore GPIO done"}},
+    };
+    for (const auto& c : cases) {
+        log.lines.clear();
+        mgr.storeGpio(c.switchOn, 0xF0, 0x0F, c.disable);
+        service.processMessage("GPIO_RESTORE_SETTINGS");
+        EXPECT_EQ(log.texts(), c.lines) << "switch " << c.switchOn << " disable " << c.disable;
+    }
+    log.lines.clear();
+    EXPECT_CALL(mgr, GetGpioConfigData(_, _, _, _)).WillOnce(Return(0));
+    service.processMessage("GPIO_RESTORE_SETTINGS");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(Service, DefaultPinsSwitchOnlyTheDirectionsThatDifferThenSetTheLevels) {
+    ON_CALL(mgr, GetGpioPinType).WillByDefault([](int* t) { return *t = kGpioPinTypeDefault, 1; });
+    ON_CALL(mgr, GetFunctionSupport(kFunctionExtendedIo, _)).WillByDefault([](int, bool* s) { return *s = false, 1; });
+    ON_CALL(mgr, GPIOGetDirection(kGpioBankId, 0xFFu, _)).WillByDefault([](unsigned, unsigned, unsigned* d) {
+        return *d = 0x0F, 1;
+    });
+    {
+        InSequence order;
+        EXPECT_CALL(mgr, GPIOSetDirection(kGpioBankId, 0x0Fu ^ 0x3Cu, 0x3Cu)).WillOnce(Return(1));
+        EXPECT_CALL(mgr, GPIOSetLevel(kGpioBankId, 0xFFu, 0x05u)).WillOnce(Return(1));
+    }
+    EXPECT_TRUE(service.restoreGpioSettings(0x3C, 0x05));
+    EXPECT_TRUE(log.has("restoreGpioSettings GPIOSetDirection is successful (GPIO_PIN_TYPE_DEFAULT)."));
+    EXPECT_TRUE(log.has("restoreGpioSettings GPIOSetLevel is successful (GPIO_PIN_TYPE_DEFAULT)."));
+    ::testing::Mock::VerifyAndClearExpectations(&mgr);
+
+    // Equal directions: only the levels are written.
+    EXPECT_CALL(mgr, GPIOSetDirection(_, _, _)).Times(0);
+    EXPECT_CALL(mgr, GPIOSetLevel(kGpioBankId, 0xFFu, 0x01u)).WillOnce(Return(0));
+    EXPECT_TRUE(service.restoreGpioSettings(0x0F, 0x01));
+    EXPECT_TRUE(log.has("restoreGpioSettings GPIOSetLevel failed (GPIO_PIN_TYPE_DEFAULT)."));
+}
+
+TEST_F(Service, ExtendedBankWidensTheMaskAndUnsetHalvesAreSkipped) {
+    ON_CALL(mgr, GetGpioPinType).WillByDefault([](int* t) { return *t = kGpioPinTypeDefault, 1; });
+    ON_CALL(mgr, GetFunctionSupport(kFunctionExtendedIo, _)).WillByDefault([](int, bool* s) { return *s = true, 1; });
+    EXPECT_CALL(mgr, GPIOGetDirection(kGpioBankId, 0xFFFFFFu, _)).WillOnce(Return(0));
+    EXPECT_CALL(mgr, GPIOSetDirection(_, _, _)).Times(0);
+    EXPECT_CALL(mgr, GPIOSetLevel(kGpioBankId, 0xFFFFFFu, 0x123456u)).WillOnce(Return(1));
+    EXPECT_TRUE(service.restoreGpioSettings(0x10, 0x123456));
+    EXPECT_TRUE(log.has("restoreGpioSettings isExtGpioSuppot = 1"));
+    EXPECT_TRUE(log.has("restoreGpioSettings GPIOGetDirection failed (GPIO_PIN_TYPE_DEFAULT)."));
+    ::testing::Mock::VerifyAndClearExpectations(&mgr);
+
+    EXPECT_CALL(mgr, GPIOGetDirection(_, _, _)).Times(0);
+    EXPECT_CALL(mgr, GPIOSetLevel(_, _, _)).Times(0);
+    EXPECT_TRUE(service.restoreGpioSettings(-1, -1));
+}
+
+TEST_F(Service, DioPinsGetTheirLevelsMaskedAndNoDirections) {
+    struct Case {
+        int pinType;
+        unsigned int mask, written;
+    };
+    // The mask is as wide as the DIO outputs, even with the extended bank.
+    ON_CALL(mgr, GetFunctionSupport(kFunctionExtendedIo, _)).WillByDefault([](int, bool* s) { return *s = true, 1; });
+    for (Case c : {Case{kGpioPinTypeDio, 0xFu, 0xAu}, Case{kGpioPinTypeDio16, 0xFFu, 0x3Au}, Case{7, 0xFFu, 0x3Au}}) {
+        ON_CALL(mgr, GetGpioPinType).WillByDefault([&](int* t) { return *t = c.pinType, 1; });
+        EXPECT_CALL(mgr, GPIOGetDirection(_, _, _)).Times(0);
+        EXPECT_CALL(mgr, GPIOSetDirection(_, _, _)).Times(0);
+        EXPECT_CALL(mgr, GPIOSetLevel(kGpioBankId, c.mask, c.written)).WillOnce(Return(1));
+        EXPECT_TRUE(service.restoreGpioSettings(0x0F, 0x3A));
+        ::testing::Mock::VerifyAndClearExpectations(&mgr);
+    }
+    EXPECT_TRUE(log.has("restoreGpioSettings GPIOSetLevel is successful (GPIO_PIN_TYPE_DIO/DIO16)."));
+}
+
+struct SaveCase {
+    int readResult, switchOn, disable, nvramResult;
+    int result;
+    bool nvramCalled;
+    Lines lines;
+};
+
+TEST_F(Service, SaveGpioNvramData) {
+    const SaveCase cases[] = {
+        {0, 1, 0, 1, 0, false, {"SaveGpioNvramData()"}},
+        {1, 1, 1, 1, 1, false, {"SaveGpioNvramData()", "GPIO's Disable is on , skip restore"}},
+        {1, 0, 0, 1, 1, false, {"SaveGpioNvramData()", "GPIO's switch is off."}},
+        {1, 1, 0, 1, 1, true, {"SaveGpioNvramData()", "GPIO's switch is on.", "Save GPIO Nvram Success."}},
+        {1, 1, 0, 0, 0, true, {"SaveGpioNvramData()", "GPIO's switch is on.", "Save GPIO Nvram failed."}},
+    };
+    for (const auto& c : cases) {
+        log.lines.clear();
+        EXPECT_CALL(mgr, GetGpioConfigData(_, _, _, _)).WillOnce([&](int* s, int* d, int* l, int* x) {
+            *s = c.switchOn;
+            *d = 0x0C;
+            *l = 0x04;
+            *x = c.disable;
+            return c.readResult;
+        });
+        EXPECT_CALL(mgr, SetGpioNvramData(0x0C, 0x04))
+            .Times(c.nvramCalled ? 1 : 0)
+            .WillRepeatedly(Return(c.nvramResult));
+        EXPECT_EQ(service.SaveGpioNvramData(), c.result);
+        EXPECT_EQ(log.texts(), c.lines);
+        ::testing::Mock::VerifyAndClearExpectations(&mgr);
+    }
+}
+
+// --- fan cache ---
+
+// A board whose fans 0 and 2 exist; curve reads give 10*(fan+1)+point and
+// 100+point.
+void fanBoard(NiceMock<MockBoard>& mgr, int step, int mode) {
+    mgr.fanCapability(step);
+    ON_CALL(mgr, GetFanControlFanMode).WillByDefault([=](int* m) { return *m = mode, 1; });
+    ON_CALL(mgr, GetFanControlFanSupport).WillByDefault([](unsigned fan, bool* s) {
+        *s = fan == 0 || fan == 2;
+        return 1;
+    });
+    ON_CALL(mgr, GetFanControlFanDataByFanStep)
+        .WillByDefault([](unsigned fan, unsigned steps, unsigned* t, unsigned* p) {
+            for (unsigned i = 0; i < steps; ++i) {
+                t[i] = 10 * (fan + 1) + i;
+                p[i] = 100 + i;
+            }
+            return 1;
+        });
+}
+
+std::array<unsigned, 8> curve(const unsigned* v) {
+    std::array<unsigned, 8> a{};
+    std::copy(v, v + 8, a.begin());
+    return a;
+}
+
+TEST_F(Service, FanCurvesAreCachedAndWrittenBackWithTheirStepCount) {
+    for (int step : {4, 8}) {
+        NiceMock<MockBoard> board;
+        RecordingLog lines;
+        ControlService fresh(board, lines, loop);
+        fanBoard(board, step, 2);
+        ASSERT_TRUE(fresh.updateFanControlSetting());
+        EXPECT_EQ(fresh.fanDataSetting().mode, 2);
+        std::array<unsigned, 8> want{};
+        for (int i = 0; i < step; ++i) want[i] = 30 + i;
+        EXPECT_EQ(curve(fresh.fanDataSetting().fan[2].temperatures), want) << "step " << step;
+        EXPECT_EQ(curve(fresh.fanDataSetting().fan[1].temperatures), (std::array<unsigned, 8>{}));
+
+        ON_CALL(board, SetFanControlFanMode2Sio(2)).WillByDefault(Return(1));
+        std::vector<std::pair<unsigned, std::array<unsigned, 8>>> written;
+        EXPECT_CALL(board, SetFanControlData2SioByFanStep(_, static_cast<unsigned>(step), _, _))
+            .Times(2)
+            .WillRepeatedly([&](unsigned fan, unsigned, unsigned* t, unsigned*) {
+                written.push_back({fan, curve(t)});
+                return 1;
+            });
+        fresh.restoreSettings();
+        ASSERT_EQ(written.size(), 2u);
+        EXPECT_EQ(written[0].first, 0u);
+        EXPECT_EQ(written[1].first, 2u);
+        EXPECT_EQ(written[1].second, want) << "points 4 to 7 only with 8-point curves";
+        EXPECT_TRUE(lines.has("Restore FanSetting fanid: 2"));
+    }
+}
+
+TEST_F(Service, FanUpdateKeepsWhatItCouldNotRead) {
+    fanBoard(mgr, 4, 3);
+    service.processMessage("FANSETTING_UPDATE");
+    EXPECT_EQ(log.lines.back(), (LogLine{false, "FAN UPDATE SETTING"}));
+    EXPECT_TRUE(log.has("UpdateFanControlSetting-GetFanControlFanDataByFan: 1"));
+
+    // A curve that cannot be read keeps its cached points.
+    log.lines.clear();
+    EXPECT_CALL(mgr, GetFanControlFanDataByFanStep(_, _, _, _)).Times(AnyNumber());
+    EXPECT_CALL(mgr, GetFanControlFanDataByFanStep(2u, 4u, _, _)).WillOnce(Return(0));
+    service.processMessage("FANSETTING_UPDATE");
+    EXPECT_EQ(service.fanDataSetting().fan[2].temperatures[3], 33u);
+    EXPECT_TRUE(log.has("UpdateFanControlSetting-GetFanControlFanDataByFan: 0"));
+    EXPECT_THAT(log.lines, Contains(LogLine{true, "UpdateFanControlSetting-GetFanControlFanDataByFan: Failed"}));
+
+    // A mode that cannot be read keeps the cached mode.
+    EXPECT_CALL(mgr, GetFanControlFanMode(_)).WillOnce(Return(0));
+    EXPECT_TRUE(service.updateFanControlSetting());
+    EXPECT_EQ(service.fanDataSetting().mode, 3);
+
+    // No capability: nothing read, nothing logged by the command.
+    log.lines.clear();
+    EXPECT_CALL(mgr, GetFanControlCapability(_, _, _, _)).WillOnce(Return(-2));
+    EXPECT_CALL(mgr, GetFanControlFanMode(_)).Times(0);
+    service.processMessage("FANSETTING_UPDATE");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// --- restore ---
+
+TEST_F(Service, RestoreWithANeverReadFanCacheWritesNoCurveButStillUpdatesTheBootUp) {
+    mgr.storeWatchdog(0, 0, 60, 30);
+    mgr.storeGpio(0, -1, -1, 0);
+    fanBoard(mgr, 4, 1);
+    EXPECT_CALL(mgr, SetFanControlFanMode2Sio(-1)).WillOnce(Return(-1));  // the manager refuses -1
+    EXPECT_CALL(mgr, SetFanControlData2SioByFanStep(_, _, _, _)).Times(0);
+    EXPECT_CALL(mgr, GetDevicePowerSchedule(1, _, _, _, _, _, _)).WillOnce(Return(1));
+    EXPECT_CALL(mgr, UpdateBootUpFullWeek()).WillOnce(Return(1));
+    EXPECT_FALSE(service.restoreSettings());
+    EXPECT_EQ(log.texts(), (Lines{"restoreSettings", "WDT's switch is off.", "GPIO's switch is off.",
+                                  "BOOTUP_UPDATE-UpdateBootUpFullWeek is Successfull."}));
+}
+
+TEST_F(Service, FailedCurveWriteEndsTheRestoreBeforeTheBootUp) {
+    fanBoard(mgr, 4, 4);
+    ASSERT_TRUE(service.updateFanControlSetting());
+    EXPECT_CALL(mgr, SetFanControlFanMode2Sio(4)).WillOnce(Return(1));
+    EXPECT_CALL(mgr, SetFanControlData2SioByFanStep(0u, 4u, _, _)).WillOnce(Return(0));
+    EXPECT_CALL(mgr, SetFanControlData2SioByFanStep(2u, _, _, _)).Times(0);
+    EXPECT_CALL(mgr, UpdateBootUpFullWeek()).Times(0);
+    EXPECT_CALL(mgr, GetDevicePowerSchedule(_, _, _, _, _, _, _)).Times(0);
+    EXPECT_FALSE(service.restoreSettings());
+    EXPECT_EQ(log.lines.back(), (LogLine{true, "Restore FanSetting: Failed"}));
+
+    // Without the fan capability the restore ends there too.
+    EXPECT_CALL(mgr, GetFanControlCapability(_, _, _, _)).WillOnce(Return(0));
+    EXPECT_CALL(mgr, SetFanControlFanMode2Sio(_)).Times(0);
+    EXPECT_FALSE(service.restoreSettings());
+}
+
+TEST_F(Service, RestoreSucceedsWhenEveryPartDoes) {
+    mgr.storeWatchdog(1, 3, 60, 30);
+    mgr.storeGpio(1, 0x0F, 0x03, 0);
+    fanBoard(mgr, 4, 1);
+    ASSERT_TRUE(service.updateFanControlSetting());
+    ON_CALL(mgr, SetFanControlFanMode2Sio(1)).WillByDefault(Return(1));
+    ON_CALL(mgr, SetFanControlData2SioByFanStep).WillByDefault(Return(1));
+    ON_CALL(mgr, GetDevicePowerSchedule).WillByDefault(Return(1));
+    ON_CALL(mgr, UpdateBootUpFullWeek).WillByDefault(Return(1));
+    EXPECT_TRUE(service.restoreSettings());
+    EXPECT_GE(service.clearTimerFd(), 0);
+    EXPECT_TRUE(log.has("WDT start"));
+    EXPECT_TRUE(log.has("Restore GPIO done"));
+}
+
+TEST_F(Service, RestoreWithTheWatchdogSwitchOffLeavesARunningTimer) {
+    mgr.storeWatchdog(1, 30, 60, 30);
+    service.processMessage("WDT_START");
+    int timer = service.clearTimerFd();
+    ASSERT_GE(timer, 0);
+    mgr.storeWatchdog(0, 30, 60, 30);
+    service.restoreSettings();
+    EXPECT_EQ(service.clearTimerFd(), timer);
+    EXPECT_TRUE(log.has("WDT's switch is off."));
+}
+
+struct BootUpCase {
+    int schedule, fullWeek;
+    bool fullWeekCalled, ok;
+};
+
+TEST_F(Service, BootUpUpdateNeedsBothSteps) {
+    for (BootUpCase c :
+         {BootUpCase{1, 1, true, true}, BootUpCase{1, 0, true, false}, BootUpCase{-2, 1, false, false}}) {
+        log.lines.clear();
+        EXPECT_CALL(mgr, GetDevicePowerSchedule(1, _, _, _, _, _, _)).WillOnce(Return(c.schedule));
+        EXPECT_CALL(mgr, UpdateBootUpFullWeek()).Times(c.fullWeekCalled ? 1 : 0).WillRepeatedly(Return(c.fullWeek));
+        service.processMessage("BOOTUP_UPDATE");
+        if (c.ok)
+            EXPECT_EQ(log.texts(), (Lines{"BOOTUP_UPDATE-UpdateBootUpFullWeek is Successfull.",
+                                          "POWER SCHEDULE FULL WEEK SETTING"}));
+        else
+            EXPECT_EQ(log.texts(), Lines{"BOOTUP_UPDATE-UpdateBootUpFullWeek is Failed."});
+        ::testing::Mock::VerifyAndClearExpectations(&mgr);
+    }
+}
+
+// --- start, resume, suspend, stop ---
+
+TEST_F(Service, StartSequenceRunsInItsOrder) {
+    mgr.storeGpio(1, 0x01, 0x01, 0);
+    mgr.storeWatchdog(1, 0, 60, 30);
+    {
+        InSequence order;
+        EXPECT_CALL(mgr, GPIOExportSysNode()).WillOnce(Return(0));
+        EXPECT_CALL(mgr, GetFanControlCapability(_, _, _, _)).WillOnce(Return(0));  // fan cache
+        EXPECT_CALL(mgr, GetDevicePowerSchedule(1, _, _, _, _, _, _)).WillOnce(Return(0));
+        EXPECT_CALL(mgr, SetGpioNvramData(1, 1)).WillOnce(Return(1));  // GPIO save
+        EXPECT_CALL(mgr, GetWdtConfigData(_, _, _, _));                // restore
+        EXPECT_CALL(mgr, SetWatchdogTimerValue(60));
+        EXPECT_CALL(mgr, GetFanControlCapability(_, _, _, _)).WillOnce(Return(0));  // restore ends here
+    }
+    EXPECT_CALL(mgr, GetGpioConfigData(_, _, _, _)).Times(AnyNumber());
+    service.startUp();
+    EXPECT_GE(service.clearTimerFd(), 0) << "with the switch on the timer runs right after start-up";
+}
+
+TEST_F(Service, ResumeRestoresThenSavesSuspendOnlySaves) {
+    mgr.storeGpio(1, 0x01, 0x01, 0);
+    ON_CALL(mgr, SetGpioNvramData).WillByDefault(Return(1));
+    service.processMessage("SUSPEND");
+    EXPECT_EQ(log.texts(), (Lines{"SaveGpioNvramData()", "GPIO's switch is on.", "Save GPIO Nvram Success."}));
+    log.lines.clear();
+    service.processMessage("RESUME");
+    EXPECT_EQ(log.texts().front(), "restoreSettings");
+    EXPECT_TRUE(log.has("Restore GPIO done"));
+    EXPECT_EQ(log.texts().back(), "Save GPIO Nvram Success.");
+}
+
+TEST_F(Service, ShutDownSavesAndStopsTheTimer) {
+    mgr.storeWatchdog(1, 0, 60, 30);
+    mgr.storeGpio(0, -1, -1, 0);
+    service.processMessage("WDT_START");
+    log.lines.clear();
+    EXPECT_CALL(mgr, WDogClearTimer()).Times(0);
+    service.shutDown();
+    EXPECT_EQ(log.texts(), (Lines{"SaveGpioNvramData()", "GPIO's switch is off.", "WDTTimer stop"}));
+    EXPECT_EQ(service.clearTimerFd(), -1);
+}
+
+}  // namespace
+}  // namespace boardctl

@@ -1,0 +1,93 @@
+// The real boardctld keeping the emulated board's watchdog alive: the clear
+// timer on the board's clock, the keep-alives the watchdog records, the stop,
+// and libboardmgr's hand-off through sender.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "boardmgr/hw_io_manager.h"
+#include "daemon_support.h"
+#include "emu/watchdog.h"
+
+namespace boardctl::testing {
+namespace {
+
+using Calls = std::vector<std::vector<std::string>>;
+
+class DaemonWatchdog : public DaemonTest {
+protected:
+    int keepAlives() const { return eventCount(keepAliveEvent()); }
+    // Moves the board's clock on by one clear period at a time and waits for
+    // the keep-alive each period brings.
+    void runPeriods(int periods, int clearSeconds) {
+        for (int i = 0; i < periods; ++i) {
+            const int before = keepAlives();
+            advance(clearSeconds);
+            ASSERT_TRUE(eventually([&] { return keepAlives() > before; })) << "no keep-alive in period " << i + 1;
+        }
+    }
+};
+
+TEST_F(DaemonWatchdog, WdtStartKeepsTheWatchdogAliveAndWdtStopEndsTheKeepAlivesWithoutAHardwareCall) {
+    startDaemonAndWait();
+    writeConfig(watchdogSettings(1, 0, 10, 2));
+    post("WDT_START");
+    ASSERT_TRUE(waitForLine("WDT start"));
+    EXPECT_EQ(count("WDT's set reset timer 10"), 1);
+    // Delay 0: the first keep-alive comes at once, without the clock moving.
+    ASSERT_TRUE(eventually([&] { return keepAlives() >= 1; }));
+    EXPECT_EQ(emu::watchdogStatus(board(), kWatchdog).timeout, 10);
+
+    // Twelve clear periods are more than twice the reset time.
+    runPeriods(12, 2);
+    EXPECT_EQ(wouldResets(), 0);
+    EXPECT_TRUE(emu::watchdogStatus(board(), kWatchdog).running);
+    EXPECT_GE(count("WDT ClearTimer done"), 13);
+
+    // WDT_STOP: the timer goes, the hardware is not touched.
+    const auto events = board().events();
+    const int triggers = count("WDT trigger");
+    post("WDT_STOP");
+    ASSERT_TRUE(waitForLine("WDT stop"));
+    for (int i = 0; i < 2; ++i) {
+        advance(2);
+        // A timer left behind would fire within milliseconds of the move.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    sync();
+    EXPECT_EQ(board().events(), events) << "no keep-alive and no other watchdog request after WDT_STOP";
+    EXPECT_EQ(count("WDT trigger"), triggers);
+    EXPECT_TRUE(emu::watchdogStatus(board(), kWatchdog).running) << "the hardware watchdog is left as it is";
+    EXPECT_EQ(stopDaemon(), 0);
+}
+
+TEST_F(DaemonWatchdog, ManagerWatchdogStartWithAutomaticClearReachesTheDaemonThroughSender) {
+    startDaemonAndWait();
+    TeskCHwIoManager manager;
+    board().clearToolCalls();
+    ASSERT_EQ(manager.WDogStart(true, 0, 2, 10), 1);
+    const std::vector<std::string> start = {"systemctl", "start", "teskhwioctrl", "--quiet"};
+    Calls handOff;
+    for (const auto& call : board().toolCalls())
+        if (!call.empty() && (call[0] == "systemctl" || call[0] == kSenderPath)) handOff.push_back(call);
+    EXPECT_EQ(handOff,
+              (Calls{{"systemctl", "is-active", "teskhwioctrl", "--quiet"}, start, {kSenderPath, "WDT_START"}}));
+
+    // The word reaches the daemon, which reads the settings the manager stored.
+    ASSERT_TRUE(waitForLine("WDT start"));
+    auto m = messages();
+    auto received = std::find(m.begin(), m.end(), "MessageQueue receive WDT_START");
+    ASSERT_NE(received, m.end());
+    EXPECT_EQ(std::vector<std::string>(received + 1, std::min(received + 6, m.end())),
+              (std::vector<std::string>{"WDT's switch is on.", "WDT_Timer created delay 0, clear 2",
+                                        "WDT_START created", "WDT's set reset timer 10", "WDT start"}));
+    ASSERT_TRUE(eventually([&] { return count("WDT trigger") >= 1; })) << "delay 0: the timer fires at once";
+
+    ASSERT_TRUE(eventually([&] { return keepAlives() >= 1; }));
+    runPeriods(8, 2);
+    EXPECT_EQ(wouldResets(), 0);
+    EXPECT_EQ(stopDaemon(), 0);
+}
+
+}  // namespace
+}  // namespace boardctl::testing
