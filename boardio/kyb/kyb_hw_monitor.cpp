@@ -191,13 +191,9 @@ int KybHwMonitor::GetFixReportSensorTemp(int type, float* degrees) {
         Log_Error(kLogTag, "no fix reported sensor Key %d in map", type);
         return -2;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "temp%d_input", it->second);
-    Log_Debug(kLogTag, "read sensor node %s", name);
-    char text[kValueSize];
-    if (ReadAttr(name, text, sizeof text) != 0) return 0;
-    Log_Debug(kLogTag, "read sensor value %s", text);
-    *degrees = static_cast<float>(std::atoi(text)) / 1000.0f;
+    int raw = 0;
+    if (!ReadInput("temp%d_input", it->second, &raw)) return 0;
+    *degrees = static_cast<float>(raw) / 1000.0f;
     return 1;
 }
 
@@ -207,39 +203,38 @@ int KybHwMonitor::GetRemoteThermalSensorTemp(int type, float* degrees) {
         Log_Error(kLogTag, "no remote thermal sensor Key %d in map", type);
         return -2;
     }
+    int raw = 0;
+    if (!ReadInput("temp%d_input", it->second, &raw)) return 0;
+    *degrees = static_cast<float>(raw) / 1000.0f;
+    return 1;
+}
+
+int KybHwMonitor::ReadInput(const char* format, int index, int* raw) const {
     char name[32];
-    std::snprintf(name, sizeof name, "temp%d_input", it->second);
+    std::snprintf(name, sizeof name, format, index);
     Log_Debug(kLogTag, "read sensor node %s", name);
     char text[kValueSize];
     if (ReadAttr(name, text, sizeof text) != 0) return 0;
     Log_Debug(kLogTag, "read sensor value %s", text);
-    *degrees = static_cast<float>(std::atoi(text)) / 1000.0f;
+    *raw = std::atoi(text);
     return 1;
 }
 
 int KybHwMonitor::GetFanSensorSpeed(int type, int* rpm) {
     auto it = fans_.find(type);
     if (it == fans_.end()) return -2;
-    char name[32];
-    std::snprintf(name, sizeof name, "fan%d_input", it->second);
-    Log_Debug(kLogTag, "read sensor node %s", name);
-    char text[kValueSize];
-    if (ReadAttr(name, text, sizeof text) != 0) return 0;
-    Log_Debug(kLogTag, "read sensor value %s", text);
-    *rpm = std::atoi(text);
+    int raw = 0;
+    if (!ReadInput("fan%d_input", it->second, &raw)) return 0;
+    *rpm = raw;
     return 1;
 }
 
 int KybHwMonitor::GetVoltageSensorValue(int type, float* volts) {
     auto it = voltages_.find(type);
     if (it == voltages_.end()) return -2;
-    char name[32];
-    std::snprintf(name, sizeof name, "in%d_input", it->second);
-    Log_Debug(kLogTag, "read sensor node %s", name);
-    char text[kValueSize];
-    if (ReadAttr(name, text, sizeof text) != 0) return 0;
-    Log_Debug(kLogTag, "read sensor value %s", text);
-    *volts = static_cast<float>(std::atoi(text)) / 1000.0f;
+    int raw = 0;
+    if (!ReadInput("in%d_input", it->second, &raw)) return 0;
+    *volts = static_cast<float>(raw) / 1000.0f;
     return 1;
 }
 

@@ -88,6 +88,9 @@ public:
     // First line of an attribute of the hwmon folder (newline kept, at most
     // size - 1 characters): 0, or a negative error number.
     int ReadAttr(const char* name, char* buffer, size_t size) const;
+    // Reads input `index` of a "<kind>%d_input" attribute as an integer:
+    // 1 read, 0 not readable.
+    int ReadInput(const char* format, int index, int* raw) const;
     // The first "pattern" entry of directory into path: 0, -2 not found,
     // -36 path too long.
     static int GetKybEcHwmonPlatformDevice(const char* directory, const char* pattern, char* path, size_t size);
