@@ -1,0 +1,47 @@
+// A category handler of boardlinkd: it gets the request's "param" and the
+// board, and returns the whole reply. Handlers know nothing of queues, so
+// tests call them directly with a manager on an emulated board.
+//
+// Every handler follows one shape: the reply starts as
+// {"msgtype":"response","type":<category>}; when the selector members are in
+// "param" the handler reads them, starts "result" at 0, runs the first
+// operation whose members are all present and adds "param" with the
+// selectors echoed, "result" and the outputs. Numbers are read with
+// protocol::number (JSON numbers only); a member of the wrong kind throws and
+// the dispatcher turns that into the error reply.
+#pragma once
+
+#include "boardlink/protocol.h"
+#include "boardmgr/hw_io_manager.h"
+
+namespace boardlink::daemon {
+
+using protocol::Json;
+
+struct HandlerContext {
+    TeskCHwIoManager& manager;
+    // boardlinkd's logger; a client's text only ever goes in as a "%s" argument.
+    TeskCHwIoManager::Logger& logger;
+};
+
+using Handler = Json (*)(const Json& param, HandlerContext& context);
+
+// {"msgtype":"response","type":category}
+Json startReply(const char* category);
+
+// --- one handler per category, each in handlers/<category>_handler.cpp,
+// --- each entered in the table of handler_table.cpp
+
+// "beep": sounds the buzzer ("method" "set", "func" "beep", "freq",
+// "duration"). A tone holds the daemon and the board lock, so a duration
+// above kMaxBeepDuration is refused with -1.
+inline constexpr unsigned int kMaxBeepDuration = 30000;  // ms
+Json ProcessBeepReq(const Json& param, HandlerContext& context);
+
+// "boardstr": one board string ("func" "boardstr", "type" its name,
+// "length" the caller's buffer size). The buffer the daemon reads into is
+// capped at kMaxBoardStringBuffer bytes; the strings are short.
+inline constexpr unsigned int kMaxBoardStringBuffer = 4096;
+Json ProcessBoardStrReq(const Json& param, HandlerContext& context);
+
+}  // namespace boardlink::daemon
