@@ -15,6 +15,8 @@ struct Entry {
 constexpr Entry kHandlers[] = {
     {protocol::category::kBeep, &ProcessBeepReq},
     {protocol::category::kBoardStr, &ProcessBoardStrReq},
+    {protocol::category::kFanControl, &ProcessFanControlReq},
+    {protocol::category::kWdt, &ProcessWDTReq},
 };
 
 }  // namespace
