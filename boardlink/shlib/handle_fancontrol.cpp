@@ -37,8 +37,7 @@ int _GetFanControlFanDataByFan(void* handle, unsigned int fan, unsigned int* tem
                                unsigned int* temp3, unsigned int* temp4, unsigned int* setpoint1,
                                unsigned int* setpoint2, unsigned int* setpoint3, unsigned int* setpoint4) {
     return forward(__func__, handle, [&](TeskPipeClient& c) {
-        return c.GetFanControlFanDataByFan(fan, temp1, temp2, temp3, temp4, setpoint1, setpoint2, setpoint3,
-                                           setpoint4);
+        return c.GetFanControlFanDataByFan(fan, temp1, temp2, temp3, temp4, setpoint1, setpoint2, setpoint3, setpoint4);
     });
 }
 

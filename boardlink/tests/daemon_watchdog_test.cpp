@@ -90,7 +90,8 @@ protected:
     static std::string ctrlQueue() { return queueName("/boardctld"); }
 
     void startBoardctld() {
-        boardctld_ = std::make_unique<Child>(std::vector<std::string>{BOARDCTLD}, board().stateDir() + "/boardctld.stderr");
+        boardctld_ =
+            std::make_unique<Child>(std::vector<std::string>{BOARDCTLD}, board().stateDir() + "/boardctld.stderr");
         ASSERT_TRUE(eventually([] {
             mqd_t q = ::mq_open(ctrlQueue().c_str(), O_WRONLY | O_NONBLOCK);
             if (q == static_cast<mqd_t>(-1)) return false;

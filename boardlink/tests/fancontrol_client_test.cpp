@@ -2,15 +2,14 @@
 // that send nothing, the requests as written, and which replies fill the
 // caller's outputs.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "board_fixture.h"
 #include "client_log.h"
@@ -73,9 +72,7 @@ TEST_F(FanClient, FailedChecksSendNothing) {
         {"NsmfDataByFan(0, null, ..)", -1,
          [&] { return c()->GetFanControlNsmfDataByFan(0, nullptr, u + 1, u + 2, u + 3, u + 4, u + 5, u + 6, u + 7); }},
         {"NsmfData(.., null)", -1,
-         [&] {
-             return c()->GetFanControlNsmfData(u, u, u, u, u, u, u, u, u, u, u, u, u, u, u, nullptr);
-         }},
+         [&] { return c()->GetFanControlNsmfData(u, u, u, u, u, u, u, u, u, u, u, u, u, u, u, nullptr); }},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(k.run(), k.expected) << k.call;
@@ -85,8 +82,9 @@ TEST_F(FanClient, FailedChecksSendNothing) {
     c().reply({{"result", 1}}, kFan);
     EXPECT_EQ(c()->SetFanControlManualModeByFan(4, 1, 2, 3, 4, 5, 6, 7, 8), 1);
     ASSERT_EQ(c().sent(), 1u);
-    EXPECT_EQ(protocol::dump(c().script->lastRequest()->at("param")),
-              R"({"fanData":{"fanId":4,"fdrpm1":5,"fdrpm2":6,"fdrpm3":7,"fdrpm4":8,"temp1":1,"temp2":2,"temp3":3,"temp4":4},"func":"fancontrol","method":"set","mode":"manualByFan"})");
+    EXPECT_EQ(
+        protocol::dump(c().script->lastRequest()->at("param")),
+        R"({"fanData":{"fanId":4,"fdrpm1":5,"fdrpm2":6,"fdrpm3":7,"fdrpm4":8,"temp1":1,"temp2":2,"temp3":3,"temp4":4},"func":"fancontrol","method":"set","mode":"manualByFan"})");
 }
 
 TEST_F(FanClient, CurveByStepRequestIsWrittenExactly) {
@@ -95,9 +93,10 @@ TEST_F(FanClient, CurveByStepRequestIsWrittenExactly) {
     ASSERT_EQ(c().sent(), 1u);
     const Json request = *c().script->lastRequest();
     const auto transId = request.at("trans_id").get<uint32_t>();
-    EXPECT_EQ(c().script->sent[0],
-              R"({"msgtype":"request","param":{"fanId":1,"fdrpmlist":[64,128,192,255],"func":"fancontrol","method":"set","mode":"manualByFanStep","stepcount":4,"templist":[30,40,50,60]},"trans_id":)" +
-                  std::to_string(transId) + R"(,"type":"fancontrol"})");
+    EXPECT_EQ(
+        c().script->sent[0],
+        R"({"msgtype":"request","param":{"fanId":1,"fdrpmlist":[64,128,192,255],"func":"fancontrol","method":"set","mode":"manualByFanStep","stepcount":4,"templist":[30,40,50,60]},"trans_id":)" +
+            std::to_string(transId) + R"(,"type":"fancontrol"})");
 }
 
 // Each method's request "param", and the debug line that only three of them
@@ -164,8 +163,9 @@ TEST_F(FanClient, OutputsComeOnlyFromAWholeReply) {
     auto byFan = [&] { return c()->GetFanControlFanDataByFan(0, u, u + 1, u + 2, u + 3, u + 4, u + 5, u + 6, u + 7); };
 
     // Result 1 without "fanData", or with one of the wrong kind: nothing written.
-    for (const Json& param : {Json{{"result", 1}}, Json{{"result", 1}, {"fanData", 5}},
-                              Json{{"result", 1}, {"fanData", {{"temp1", "x"}}}}, Json{{"result", 0}, {"fanData", Json::object()}}}) {
+    for (const Json& param :
+         {Json{{"result", 1}}, Json{{"result", 1}, {"fanData", 5}}, Json{{"result", 1}, {"fanData", {{"temp1", "x"}}}},
+          Json{{"result", 0}, {"fanData", Json::object()}}}) {
         reset();
         c().reply(param, kFan);
         EXPECT_EQ(byFan(), 0) << param;

@@ -46,8 +46,8 @@ protected:
 
     // The reply to a "fancontrol" request with this "param".
     Json ask(const Json& param) {
-        const std::string text = protocol::dump(
-            Json{{"msgtype", "request"}, {"param", param}, {"trans_id", 5}, {"type", "fancontrol"}});
+        const std::string text =
+            protocol::dump(Json{{"msgtype", "request"}, {"param", param}, {"trans_id", 5}, {"type", "fancontrol"}});
         return boardlink::daemon::ParseRequest(text, *context_);
     }
     // The daemon's Info lines of the curve set by step, in order.
@@ -58,8 +58,8 @@ protected:
         return out;
     }
     static Json byStep(int stepCount, std::vector<unsigned> temps, std::vector<unsigned> duties, int fan = 0) {
-        return {{"method", "set"}, {"func", "fancontrol"}, {"mode", "manualByFanStep"}, {"fanId", fan},
-                {"stepcount", stepCount}, {"templist", temps}, {"fdrpmlist", duties}};
+        return {{"method", "set"},        {"func", "fancontrol"}, {"mode", "manualByFanStep"}, {"fanId", fan},
+                {"stepcount", stepCount}, {"templist", temps},    {"fdrpmlist", duties}};
     }
     static bool isError(const Json& reply) { return reply.contains("exception") && reply.value("result", -9) == 0; }
 
@@ -94,7 +94,10 @@ TEST_F(FanHandler, NormalPutsTheFansOnThePresetCurves) {
             Json support = ask({{"method", "get"}, {"func", "fansupport"}, {"fanId", f}}).at("param");
             if (!support.value("support", false)) continue;
             ++fans;
-            Json curve = ask({{"method", "get"}, {"func", "fancontrol"}, {"mode", "fandataByFanStep"}, {"fanId", f},
+            Json curve = ask({{"method", "get"},
+                              {"func", "fancontrol"},
+                              {"mode", "fandataByFanStep"},
+                              {"fanId", f},
                               {"stepcount", 4}})
                              .at("param");
             ASSERT_EQ(curve.value("result", 0), 1) << curve;
@@ -158,8 +161,10 @@ TEST_F(FanHandler, CurveByStepBuffersHoldEightPoints) {
     Json reply = ask(byStep(6, six, six));
     EXPECT_EQ(reply.at("param").at("result"), -1);
     std::vector<std::string> expected;
-    for (int i = 1; i <= 6; ++i) expected.push_back("Process TempArray data temp" + std::to_string(i) + " = " + std::to_string(20 + 10 * i));
-    for (int i = 1; i <= 6; ++i) expected.push_back("Process FDRPMArray data fdrpm" + std::to_string(i) + " = " + std::to_string(20 + 10 * i));
+    for (int i = 1; i <= 6; ++i)
+        expected.push_back("Process TempArray data temp" + std::to_string(i) + " = " + std::to_string(20 + 10 * i));
+    for (int i = 1; i <= 6; ++i)
+        expected.push_back("Process FDRPMArray data fdrpm" + std::to_string(i) + " = " + std::to_string(20 + 10 * i));
     EXPECT_EQ(curveLines(), expected);
 
     board_->clearLog();

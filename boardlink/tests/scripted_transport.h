@@ -87,8 +87,8 @@ struct ScriptedClient {
     TeskPipeClient* operator->() { return client.get(); }
     // Queues a reply {"msgtype":"response","param":P,"type":category}.
     void reply(const protocol::Json& param, const char* category) {
-        script->replies.push_back(protocol::dump(
-            protocol::Json{{"msgtype", "response"}, {"param", param}, {"type", category}}));
+        script->replies.push_back(
+            protocol::dump(protocol::Json{{"msgtype", "response"}, {"param", param}, {"type", category}}));
     }
     void replyText(const std::string& text) { script->replies.push_back(text); }
     void noReply() { script->replies.push_back(std::nullopt); }

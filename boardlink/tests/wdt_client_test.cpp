@@ -96,8 +96,8 @@ std::vector<Method> methods() {
 // reply. The replies of result 1 carry every output member, so a changed
 // output shows where one was written.
 TEST_F(WdtClient, EachMethodMapsEveryAnswer) {
-    const Json full = {{"maxdelay", 1},   {"maxclear", 2},     {"maxreset", 3},   {"timer", 4},    {"status", false},
-                       {"switch", 1},     {"delaytime", 5},    {"resettime", 6},  {"cleartime", 7}};
+    const Json full = {{"maxdelay", 1}, {"maxclear", 2},  {"maxreset", 3},  {"timer", 4},    {"status", false},
+                       {"switch", 1},   {"delaytime", 5}, {"resettime", 6}, {"cleartime", 7}};
     for (const Method& m : methods()) {
         SCOPED_TRACE(m.name);
         for (int result : {1, 0, -1, -2}) {
@@ -110,9 +110,10 @@ TEST_F(WdtClient, EachMethodMapsEveryAnswer) {
             EXPECT_EQ(protocol::dump(c().script->lastRequest()->at("param")), m.param);
             EXPECT_EQ(c().script->lastRequest()->at("type"), kWdt);
             EXPECT_EQ(r, result == 1 ? 1 : m.failure) << "result " << result;
-                        EXPECT_EQ(written, result == 1 && m.outputs) << "result " << result;
+            EXPECT_EQ(written, result == 1 && m.outputs) << "result " << result;
         }
-        c().replyText(R"({"exception":"[json.exception.type_error.302] type must be boolean","msgtype":"response","result":0})");
+        c().replyText(
+            R"({"exception":"[json.exception.type_error.302] type must be boolean","msgtype":"response","result":0})");
         auto [r, written] = m.call(*c().client);
         EXPECT_EQ(r, m.failure) << "error reply";
         EXPECT_FALSE(written);

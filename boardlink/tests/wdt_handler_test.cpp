@@ -66,8 +66,7 @@ protected:
 
 TEST_P(WdtHandler, StartWithoutServiceRunsTheWatchdogAndAnyMethodStopsIt) {
     // The clear time is not looked at when the caller clears.
-    EXPECT_EQ(ask(start(false, 0, 0, 60)).at("param"),
-              (Json{{"func", "wdtstart"}, {"method", "set"}, {"result", 1}}));
+    EXPECT_EQ(ask(start(false, 0, 0, 60)).at("param"), (Json{{"func", "wdtstart"}, {"method", "set"}, {"result", 1}}));
     EXPECT_TRUE(watchdog().running);
     EXPECT_EQ(watchdog().timeout, 60);
     EXPECT_TRUE(board_->handOffCalls().empty());
@@ -92,14 +91,13 @@ TEST_P(WdtHandler, ServiceStartChecksTheClearTime) {
     EXPECT_TRUE(board_->handOffCalls().empty());
     EXPECT_EQ(result(start(true, 10, 55, 60)), 1);
     EXPECT_EQ(board_->handOffCalls().back(), (std::vector<std::string>{boardmgr_test::kSenderPath, "WDT_START"}));
-    EXPECT_EQ(ask({{"method", "get"}, {"func", "configdata"}}).at("param"),
-              (Json{{"cleartime", 55},
-                    {"delaytime", 10},
-                    {"func", "configdata"},
-                    {"method", "get"},
-                    {"resettime", 60},
-                    {"result", 1},
-                    {"switch", 1}}));
+    EXPECT_EQ(ask({{"method", "get"}, {"func", "configdata"}}).at("param"), (Json{{"cleartime", 55},
+                                                                                  {"delaytime", 10},
+                                                                                  {"func", "configdata"},
+                                                                                  {"method", "get"},
+                                                                                  {"resettime", 60},
+                                                                                  {"result", 1},
+                                                                                  {"switch", 1}}));
     // boardctld clears it: the bridge leaves the hardware alone.
     EXPECT_FALSE(watchdog().running);
 }
@@ -109,7 +107,8 @@ TEST_P(WdtHandler, IncompleteOrWrongRequestsTouchNothing) {
     Json reply = ask(start(true, 10, std::nullopt, 60));
     EXPECT_EQ(reply.at("param"), (Json{{"func", "wdtstart"}, {"method", "set"}, {"result", 0}}));
 
-    reply = ask({{"method", "set"}, {"func", "wdtstart"}, {"service", "yes"}, {"delay", 0}, {"clear", 5}, {"reset", 60}});
+    reply =
+        ask({{"method", "set"}, {"func", "wdtstart"}, {"service", "yes"}, {"delay", 0}, {"clear", 5}, {"reset", 60}});
     EXPECT_TRUE(reply.contains("exception")) << reply;
     EXPECT_EQ(reply.value("result", -9), 0);
     EXPECT_EQ(reply.value("trans_id", 0), 9);

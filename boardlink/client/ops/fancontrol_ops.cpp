@@ -119,16 +119,16 @@ int TeskPipeClient::SetFanControlManualModeByFan(unsigned int fanId, unsigned in
                                                  unsigned int fdrpm2, unsigned int fdrpm3, unsigned int fdrpm4) {
     if (fanId >= static_cast<unsigned int>(fanCount_)) return kNotSupported;
     Json param = curveParam("set", "manualByFan");
-    param["fanData"] = Json{{"fanId", fanId},   {"temp1", temp1},   {"temp2", temp2},   {"temp3", temp3},
-                            {"temp4", temp4},   {"fdrpm1", fdrpm1}, {"fdrpm2", fdrpm2}, {"fdrpm3", fdrpm3},
-                            {"fdrpm4", fdrpm4}};
+    param["fanData"] =
+        Json{{"fanId", fanId},   {"temp1", temp1},   {"temp2", temp2},   {"temp3", temp3},  {"temp4", temp4},
+             {"fdrpm1", fdrpm1}, {"fdrpm2", fdrpm2}, {"fdrpm3", fdrpm3}, {"fdrpm4", fdrpm4}};
     int result = kFailure;
     ResultOf(SendRequest(GenerateReuqestMessage(kFan, std::move(param))), &result);
     return narrowed(result);
 }
 
-int TeskPipeClient::SetFanControlManualByFanStep(unsigned int fanId, unsigned int stepCount,
-                                                 unsigned int* temperatures, unsigned int* setpoints) {
+int TeskPipeClient::SetFanControlManualByFanStep(unsigned int fanId, unsigned int stepCount, unsigned int* temperatures,
+                                                 unsigned int* setpoints) {
     if (fanId >= static_cast<unsigned int>(fanCount_)) return kNotSupported;
     if (stepCount != static_cast<unsigned int>(curveStepsFirst_) &&
         stepCount != static_cast<unsigned int>(curveStepsSecond_))
@@ -215,8 +215,8 @@ int TeskPipeClient::GetFanControlNsmfData(unsigned int* sysTemp1, unsigned int* 
                                           unsigned int* cpuTemp2, unsigned int* cpuTemp3, unsigned int* cpuTemp4,
                                           unsigned int* cpuFdrpm1, unsigned int* cpuFdrpm2, unsigned int* cpuFdrpm3,
                                           unsigned int* cpuFdrpm4) {
-    unsigned int* const outputs[16] = {sysTemp1, sysTemp2, sysTemp3,  sysTemp4,  sysFdrpm1, sysFdrpm2,
-                                       sysFdrpm3, sysFdrpm4, cpuTemp1, cpuTemp2,  cpuTemp3,  cpuTemp4,
+    unsigned int* const outputs[16] = {sysTemp1,  sysTemp2,  sysTemp3,  sysTemp4, sysFdrpm1, sysFdrpm2,
+                                       sysFdrpm3, sysFdrpm4, cpuTemp1,  cpuTemp2, cpuTemp3,  cpuTemp4,
                                        cpuFdrpm1, cpuFdrpm2, cpuFdrpm3, cpuFdrpm4};
     for (const unsigned int* p : outputs)
         if (!p) return kInvalidArgument;

@@ -45,12 +45,11 @@ inline constexpr unsigned int kMaxBoardStringBuffer = 4096;
 Json ProcessBoardStrReq(const Json& param, HandlerContext& context);
 
 // "fancontrol": fan mode, preset profiles, manual curves of 4 or 8 points,
-// curve reads, the fan capability and the feature-support query. A curve
-// set by step is copied into buffers of 8 points, so longer lists are cut.
+// curve reads, the fan capability and the feature-support query
+// (handlers/fancontrol_handler.h).
 Json ProcessFanControlReq(const Json& param, HandlerContext& context);
 
-// "wdt": the hardware watchdog, named by "func"; an operation it does not
-// serve is answered with -1.
+// "wdt": the hardware watchdog (handlers/wdt_handler.h).
 Json ProcessWDTReq(const Json& param, HandlerContext& context);
 
 }  // namespace boardlink::daemon
