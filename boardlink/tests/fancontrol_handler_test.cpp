@@ -179,4 +179,54 @@ TEST_F(FanHandler, CurveByStepBuffersHoldEightPoints) {
     EXPECT_EQ(curve.at("param").at("fdrpmlist"), (Json{31, 32, 33, 34}));
 }
 
+// Requests whose whole reply "param" is fixed, on the Super I/O fan board.
+TEST_F(FanHandler, RepliesOfTheOtherOperations) {
+    useModel(kSioFanModel);
+    struct Case {
+        Json request;
+        std::string param;  // the reply's "param" as written, or "error"
+    };
+    const Case cases[] = {
+        // "fanmodenum" takes only a number, "fanmode" only a boolean (true
+        // is mode 1).
+        {{{"method", "set"}, {"func", "fanmodenum"}, {"mode", 3}},
+         R"({"func":"fanmodenum","method":"set","result":1})"},
+        {{{"method", "set"}, {"func", "fanmode"}, {"mode", 1}}, "error"},
+        {{{"method", "set"}, {"func", "fanmodenum"}, {"mode", true}}, "error"},
+        {{{"method", "get"}, {"func", "fanmodenum"}}, R"({"func":"fanmodenum","method":"get","mode":3,"result":1})"},
+        {{{"method", "set"}, {"func", "fanmode"}, {"mode", true}}, R"({"func":"fanmode","method":"set","result":1})"},
+        {{{"method", "get"}, {"func", "fanmodenum"}}, R"({"func":"fanmodenum","method":"get","mode":1,"result":1})"},
+        {{{"method", "set"}, {"func", "fanmodenum"}, {"mode", 7}},
+         R"({"func":"fanmodenum","method":"set","result":-1})"},
+        {{{"method", "set"},
+          {"func", "fancontrol"},
+          {"mode", "manualByFan"},
+          {"fanData", {{"fanId", 1}, {"temp1", 300}}}},
+         R"({"func":"fancontrol","method":"set","result":-1})"},
+        {{{"method", "set"}, {"func", "fancontrol"}, {"mode", "manualByFan"}},
+         R"({"func":"fancontrol","method":"set","result":0})"},
+        {{{"method", "set"}, {"func", "fancontrol"}, {"mode", "fanModeWithNsmf"}},
+         R"({"func":"fancontrol","method":"set","result":0})"},
+        {{{"method", "get"}, {"func", "fancontrol"}, {"mode", "nsmfdataByFanStep"}, {"fanId", 0}, {"stepcount", 4}},
+         R"({"func":"fancontrol","method":"get","result":0})"},
+        {{{"method", "get"}, {"func", "fancontrol"}, {"mode", "nsmfdata"}},
+         R"({"func":"fancontrol","method":"get","result":0})"},
+        {{{"method", "get"}, {"func", "fancontrol"}, {"mode", "fandataByFan"}, {"fanId", 7}},
+         R"({"func":"fancontrol","method":"get","result":-1})"},
+        {{{"method", "get"}, {"func", "functionsupport"}, {"funType", 11}},
+         R"({"func":"functionsupport","method":"get","result":1,"support":false})"},
+        {{{"method", "get"}, {"func", "fanspeed"}}, R"({"func":"fanspeed","method":"get","result":0})"},
+    };
+    for (const Case& c : cases) {
+        Json reply = ask(c.request);
+        if (c.param == "error")
+            EXPECT_TRUE(isError(reply)) << c.request << " -> " << reply;
+        else
+            EXPECT_EQ(reply.contains("param") ? protocol::dump(reply["param"]) : "none", c.param) << c.request;
+    }
+    EXPECT_EQ(fw::optionValue(board(), "TESKFanMode"), 1);
+    EXPECT_EQ(ask({{"func", "fancontrol"}, {"mode", "normal"}}),
+              (Json{{"msgtype", "response"}, {"trans_id", 5}, {"type", "fancontrol"}}));
+}
+
 }  // namespace
