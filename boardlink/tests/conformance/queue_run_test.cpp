@@ -168,6 +168,7 @@ public:
     Json ask(const Json& param) {
         std::unique_ptr<RawClient> client;
         whileNoQueueRoom([&] {
+            client.reset();  // its queues go before the next are made under the same names
             client = std::make_unique<RawClient>();
             return client->requestFd() >= 0 && client->replyFd() >= 0 ? Attempt::Done : Attempt::NoRoom;
         });
