@@ -9,8 +9,10 @@
 #include <mqueue.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,6 +32,8 @@
 #include "config/config_store.h"
 #include "emu_profiles/model_profiles.h"
 #include "platform/host.h"
+#include "platform/ipc.h"
+#include "queue_quota.h"
 
 namespace boardlink::testing {
 
@@ -61,9 +65,14 @@ inline std::string queueName(const std::string& name) { return platform::ipcName
 // The daemon as a child process of the test.
 class DaemonProcess {
 public:
-    explicit DaemonProcess(const std::string& stderrFile) {
+    // queueBytes: the daemon's RLIMIT_MSGQUEUE when not negative.
+    explicit DaemonProcess(const std::string& stderrFile, long queueBytes = -1) {
         pid_ = ::fork();
         if (pid_ == 0) {
+            if (queueBytes >= 0) {
+                rlimit limit{static_cast<rlim_t>(queueBytes), static_cast<rlim_t>(queueBytes)};
+                ::setrlimit(RLIMIT_MSGQUEUE, &limit);
+            }
             // Never outlive the test, never hold its output open.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             int out = ::open("/dev/null", O_WRONLY);
@@ -110,6 +119,80 @@ private:
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
+
+// A process that only lives (optionally as another user) until the object
+// goes, so its pid can be registered.
+class LiveProcess {
+public:
+    explicit LiveProcess(uid_t uid = 0) {
+        int p[2];
+        if (::pipe(p) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Nothing of the test's stays open here (another such process's
+            // pipe would never see its end).
+            ::close_range(3, static_cast<unsigned>(p[0]) - 1, 0);
+            ::close_range(static_cast<unsigned>(p[0]) + 1, ~0u, 0);
+            if (uid != 0 && (::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)) ::_exit(126);
+            // After the change of user, which clears it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            char c;
+            while (::read(p[0], &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(p[0]);
+        end_ = p[1];
+        // Its user is in force before its pid is handed out.
+        eventually([&] { return platform::readProcessOwner(pid_) == uid; });
+    }
+    ~LiveProcess() { end(); }
+    LiveProcess(const LiveProcess&) = delete;
+    LiveProcess& operator=(const LiveProcess&) = delete;
+    pid_t pid() const { return pid_; }
+    // Lets it exit and reaps it: its pid is then no process.
+    void end() {
+        if (end_ >= 0) ::close(end_);
+        end_ = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int end_ = -1;
+};
+
+// A queue as a test wants it: made by the test (root) and then given the
+// owner and mode asked for. -1 when not made.
+struct QueueSpec {
+    bool exists = true;
+    uid_t owner = 0;
+    mode_t mode = 0600;
+};
+inline int makeQueue(const std::string& name, const QueueSpec& spec) {
+    ::mq_unlink(name.c_str());
+    if (!spec.exists) return -1;
+    int q = ::mq_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0600, nullptr);
+    EXPECT_GE(q, 0) << name << ": " << std::strerror(errno);
+    if (q >= 0) {
+        EXPECT_EQ(::fchown(q, spec.owner, spec.owner), 0);
+        EXPECT_EQ(::fchmod(q, spec.mode), 0);
+    }
+    return q;
+}
+inline bool queueExists(const std::string& name) {
+    int q = ::mq_open(name.c_str(), O_RDONLY | O_NONBLOCK);
+    if (q < 0) return false;
+    ::mq_close(q);
+    return true;
+}
+inline uid_t queueOwner(const std::string& name) {
+    int q = ::mq_open(name.c_str(), O_RDONLY | O_NONBLOCK);
+    struct stat st {};
+    if (q < 0 || ::fstat(q, &st) != 0) st.st_uid = static_cast<uid_t>(-1);
+    if (q >= 0) ::mq_close(q);
+    return st.st_uid;
+}
 
 // A client that speaks the protocol itself on the queues of process `pid`
 // (the test process unless given): JSON texts in, replies out.
@@ -209,6 +292,7 @@ protected:
     virtual int model() const { return kBuzzerModel; }
 
     void SetUp() override {
+        useSmallQueues();
         scoped_ = std::make_unique<emu::testing::ScopedBoard>(emu_models::profileName(model()));
         ::UninitTeskIoLib();
         boardio::ResetLoggerForTesting();
