@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include "ManualClock.h"
@@ -47,7 +49,9 @@ TEST(TeskToast, FadesInStaysFadesOutAndGoes) {
     QPointer<TeskToast> toast = show(&window);
     ASSERT_TRUE(toast);
     EXPECT_DOUBLE_EQ(toast->windowOpacity(), 0.0);
-    clock.advance(500);
+    clock.advance(250);
+    EXPECT_NEAR(toast->windowOpacity(), 0.5, 0.01);
+    clock.advance(250);
     EXPECT_DOUBLE_EQ(toast->windowOpacity(), 1.0);
     clock.advance(1500 + 1500);  // fade-out started at 2000
     EXPECT_GT(toast->windowOpacity(), 0.3);
@@ -70,6 +74,21 @@ TEST(TeskToast, ParentGoingFirstEndsEverything) {
     clock.advance(10000);  // the fade-out timer must not reach the toast
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+TEST(TeskToast, WithoutParentTheScreenStandsIn) {
+    ManualClock clock;
+    TeskToast::showToast(":/no/such/picture.png", "Saved", QString(), nullptr, 0, 0);
+    TeskToast* toast = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<TeskToast*>(w)) toast = t;
+    ASSERT_NE(toast, nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(toast->pos(), toastPosition(area.topLeft(), area.size(), 572, 0, 0));
+    QPointer<TeskToast> alive = toast;
+    clock.advance(5000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
 }
 
 TEST(TeskToast, PlacementArithmetic) {
