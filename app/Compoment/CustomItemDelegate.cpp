@@ -44,8 +44,8 @@ void CustomItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     textOption.rect.setLeft(textOption.rect.left() + 12);
     // Keep the text clear of the check mark, except under the pointer.
     if (shortened && !check_.isNull()) textOption.rect.setRight(textOption.rect.right() - (check_.width() + 8));
-    QApplication::style()->drawItemText(painter, textOption.rect, Qt::AlignLeft | Qt::AlignVCenter,
-                                        textOption.palette, true, index.data(Qt::DisplayRole).toString());
+    QApplication::style()->drawItemText(painter, textOption.rect, Qt::AlignLeft | Qt::AlignVCenter, textOption.palette,
+                                        true, index.data(Qt::DisplayRole).toString());
 
     if (current && !check_.isNull()) {
         const QRect& r = option.rect;

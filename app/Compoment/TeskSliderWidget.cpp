@@ -107,15 +107,14 @@ void TeskSliderWidget::setSliderValue(int value) {
 }
 
 void TeskSliderWidget::setSwitchText(QString onText, QString offText) {
-    connect(ui_->sliderSwitch, &QCheckBox::stateChanged, this, [this, onText, offText](int state) {
-        ui_->sliderSwitch->setText(state > 0 ? onText : offText);
-    });
+    connect(ui_->sliderSwitch, &QCheckBox::stateChanged, this,
+            [this, onText, offText](int state) { ui_->sliderSwitch->setText(state > 0 ? onText : offText); });
 }
 
 void TeskSliderWidget::CalculateHintPos(int value) {
     QSlider* slider = ui_->Slider;
     QLabel* hint = ui_->SliderValueLabel;
-    const int x = sliderHintX(value, slider->minimum(), slider->maximum(), slider->width(), ui_->widget->x(),
-                              hint->width());
+    const int x =
+        sliderHintX(value, slider->minimum(), slider->maximum(), slider->width(), ui_->widget->x(), hint->width());
     hint->move(x, hint->y());
 }

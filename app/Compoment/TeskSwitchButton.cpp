@@ -10,8 +10,7 @@ const char* const kSelected = "QLabel{ border: 1px solid #006CE1; background-col
 const char* const kOther =
     "QLabel{ border: 1px solid #248DFF; color: #248DFF; }"
     "QLabel:hover{ border: 1px solid #0051AB; background-color: #0051AB; color: #FFFFFF;}";
-const char* const kSelectedDisabled =
-    "QLabel{ border: 1px solid #666666; background-color: #666666; color: #262626; }";
+const char* const kSelectedDisabled = "QLabel{ border: 1px solid #666666; background-color: #666666; color: #262626; }";
 const char* const kOtherDisabled = "QLabel{ border: 1px solid #666666; color: #666666; }";
 
 }  // namespace

@@ -22,8 +22,7 @@ TeskToast::TeskToast(const QString& iconPath, const QString& text, QString style
     ui_.Text->setAlignment(Qt::AlignLeft);
     const QPixmap icon(iconPath);
     // A picture that cannot be loaded leaves the icon empty; the text shows.
-    ui_.Icon->setPixmap(icon.isNull() ? QPixmap()
-                                      : icon.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ui_.Icon->setPixmap(icon.isNull() ? QPixmap() : icon.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TeskToast::showToast(const QString& iconPath, const QString& text, QString styleSheet, QWidget* parent,
@@ -31,8 +30,8 @@ void TeskToast::showToast(const QString& iconPath, const QString& text, QString 
     auto* toast = new TeskToast(iconPath, text, styleSheet, parent);
     toast->setWindowFlags(toast->windowFlags() | Qt::WindowStaysOnTopHint);
     if (parent) {
-        toast->move(toastPosition(parent->mapToGlobal(parent->pos()), parent->size(), toast->width(), xOffset,
-                                  yOffset));
+        toast->move(
+            toastPosition(parent->mapToGlobal(parent->pos()), parent->size(), toast->width(), xOffset, yOffset));
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         // Without a parent the screen stands in for it.
         const QRect area = screen->availableGeometry();

@@ -84,8 +84,7 @@ private:
         }
         animations_.erase(std::remove_if(animations_.begin(), animations_.end(),
                                          [](const Animation& a) {
-                                             return !a.animation ||
-                                                    a.animation->state() == QAbstractAnimation::Stopped;
+                                             return !a.animation || a.animation->state() == QAbstractAnimation::Stopped;
                                          }),
                           animations_.end());
     }

@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QWidget>
+#include <cstdlib>
 #include <ostream>
 
 inline void PrintTo(const QColor& c, std::ostream* os) { *os << c.name(QColor::HexArgb).toStdString(); }

@@ -53,7 +53,8 @@ public:
         const bool ok = std::abs(got.red() - want.red()) <= tolerance &&
                         std::abs(got.green() - want.green()) <= tolerance &&
                         std::abs(got.blue() - want.blue()) <= tolerance;
-        expect(ok, QStringLiteral("%1: %2 at %3,%4, want %5").arg(what, got.name()).arg(p.x()).arg(p.y()).arg(want.name()));
+        expect(ok,
+               QStringLiteral("%1: %2 at %3,%4, want %5").arg(what, got.name()).arg(p.x()).arg(p.y()).arg(want.name()));
     }
 
     // Some pixel of the widget's rectangle (or a part of it) near a colour:
@@ -64,7 +65,8 @@ public:
         for (int y = r.top(); y <= r.bottom() && !found; ++y)
             for (int x = r.left(); x <= r.right() && !found; ++x) {
                 const QColor c = screen_.pixelColor(x, y);
-                found = std::abs(c.red() - want.red()) <= tolerance && std::abs(c.green() - want.green()) <= tolerance &&
+                found = std::abs(c.red() - want.red()) <= tolerance &&
+                        std::abs(c.green() - want.green()) <= tolerance &&
                         std::abs(c.blue() - want.blue()) <= tolerance;
             }
         expect(found, QStringLiteral("%1: no %2 in its area").arg(what, want.name()));
@@ -262,7 +264,8 @@ int main(int argc, char** argv) {
     c.visibleText(tip, "Application status", tip->title());
     c.visibleText(dialogText, "Save the settings?", dialogText->text());
     c.expect(toast && toast->isVisible(), "the toast is not shown");
-    if (toast) c.visibleText(toast->findChild<QLabel*>("Text"), "Settings saved", toast->findChild<QLabel*>("Text")->text());
+    if (toast)
+        c.visibleText(toast->findChild<QLabel*>("Text"), "Settings saved", toast->findChild<QLabel*>("Text")->text());
 
     // Colours at known points.
     const QColor black("#000000"), text("#F5F5F5"), grey("#666666");

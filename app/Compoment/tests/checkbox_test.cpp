@@ -18,9 +18,9 @@ struct BoxLook {
 
 TEST(TeskCheckBox, PaintsBoxByState) {
     const BoxLook table[] = {
-        {true, true, false, {10, 18}, QColor(0, 81, 225)},   {true, true, true, {10, 18}, QColor(0, 81, 168)},
+        {true, true, false, {10, 18}, QColor(0, 81, 225)},     {true, true, true, {10, 18}, QColor(0, 81, 168)},
         {true, false, false, {10, 18}, QColor(102, 102, 102)}, {false, true, false, {0, 10}, QColor(245, 245, 245)},
-        {false, true, true, {0, 10}, QColor(97, 173, 255)},   {false, false, false, {0, 10}, QColor(102, 102, 102)},
+        {false, true, true, {0, 10}, QColor(97, 173, 255)},    {false, false, false, {0, 10}, QColor(102, 102, 102)},
     };
     for (const BoxLook& row : table) {
         SCOPED_TRACE(testing::Message() << "checked " << row.checked << " enabled " << row.enabled << " hovered "

@@ -140,7 +140,8 @@ TEST(CustomItemDelegate, MissingCheckPictureWarnsOnceAndDrawsNoMark) {
     }
     qInstallMessageHandler(previous);
     qInitResources_TeskKSResource();
-    EXPECT_EQ(messages.count("Failed to load check icon: :/resources/images/pre_check.png"), 1) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages.count("Failed to load check icon: :/resources/images/pre_check.png"), 1)
+        << messages.join('\n').toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <QHBoxLayout>
+#include <QTest>
 #include <QTimer>
 
 #include "TeskDialog.h"

@@ -25,8 +25,8 @@ TEST(TeskButton, StyleSelectsTheLook) {
     };
     const Look table[] = {
         {TeskButton::Importance, true, "#006CE1", "#006CE1"}, {TeskButton::Importance, false, "#666666", "#666666"},
-        {TeskButton::Basic, true, nullptr, "#248DFF"},       {TeskButton::Basic, false, nullptr, "#666666"},
-        {TeskButton::Error, true, nullptr, "#E75B4B"},       {TeskButton::Error, false, nullptr, "#666666"},
+        {TeskButton::Basic, true, nullptr, "#248DFF"},        {TeskButton::Basic, false, nullptr, "#666666"},
+        {TeskButton::Error, true, nullptr, "#E75B4B"},        {TeskButton::Error, false, nullptr, "#666666"},
     };
     for (const Look& row : table) {
         SCOPED_TRACE(testing::Message() << "style " << row.style << " enabled " << row.enabled);
@@ -110,14 +110,14 @@ TEST(ClickableLabel, ReportsPressesAndRests) {
 }
 
 TEST(DebugNames, EventTypesAndFocusReasons) {
-    const std::pair<int, const char*> events[] = {{2, "MouseButtonPress"}, {7, ""}, {110, "ToolTip"},
-                                                  {216, "ScreenChangeInternal"}, {1000, ""}};
+    const std::pair<int, const char*> events[] = {
+        {2, "MouseButtonPress"}, {7, ""}, {110, "ToolTip"}, {216, "ScreenChangeInternal"}, {1000, ""}};
     for (const auto& [type, name] : events) {
         QEvent event(static_cast<QEvent::Type>(type));
         EXPECT_EQ(getEventNameString(&event), name) << type;
     }
     const std::pair<int, const char*> reasons[] = {
-        {0, "OtherFocusReason"}, {1, "TabFocusReason"}, {7, "OtherFocusReason"},
+        {0, "OtherFocusReason"}, {1, "TabFocusReason"},         {7, "OtherFocusReason"},
         {8, "NoFocusReason"},    {9, "UnknownFocusReason (9)"},
     };
     for (const auto& [reason, name] : reasons) {

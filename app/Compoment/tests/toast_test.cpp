@@ -11,8 +11,7 @@
 namespace {
 
 TeskToast* show(QWidget* parent) {
-    TeskToast::showToast(":/resources/images/toast_success.png", "Saved", "background-color: #262626;", parent, 0,
-                         0);
+    TeskToast::showToast(":/resources/images/toast_success.png", "Saved", "background-color: #262626;", parent, 0, 0);
     return parent->findChild<TeskToast*>();
 }
 

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     out.flush();
 
     QFile qrcFile(outDir + "/TeskKSResource.qrc");
-    if (!qrcFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || qrcFile.write(qrc.toUtf8()) != qrc.toUtf8().size() ||
-        !qrcFile.flush()) {
+    if (!qrcFile.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        qrcFile.write(qrc.toUtf8()) != qrc.toUtf8().size() || !qrcFile.flush()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(qrcFile.fileName()));
         return 1;
     }
