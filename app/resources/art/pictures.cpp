@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
+#include <numbers>
 
 namespace art {
 namespace {
@@ -115,10 +116,10 @@ void buzzer(QImage& img) {
 
 void roundArrow(Canvas& c, QRectF box, int startDeg, int spanDeg) {
     c->drawArc(box, startDeg * 16, spanDeg * 16);
-    const qreal end = (startDeg + spanDeg) * M_PI / 180.0;
+    const qreal end = (startDeg + spanDeg) * std::numbers::pi / 180.0;
     const QPointF tip(box.center().x() + box.width() / 2 * std::cos(end),
                       box.center().y() - box.height() / 2 * std::sin(end));
-    const qreal dir = end + (spanDeg > 0 ? M_PI / 2 : -M_PI / 2);
+    const qreal dir = end + (spanDeg > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2);
     const QPointF back(-std::cos(dir) * 3.2, std::sin(dir) * 3.2);
     const QPointF side(std::sin(dir) * 2.6, std::cos(dir) * 2.6);
     chevron(c, tip + back + side, tip, tip + back - side);
