@@ -51,13 +51,15 @@ protected:
     // Fills the open file to just below the limit with lines of one size.
     void fillToJustBelowTheLimit(const std::string& path) {
         const QString filler(900, QLatin1Char('x'));
-        while (fs::file_size(path) + 1000 <= static_cast<uintmax_t>(logger::kMaxFileBytes)) log(filler);
+        while (fs::file_size(path) + 2000 <= static_cast<uintmax_t>(logger::kMaxFileBytes)) log(filler);
     }
 };
 
 TEST_F(LogWriter, NewFilesAreOpenToEveryoneAndNamedByTheMoment) {
-    ::umask(022);
-    ASSERT_TRUE(logger::initLogFileName("unit"));
+    const mode_t umask = ::umask(022);
+    const bool opened = logger::initLogFileName("unit");
+    ::umask(umask);
+    ASSERT_TRUE(opened);
     log("first");
     struct stat st {};
     ASSERT_EQ(::stat(fileAt(kStartNs).c_str(), &st), 0);
@@ -72,14 +74,21 @@ TEST_F(LogWriter, TheLinePassingOneMebibyteEndsTheFile) {
     ASSERT_TRUE(logger::initLogFileName("unit"));
     const std::string first = fileAt(kStartNs);
     fillToJustBelowTheLimit(first);
+    // A line's length apart from its message (the clock stands still).
+    const auto before = fs::file_size(first);
+    log("");
+    const auto frame = fs::file_size(first) - before;
     board().advanceClock(kSecondNs);
-    log(QString(1200, QLatin1Char('y')) + "crossing");
+    // Exactly at the limit: not past it yet.
+    const auto room = static_cast<uintmax_t>(logger::kMaxFileBytes) - fs::file_size(first);
+    log(QString(static_cast<qsizetype>(room - frame), QLatin1Char('z')));
+    ASSERT_EQ(fs::file_size(first), static_cast<uintmax_t>(logger::kMaxFileBytes));
+    log("crossing");
     log("next");
 
     const std::string firstText = contents(first);
-    EXPECT_GT(firstText.size(), static_cast<size_t>(logger::kMaxFileBytes));
-    EXPECT_LE(firstText.size() - lastLine(firstText).size(), static_cast<size_t>(logger::kMaxFileBytes));
-    EXPECT_NE(lastLine(firstText).find("crossing\n"), std::string::npos);
+    EXPECT_EQ(firstText.size(), static_cast<size_t>(logger::kMaxFileBytes) + frame + 8);
+    EXPECT_NE(lastLine(firstText).find(":: crossing\n"), std::string::npos);
     const std::string second = contents(fileAt(kStartNs + kSecondNs));
     EXPECT_NE(second.find(":: next\n"), std::string::npos);
     EXPECT_EQ(second.find("crossing"), std::string::npos);
@@ -89,7 +98,7 @@ TEST_F(LogWriter, WithinTheSameSecondTheFileGoesOnUntilTheClockMoves) {
     ASSERT_TRUE(logger::initLogFileName("unit"));
     const std::string first = fileAt(kStartNs);
     fillToJustBelowTheLimit(first);
-    log(QString(1200, QLatin1Char('y')));
+    log(QString(2100, QLatin1Char('y')));
     log("same second");
     EXPECT_NE(lastLine(contents(first)).find("same second"), std::string::npos);
     board().advanceClock(kSecondNs);
@@ -134,7 +143,7 @@ TEST_F(LogWriter, APlantedLinkTakesNoLineAndTheWarningGoesToStandardError) {
     // writer holds its lock.
     QtMessageHandler previous = qInstallMessageHandler(logger::myMessageHandler);
     ::testing::internal::CaptureStderr();
-    log(QString(1200, QLatin1Char('y')));
+    log(QString(2100, QLatin1Char('y')));
     log("after");
     std::string err = ::testing::internal::GetCapturedStderr();
     qInstallMessageHandler(previous);

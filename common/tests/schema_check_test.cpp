@@ -73,11 +73,10 @@ TEST_F(SchemaCheck, TheDocumentNamesNoSchemaOrEntityOfItsOwn) {
                   "<R xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"" + any +
                   "\" B=\"1\"/>")),
               SchemaVerdict::Invalid);
-    // Followed, the entity would give A the valid number in that file.
-    board().writeFile("/etc/check/number", "5");
-    const std::string number = board().root() + "/etc/check/number";
-    EXPECT_EQ(check(QByteArray::fromStdString("<!DOCTYPE R [<!ENTITY n SYSTEM \"file://" + number +
-                                              "\">]><R A=\"&n;\"/>")),
+    // An outside DTD is not read: the document is refused, not judged by it.
+    board().writeFile("/etc/check/plain.dtd", "<!ELEMENT R EMPTY>\n");
+    EXPECT_EQ(check(QByteArray::fromStdString("<!DOCTYPE R SYSTEM \"file://" + board().root() +
+                                              "/etc/check/plain.dtd\"><R/>")),
               SchemaVerdict::Invalid);
 }
 

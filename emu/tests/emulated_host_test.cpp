@@ -101,7 +101,9 @@ TEST_F(BoardTest, DescriptorCallsActOnTheTreeFile) {
 
 TEST_F(BoardTest, FixedModeReplacementIgnoresTheOldMode) {
     board().writeFile("/etc/demo.conf", "old", 0666);
+    const mode_t umask = ::umask(077);
     ASSERT_EQ(platform::replaceFileAtomically("/etc/demo.conf", "new", 0644, platform::ReplaceMode::Fixed), 0);
+    ::umask(umask);
     struct stat st {};
     ASSERT_EQ(::stat((board().root() + "/etc/demo.conf").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
