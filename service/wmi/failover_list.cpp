@@ -1,0 +1,7 @@
+#include "wmi/failover_list.h"
+
+namespace kybwmi {
+
+QList<QString> storedFailoverList() { return {}; }
+
+}  // namespace kybwmi
