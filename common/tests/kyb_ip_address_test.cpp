@@ -34,8 +34,8 @@ NetInterface wifi(const char* name, int index, std::vector<const char*> v4, Flag
 struct Case {
     const char* what;
     QList<NetInterface> interfaces;
-    std::map<int, CORRESPONDING_LED> map;          // after fillDataIntoMap
-    uint32_t ip;                                   // getIP
+    std::map<int, CORRESPONDING_LED> map;         // after fillDataIntoMap
+    uint32_t ip;                                  // getIP
     std::map<std::string, std::string> labelled;  // label -> address a lookup gives
     std::vector<QNetworkInterface::InterfaceType> activeTypes;
 };
@@ -49,23 +49,35 @@ TEST(KybIpAddress, AddressesAndPortMapFollowTheInterfaceList) {
          0x0A000103,
          {{"LAN#1", "10.0.1.3"}, {"LAN#2", "10.0.0.2"}},
          {QNetworkInterface::Ethernet}},
-        {"a single enp port is LAN#1", {eth("enp3s0", 4, {"10.0.3.4"})}, {{4, LAN_PORT_1_LED}}, 0x0A000304,
-         {{"LAN#1", "10.0.3.4"}}, {QNetworkInterface::Ethernet}},
+        {"a single enp port is LAN#1",
+         {eth("enp3s0", 4, {"10.0.3.4"})},
+         {{4, LAN_PORT_1_LED}},
+         0x0A000304,
+         {{"LAN#1", "10.0.3.4"}},
+         {QNetworkInterface::Ethernet}},
         {"ethernet2 and ethernet: reordered by index",
          {eth("ethernet2", 5, {"10.0.5.5"}), eth("ethernet", 4, {"10.0.4.4"})},
          {{4, LAN_PORT_2_LED}, {5, LAN_PORT_1_LED}},
          0x0A000404,
          {{"LAN#1", "10.0.5.5"}, {"LAN#2", "10.0.4.4"}},
          {QNetworkInterface::Ethernet}},
-        {"ethernet2 alone keeps LAN#2", {eth("ethernet2", 5, {"10.0.5.5"})}, {{5, LAN_PORT_2_LED}}, 0x0A000505,
-         {{"LAN#2", "10.0.5.5"}}, {QNetworkInterface::Ethernet}},
+        {"ethernet2 alone keeps LAN#2",
+         {eth("ethernet2", 5, {"10.0.5.5"})},
+         {{5, LAN_PORT_2_LED}},
+         0x0A000505,
+         {{"LAN#2", "10.0.5.5"}},
+         {QNetworkInterface::Ethernet}},
         {"ethernet1, eth0 and eno1 are not board ports",
          {eth("ethernet1", 2, {"10.0.0.1"}), eth("eth0", 3, {"10.0.0.3"}), eth("eno1", 4, {"10.0.0.4"})},
          {},
          0x0A000004,
          {},
          {QNetworkInterface::Ethernet}},
-        {"only wireless", {wifi("wlan0", 3, {"192.168.1.20"})}, {}, 0xC0A80114, {{"WireLess#", "192.168.1.20"}},
+        {"only wireless",
+         {wifi("wlan0", 3, {"192.168.1.20"})},
+         {},
+         0xC0A80114,
+         {{"WireLess#", "192.168.1.20"}},
          {QNetworkInterface::Wifi}},
         {"Ethernet is preferred over wireless",
          {wifi("wlan0", 2, {"192.168.1.20"}), eth("enp1s0", 3, {"10.0.0.9"})},

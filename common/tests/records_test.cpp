@@ -25,9 +25,9 @@ TEST(Records, KeysAreCutToThirtyTwoBytesAndZeroFilled) {
 
 TEST(Records, RegisteredUnderTheirNamesForQueuedSignals) {
     registerRecordMetaTypes();
-    for (const char* name : {"PairedInfoStruct", "QList<PairedInfoStruct>", "QVector<PairedInfoStruct>",
-                             "ConfigKYBDetail", "QList<ConfigKYBDetail>", "st_edidDetail", "QList<st_edidDetail>",
-                             "g_wmi_args_t", "wmi_output_t"})
+    for (const char* name :
+         {"PairedInfoStruct", "QList<PairedInfoStruct>", "QVector<PairedInfoStruct>", "ConfigKYBDetail",
+          "QList<ConfigKYBDetail>", "st_edidDetail", "QList<st_edidDetail>", "g_wmi_args_t", "wmi_output_t"})
         EXPECT_TRUE(QMetaType::fromName(name).isValid()) << name;
 
     ConfigKYBDetail d;

@@ -11,12 +11,12 @@ namespace {
 // The block as the driver expects it, written out byte by byte.
 std::map<int, unsigned char> freshLayout() {
     return {
-        {0, 0x01},   {4, 0x01},   {5, 0x05},   {7, 0x3D},                 // header
-        {16, 0x09},  {17, 0x80},  {19, 3},     {26, 0xA0},                // power LED
-        {76, 0x0B},  {77, 0x80},  {79, 4},     {86, 0xA2},                // heartbeat LED
-        {106, 0x0C}, {107, 0x80}, {109, 2},    {116, 0xA3},               // LAN 1
-        {136, 0x0D}, {137, 0x80}, {139, 2},    {146, 0xA4},               // LAN 2
-        {166, 0x0E}, {167, 0x80}, {169, 2},    {176, 0xA5},               // wireless
+        {0, 0x01},   {4, 0x01},   {5, 0x05}, {7, 0x3D},    // header
+        {16, 0x09},  {17, 0x80},  {19, 3},   {26, 0xA0},   // power LED
+        {76, 0x0B},  {77, 0x80},  {79, 4},   {86, 0xA2},   // heartbeat LED
+        {106, 0x0C}, {107, 0x80}, {109, 2},  {116, 0xA3},  // LAN 1
+        {136, 0x0D}, {137, 0x80}, {139, 2},  {146, 0xA4},  // LAN 2
+        {166, 0x0E}, {167, 0x80}, {169, 2},  {176, 0xA5},  // wireless
     };
 }
 

@@ -92,7 +92,8 @@ TEST_F(WmiMethods, EachMethodReachesTheDeviceAndGivesItsExitCode) {
                 EXPECT_TRUE(std::equal(led.begin(), led.end(), calls[0].block.begin()));
             } else {
                 EXPECT_TRUE(std::equal(m.sent.begin(), m.sent.end(), calls[0].block.begin()));
-                EXPECT_TRUE(std::all_of(calls[0].block.begin() + 4, calls[0].block.end(), [](uint8_t b) { return b == 0; }));
+                EXPECT_TRUE(
+                    std::all_of(calls[0].block.begin() + 4, calls[0].block.end(), [](uint8_t b) { return b == 0; }));
             }
             switch (outcome) {
                 case kOk:

@@ -9,12 +9,12 @@
 #include <string_view>
 
 struct KybBoardRow {
-    std::string_view code;        // five characters: capitals, digits, '_'
-    bool advancedSettings;        // the advanced watchdog settings are offered
-    bool alwaysEnabledWdt;        // the watchdog is always on
-    bool hardwareLed;             // the LED group is driven through WMI
-    bool ecWatchdog;              // the watchdog is the embedded controller's
-    bool failoverNeedsTwoPorts;   // failover only when the platform reports two HDMI ports
+    std::string_view code;       // five characters: capitals, digits, '_'
+    bool advancedSettings;       // the advanced watchdog settings are offered
+    bool alwaysEnabledWdt;       // the watchdog is always on
+    bool hardwareLed;            // the LED group is driven through WMI
+    bool ecWatchdog;             // the watchdog is the embedded controller's
+    bool failoverNeedsTwoPorts;  // failover only when the platform reports two HDMI ports
 };
 
 inline constexpr std::size_t kKybBoardCount = 20;

@@ -14,11 +14,11 @@
 inline constexpr std::size_t kKybKeySize = 33;
 
 struct PairedInfoStruct {
-    uint32_t ipAddress = 0;                // IPv4, first octet in the most significant byte
-    int32_t heartbeatStatus = 0;           // 1 heard, 0 silent
-    char PairedKYBKey[kKybKeySize] = {};   // the partner's key, zero-terminated
-    char SelfKybKey[kKybKeySize] = {};     // the device's own key, zero-terminated
-    char padding[2] = {};                  // always zero, so the bytes sent are defined
+    uint32_t ipAddress = 0;               // IPv4, first octet in the most significant byte
+    int32_t heartbeatStatus = 0;          // 1 heard, 0 silent
+    char PairedKYBKey[kKybKeySize] = {};  // the partner's key, zero-terminated
+    char SelfKybKey[kKybKeySize] = {};    // the device's own key, zero-terminated
+    char padding[2] = {};                 // always zero, so the bytes sent are defined
 };
 
 static_assert(sizeof(PairedInfoStruct) == 76);

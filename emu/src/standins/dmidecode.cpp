@@ -77,8 +77,7 @@ platform::RunResult dmidecodeStandIn(const Board& board, const std::vector<std::
                                      const platform::RunOptions& options) {
     std::string value;
     if (option(argv, "--string", "-s", &value)) {
-        if (value != "bios-version")
-            return fail(2, "dmidecode: string " + value + " is not emulated\n", options);
+        if (value != "bios-version") return fail(2, "dmidecode: string " + value + " is not emulated\n", options);
         // The id file as it stands, so a test can make the tool print
         // several lines or nothing at all.
         auto text = board.readFile("/sys/class/dmi/id/bios_version");
