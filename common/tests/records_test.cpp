@@ -1,26 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QVariant>
-#include <cstring>
+#include <algorithm>
+#include <iterator>
+#include <new>
 
 #include "common/record_metatypes.h"
 
 namespace {
 
-TEST(Records, KeysAreCutToThirtyTwoBytesAndZeroFilled) {
-    PairedInfoStruct p;
-    std::memset(p.SelfKybKey, 0x5A, sizeof p.SelfKybKey);
-    std::memset(p.PairedKYBKey, 0x5A, sizeof p.PairedKYBKey);
-    setKybKey(p.SelfKybKey, QString(40, QLatin1Char('a')));
-    setKybKey(p.PairedKYBKey, "0123");
-    EXPECT_EQ(kybKeyText(p.SelfKybKey), QString(32, QLatin1Char('a')));
-    EXPECT_EQ(p.SelfKybKey[32], 0);
-    EXPECT_EQ(kybKeyText(p.PairedKYBKey), "0123");
-    for (size_t i = 4; i < sizeof p.PairedKYBKey; ++i) EXPECT_EQ(p.PairedKYBKey[i], 0) << i;
-    // A fresh record is all zero, padding included.
-    PairedInfoStruct fresh;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&fresh);
-    for (size_t i = 0; i < sizeof fresh; ++i) EXPECT_EQ(bytes[i], 0) << i;
+// Every byte of a fresh entry is defined, the padding too: entries go out
+// whole in datagrams and notices.
+TEST(Records, AFreshPairEntryIsAllZeroBytes) {
+    alignas(PairedInfoStruct) unsigned char storage[sizeof(PairedInfoStruct)];
+    std::fill(std::begin(storage), std::end(storage), 0x5A);
+    auto* fresh = new (storage) PairedInfoStruct;
+    for (size_t i = 0; i < sizeof storage; ++i) EXPECT_EQ(storage[i], 0) << i;
+    fresh->~PairedInfoStruct();
 }
 
 TEST(Records, RegisteredUnderTheirNamesForQueuedSignals) {

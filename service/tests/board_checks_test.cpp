@@ -8,7 +8,7 @@
 
 #include "board_fixture.h"
 #include "emu/wmi_device.h"
-#include "log_capture.h"
+#include "log_test_support.h"
 #include "wmi/kyb_wmi_methods.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "board_fixture.h"
 #include "emu/wmi_device.h"
-#include "log_capture.h"
+#include "log_test_support.h"
 #include "wmi/kyb_wmi_methods.h"
 #include "wmi/led_data.h"
 

@@ -1,18 +1,15 @@
-// A saved display: its identity text and its maker's name, as the EDID
-// settings file keeps them.
+// One display of the EDID list: its identity and its maker's name, as the
+// EDID settings file keeps them (plain byte texts).
 #pragma once
 
-#include <QList>
+#include <QByteArray>
 #include <QMetaType>
-#include <QString>
 
 struct st_edidDetail {
-    QString edid;             // the display id
-    QString manufactureName;  // the maker's name from the EDID
-};
+    QByteArray edid;             // the display's EDID identifier text (logged as its MD5)
+    QByteArray manufactureName;  // the display maker's name
 
-inline bool operator==(const st_edidDetail& a, const st_edidDetail& b) {
-    return a.edid == b.edid && a.manufactureName == b.manufactureName;
-}
+    bool operator==(const st_edidDetail&) const = default;
+};
 
 Q_DECLARE_METATYPE(st_edidDetail)

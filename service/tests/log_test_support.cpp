@@ -1,4 +1,4 @@
-#include "log_capture.h"
+#include "log_test_support.h"
 
 #include <QMutexLocker>
 
