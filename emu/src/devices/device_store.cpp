@@ -163,8 +163,11 @@ long long monotonicNs(const Board& board) {
 }
 
 long long boardClockNs(const Board& board) {
-    if (board.fixedClock()) return board.clockOffsetNs();
-    return monotonicNs(board);
+    const Board::ClockReading c = board.clock();
+    if (c.fixed) return c.offsetNs;
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec + c.offsetNs;
 }
 
 std::string hex(const uint8_t* bytes, size_t n) {
