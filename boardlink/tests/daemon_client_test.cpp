@@ -163,11 +163,13 @@ TEST_F(DaemonClient, QueueLimitOfAnotherUser) {
     ASSERT_EQ(::chmod(board().root().c_str(), 0755), 0);
     startDaemon();
     std::vector<std::unique_ptr<ClientProcess>> clients;
+    // Room for nine and a half queues (as the usual 800 KiB are for queues
+    // of 8192-byte messages).
+    const long limit = defaultQueueCost() * 19 / 2;
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        // 819200 bytes: the system's usual limit, room for nine queues.
         clients.push_back(std::make_unique<ClientProcess>(
-            std::vector<std::string>{"create", "ready", "wait", "dispose"}, kNobody, 819200));
+            std::vector<std::string>{"create", "ready", "wait", "dispose"}, kNobody, limit));
         ASSERT_EQ(clients.back()->line(), "create=1");
         EXPECT_EQ(clients.back()->line(), i < 4 ? "ready=1 flag=1" : "ready=-65534 flag=0");
         EXPECT_EQ(clients.back()->line(), "waiting");

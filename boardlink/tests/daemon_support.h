@@ -33,6 +33,7 @@
 #include "emu_profiles/model_profiles.h"
 #include "platform/host.h"
 #include "platform/ipc.h"
+#include "queue_quota.h"
 
 namespace boardlink::testing {
 
@@ -291,6 +292,7 @@ protected:
     virtual int model() const { return kBuzzerModel; }
 
     void SetUp() override {
+        useSmallQueues();
         scoped_ = std::make_unique<emu::testing::ScopedBoard>(emu_models::profileName(model()));
         ::UninitTeskIoLib();
         boardio::ResetLoggerForTesting();

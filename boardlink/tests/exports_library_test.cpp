@@ -10,6 +10,7 @@
 #include "boardlink/boardlink.h"
 #include "handle_names.h"
 #include "platform/process.h"
+#include "queue_quota.h"
 
 namespace {
 
@@ -42,7 +43,13 @@ TEST(BoardlinkSharedLibrary, LinksNoLibraryOfTheSuite) {
         EXPECT_EQ(r.output.find(suite), std::string::npos) << suite;
 }
 
-class BoardlinkHandle : public emu::testing::BoardTest {};
+class BoardlinkHandle : public emu::testing::BoardTest {
+protected:
+    void SetUp() override {
+        boardlink::testing::useSmallQueues();
+        BoardTest::SetUp();
+    }
+};
 
 TEST_F(BoardlinkHandle, NullHandleGivesZeroAndTouchesNothing) {
     bool flag = true;

@@ -116,9 +116,9 @@ void runScripted(const Row& row) {
 // --- rows against boardlinkd
 
 // Queue memory is counted per user across all namespaces (and root may not
-// raise its limit here), so queues of other tests running at the same time
-// can leave no room for a new one for a while (EMFILE). Such a step is
-// tried again, within the patience.
+// raise its limit here), so even small queues can find no room for a while
+// when other programs' tests hold theirs (EMFILE). Such a step is tried
+// again, within the patience.
 enum class Attempt { Done, NoRoom, Failed };
 bool whileNoQueueRoom(const std::function<Attempt()>& attempt) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -261,6 +261,7 @@ void runAgainstDaemon(const Row& row) {
 }
 
 TEST(Conformance, QueueRun) {
+    boardlink::testing::useSmallQueues();
     std::vector<std::string> problems;
     const auto rows = loadRows(&problems);
     for (const auto& p : problems) ADD_FAILURE() << p;
