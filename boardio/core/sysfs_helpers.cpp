@@ -57,8 +57,10 @@ int sysfs_write_attr(const char* directory, const char* attribute, int value) {
     if (!fd.valid()) return errno;
     char text[16];
     int n = std::snprintf(text, sizeof text, "%d", value);
+    // A driver refuses a value it does not take through write()'s result.
     ssize_t w = platform::host().write(fd.get(), text, static_cast<size_t>(n));
-    (void)w;  // callers treat only the open's result as the outcome
+    if (w < 0) return errno ? errno : EIO;
+    if (w != n) return EIO;
     return 0;
 }
 

@@ -13,7 +13,7 @@ namespace boardio {
 char* sysfs_read_attr(const char* directory, const char* attribute);
 
 // Writes value in decimal (no newline) to an existing attribute.
-// 0, or the errno of the failed open.
+// 0, or the errno of the failed open or of the refused write.
 int sysfs_write_attr(const char* directory, const char* attribute, int value);
 
 // First entry (listing order, "." and ".." included) matching the
