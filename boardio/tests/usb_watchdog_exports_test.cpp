@@ -43,6 +43,10 @@ protected:
 };
 
 TEST_F(EcBoardExports, WatchdogStartClearStop) {
+    EXPECT_EQ(WDogClearTimer(), 0);
+    EXPECT_EQ(WDogStart(-1), -1);
+    EXPECT_EQ(WDogStart(65536), -1);
+    EXPECT_FALSE(watchdog().running);
     EXPECT_EQ(WDogStart(90), 1);
     EXPECT_TRUE(watchdog().running);
     EXPECT_EQ(watchdog().timeout, 90);

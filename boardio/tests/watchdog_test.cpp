@@ -114,12 +114,28 @@ TEST_P(WatchdogBackends, StartKeepAliveAndStopDriveTheDevice) {
     EXPECT_EQ(device().expiries, 0);
 }
 
-TEST_P(WatchdogBackends, TimeoutZeroIsRefusedWithoutTouchingTheDevice) {
+// Opening the device would start it with its own 60 s.
+TEST_P(WatchdogBackends, TimeoutsOutsideTheDevicesRangeAreRefusedWithoutTouchingIt) {
     const Backend& b = GetParam();
-    EXPECT_EQ(b.set(0), -1);
-    EXPECT_EQ(b.enable(0), -1);
+    for (unsigned int seconds : {0u, 65536u, static_cast<unsigned int>(-1)}) {
+        EXPECT_EQ(b.set(seconds), -1) << seconds;
+        EXPECT_EQ(b.enable(seconds), -1) << seconds;
+    }
     EXPECT_FALSE(device().running);
     EXPECT_TRUE(board().events().empty());
+    EXPECT_EQ(b.set(65535), 1);
+    EXPECT_EQ(device().timeout, 65535);
+}
+
+TEST_P(WatchdogBackends, AClearNeverStartsAStoppedWatchdog) {
+    const Backend& b = GetParam();
+    EXPECT_EQ(b.keepAlive(), 0);
+    EXPECT_FALSE(device().running);
+    EXPECT_TRUE(board().events().empty());
+    ASSERT_EQ(b.set(30), 1);
+    ASSERT_EQ(b.disable(), 1);
+    EXPECT_EQ(b.keepAlive(), 0);
+    EXPECT_FALSE(device().running);
 }
 
 TEST_P(WatchdogBackends, ADeviceHeldByAnotherOpenerIsNotAvailable) {
