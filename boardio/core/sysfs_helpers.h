@@ -24,6 +24,13 @@ int findNodeByPattern(const char* directory, const char* pattern, char* output, 
 // in output, else 2 with output untouched.
 int findSysNode(const char* directory, const char* attribute, const char* wanted, char* output, size_t outputSize);
 
+// The hwmon device folder ("/sys/class/hwmon/hwmonN") whose "name" reads
+// exactly `name`: 0 and the folder in output, else 2. The folder found is
+// kept for the process and used again while its "name" still reads so (one
+// small read instead of a walk over the class); otherwise the class is
+// searched again, as the kernel numbers devices anew when drivers reload.
+int findHwmonByName(const char* name, char* output, size_t outputSize);
+
 // lstat of the path succeeds (a dangling link counts).
 bool isDeviceExist(const char* path);
 

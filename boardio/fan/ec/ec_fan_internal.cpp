@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kPathMax = 256;
 
 bool findHwmon(char* dir, bool logMissing) {
-    if (findSysNode("/sys/class/hwmon", "name", kEcFanHwmonName, dir, kPathMax) == 0) return true;
+    if (findHwmonByName(kEcFanHwmonName, dir, kPathMax) == 0) return true;
     if (logMissing) Log_Error(ECFAN_CTL_LOG_TAG, "hwmon_it5125 not found");
     return false;
 }
