@@ -1,45 +1,85 @@
 #include "core/board_lock_holder.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 #include "config/log.h"
-#include "platform/host.h"
+#include "platform/ipc.h"
 
 namespace boardio {
+
+struct BoardLockHolder::Shared {
+    pthread_mutex_t mutex;
+    std::atomic<int32_t> mark;  // process id of the one that may hold the semaphore, 0 none
+};
+
 namespace {
 
 constexpr const char* TAG = CMUTEXT_LOG_TAG;
-constexpr size_t kMarkSize = sizeof(int32_t);
 static_assert(std::atomic<int32_t>::is_always_lock_free);
 
 [[noreturn]] void refuse() { throw std::runtime_error("Cannot create semaphore"); }
 
-int openSafe(const std::string& name) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (fd >= 0) {
-            // The umask must not decide who may use it.
-            if (::fchmod(fd, 0600) != 0) {
-                ::close(fd);
-                refuse();
-            }
-            return fd;
+BoardLockHolder::Shared* mapShared(int fd) {
+    void* map = ::mmap(nullptr, sizeof(BoardLockHolder::Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return map == MAP_FAILED ? nullptr : static_cast<BoardLockHolder::Shared*>(map);
+}
+
+// Makes the object under a name of its own and publishes it by name only
+// once its mutex is made, so nobody ever sees a half-made one. nullptr with
+// errno EEXIST when another process published one first.
+BoardLockHolder::Shared* create(const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    std::string draft = name + ".draft." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    int fd = ::shm_open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return nullptr;
+    BoardLockHolder::Shared* shared = nullptr;
+    // The umask must not decide who may use it.
+    if (::fchmod(fd, 0600) == 0 && ::ftruncate(fd, sizeof(BoardLockHolder::Shared)) == 0) shared = mapShared(fd);
+    ::close(fd);
+    int err = errno;
+    if (shared) {
+        pthread_mutexattr_t attr;
+        pthread_mutexattr_init(&attr);
+        pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+        pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+        pthread_mutex_init(&shared->mutex, &attr);
+        pthread_mutexattr_destroy(&attr);
+        shared->mark.store(0);
+        if (::link(platform::sharedMemoryFile(draft).c_str(), platform::sharedMemoryFile(name).c_str()) != 0) {
+            err = errno;
+            ::munmap(shared, sizeof *shared);
+            shared = nullptr;
         }
-        if (errno != EEXIST) refuse();
-        fd = ::shm_open(name.c_str(), O_RDWR, 0);
+    }
+    ::shm_unlink(draft.c_str());
+    errno = err;
+    return shared;
+}
+
+BoardLockHolder::Shared* openSafe(const std::string& name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::shm_open(name.c_str(), O_RDWR, 0);
         if (fd < 0) {
-            if (errno == ENOENT) continue;  // removed in between: make it again
+            if (errno != ENOENT) refuse();
+            if (auto* shared = create(name)) return shared;
+            if (errno == EEXIST) continue;  // another process was first: use its one
             refuse();
         }
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && ipcObjectSafe(st.st_uid, st.st_mode)) return fd;
+        bool safe = ::fstat(fd, &st) == 0 && ipcObjectSafe(st.st_uid, st.st_mode) &&
+                    st.st_size >= static_cast<off_t>(sizeof(BoardLockHolder::Shared));
+        BoardLockHolder::Shared* shared = safe ? mapShared(fd) : nullptr;
         ::close(fd);
+        if (shared) return shared;
         // Left by another user, it could block the board for good. Root
         // removes it and makes its own; anyone else refuses it.
         if (::geteuid() != 0) refuse();
@@ -58,61 +98,38 @@ bool ipcObjectSafe(uid_t owner, mode_t mode) {
 }
 
 std::shared_ptr<BoardLockHolder> BoardLockHolder::open(const std::string& semaphoreIpc) {
-    int fd = openSafe(semaphoreIpc + ".holder");
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || (st.st_size < static_cast<off_t>(kMarkSize) && ::ftruncate(fd, kMarkSize) != 0)) {
-        ::close(fd);
-        refuse();
-    }
-    void* map = ::mmap(nullptr, kMarkSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (map == MAP_FAILED) {
-        ::close(fd);
-        refuse();
-    }
-    return std::shared_ptr<BoardLockHolder>(new BoardLockHolder(fd, static_cast<std::atomic<int32_t>*>(map)));
+    return std::shared_ptr<BoardLockHolder>(new BoardLockHolder(openSafe(semaphoreIpc + ".holder")));
 }
 
-BoardLockHolder::~BoardLockHolder() {
-    ::munmap(mark_, kMarkSize);
-    ::close(fd_);
-}
-
-bool BoardLockHolder::fileLock(bool take) {
-    struct flock fl {};
-    fl.l_type = take ? F_WRLCK : F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
-}
+BoardLockHolder::~BoardLockHolder() { ::munmap(shared_, sizeof *shared_); }
 
 int BoardLockHolder::tryTake(sem_t* sem, int* tookOverFrom) {
     *tookOverFrom = 0;
-    bool idle = false;
-    if (!busy_.compare_exchange_strong(idle, true)) return EAGAIN;
-    if (!fileLock(true)) {
-        int err = errno;
-        busy_ = false;
-        return err == EAGAIN || err == EACCES ? EAGAIN : err;
+    int r = ::pthread_mutex_trylock(&shared_->mutex);
+    bool ownerDied = r == EOWNERDEAD;
+    if (ownerDied) {
+        ::pthread_mutex_consistent(&shared_->mutex);
+    } else if (r != 0) {
+        return r == EBUSY || r == EDEADLK ? EAGAIN : r;
     }
-    // No live holder has the file lock now, so nobody else touches the mark.
-    int32_t previous = mark_->exchange(static_cast<int32_t>(::getpid()));
+    // Nobody else in the protocol touches the mark while the mutex is ours.
+    int32_t previous = shared_->mark.exchange(static_cast<int32_t>(::getpid()));
     if (::sem_trywait(sem) == 0) return 0;
     int err = errno;
-    if (err == EAGAIN && previous != 0) {
+    if (err == EAGAIN && ownerDied && previous != 0) {
         // Its holder ended between taking the semaphore and giving it back.
         *tookOverFrom = previous;
         return 0;
     }
-    mark_->store(previous);
-    fileLock(false);
-    busy_ = false;
+    shared_->mark.store(previous);
+    ::pthread_mutex_unlock(&shared_->mutex);
     return err;
 }
 
 void BoardLockHolder::give(sem_t* sem) {
     ::sem_post(sem);
-    mark_->store(0);
-    fileLock(false);
-    busy_ = false;
+    shared_->mark.store(0);
+    ::pthread_mutex_unlock(&shared_->mutex);
 }
 
 }  // namespace boardio
