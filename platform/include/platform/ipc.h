@@ -29,4 +29,8 @@ timespec ipcDeadline(std::chrono::milliseconds after);
 // (ESRCH when the process is gone).
 std::optional<uid_t> readProcessOwner(pid_t pid);
 
+// The file that backs the shared-memory object `ipcName` (the name given to
+// shm_open), for publishing a finished object under its name with link().
+std::string sharedMemoryFile(const std::string& ipcName);
+
 }  // namespace platform
