@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "emu/board.h"
 #include "emu/profiles.h"
@@ -14,7 +16,9 @@ int usage() {
     std::fprintf(stderr,
                  "usage:\n"
                  "  boardemu profiles              list the board profiles\n"
-                 "  boardemu create DIR [PROFILE]  make a board tree (profile \"empty\" by default)\n"
+                 "  boardemu create [--replace] DIR [PROFILE]\n"
+                 "                                 make a board tree (profile \"empty\" by default) in a\n"
+                 "                                 new or empty folder, or in place of a board tree\n"
                  "  boardemu tools DIR             the outside-tool calls recorded on the board\n"
                  "  boardemu events DIR            the device events recorded on the board\n"
                  "  boardemu violations DIR        strict-mode violations on the board\n");
@@ -25,6 +29,54 @@ std::optional<emu::Board> openTree(const char* dir) {
     auto b = emu::Board::open(dir);
     if (!b) std::fprintf(stderr, "boardemu: %s is not a board tree\n", dir);
     return b;
+}
+
+// A board tree goes into a new or empty folder only, so two boards never
+// merge into one tree. --replace removes a board tree that is in the way;
+// a folder that is not a board tree is never removed.
+int create(const std::vector<std::string>& args) {
+    bool replace = false;
+    std::vector<std::string> words;
+    for (const auto& a : args) {
+        if (a == "--replace")
+            replace = true;
+        else if (a.rfind("--", 0) == 0)
+            return usage();
+        else
+            words.push_back(a);
+    }
+    if (words.empty() || words.size() > 2) return usage();
+    const std::string& dir = words[0];
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto st = fs::symlink_status(dir, ec);
+    if (fs::exists(st)) {
+        if (!fs::is_directory(st)) {
+            std::fprintf(stderr, "boardemu: %s exists and is not a folder\n", dir.c_str());
+            return 1;
+        }
+        if (!fs::is_empty(dir, ec)) {
+            if (!replace) {
+                std::fprintf(stderr, "boardemu: %s is not empty; give --replace to replace the board tree in it\n",
+                             dir.c_str());
+                return 1;
+            }
+            if (!emu::Board::open(dir)) {
+                std::fprintf(stderr, "boardemu: %s is not empty and not a board tree; it is left as it is\n",
+                             dir.c_str());
+                return 1;
+            }
+            fs::remove_all(dir, ec);
+            if (ec) {
+                std::fprintf(stderr, "boardemu: cannot remove the board tree %s: %s\n", dir.c_str(),
+                             ec.message().c_str());
+                return 1;
+            }
+        }
+    }
+    auto b = emu::createBoard(dir, words.size() > 1 ? words[1] : "empty");
+    std::printf("%s\n", b.root().c_str());
+    return 0;
 }
 
 }  // namespace
@@ -38,11 +90,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (argc < 3) return usage();
-        if (cmd == "create") {
-            auto b = emu::createBoard(argv[2], argc > 3 ? argv[3] : "empty");
-            std::printf("%s\n", b.root().c_str());
-            return 0;
-        }
+        if (cmd == "create") return create(std::vector<std::string>(argv + 2, argv + argc));
         auto b = openTree(argv[2]);
         if (!b) return 1;
         if (cmd == "tools") {
