@@ -33,8 +33,12 @@ quietly() {
 install_deps() {
   quietly scripts/install-deps.sh
   local installed
-  installed=$(sed -n 's/^installing: //p' "$log")
-  echo "packages: ${installed:+installed $installed}${installed:-all present}"
+  installed=$(sed -n 's/^installing: //p' "$log" | wc -w)
+  if [ "$installed" -gt 0 ]; then
+    echo "packages: $installed installed (names and installer output in the log)"
+  else
+    echo "packages: all present"
+  fi
 }
 
 # Release build; $1 is ON when the benchmarks are wanted.
