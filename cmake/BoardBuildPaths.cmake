@@ -7,7 +7,9 @@
 # rewrites each definition whose quoted value lies in the build or source
 # tree into NAME=board_build_path("@build/...") or ("@source/..."): the same
 # const char* expression, resolved at run time against the two roots that
-# only board_build_path.cpp carries.
+# only board_build_path.cpp carries. Such a definition is an expression, not
+# a string literal: code that pastes it into a literal (QStringLiteral, "a"
+# FOO) needs a value outside the two trees.
 #
 # The declaration reaches a compile through the precompiled headers of
 # BoardPrecompile.cmake, or else through a forced include.
