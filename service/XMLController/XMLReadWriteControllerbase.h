@@ -17,10 +17,10 @@
 #include <QStringList>
 #include <mutex>
 
+#include "common/edid_detail.h"
 #include "common/ixml_read_write_controller.h"
 #include "common/paired_info.h"
 #include "common/xml_file_type.h"
-#include "edid_detail.h"
 
 namespace dataB {
 

@@ -179,6 +179,7 @@ TEST_F(StoreRepair, EachStateOfEachFile) {
 
 TEST_F(StoreRepair, ARepairWhoseRebootFailsSaysSo) {
     emu::shutdown::setFails(board(), true);
+    removeDefault(XMLFileType::KYB_PLAYER_FAILOVER);
     Store store;
     EXPECT_FALSE(store.readXML(XMLFileType::KYB_PLAYER_FAILOVER));
     EXPECT_EQ(working(XMLFileType::KYB_PLAYER_FAILOVER), std::nullopt);  // no default list in this board

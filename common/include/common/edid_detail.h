@@ -1,7 +1,9 @@
-// One display of the EDID list.
+// One display of the EDID list: its identity and its maker's name, as the
+// EDID settings file keeps them (plain byte texts).
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 
 struct st_edidDetail {
     QByteArray edid;             // the display's EDID identifier text (logged as its MD5)
@@ -9,3 +11,5 @@ struct st_edidDetail {
 
     bool operator==(const st_edidDetail&) const = default;
 };
+
+Q_DECLARE_METATYPE(st_edidDetail)
