@@ -8,8 +8,10 @@
 # tree into NAME=board_build_path("@build/...") or ("@source/..."): the same
 # const char* expression, resolved at run time against the two roots that
 # only board_build_path.cpp carries. Such a definition is an expression, not
-# a string literal: code that pastes it into a literal (QStringLiteral, "a"
-# FOO) needs a value outside the two trees.
+# a string literal: write std::string(FOO) + "/x" or QString(FOO) + "/x",
+# not FOO "/x". A definition that must stay a literal is named in the
+# target's BOARD_LITERAL_DEFINITIONS property and left as it is (its
+# target then compiles anew in every clone).
 #
 # The declaration reaches a compile through the precompiled headers of
 # BoardPrecompile.cmake, or else through a forced include.
@@ -52,13 +54,16 @@ function(_board_tree_relative path out)
 endfunction()
 
 # One definition NAME="VALUE" rewritten, or left as it was.
-function(_board_rewrite_definition def out changed)
+function(_board_rewrite_definition def literals out changed)
   set(${changed} FALSE PARENT_SCOPE)
   set(${out} "${def}" PARENT_SCOPE)
   if(NOT def MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=\"(.*)\"$")
     return()
   endif()
   set(name ${CMAKE_MATCH_1})
+  if(name IN_LIST literals)
+    return()
+  endif()
   set(value "${CMAKE_MATCH_2}")
   if(value MATCHES "^\\$<TARGET_[A-Z_]*:[^>]*>$")
     # A built file: its path relative to the build root, worked out when the
@@ -91,10 +96,14 @@ function(board_share_build_paths)
       if(NOT defs)
         continue()
       endif()
+      get_target_property(literals ${t} BOARD_LITERAL_DEFINITIONS)
+      if(NOT literals)
+        set(literals "")
+      endif()
       set(rewritten "")
       set(any FALSE)
       foreach(def IN LISTS defs)
-        _board_rewrite_definition("${def}" new changed)
+        _board_rewrite_definition("${def}" "${literals}" new changed)
         list(APPEND rewritten "${new}")
         if(changed)
           set(any TRUE)
