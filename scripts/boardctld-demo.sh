@@ -32,8 +32,7 @@ echo "  boardctld started (pid $daemon); the stored watchdog switch is off"
 # libboardmgr stores the settings, switches them on and hands WDT_START to
 # boardctld through sender; boardctld arms the hardware and clears it.
 "$demo" watchdog-start 0 1 6 | sed 's/^/  /'
-wdt=$board/sys/class/watchdog/watchdog0
-echo "  hardware watchdog: $(cat "$wdt/state"), timeout in force $(cat "$wdt/timeout") s"
+echo "  hardware watchdog: $("$build/emu/boardemu" watchdog "$board")"
 echo "  waiting 8 s (more than the 6 s reset time)"
 sleep 8
 
@@ -58,7 +57,7 @@ keepalives=$(grep -c ' keepalive$' <<<"$events" || true)
 stops=$(grep -c ' stop$' <<<"$events" || true)
 resets=$(grep -c ' would-reset' <<<"$events" || true)
 echo "  the board's watchdog: started $starts time(s), $keepalives keep-alives, stopped $stops time(s)"
-echo "  hardware watchdog now: $(cat "$wdt/state") (timeout $(cat "$wdt/timeout") s)"
+echo "  hardware watchdog now: $("$build/emu/boardemu" watchdog "$board")"
 if [ "$resets" -gt 0 ]; then
   echo "  the watchdog ran out $resets time(s): the board would have reset"
 else

@@ -70,4 +70,13 @@ TEST_F(BoardemuCreate, NeverRemovesAFolderThatIsNotABoardTree) {
     }
 }
 
+TEST_F(BoardemuCreate, WatchdogShowsEachDeviceUnderItsLock) {
+    ASSERT_EQ(create({scratch("w"), "ec-usb-watchdog"}).exitCode, 0);
+    auto shown = platform::spawnAndCapture({emu::testing::boardemuPath(), "watchdog", scratch("w")}, {});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.output.rfind("watchdog0 stopped, timeout ", 0), 0u) << shown.output;
+    ASSERT_EQ(create({scratch("none")}).exitCode, 0);
+    EXPECT_EQ(platform::spawnAndCapture({emu::testing::boardemuPath(), "watchdog", scratch("none")}, {}).output, "");
+}
+
 }  // namespace

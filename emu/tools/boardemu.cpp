@@ -1,4 +1,5 @@
 // boardemu: makes emulated board trees and shows what happened on them.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -9,6 +10,7 @@
 
 #include "emu/board.h"
 #include "emu/profiles.h"
+#include "emu/watchdog.h"
 
 namespace {
 
@@ -21,7 +23,8 @@ int usage() {
                  "                                 new or empty folder, or in place of a board tree\n"
                  "  boardemu tools DIR             the outside-tool calls recorded on the board\n"
                  "  boardemu events DIR            the device events recorded on the board\n"
-                 "  boardemu violations DIR        strict-mode violations on the board\n");
+                 "  boardemu violations DIR        strict-mode violations on the board\n"
+                 "  boardemu watchdog DIR          the state of the board's watchdogs\n");
     return 2;
 }
 
@@ -79,6 +82,23 @@ int create(const std::vector<std::string>& args) {
     return 0;
 }
 
+// Each watchdogN of the board, read under the device's own lock (its
+// attribute files are rewritten while it runs).
+int watchdogs(const emu::Board& b) {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(b.root() + "/sys/class/watchdog", ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+        auto st = emu::watchdogStatus(b, name);
+        std::printf("%s %s, timeout %d s", name.c_str(), st.running ? "running" : "stopped", st.timeout);
+        if (st.running) std::printf(", %d s left", st.timeleft);
+        std::printf(", ran out %d time(s)\n", st.expiries);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +117,8 @@ int main(int argc, char** argv) {
             for (const auto& call : b->toolCalls()) std::printf("%s\n", emu::encodeArgv(call).c_str());
         } else if (cmd == "events") {
             for (const auto& e : b->events()) std::printf("%s\n", e.c_str());
+        } else if (cmd == "watchdog") {
+            return watchdogs(*b);
         } else if (cmd == "violations") {
             auto v = b->violations();
             for (const auto& e : v) std::printf("%s\n", e.c_str());
