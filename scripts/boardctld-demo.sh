@@ -32,6 +32,11 @@ echo "  boardctld started (pid $daemon); the stored watchdog switch is off"
 # libboardmgr stores the settings, switches them on and hands WDT_START to
 # boardctld through sender; boardctld arms the hardware and clears it.
 "$demo" watchdog-start 0 1 6 | sed 's/^/  /'
+# The word is handed over; boardctld arms the hardware when it takes it.
+for _ in $(seq 100); do
+  grep -qF "WDT start" "$log" 2>/dev/null && break
+  sleep 0.1
+done
 echo "  hardware watchdog: $("$build/emu/boardemu" watchdog "$board")"
 echo "  waiting 8 s (more than the 6 s reset time)"
 sleep 8
