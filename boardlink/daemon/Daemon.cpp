@@ -198,15 +198,21 @@ void Daemon::readPidQueue() {
         if (pid <= 0) continue;
         uid_t owner = 0;
         bool ownerKnown = false;
-        const bool registered = regClientMessage(pid, &owner, &ownerKnown);
+        bool again = false;
+        const bool registered = regClientMessage(pid, &owner, &ownerKnown, &again);
         // A process that is gone (or was never there) gets no answer: its
-        // reply queue, if any, cannot be checked against an owner.
-        if (ownerKnown) sendMessageToClient(pid, owner, registrationReply(registered ? kSuccess : kFailure));
+        // reply queue, if any, cannot be checked against an owner. A repeat
+        // gets one only when its reply queue is empty: anyone can post a
+        // live client's pid, and registration replies piling up there would
+        // leave no room for the answer to the client's own call.
+        if (ownerKnown)
+            sendMessageToClient(pid, owner, registrationReply(registered ? kSuccess : kFailure), again);
     }
 }
 
-bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown) {
+bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* again) {
     *ownerKnown = false;
+    *again = false;
     // The process descriptor first: the owner read next is then the owner of
     // this very process, and the loop learns at once when it ends.
     int processFd = openPidFd(pid);
@@ -249,8 +255,19 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown) {
     ::mq_close(reply);
     if (!replyProblem.empty()) return refuse(replyName, replyProblem);
 
-    // One entry per process: a second registration replaces the first.
-    if (clients_.byPid(pid)) dropClient(pid, false);
+    if (const Client* known = clients_.byPid(pid)) {
+        if (!processEnded(known->processFd) && known->owner == *owner && known->requestIno == requestStat.st_ino &&
+            known->replyIno == replyStat.st_ino) {
+            // The same process on the same queues: nothing to change. Anyone
+            // may post this pid, so repeats must not churn descriptors.
+            ::mq_close(request);
+            ::close(processFd);
+            *again = true;
+            return true;
+        }
+        // One entry per process: a registration on other queues replaces it.
+        dropClient(pid, processEnded(known->processFd));
+    }
     if (!watch(request, true) || !watch(processFd, false)) {
         logger_.Error("fail to add poll client queue %s, errno %d", requestName.c_str(), errno);
         ::mq_close(request);  // closing also ends a watch already made
@@ -268,6 +285,13 @@ void Daemon::serveClient(int requestFd) {
     while (const Client* c = clients_.byRequestFd(requestFd)) {
         const int pid = c->pid;
         const uid_t owner = c->owner;
+        // A client that died while its request waited (killed mid-call) is
+        // let go now: its requests would run board work nobody waits for,
+        // and hold up the living clients behind them.
+        if (processEnded(c->processFd)) {
+            dropClient(pid, true);
+            return;
+        }
         std::string text;
         if (!receiveOne(requestFd, &text)) {
             if (errno != EAGAIN) logger_.Error("fail to read client to service queue errno %d", errno);
@@ -301,7 +325,7 @@ void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) 
     }
 }
 
-bool Daemon::sendMessageToClient(int pid, uid_t owner, const Json& reply) {
+bool Daemon::sendMessageToClient(int pid, uid_t owner, const Json& reply, bool onlyIntoEmptyQueue) {
     const std::string name = platform::ipcName(replyQueueName(pid));
     int queue = ::mq_open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (queue < 0) {
@@ -316,6 +340,10 @@ bool Daemon::sendMessageToClient(int pid, uid_t owner, const Json& reply) {
         logger_.Error("no reply to client %d, queue %s: %s", pid, name.c_str(), problem.c_str());
         ::mq_close(queue);
         return false;
+    }
+    if (onlyIntoEmptyQueue && attr.mq_curmsgs > 0) {
+        ::mq_close(queue);
+        return true;  // what waits there already answers it
     }
     // Bad bytes (a board string that is not UTF-8) are replaced, so there
     // is always a text to send.

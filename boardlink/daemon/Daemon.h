@@ -38,11 +38,13 @@ public:
     void readPidQueue();
     // Checks and registers a process: its two queues exist, belong to the
     // process's user and no one else may write to them. true when
-    // registered. *owner is set whenever the process was found.
-    bool regClientMessage(int pid, uid_t* owner, bool* ownerKnown);
+    // registered. *owner is set whenever the process was found; *again when
+    // the process was registered on these very queues already.
+    bool regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* again);
     // Posts a reply on the client's reply queue after the same check; a
-    // reply longer than the queue takes goes as a short error reply.
-    bool sendMessageToClient(int pid, uid_t owner, const Json& reply);
+    // reply longer than the queue takes goes as a short error reply. With
+    // onlyIntoEmptyQueue, nothing is posted while messages wait there.
+    bool sendMessageToClient(int pid, uid_t owner, const Json& reply, bool onlyIntoEmptyQueue = false);
 
 private:
     Daemon();

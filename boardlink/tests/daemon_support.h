@@ -325,6 +325,13 @@ protected:
     }
 
     const emu::Board& board() const { return scoped_->board(); }
+    // Client processes of other users read the board tree (they write
+    // nothing there): the board and the run's folder around it are opened.
+    void openBoardToOtherUsers() const {
+        const std::filesystem::path root(board().root());
+        ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(root.parent_path().c_str(), 0711), 0);
+    }
     static std::string registrationQueue() { return queueName(protocol::kRegistrationQueue); }
 
     DaemonProcess& startDaemon() {
