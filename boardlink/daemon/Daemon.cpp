@@ -26,6 +26,15 @@ namespace {
 using namespace protocol;
 
 constexpr int kEpollSize = 10;
+// Messages taken from one queue per turn of the loop. The queues are
+// watched level-triggered, so what is left is reported again on the next
+// turn, after the other queues had theirs: nobody who keeps a queue full
+// (registrations posted without end, a client's own requests) holds up
+// everyone else.
+constexpr int kRegistrationsPerTurn = 8;
+constexpr int kRequestsPerTurn = 2;
+// What a stop answers at most per queue (a client may keep posting).
+constexpr int kDrainAtStop = 64;
 
 // What the signal handler touches lives outside the daemon object, so a
 // signal that comes while the process is exiting finds it still there.
@@ -103,9 +112,9 @@ void Daemon::signalHandler(int signalNumber) {
     errno = saved;
 }
 
-bool Daemon::watch(int fd, bool edgeTriggered) {
+bool Daemon::watch(int fd) {
     epoll_event ev{};
-    ev.events = EPOLLIN | (edgeTriggered ? EPOLLET : 0u);
+    ev.events = EPOLLIN;
     ev.data.fd = fd;
     return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) == 0;
 }
@@ -119,7 +128,7 @@ int Daemon::onStart() {
     // The board manager starts outside tools; they get none of the daemon's descriptors.
     ::fcntl(epoll_, F_SETFD, FD_CLOEXEC);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wake_ >= 0 && watch(wake_, false)) g_wakeFd.store(wake_);
+    if (wake_ >= 0 && watch(wake_)) g_wakeFd.store(wake_);
 
     // Open to every local user: any process may ask to be registered.
     mode_t previous = ::umask(0);
@@ -141,7 +150,7 @@ int Daemon::onStart() {
         logger_.Error("fail to create MQ_PID errno %d", openError);
         return 0;
     }
-    if (!watch(registration_, true)) {
+    if (!watch(registration_)) {
         logger_.Error("fail to add poll MQ_PID, errno %d", errno);
         return 0;
     }
@@ -154,15 +163,58 @@ int Daemon::onStart() {
 void Daemon::onStop() {
     logger_.Info("enter onStop");
     g_wakeFd.store(-1);
-    if (registration_ >= 0) ::mq_close(registration_);
-    registration_ = -1;
+    // Removed first, so no new registration comes in; what already waits is
+    // answered below, not left to a client waiting for a reply that would
+    // never come.
     ::mq_unlink(registrationName_.c_str());
+    if (registration_ >= 0) {
+        refuseWaitingRegistrations();
+        ::mq_close(registration_);
+    }
+    registration_ = -1;
     std::vector<int> pids;
     clients_.forEach([&](const Client& c) { pids.push_back(c.pid); });
-    for (int pid : pids) dropClient(pid, false);
+    for (int pid : pids) {
+        refuseWaitingRequests(pid);
+        dropClient(pid, false);
+    }
     if (epoll_ >= 0) ::close(epoll_);
     epoll_ = -1;
     setStatus(false);
+}
+
+void Daemon::refuseWaitingRegistrations() {
+    std::string text;
+    for (int n = 0; n < kDrainAtStop && receiveOne(registration_, &text); ++n) {
+        const int pid = pidFromText(text);
+        std::optional<uid_t> owner = pid > 0 ? platform::processOwner(pid) : std::nullopt;
+        // Result 0: the client tries again, and finds the next start.
+        if (owner) sendMessageToClient(pid, *owner, registrationReply(kFailure));
+    }
+}
+
+void Daemon::refuseWaitingRequests(int pid) {
+    const Client* c = clients_.byPid(pid);
+    if (!c) return;
+    const int requestFd = c->requestFd;
+    const uid_t owner = c->owner;
+    std::string text;
+    for (int n = 0; n < kDrainAtStop && receiveOne(requestFd, &text); ++n) {
+        // Never run: the error reply ends the call now, and the client
+        // registers again with the next start.
+        Json error;
+        uint32_t transId = 0;
+        try {
+            Json request = parse(text);
+            if (isDispose(request)) continue;
+            if (!replyTransId(request, &transId)) continue;  // it could not tell the answer apart
+        } catch (const std::exception&) {
+            continue;
+        }
+        addError(error, "boardlinkd is stopping");
+        error[key::kTransId] = transId;
+        sendMessageToClient(pid, owner, error);
+    }
 }
 
 int Daemon::pollFdEvents() {
@@ -187,7 +239,7 @@ int Daemon::pollFdEvents() {
 }
 
 void Daemon::readPidQueue() {
-    for (;;) {
+    for (int turn = 0; turn < kRegistrationsPerTurn; ++turn) {
         std::string text;
         if (!receiveOne(registration_, &text)) {
             if (errno != EAGAIN) logger_.Error("fail to read pid queue errno %d", errno);
@@ -268,7 +320,7 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
         // One entry per process: a registration on other queues replaces it.
         dropClient(pid, processEnded(known->processFd));
     }
-    if (!watch(request, true) || !watch(processFd, false)) {
+    if (!watch(request) || !watch(processFd)) {
         logger_.Error("fail to add poll client queue %s, errno %d", requestName.c_str(), errno);
         ::mq_close(request);  // closing also ends a watch already made
         ::close(processFd);
@@ -280,9 +332,11 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
 }
 
 void Daemon::serveClient(int requestFd) {
-    // Edge-triggered: everything waiting now is read, one answer each. The
+    // A few messages, one answer each; the rest on the next turn. The
     // client may be let go in between (its dispose message).
-    while (const Client* c = clients_.byRequestFd(requestFd)) {
+    for (int turn = 0; turn < kRequestsPerTurn; ++turn) {
+        const Client* c = clients_.byRequestFd(requestFd);
+        if (!c) return;
         const int pid = c->pid;
         const uid_t owner = c->owner;
         // A client that died while its request waited (killed mid-call) is

@@ -27,14 +27,14 @@ public:
     int onStart();
     // Closes what start-up made, removes "/MQ_PID", lets go of the clients.
     void onStop();
-    // One wait and the work for what it reported: every queue it names is
-    // read until empty (the queues are watched edge-triggered).
+    // One wait and the work for what it reported: a few messages from each
+    // queue it names (watched level-triggered, so the rest come next turn).
     int pollFdEvents();
 
     bool getStatus() const;
     void setStatus(bool running);
 
-    // Registrations waiting on "/MQ_PID", each answered.
+    // Registrations waiting on "/MQ_PID" (a few per turn), each answered.
     void readPidQueue();
     // Checks and registers a process: its two queues exist, belong to the
     // process's user and no one else may write to them. true when
@@ -52,7 +52,11 @@ private:
     Daemon(const Daemon&) = delete;
     Daemon& operator=(const Daemon&) = delete;
 
-    bool watch(int fd, bool edgeTriggered);
+    bool watch(int fd);  // level-triggered
+    // At stop: registrations still waiting get result 0, requests still
+    // waiting the error reply (never run), so no client waits in vain.
+    void refuseWaitingRegistrations();
+    void refuseWaitingRequests(int pid);
     void serveClient(int requestFd);
     void handleClientMessage(int pid, uid_t owner, const std::string& text);
     // Takes the client out of the table and closes its descriptors; when its

@@ -33,8 +33,7 @@ public:
             // setpriv execs the client in place: the pid stays the same.
             const std::string id = std::to_string(uid);
             std::vector<std::string> args;
-            if (uid != 0) args = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--pdeathsig=KILL"};
-            else ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (uid != 0) args = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
             args.push_back(BOARDLINK_TEST_CLIENT);
             args.insert(args.end(), steps.begin(), steps.end());
             std::vector<char*> argv;
@@ -97,9 +96,14 @@ public:
         if (input_ >= 0) ::close(input_);
         input_ = -1;
     }
+    // Its exit status; one still running after the patience is killed (-1).
     int wait() {
         int st = 0;
-        ::waitpid(pid_, &st, 0);
+        const bool ended = eventually([&] { return ::waitpid(pid_, &st, WNOHANG) == pid_; });
+        if (!ended) {
+            kill();
+            return -1;
+        }
         reaped_ = true;
         return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     }

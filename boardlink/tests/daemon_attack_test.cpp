@@ -153,9 +153,9 @@ TEST_F(DaemonAttacks, RegistrationFloodKeepsDescriptorsFlat) {
             clients.push_back(std::make_unique<RawClient>(processes.back()->pid()));
             for (int again = 0; again < 3; ++again) sync.registerText(std::to_string(processes.back()->pid()));
         }
-        for (auto& c : clients) {
-            for (int again = 0; again < 3; ++again) ASSERT_TRUE(c->nextReply());
-        }
+        ASSERT_EQ(sync.registerSelf(), 1);
+        // One answer each: the repeats found it still waiting.
+        for (auto& c : clients) ASSERT_EQ(RawClient::waiting(c->replyFd()), 1);
         for (auto& p : processes) p->end();
         clients.clear();
     }
@@ -259,6 +259,30 @@ TEST_F(DaemonAttacks, RestartWithClientsIdleAndMidCall) {
     ASSERT_EQ(inProcess.IsBridgeServiceReady(&ready), 1);
     EXPECT_TRUE(inProcess.IsModelSupported());
     EXPECT_EQ(speakerSounds(), 1);  // the beep of the down time never sounded
+    expectWellBehavedClientServed();
+}
+
+// What waits when the daemon stops is answered, not left to wait for good:
+// a registration with result 0 (the client tries again and finds the next
+// start), a request with the error reply, never run.
+TEST_F(DaemonAttacks, StopAnswersWhatWaits) {
+    startDaemon();
+    RawClient registered;
+    ASSERT_EQ(registered.registerSelf(), 1);
+    LiveProcess late;
+    RawClient latecomer(late.pid());
+    daemon().signal(SIGSTOP);
+    registered.send(R"({"msgtype":"request","param":{"duration":100,"freq":2000,"func":"beep","method":"set"},"trans_id":6,"type":"beep"})");
+    latecomer.registerText(std::to_string(late.pid()));
+    daemon().signal(SIGTERM);
+    daemon().signal(SIGCONT);
+    EXPECT_EQ(daemon().wait(), 0);
+    EXPECT_EQ(registered.nextReply(),
+              R"({"exception":"boardlinkd is stopping","msgtype":"response","result":0,"trans_id":6})");
+    EXPECT_EQ(latecomer.nextReply(), protocol::dump(protocol::registrationReply(0)));
+    EXPECT_EQ(speakerSounds(), 0);
+    startDaemon();
+    EXPECT_EQ(latecomer.registerSelf(), 1);
     expectWellBehavedClientServed();
 }
 

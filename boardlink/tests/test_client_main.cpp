@@ -13,6 +13,8 @@
 //   squat:QUEUE (creates the queue open to everyone, mode 0666)
 #include <fcntl.h>
 #include <mqueue.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,9 @@
 #include "boardlink/boardlink.h"
 
 int main(int argc, char** argv) {
+    // Never outlive the test that started it (set here, after any change of
+    // user, which would clear it).
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     void* handle = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string step = argv[i];
