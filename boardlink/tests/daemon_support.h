@@ -126,7 +126,7 @@ class LiveProcess {
 public:
     explicit LiveProcess(uid_t uid = 0) {
         int p[2];
-        if (::pipe(p) != 0) return;
+        if (::pipe2(p, O_CLOEXEC) != 0) return;  // a daemon started later must not hold it
         pid_ = ::fork();
         if (pid_ == 0) {
             // Nothing of the test's stays open here (another such process's

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -16,9 +17,12 @@ namespace boardlink::testing {
 inline constexpr long kTestMessageSize = 4096;
 inline constexpr long kTestQueueDepth = 4;
 
+// True only inside the namespaces of boardemu-nsrun, which names its IPC
+// namespace (other processes' namespaces may be hidden by a sandbox).
 inline bool privateIpcNamespace() {
-    struct stat self {}, init {};
-    return ::stat("/proc/self/ns/ipc", &self) == 0 && ::stat("/proc/1/ns/ipc", &init) == 0 && self.st_ino != init.st_ino;
+    const char* marked = std::getenv("BOARDEMU_PRIVATE_IPC_NS");
+    struct stat self {};
+    return marked && ::stat("/proc/self/ns/ipc", &self) == 0 && std::to_string(self.st_ino) == marked;
 }
 
 inline long queueSetting(const char* name) {

@@ -9,12 +9,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace emu {
 
 int isolateProcess() {
     if (::unshare(CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWNS) != 0) return errno;
+    // Which IPC namespace is the private one, for the programs run in it
+    // (a sandbox may hide other processes' namespaces from them).
+    struct stat ns {};
+    if (::stat("/proc/self/ns/ipc", &ns) == 0)
+        ::setenv(kPrivateIpcNamespaceEnv, std::to_string(ns.st_ino).c_str(), 1);
     // Our mounts must not leak back to the host.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return errno;
     // Named semaphores and shared memory live in /dev/shm; queues in the

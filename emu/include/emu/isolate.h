@@ -6,6 +6,10 @@ namespace emu {
 // with a private /dev/shm and /dev/mqueue and the loopback link up, so fixed
 // IPC names and ports never meet the host's or another test's.
 // 0 on success, else an errno value.
+// The namespace's id is left in kPrivateIpcNamespaceEnv, so a program can
+// tell it runs in it (see ipc_namespace below).
 int isolateProcess();
+
+inline constexpr const char* kPrivateIpcNamespaceEnv = "BOARDEMU_PRIVATE_IPC_NS";
 
 }  // namespace emu

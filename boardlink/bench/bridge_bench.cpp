@@ -1,0 +1,278 @@
+// What a bridge call costs: one round trip through boardlinkd
+// (_IsModelSupported, which does no board work) against a bare round trip
+// of a request and a reply of the same sizes over two message queues
+// between two processes. Then the daemon's resident memory right after its
+// start and after many calls from several client processes, and the CPU
+// time it uses over an idle period with clients registered. The daemon runs
+// at the default log level on an emulated model board the benchmark makes;
+// run it inside boardemu-nsrun (private queues):
+//   boardemu-nsrun build/release/boardlink/boardlink_bench
+// Goals: bridge at most 2x bare; memory after / start at most 1.1; no CPU
+// while idle (it sleeps in epoll).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <mqueue.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "emu/board.h"
+#include "emu/profiles.h"
+#include "mq_transport.h"
+#include "pipe_client.h"
+#include "platform/host.h"
+#include "queue_quota.h"
+
+namespace {
+
+constexpr double kTargetRatio = 2.0;
+constexpr int kClientProcesses = 4;
+constexpr int kCallsPerClient = 2000;
+
+// The real transport, noting the sizes of what goes and comes back.
+class SizeNotingTransport final : public boardlink::client::Transport {
+public:
+    explicit SizeNotingTransport(long pid) : real_(pid) {}
+    int createQueues() override { return real_.createQueues(); }
+    bool replyQueueOpen() const override { return real_.replyQueueOpen(); }
+    bool requestQueueOpen() const override { return real_.requestQueueOpen(); }
+    bool postRegistration(const std::string& t, const timespec& d) override { return real_.postRegistration(t, d); }
+    bool sendRequest(const std::string& t, const timespec& d) override {
+        requestSize = t.size();
+        return real_.sendRequest(t, d);
+    }
+    bool receiveReply(std::string* t, const timespec& d) override {
+        bool ok = real_.receiveReply(t, d);
+        if (ok) replySize = t->size();
+        return ok;
+    }
+    void discardReplies() override { real_.discardReplies(); }
+    void takeBackRequests() override { real_.takeBackRequests(); }
+    void removeQueues() override { real_.removeQueues(); }
+    static inline size_t requestSize = 0;
+    static inline size_t replySize = 0;
+
+private:
+    boardlink::client::MqTransport real_;
+};
+
+pid_t g_daemon = -1;
+TeskPipeClient* g_client = nullptr;
+
+long statusKb(pid_t pid, const char* key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    return -1;
+}
+
+// User and system time of a process, in clock ticks.
+long cpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> f; ++i) {
+        if (i == 14) utime = std::atol(f.c_str());
+        if (i == 15) {
+            stime = std::atol(f.c_str());
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+void BM_BridgeRoundTrip(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!g_client->IsModelSupported()) {
+            state.SkipWithError("the bridge did not answer");
+            break;
+        }
+    }
+}
+
+// The same sizes both ways over two queues, echoed by a child process.
+void BM_BareRoundTrip(benchmark::State& state) {
+    const std::string request(SizeNotingTransport::requestSize, 'q');
+    const std::string reply(SizeNotingTransport::replySize, 'r');
+    const std::string toName = "/bench_bare_to", fromName = "/bench_bare_from";
+    ::mq_unlink(toName.c_str());
+    ::mq_unlink(fromName.c_str());
+    mqd_t to = ::mq_open(toName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600, nullptr);
+    mqd_t from = ::mq_open(fromName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600, nullptr);
+    if (to == static_cast<mqd_t>(-1) || from == static_cast<mqd_t>(-1)) {
+        state.SkipWithError("no queues");
+        return;
+    }
+    mq_attr attr{};
+    ::mq_getattr(to, &attr);
+    pid_t echo = ::fork();
+    if (echo == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        std::vector<char> buffer(static_cast<size_t>(attr.mq_msgsize) + 1);
+        // Stops on the empty message.
+        for (;;) {
+            ssize_t n = ::mq_receive(to, buffer.data(), static_cast<size_t>(attr.mq_msgsize), nullptr);
+            if (n <= 0) ::_exit(0);
+            ::mq_send(from, reply.data(), reply.size(), 0);
+        }
+    }
+    std::vector<char> buffer(static_cast<size_t>(attr.mq_msgsize) + 1);
+    for (auto _ : state) {
+        ::mq_send(to, request.data(), request.size(), 0);
+        std::string got(buffer.data(),
+                        static_cast<size_t>(::mq_receive(from, buffer.data(), static_cast<size_t>(attr.mq_msgsize), nullptr)));
+        benchmark::DoNotOptimize(got);
+    }
+    ::mq_send(to, "", 0, 0);
+    ::waitpid(echo, nullptr, 0);
+    ::mq_close(to);
+    ::mq_close(from);
+    ::mq_unlink(toName.c_str());
+    ::mq_unlink(fromName.c_str());
+}
+
+class RatioReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+                seconds_[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        display_->ReportRuns(runs);
+    }
+    void Finalize() override { display_->Finalize(); }
+    std::optional<double> perIteration(const std::string& name) const {
+        auto it = seconds_.find(name);
+        return it == seconds_.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+
+private:
+    benchmark::BenchmarkReporter* display_ = benchmark::CreateDefaultDisplayReporter();
+    std::map<std::string, double> seconds_;
+};
+
+// Client processes (forked before this process has a client of its own),
+// each making its calls.
+bool callsFromSeveralClients() {
+    std::vector<pid_t> children;
+    for (int i = 0; i < kClientProcesses; ++i) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            int ok = 0;
+            {
+                TeskPipeClient client;
+                bool ready = false;
+                if (client.IsBridgeServiceReady(&ready) == 1)
+                    for (int k = 0; k < kCallsPerClient; ++k) ok += client.IsModelSupported();
+            }
+            ::_exit(ok == kCallsPerClient ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    bool all = true;
+    for (pid_t c : children) {
+        int st = 0;
+        ::waitpid(c, &st, 0);
+        all = all && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    }
+    return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // All of root's queues on the machine share one small quota: in the
+    // private namespace (only there) queues are made small.
+    if (!boardlink::testing::privateIpcNamespace()) {
+        std::fprintf(stderr, "run it inside boardemu-nsrun\n");
+        return 2;
+    }
+    boardlink::testing::useSmallQueues();
+    const emu::Board board = emu::createTemporaryBoard("model-03");
+    board.setVirtualSleep(true);
+    board.activate();
+    ::setenv("BOARDEMU_TREE", board.root().c_str(), 1);
+    struct Cleanup {
+        std::string root;
+        ~Cleanup() {
+            if (g_daemon > 0) {
+                ::kill(g_daemon, SIGTERM);
+                ::waitpid(g_daemon, nullptr, 0);
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+        }
+    } cleanup{board.root()};
+
+    g_daemon = ::fork();
+    if (g_daemon == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::execl(BOARDLINKD, BOARDLINKD, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string registration = platform::ipcName("/MQ_PID");
+    for (int i = 0; i < 2000; ++i) {  // up to 20 s for the daemon's start
+        mqd_t q = ::mq_open(registration.c_str(), O_WRONLY);
+        if (q != static_cast<mqd_t>(-1)) {
+            ::mq_close(q);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long rssStart = statusKb(g_daemon, "VmRSS:");
+
+    const bool manyServed = callsFromSeveralClients();
+    const long rssAfter = statusKb(g_daemon, "VmRSS:");
+
+    TeskPipeClient client(std::make_unique<SizeNotingTransport>(::getpid()));
+    bool ready = false;
+    if (client.IsBridgeServiceReady(&ready) != 1 || !client.IsModelSupported()) {
+        std::fprintf(stderr, "boardlinkd does not answer\n");
+        return 1;
+    }
+    g_client = &client;
+    benchmark::RegisterBenchmark("bridge_round_trip", BM_BridgeRoundTrip);
+    benchmark::RegisterBenchmark("bare_round_trip", BM_BareRoundTrip);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const long rssEnd = statusKb(g_daemon, "VmRSS:");
+
+    // Idle with this client registered.
+    const long ticksBefore = cpuTicks(g_daemon);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long idleTicks = cpuTicks(g_daemon) - ticksBefore;
+
+    auto bridge = reporter.perIteration("bridge_round_trip");
+    auto bare = reporter.perIteration("bare_round_trip");
+    std::printf("\nrequest %zu bytes, reply %zu bytes\n", SizeNotingTransport::requestSize,
+                SizeNotingTransport::replySize);
+    if (bridge && bare)
+        std::printf("bridge / bare round trip: %.2f us / %.2f us = %.2fx (target at most %.0fx)%s\n", *bridge * 1e6,
+                    *bare * 1e6, *bridge / *bare, kTargetRatio, *bridge / *bare > kTargetRatio ? "  (over target)" : "");
+    std::printf("boardlinkd resident memory: %ld KiB at start, %ld KiB after %d x %d calls%s, %ld KiB after the "
+                "benchmarks; ratio %.2f (target at most 1.1)\n",
+                rssStart, rssAfter, kClientProcesses, kCallsPerClient, manyServed ? "" : " (some failed)", rssEnd,
+                rssStart > 0 ? static_cast<double>(rssEnd) / static_cast<double>(rssStart) : NAN);
+    std::printf("boardlinkd CPU time over 2 s idle with a client registered: %ld ticks of 1/%ld s (target 0)\n",
+                idleTicks, ::sysconf(_SC_CLK_TCK));
+    return manyServed ? 0 : 1;
+}
