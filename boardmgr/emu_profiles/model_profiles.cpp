@@ -145,6 +145,13 @@ std::string describe(const models::ModelRow& row) {
 
 constexpr const char* kUnidentifiedName = "Generic Board X100";
 
+// The Kyb mini PC is the board player failover runs on.
+int kybMiniPcModel() {
+    for (const auto& row : models::modelTable())
+        if (row.hwmonType == 4) return row.model;
+    return 0;
+}
+
 std::vector<emu::Profile> makeProfiles() {
     std::vector<emu::Profile> out;
     for (const auto& row : models::modelTable()) {
@@ -153,6 +160,8 @@ std::vector<emu::Profile> makeProfiles() {
     }
     out.push_back({profileName(0), "a board of no known model (model 0 columns, no OEM record)",
                    [](const emu::Board& b) { buildModelBoard(b, 0); }});
+    out.push_back({kFailoverProfile, "the Kyb mini PC model board with both driver devices (WMI HDMI/LED and watchdog)",
+                   buildFailoverBoard});
     return out;
 }
 
@@ -195,6 +204,14 @@ void addModelIdentity(const emu::Board& board, int model) {
         emu::removeDmiOemString(board, 8);
     else
         emu::setDmiOemString(board, 8, record);
+}
+
+void buildFailoverBoard(const emu::Board& board) {
+    buildModelBoard(board, kybMiniPcModel());
+    // The model's columns place both already; a failover board needs them
+    // whatever the columns say.
+    emu::wmi::addDevice(board);
+    if (!board.exists(emu::wdt::kDevicePath)) emu::wdt::addDevice(board);
 }
 
 void buildModelBoard(const emu::Board& board, int model) {
