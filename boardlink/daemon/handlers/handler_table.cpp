@@ -15,6 +15,10 @@ struct Entry {
 constexpr Entry kHandlers[] = {
     {protocol::category::kBeep, &ProcessBeepReq},
     {protocol::category::kBoardStr, &ProcessBoardStrReq},
+    {protocol::category::kBoardInfo, &ProcessBoardInfoReq},
+    {protocol::category::kSchedule, &ProcessScheduleReq},
+    {protocol::category::kFanControl, &ProcessFanControlReq},
+    {protocol::category::kWdt, &ProcessWDTReq},
 };
 
 }  // namespace
