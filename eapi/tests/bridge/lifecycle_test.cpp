@@ -77,6 +77,10 @@ TEST_F(EapiLifecycle, NullOutputsAreRefusedUnsent) {
     EXPECT_EQ(TeskGetFunctionSupport(nullptr, 5), EAPI_STATUS_INVALID_PARAMETER);
     EXPECT_EQ(EApiBoardGetValue(0x20000, nullptr), EAPI_STATUS_INVALID_PARAMETER);
     EXPECT_EQ(TeskGetFanControlFanSupport(0, nullptr), EAPI_STATUS_INVALID_PARAMETER);
+    // libboardlink itself would call null curves a plain failure.
+    unsigned int curve[4] = {};
+    EXPECT_EQ(TeskSetFanControlManualByFanStep(0, 4, nullptr, curve), EAPI_STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(TeskGetFanControlFanDataByFanStep(0, 4, curve, nullptr), EAPI_STATUS_INVALID_PARAMETER);
     EXPECT_EQ(TeskSystemBootGetFullWeek(0, &flag, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
               EAPI_STATUS_INVALID_PARAMETER);
