@@ -22,6 +22,7 @@
 #include "emu/standin.h"
 #include "hw_registers.h"
 #include "path_util.h"
+#include "platform/ipc.h"
 #include "platform/process.h"
 #include "time_zone.h"
 #include "virtual_timers.h"
@@ -215,6 +216,8 @@ public:
     int physWrite32(uint64_t address, uint32_t value) override { return regs_.physWrite32(address, value); }
 
     std::string ipcName(const std::string& name) override { return name + ".emu" + ipcTag_; }
+    // The board's programs are the machine's processes: no tree path.
+    std::optional<uid_t> processOwner(pid_t pid) override { return platform::readProcessOwner(pid); }
 
     timespec now(clockid_t clock) override {
         timespec ts{};
