@@ -61,6 +61,12 @@ void addGpio(const emu::Board& board, const models::ModelRow& row) {
     }
 }
 
+// A buzzer on a Super I/O GPIO line (beep kinds 1 and 2: lines 53 and 33).
+void addBuzzerLine(const emu::Board& board, const models::ModelRow& row) {
+    if (row.buzzerControlType == 1 || row.buzzerControlType == 2)
+        emu::addGpioChip(board, "/sys/devices/platform/gpio-buzzer", 32, 32);
+}
+
 void addWatchdog(const emu::Board& board, const models::ModelRow& row) {
     if (row.wdtType == 1)
         emu::addWatchdog(board, {"/sys/devices/platform/nct6116d_wdt", 0, "NUVOTON Watchdog", true, 60});
@@ -121,6 +127,7 @@ void addDevices(const emu::Board& board, const models::ModelRow& row) {
     emu::fwsetup::addBoardOptions(board);
     addSensorsAndFans(board, row);
     addGpio(board, row);
+    addBuzzerLine(board, row);
     addWatchdog(board, row);
     if (row.usbType == 1 || row.usbType == 2) addUsbPower(board);
     if (!(row.missing & models::kNoFanControl)) addFirmwareFans(board, row);
