@@ -159,8 +159,16 @@ TEST_F(SilentBoardClient, BeepWithoutBuzzer) {
 // cannot make its queues and says so.
 TEST_F(DaemonClient, QueueLimitOfAnotherUser) {
     constexpr uid_t kNobody = 65534;
-    // The clients read the board tree (not written to).
+    // The clients read the board tree (not written to), so they may pass
+    // through the test's folders above it.
     ASSERT_EQ(::chmod(board().root().c_str(), 0755), 0);
+    for (auto dir = std::filesystem::path(board().root()).parent_path(); dir.has_relative_path();
+         dir = dir.parent_path()) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        if (st.st_mode & S_IXOTH) break;
+        ASSERT_EQ(::chmod(dir.c_str(), (st.st_mode & 07777) | S_IXOTH), 0);
+    }
     startDaemon();
     std::vector<std::unique_ptr<ClientProcess>> clients;
     // Room for nine and a half queues (as the usual 800 KiB are for queues
