@@ -212,8 +212,8 @@ TEST_F(UsbPortMap, ThePortListMustFitTheBuffer) {
     std::memset(buf, 'x', sizeof buf);
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 10), -3);
     EXPECT_STREQ(buf, "PORT_1");
-    EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 14), -3) << "13 characters need 14 bytes and one spare";
-    EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 15), 1);
+    EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 13), -3) << "13 characters need 14 bytes";
+    EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 14), 1);
     EXPECT_STREQ(buf, "PORT_1,PORT_2");
     std::memset(buf, 'x', sizeof buf);
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 0), -3);

@@ -87,8 +87,8 @@ int UsbPowerCtrl::GetUsbPowerAvailableUsbPort(int switchNr, char* buffer, int bu
     std::string text;
     for (const auto& port : ports) {
         std::string next = text.empty() ? port : text + "," + port;
-        // The text and its terminator must stay shorter than the buffer.
-        if (next.size() + 1 >= static_cast<size_t>(bufferSize)) return -3;
+        // The text and its terminator must fit the buffer.
+        if (next.size() + 1 > static_cast<size_t>(bufferSize)) return -3;
         Log_Info(kTag, "USB Power Switch %d has usb port [%s]", switchNr, port.c_str());
         text = next;
         text.copy(buffer, text.size());
