@@ -110,7 +110,7 @@ TEST_F(DaemonQueue, ReplacesAQueueThatOthersCouldWriteTo) {
 
         startDaemon();
         // Words reach the daemon only once its own queue took the name.
-        ASSERT_TRUE(eventually([&] { return replacements() > done; }));
+        ASSERT_TRUE(eventually([&] { return replacements() > done; })) << daemonStderr();
         ++done;
         sync();
         mqd_t now = ::mq_open(queueName().c_str(), O_RDONLY);

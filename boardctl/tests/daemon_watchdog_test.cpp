@@ -57,7 +57,8 @@ TEST_F(DaemonWatchdog, WdtStartKeepsTheWatchdogAliveAndWdtStopEndsTheKeepAlivesW
     runPeriods(12, 2);
     EXPECT_EQ(wouldResets(), 0);
     EXPECT_TRUE(emu::watchdogStatus(board(), kWatchdog).running);
-    EXPECT_GE(count("WDT ClearTimer done"), 13);
+    // The line follows the keep-alive the board recorded.
+    EXPECT_TRUE(waitForLine("WDT ClearTimer done", 13));
 
     // WDT_STOP: the timer goes, the hardware is not touched.
     const auto events = board().events();

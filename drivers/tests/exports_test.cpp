@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "board_fixture.h"
 #include "platform/process.h"
 
 namespace {
@@ -81,6 +82,16 @@ TEST(Exports, WdtctlShowsItsFunctionsAndDescriptorOnly) {
                                                  "StartWdtOnNextOSBoot",
                                                  "showError",
                                              }));
+}
+
+// A program whose own globals are named like the libraries' descriptors:
+// the libraries keep to their own (the program checks it, on the emulated
+// board this test runs on).
+TEST(Exports, AProgramsOwnGlobalsNeverStandInForTheLibrariesDescriptors) {
+    emu::testing::ScopedBoard board("drivers");
+    auto r = platform::spawnAndCapture({DRIVER_OWN_GLOBALS}, {});
+    EXPECT_TRUE(r.exited) << r.errorOutput;
+    EXPECT_EQ(r.exitCode, 0) << r.errorOutput;
 }
 
 TEST(Exports, LibrariesNeedOnlyTheSystemRuntime) {

@@ -79,7 +79,8 @@ public:
                     errno = err ? err : ENODEV;
                     return -1;
                 }
-                int fd = ::memfd_create("boardemu-device", MFD_CLOEXEC);
+                // Close-on-exec only when asked for, as with the device itself.
+                int fd = ::memfd_create("boardemu-device", (flags & O_CLOEXEC) ? MFD_CLOEXEC : 0);
                 if (fd < 0) return -1;
                 std::lock_guard<std::mutex> lock(fdMutex_);
                 devices_[fd] = std::shared_ptr<DeviceFile>(std::move(dev));
