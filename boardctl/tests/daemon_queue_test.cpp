@@ -98,8 +98,8 @@ TEST_F(DaemonQueue, ReplacesAQueueThatOthersCouldWriteTo) {
                              [](const std::string& t) { return t.rfind("createMsgQueue replaced the queue", 0) == 0; });
     };
     long done = 0;
-    for (ForeignQueue q : {ForeignQueue{65534, 0666}, ForeignQueue{0, 0666}, ForeignQueue{0, 0620},
-                           ForeignQueue{65534, 0600}}) {
+    for (ForeignQueue q :
+         {ForeignQueue{65534, 0666}, ForeignQueue{0, 0666}, ForeignQueue{0, 0620}, ForeignQueue{65534, 0600}}) {
         SCOPED_TRACE("owner " + std::to_string(q.owner) + " mode " + std::to_string(q.mode));
         mode_t old = ::umask(0);
         mqd_t made = ::mq_open(queueName().c_str(), O_RDWR | O_CREAT | O_EXCL, q.mode, nullptr);

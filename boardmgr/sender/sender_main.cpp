@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
         return ctrlqueue::kSenderUsage;
     }
     const std::string word = argv[1];
-    if (int err = ctrlqueue::postCommand(platform::ipcName(ctrlqueue::kQueueName), word,
-                                         ctrlqueue::waitsForQueue(word))) {
+    if (int err =
+            ctrlqueue::postCommand(platform::ipcName(ctrlqueue::kQueueName), word, ctrlqueue::waitsForQueue(word))) {
         std::fprintf(stderr, "sender: cannot post to %s: %s\n", ctrlqueue::kQueueName, std::strerror(err));
         return err == ENOENT ? ctrlqueue::kSenderNoQueue : ctrlqueue::kSenderFailed;
     }

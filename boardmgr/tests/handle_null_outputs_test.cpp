@@ -76,7 +76,8 @@ std::vector<Row> rows() {
          [](void* h, A& a, int n) {
              return _GetWatchdogCapability(h, ptr(&a.i[0], 0, n), ptr(&a.i[1], 1, n), ptr(&a.i[2], 2, n));
          }},
-        {"_GetWatchdogTimerValue", 1, [](void* h, A& a, int n) { return _GetWatchdogTimerValue(h, ptr(&a.u[0], 0, n)); }},
+        {"_GetWatchdogTimerValue", 1,
+         [](void* h, A& a, int n) { return _GetWatchdogTimerValue(h, ptr(&a.u[0], 0, n)); }},
         {"_WDogGetWdtServiceStatus", 1,
          [](void* h, A& a, int n) { return _WDogGetWdtServiceStatus(h, ptr(&a.flag, 0, n)); }},
         {"_GetWdtConfigData", 4,
@@ -95,7 +96,9 @@ std::vector<Row> rows() {
              return _I2CAccess(h, 0, 0x50, 3, ptr(a.bytes, 0, n), 1, 3, ptr(a.bytes + 8, 1, n));
          }},
         {"_I2CAccessRaw", 2,
-         [](void* h, A& a, int n) { return _I2CAccessRaw(h, 0, 0x50, 1, ptr(a.bytes, 0, n), 4, ptr(a.bytes + 8, 1, n)); }},
+         [](void* h, A& a, int n) {
+             return _I2CAccessRaw(h, 0, 0x50, 1, ptr(a.bytes, 0, n), 4, ptr(a.bytes + 8, 1, n));
+         }},
         {"_DisplayBackLightGetEnable", 1,
          [](void* h, A& a, int n) { return _DisplayBackLightGetEnable(h, 0, ptr(&a.u[0], 0, n)); }},
         {"_DisplayGetBrightness", 1,
@@ -163,7 +166,9 @@ std::vector<Row> rows() {
              return _GetUsbPowerAvailableUsbPort(h, 1, ptr(a.names, 0, n), static_cast<int>(sizeof a.names));
          }},
         {"_GetUsbPowerCorrespondingSwitch", 2,
-         [](void* h, A& a, int n) { return _GetUsbPowerCorrespondingSwitch(h, ptr(a.port, 0, n), ptr(&a.i[0], 1, n)); }},
+         [](void* h, A& a, int n) {
+             return _GetUsbPowerCorrespondingSwitch(h, ptr(a.port, 0, n), ptr(&a.i[0], 1, n));
+         }},
     };
 }
 
@@ -194,13 +199,27 @@ TEST(HandleNullPointers, TheTableHasEveryFunctionWithPointers) {
     std::set<std::string> inTable;
     for (const auto& row : rows()) inTable.insert(row.function);
     const std::set<std::string> withoutPointers = {
-        "_DisableWatchdogTimer",      "_SetWatchdogTimerValue",         "_WDogStart",
-        "_WDogStop",                  "_WDogClearTimer",                "_GPIOSetDirection",
-        "_GPIOSetLevel",              "_GPIOExportSysNode",             "_I2CProbeDevice",
-        "_DisplayBackLightSetEnable", "_DisplaySetBrightness",          "_SetDevicePowerSchedule",
-        "_SetDevicePowerScheduleFullWeek", "_Beep",                     "_SetFanControlFanMode",
-        "_SetFanControlNormalMode",   "_SetFanControlFanModeWithNsmf",  "_SetFanControlManualModeByFan",
-        "_SetUsbPowerBySingle",       "_SetUsbPowerByGroup",            "_RefreshUsbPowerBySingle",
+        "_DisableWatchdogTimer",
+        "_SetWatchdogTimerValue",
+        "_WDogStart",
+        "_WDogStop",
+        "_WDogClearTimer",
+        "_GPIOSetDirection",
+        "_GPIOSetLevel",
+        "_GPIOExportSysNode",
+        "_I2CProbeDevice",
+        "_DisplayBackLightSetEnable",
+        "_DisplaySetBrightness",
+        "_SetDevicePowerSchedule",
+        "_SetDevicePowerScheduleFullWeek",
+        "_Beep",
+        "_SetFanControlFanMode",
+        "_SetFanControlNormalMode",
+        "_SetFanControlFanModeWithNsmf",
+        "_SetFanControlManualModeByFan",
+        "_SetUsbPowerBySingle",
+        "_SetUsbPowerByGroup",
+        "_RefreshUsbPowerBySingle",
         "_RefreshUsbPowerByGroup",
     };
     for (auto name : boardmgr_test::kHandleFunctions) {

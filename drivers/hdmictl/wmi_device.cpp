@@ -32,9 +32,7 @@ bool missingBlock(const char* function, const void* args, const wmi_output_t* ou
     return true;
 }
 
-bool missingOutput(const char* function, const wmi_output_t* output) {
-    return missingBlock(function, output, output);
-}
+bool missingOutput(const char* function, const wmi_output_t* output) { return missingBlock(function, output, output); }
 
 bool issue(unsigned nr, Block& block, wmi_output_t* output) {
     if (platform::host().ioctl(fd, wmiRequest(nr), block.bytes) < 0) {
