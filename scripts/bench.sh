@@ -4,7 +4,9 @@
 # The board stack's reads (a temperature, a fan speed, a GPIO level) through
 # libboardmgr's handle interface against the same sysfs attribute read
 # directly, on a Super I/O and an embedded-controller model board; each run
-# ends with the ratios handle / direct.
+# ends with the ratios handle / direct. Then the Qt programs' log writer:
+# four threads through its message handler against write(2) of the same
+# lines, with the ratio handler / write.
 set -euo pipefail
 build=${1:-build/release}
 shift || true
@@ -12,3 +14,4 @@ for board in model-22 model-16; do
   "$build/emu/boardemu-nsrun" "$build/boardmgr/boardmgr_bench" --board="$board" "$@"
   echo
 done
+"$build/common/log_writer_bench" "$@"

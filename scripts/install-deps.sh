@@ -11,6 +11,7 @@ packages=(
   libxerces-c-dev libsafec-dev libi2c-dev
   qt6-base-dev qt6-charts-dev qt6-scxml-dev
   iproute2 util-linux
+  fonts-dejavu-core xvfb xauth
 )
 
 missing=()

@@ -57,8 +57,8 @@ TEST_F(DaemonWatchdog, WdtStartKeepsTheWatchdogAliveAndWdtStopEndsTheKeepAlivesW
     runPeriods(12, 2);
     EXPECT_EQ(wouldResets(), 0);
     EXPECT_TRUE(emu::watchdogStatus(board(), kWatchdog).running);
-    // The line follows the keep-alive the board recorded.
-    EXPECT_TRUE(waitForLine("WDT ClearTimer done", 13));
+    // The line follows the keep-alive the last period waited for.
+    EXPECT_TRUE(eventually([&] { return count("WDT ClearTimer done") >= 13; })) << count("WDT ClearTimer done");
 
     // WDT_STOP: the timer goes, the hardware is not touched.
     const auto events = board().events();

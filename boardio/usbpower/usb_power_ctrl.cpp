@@ -18,6 +18,15 @@ int UsbPowerCtrl::EnableUsbPowerSingle(int switchNr, bool isEnable, uint8_t ioTy
     Log_Info(kTag, "%s - switchNr = %d, isEnable = %s, ioType = %d, modelType = %d", __func__, switchNr,
              isEnable ? "TRUE" : "FALSE", ioType, modelType);
     if (!validSwitch(switchNr)) return 0;
+    if (ioType && modelType > 0) {
+        // The supported switches of these boards are the ones the firmware
+        // names ports for (GetSupportedSwitchBitMap); no other is switched.
+        if (!gIsPortConnectorChecked) GetWmiPortConnectorInfoForUsbPower();
+        if (gUsbPortInSwitch[switchNr].empty()) {
+            Log_Info(kTag, "%s - switch %d has no USB port on this board", __func__, switchNr);
+            return -2;
+        }
+    }
     return ioType ? EcUsbPowerCtrl::EnableUsbPowerSingle(switchNr, isEnable, modelType)
                   : SioUsbPowerCtrl::EnableUsbPowerSingle(switchNr, isEnable, modelType);
 }

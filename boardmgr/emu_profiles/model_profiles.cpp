@@ -76,6 +76,12 @@ void addGpio(const emu::Board& board, const models::ModelRow& row) {
     for (int line = 0; line < dioOutputLines(row); ++line) emu::addGpioLine(board, line, "out", 0);
 }
 
+// A buzzer on a Super I/O GPIO line (beep kinds 1 and 2: lines 53 and 33).
+void addBuzzerLine(const emu::Board& board, const models::ModelRow& row) {
+    if (row.buzzerControlType == 1 || row.buzzerControlType == 2)
+        emu::addGpioChip(board, "/sys/devices/platform/gpio-buzzer", 32, 32);
+}
+
 void addWatchdog(const emu::Board& board, const models::ModelRow& row) {
     if (row.wdtType == 1)
         emu::addWatchdog(board, {"/sys/devices/platform/nct6116d_wdt", 0, "NUVOTON Watchdog", true, 60});
@@ -136,6 +142,7 @@ void addDevices(const emu::Board& board, const models::ModelRow& row) {
     emu::fwsetup::addBoardOptions(board);
     addSensorsAndFans(board, row);
     addGpio(board, row);
+    addBuzzerLine(board, row);
     addWatchdog(board, row);
     if (row.usbType == 1 || row.usbType == 2) addUsbPower(board);
     if (!(row.missing & models::kNoFanControl)) addFirmwareFans(board, row);
@@ -160,6 +167,13 @@ std::string describe(const models::ModelRow& row) {
 
 constexpr const char* kUnidentifiedName = "Generic Board X100";
 
+// The Kyb mini PC is the board player failover runs on.
+int kybMiniPcModel() {
+    for (const auto& row : models::modelTable())
+        if (row.hwmonType == 4) return row.model;
+    return 0;
+}
+
 std::vector<emu::Profile> makeProfiles() {
     std::vector<emu::Profile> out;
     for (const auto& row : models::modelTable()) {
@@ -168,6 +182,8 @@ std::vector<emu::Profile> makeProfiles() {
     }
     out.push_back({profileName(0), "a board of no known model (model 0 columns, no OEM record)",
                    [](const emu::Board& b) { buildModelBoard(b, 0); }});
+    out.push_back({kFailoverProfile, "the Kyb mini PC model board with both driver devices (WMI HDMI/LED and watchdog)",
+                   buildFailoverBoard});
     return out;
 }
 
@@ -210,6 +226,14 @@ void addModelIdentity(const emu::Board& board, int model) {
         emu::removeDmiOemString(board, 8);
     else
         emu::setDmiOemString(board, 8, record);
+}
+
+void buildFailoverBoard(const emu::Board& board) {
+    buildModelBoard(board, kybMiniPcModel());
+    // The model's columns place both already; a failover board needs them
+    // whatever the columns say.
+    emu::wmi::addDevice(board);
+    if (!board.exists(emu::wdt::kDevicePath)) emu::wdt::addDevice(board);
 }
 
 void buildModelBoard(const emu::Board& board, int model) {

@@ -25,6 +25,11 @@ std::string oemRecordFor(int model);
 // An OEM record with the given GPIO source and fan map text.
 std::string oemRecord(int gpioSource, const std::string& fanMap);
 
+// "failover": the Kyb mini PC's model board with both driver devices, the
+// board player failover runs on (BIOS version "KYBM1.0.12").
+inline constexpr const char* kFailoverProfile = "failover";
+void buildFailoverBoard(const emu::Board& board);
+
 // Lays out the model's board on a tree (what the profile does).
 void buildModelBoard(const emu::Board& board, int model);
 // Only what identifies it: the DMI id files and the OEM record.

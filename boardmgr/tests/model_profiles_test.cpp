@@ -11,6 +11,7 @@
 #include "emu/fwsetup.h"
 #include "emu/profiles.h"
 #include "emu/sensor_boards.h"
+#include "emu/wmi_device.h"
 #include "manager_test_support.h"
 #include "model_info/model_info.h"
 #include "models/model_table.h"
@@ -87,6 +88,13 @@ TEST(ModelProfiles, LayOutTheDevicesTheColumnsName) {
         EXPECT_TRUE(b->exists("/dev/tavriwdt"));
         EXPECT_FALSE(b->exists("/sys/class/gpio/gpiochip0"));
         EXPECT_EQ(b->readFile("/sys/class/dmi/id/bios_version"), "KYBM1.0.12\n");
+    }
+    {
+        ScopedBoard b("failover");  // the Kyb mini PC with both driver devices
+        EXPECT_TRUE(b->exists("/dev/wmi_hdmi_device"));
+        EXPECT_TRUE(b->exists("/dev/tavriwdt"));
+        EXPECT_EQ(b->readFile("/sys/class/dmi/id/bios_version"), "KYBM1.0.12\n");
+        EXPECT_EQ(emu::wmi::state(*b).portCount, 2);
     }
     {
         ScopedBoard b("model-05");  // Super I/O board

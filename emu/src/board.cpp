@@ -231,6 +231,10 @@ void Board::setFixedClock(long long realtimeNs) const {
     });
 }
 bool Board::fixedClock() const { return readClock(stateDir() + "/clock").fixed; }
+Board::ClockReading Board::clock() const {
+    ClockState c = readClock(stateDir() + "/clock");
+    return {c.offset, c.virt, c.fixed};
+}
 
 void Board::setTimeZone(const std::string& tz) const {
     std::ofstream(stateDir() + "/tz") << tz << "\n";

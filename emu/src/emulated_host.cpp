@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "emu/device.h"
+#include "clock_file.h"
 #include "emu/standin.h"
 #include "hw_registers.h"
 #include "path_util.h"
@@ -155,6 +158,11 @@ public:
         return r;
     }
 
+    // Device files are memfds behind the model; these act on the memfd.
+    int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
+    int ftruncate(int fd, off_t length) override { return ::ftruncate(fd, length); }
+    int flock(int fd, int operation) override { return ::flock(fd, operation); }
+
     int stat(const std::string& path, struct stat* st) override { return ::stat(mapped(path, "stat").c_str(), st); }
     int lstat(const std::string& path, struct stat* st) override {
         return ::lstat(mapped(path, "lstat", false).c_str(), st);
@@ -231,12 +239,15 @@ public:
     timespec now(clockid_t clock) override {
         timespec ts{};
         ::clock_gettime(clock, &ts);
-        if ((clock == CLOCK_REALTIME || clock == CLOCK_MONOTONIC || clock == CLOCK_BOOTTIME) && board_.fixedClock()) {
-            long long ns = board_.clockOffsetNs();
+        if (clock != CLOCK_REALTIME && clock != CLOCK_MONOTONIC && clock != CLOCK_BOOTTIME) return ts;
+        // One reading: the clock may change between two.
+        const Board::ClockReading state = clock_.read();
+        if (state.fixed) {
+            long long ns = state.offsetNs;
             ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
             ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
-        } else if (clock == CLOCK_REALTIME || clock == CLOCK_MONOTONIC || clock == CLOCK_BOOTTIME) {
-            long long ns = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec + board_.clockOffsetNs();
+        } else {
+            long long ns = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec + state.offsetNs;
             ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
             ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
         }
@@ -244,7 +255,7 @@ public:
     }
     void sleepFor(std::chrono::nanoseconds duration) override {
         if (duration.count() <= 0) return;
-        if (board_.virtualSleep()) {
+        if (clock_.read().virtualSleep) {
             // Virtual time: the board's clock jumps, the process barely waits.
             board_.advanceClock(duration.count());
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -259,6 +270,7 @@ public:
 
 private:
     Board board_;
+    ClockFile clock_{board_};  // before the timers, which read the clock
     std::vector<std::unique_ptr<DeviceModel>> models_;
     std::vector<StandInEntry> standIns_;
     HwRegisters regs_;

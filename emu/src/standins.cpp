@@ -5,6 +5,7 @@
 #include "standins/cat.h"
 #include "standins/dmidecode.h"
 #include "standins/modprobe.h"
+#include "standins/shutdown.h"
 #include "standins/systemctl.h"
 
 namespace emu {
@@ -31,7 +32,7 @@ platform::RunResult exitWith(int code, std::string output, const std::string& er
 std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},           {"LTeskIotSetupMod", fwsetupToolStandIn}, {"dmidecode", dmidecodeStandIn},
-        {"modprobe", modprobeStandIn}, {"systemctl", systemctlStandIn},
+        {"modprobe", modprobeStandIn}, {"systemctl", systemctlStandIn}, {"shutdown", shutdownStandIn},
     };
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "board_fixture.h"
 #include "emu/dmi.h"
 #include "platform/host.h"
@@ -35,6 +39,33 @@ TEST_F(BoardTest, DmidecodeOemStrings) {
     EXPECT_EQ(missing.output, "");
     EXPECT_EQ(missing.errorOutput, "No OEM string number 3\n");
     EXPECT_EQ(platform::run({"dmidecode", "--type", "bios"}).exitCode, 2);
+}
+
+TEST_F(BoardTest, DmidecodeBiosVersionIsTheIdFileAsItStands) {
+    struct Case {
+        std::optional<std::string> file;
+        int exitCode;
+        std::string output;
+    } cases[] = {
+        {"KYBM1.0.12\n", 0, "KYBM1.0.12\n"},
+        {"OLD01.1\nKYBM1.0.12\n", 0, "OLD01.1\nKYBM1.0.12\n"},
+        {"KYBM1", 0, "KYBM1\n"},
+        {"", 0, ""},
+        {std::nullopt, 1, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.file)
+            board().writeFile("/sys/class/dmi/id/bios_version", *c.file);
+        else
+            board().remove("/sys/class/dmi/id/bios_version");
+        for (auto argv : {std::vector<std::string>{"dmidecode", "-s", "bios-version"},
+                          std::vector<std::string>{"dmidecode", "--string", "bios-version"}}) {
+            auto r = platform::run(argv);
+            EXPECT_EQ(r.exitCode, c.exitCode) << c.file.value_or("(none)");
+            EXPECT_EQ(r.output, c.output) << c.file.value_or("(none)");
+        }
+    }
+    EXPECT_EQ(platform::run({"dmidecode", "-s", "system-uuid"}).exitCode, 2);
 }
 
 }  // namespace

@@ -124,6 +124,30 @@ TEST_F(DriverDevices, WmiMethodsChangeTheSharedState) {
     EXPECT_FALSE(board().events().empty());
 }
 
+TEST_F(DriverDevices, LoggedRequestsCarryTheBoardClock) {
+    board().setFixedClock(5'000'000'000LL);
+    ask(emu::wmi::kSwitchDisplay, {2});
+    board().advanceClock(1'500'000'000LL);
+    ask(emu::wmi::kSwitchDisplay, {1});
+    auto calls = emu::wmi::requests(board());
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].timeNs, 5'000'000'000LL);
+    EXPECT_EQ(calls[1].timeNs, 6'500'000'000LL);
+    EXPECT_EQ(calls[1].block[0], 1);
+
+    // A moving clock: the time a program on the board reads.
+    board().setClockOffsetNs(3'600'000'000'000LL);
+    emu::wmi::clearRequests(board());
+    timespec before = platform::host().now(CLOCK_MONOTONIC);
+    ask(emu::wmi::kHotPlug, {1});
+    timespec after = platform::host().now(CLOCK_MONOTONIC);
+    auto ns = [](timespec t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; };
+    calls = emu::wmi::requests(board());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_GE(calls[0].timeNs, ns(before));
+    EXPECT_LE(calls[0].timeNs, ns(after));
+}
+
 TEST_F(DriverDevices, EachPortAnswersWithItsOwnValidEdid) {
     Block one = ask(emu::wmi::kEdid, {1});
     Block two = ask(emu::wmi::kEdid, {2});

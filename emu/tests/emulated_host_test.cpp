@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -78,6 +80,35 @@ TEST_F(BoardTest, VirtualSleepAdvancesTheBoardClock) {
     platform::host().sleepFor(std::chrono::seconds(30));
     timespec after = platform::host().now(CLOCK_MONOTONIC);
     EXPECT_GE(after.tv_sec - before.tv_sec, 30);
+}
+
+TEST_F(BoardTest, DescriptorCallsActOnTheTreeFile) {
+    board().writeFile("/etc/demo.conf", "0123456789", 0600);
+    platform::UniqueFd a(platform::host().open("/etc/demo.conf", O_RDWR | O_CLOEXEC));
+    platform::UniqueFd b(platform::host().open("/etc/demo.conf", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(a.valid() && b.valid());
+    ASSERT_EQ(platform::host().flock(a.get(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(platform::host().flock(b.get(), LOCK_SH | LOCK_NB), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ASSERT_EQ(platform::host().flock(a.get(), LOCK_UN), 0);
+    EXPECT_EQ(platform::host().flock(b.get(), LOCK_SH | LOCK_NB), 0);
+    EXPECT_EQ(platform::host().ftruncate(a.get(), 4), 0);
+    EXPECT_EQ(platform::host().fchmod(a.get(), 0666), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat((board().root() + "/etc/demo.conf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(board().readFile("/etc/demo.conf"), "0123");
+}
+
+TEST_F(BoardTest, FixedModeReplacementIgnoresTheOldMode) {
+    board().writeFile("/etc/demo.conf", "old", 0666);
+    const mode_t umask = ::umask(077);
+    ASSERT_EQ(platform::replaceFileAtomically("/etc/demo.conf", "new", 0644, platform::ReplaceMode::Fixed), 0);
+    ::umask(umask);
+    struct stat st {};
+    ASSERT_EQ(::stat((board().root() + "/etc/demo.conf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(board().readFile("/etc/demo.conf"), "new");
 }
 
 TEST_F(BoardTest, PortsAndRegistersAreRecorded) {

@@ -57,15 +57,17 @@ bool isDirectory(const std::string& path) {
     return host().stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int replaceFileAtomically(const std::string& path, const std::string& data, mode_t newFileMode) {
+int replaceFileAtomically(const std::string& path, const std::string& data, mode_t newFileMode, ReplaceMode how) {
     static std::atomic<unsigned> counter{0};
     struct stat old {};
-    bool hadOld = host().stat(path, &old) == 0;
+    bool hadOld = how == ReplaceMode::KeepOld && host().stat(path, &old) == 0;
     std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
     UniqueFd fd(
         host().open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hadOld ? (old.st_mode & 07777) : newFileMode));
     if (!fd.valid()) return errno ? errno : EIO;
-    int err = writeAll(fd.get(), data);
+    int err = 0;
+    if (how == ReplaceMode::Fixed && host().fchmod(fd.get(), newFileMode) != 0) err = errno ? errno : EIO;
+    if (!err) err = writeAll(fd.get(), data);
     if (!err && host().fsync(fd.get()) != 0) err = errno ? errno : EIO;
     int fdNum = fd.release();
     if (host().close(fdNum) != 0 && !err) err = errno ? errno : EIO;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/io.h>
 #include <sys/ioctl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -46,6 +47,18 @@ int RealHost::fsync(int fd) {
 int RealHost::fstat(int fd, struct stat* st) {
     guardRealAccess("fstat", {});
     return ::fstat(fd, st);
+}
+int RealHost::fchmod(int fd, mode_t mode) {
+    guardRealAccess("fchmod", {});
+    return ::fchmod(fd, mode);
+}
+int RealHost::ftruncate(int fd, off_t length) {
+    guardRealAccess("ftruncate", {});
+    return ::ftruncate(fd, length);
+}
+int RealHost::flock(int fd, int operation) {
+    guardRealAccess("flock", {});
+    return ::flock(fd, operation);
 }
 int RealHost::stat(const std::string& path, struct stat* st) {
     guardRealAccess("stat", path);

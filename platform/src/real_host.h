@@ -15,6 +15,9 @@ public:
     int ioctl(int fd, unsigned long request, void* arg) override;
     int fsync(int fd) override;
     int fstat(int fd, struct stat* st) override;
+    int fchmod(int fd, mode_t mode) override;
+    int ftruncate(int fd, off_t length) override;
+    int flock(int fd, int operation) override;
     int stat(const std::string& path, struct stat* st) override;
     int lstat(const std::string& path, struct stat* st) override;
     int access(const std::string& path, int mode) override;

@@ -63,6 +63,13 @@ public:
     // stand at an exact moment. A later setClockOffsetNs returns to a moving clock.
     void setFixedClock(long long realtimeNs) const;
     bool fixedClock() const;
+    // The three above from one reading of the clock state.
+    struct ClockReading {
+        long long offsetNs = 0;
+        bool virtualSleep = false;
+        bool fixed = false;
+    };
+    ClockReading clock() const;
 
     // Time zone of the board (a TZ value, e.g. "CET-1CEST,M3.5.0,M10.5.0/3"):
     // kept in "<root>/.emu/tz" and in force at once when this is the active board.

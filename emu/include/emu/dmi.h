@@ -1,7 +1,9 @@
 // The board's SMBIOS data as the `dmidecode` stand-in prints it. Profiles
 // and tests put the records here; the stand-in answers
 // `dmidecode --type connector` (also `-t connector`, `-t 8`) and
-// `dmidecode --oem-string N` from them.
+// `dmidecode --oem-string N` from them, and `dmidecode -s bios-version`
+// (also `--string`) from the tree's /sys/class/dmi/id/bios_version as it
+// stands (exit 1 without the file).
 #pragma once
 
 #include <optional>

@@ -89,6 +89,7 @@ unsigned secondsLeft(const Board& board);
 struct Call {
     unsigned long code = 0;
     std::vector<uint8_t> record;
+    long long timeNs = 0;  // when it arrived, on the board's CLOCK_MONOTONIC
 };
 std::vector<Call> requests(const Board& board);
 void clearRequests(const Board& board);

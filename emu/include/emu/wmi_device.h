@@ -123,11 +123,14 @@ std::array<uint8_t, 8> rtcWakeBytes(const Board& board);
 void setRtcWakeBytes(const Board& board, const std::array<uint8_t, 8>& bytes);
 Block ledBlock(const Board& board);
 
-// Every request that reached the device, oldest first: the code and the
-// block as the caller sent it.
+// Every request that reached the device, oldest first: the code, the block
+// as the caller sent it and when it arrived, on the board's CLOCK_MONOTONIC
+// as platform::host().now() shows it there (so a test can tell when the
+// display was switched).
 struct Call {
     unsigned long code = 0;
     Block block{};
+    long long timeNs = 0;
 };
 std::vector<Call> requests(const Board& board);
 void clearRequests(const Board& board);

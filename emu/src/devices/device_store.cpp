@@ -124,7 +124,7 @@ void clearFaults(const Board& board, const std::string& device) {
 void logRequest(const Board& board, const std::string& device, unsigned long code, const std::string& bytes) {
     std::string dir = folder(board, device);
     std::filesystem::create_directories(dir);
-    appendLine(dir + "/requests", codeText(code) + " " + bytes);
+    appendLine(dir + "/requests", codeText(code) + " " + bytes + " " + std::to_string(boardClockNs(board)));
 }
 
 std::string codeText(unsigned long code) {
@@ -143,9 +143,11 @@ int refuseUnknownRequest(const Board& board, const std::string& device, unsigned
 std::vector<LoggedRequest> loggedRequests(const Board& board, const std::string& device) {
     std::vector<LoggedRequest> out;
     for (const auto& line : lines(folder(board, device) + "/requests")) {
-        auto sp = line.find(' ');
-        if (sp == std::string::npos) continue;
-        out.push_back({std::stoul(line.substr(0, sp), nullptr, 16), line.substr(sp + 1)});
+        std::istringstream in(line);
+        std::string code, bytes;
+        long long timeNs = 0;
+        if (!(in >> code >> bytes >> timeNs)) continue;
+        out.push_back({std::stoul(code, nullptr, 16), bytes, timeNs});
     }
     return out;
 }
@@ -158,6 +160,14 @@ long long monotonicNs(const Board& board) {
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec + board.clockOffsetNs();
+}
+
+long long boardClockNs(const Board& board) {
+    const Board::ClockReading c = board.clock();
+    if (c.fixed) return c.offsetNs;
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec + c.offsetNs;
 }
 
 std::string hex(const uint8_t* bytes, size_t n) {

@@ -36,12 +36,14 @@ std::optional<long> fault(const Board& board, const std::string& device, const s
                           const std::string& request);
 void clearFaults(const Board& board, const std::string& device);
 
-// The request log, one "<code> <bytes>" line a request: the code as
-// codeText writes it, the bytes in hex ("-" for an unknown request).
+// The request log, one "<code> <bytes> <time>" line a request: the code as
+// codeText writes it, the bytes in hex ("-" for an unknown request) and the
+// board clock when it arrived (boardClockNs).
 void logRequest(const Board& board, const std::string& device, unsigned long code, const std::string& bytes);
 struct LoggedRequest {
     unsigned long code = 0;
     std::string bytes;
+    long long timeNs = 0;
 };
 std::vector<LoggedRequest> loggedRequests(const Board& board, const std::string& device);
 void clearRequestLog(const Board& board, const std::string& device);
@@ -54,6 +56,10 @@ int refuseUnknownRequest(const Board& board, const std::string& device, unsigned
 // The board's clock as the emulated host shows it (CLOCK_MONOTONIC plus the
 // tree's offset), so virtual sleeps and advanceClock move device timers.
 long long monotonicNs(const Board& board);
+// CLOCK_MONOTONIC exactly as a program on the board reads it through
+// platform::host().now(), a fixed clock included, so a test can set the
+// times of logged requests beside its own readings.
+long long boardClockNs(const Board& board);
 
 // Field helpers.
 std::string hex(const uint8_t* bytes, size_t n);

@@ -84,6 +84,7 @@ std::vector<Call> requests(const Board& board) {
     for (const auto& logged : devstate::loggedRequests(board, kStateName)) {
         Call c;
         c.code = logged.code;
+        c.timeNs = logged.timeNs;
         c.record.resize(logged.bytes.size() / 2);
         if (!devstate::unhex(logged.bytes, c.record.data(), c.record.size())) c.record.clear();
         out.push_back(c);

@@ -173,6 +173,7 @@ std::vector<Call> requests(const Board& board) {
     for (const auto& logged : devstate::loggedRequests(board, kStateName)) {
         Call c;
         c.code = logged.code;
+        c.timeNs = logged.timeNs;
         devstate::unhex(logged.bytes, c.block.data(), c.block.size());
         out.push_back(c);
     }

@@ -76,6 +76,15 @@ std::optional<std::string> dmiOemString(const Board& board, int number) {
 platform::RunResult dmidecodeStandIn(const Board& board, const std::vector<std::string>& argv,
                                      const platform::RunOptions& options) {
     std::string value;
+    if (option(argv, "--string", "-s", &value)) {
+        if (value != "bios-version") return fail(2, "dmidecode: string " + value + " is not emulated\n", options);
+        // The id file as it stands, so a test can make the tool print
+        // several lines or nothing at all.
+        auto text = board.readFile("/sys/class/dmi/id/bios_version");
+        if (!text) return fail(1, "dmidecode: no BIOS information on this board\n", options);
+        if (!text->empty() && text->back() != '\n') *text += '\n';
+        return exitWith(0, *text);
+    }
     if (option(argv, "--oem-string", "", &value)) {
         auto text = board.readFile(oemFile(board, value));
         if (!text) return fail(1, "No OEM string number " + value + "\n", options);

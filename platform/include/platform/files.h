@@ -55,6 +55,10 @@ bool isDirectory(const std::string& path);
 // new contents: writes a temporary file in the same folder, syncs it, keeps
 // the old file's owner and mode, and renames it over the old one.
 // 0 on success, else the errno of the failing step (the old file is intact).
-int replaceFileAtomically(const std::string& path, const std::string& data, mode_t newFileMode = 0644);
+enum class ReplaceMode { KeepOld, Fixed };
+// With ReplaceMode::Fixed the new file always gets newFileMode (set on the
+// descriptor, whatever the umask) and the caller's owner.
+int replaceFileAtomically(const std::string& path, const std::string& data, mode_t newFileMode = 0644,
+                          ReplaceMode how = ReplaceMode::KeepOld);
 
 }  // namespace platform

@@ -50,6 +50,10 @@ public:
     virtual int ioctl(int fd, unsigned long request, void* arg) = 0;
     virtual int fsync(int fd) = 0;
     virtual int fstat(int fd, struct stat* st) = 0;
+    virtual int fchmod(int fd, mode_t mode) = 0;
+    virtual int ftruncate(int fd, off_t length) = 0;
+    // Advisory whole-file lock (LOCK_SH, LOCK_EX, LOCK_UN, | LOCK_NB).
+    virtual int flock(int fd, int operation) = 0;
 
     virtual int stat(const std::string& path, struct stat* st) = 0;
     virtual int lstat(const std::string& path, struct stat* st) = 0;

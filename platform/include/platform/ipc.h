@@ -15,4 +15,8 @@ std::string semaphoreFile(const std::string& ipcName);
 // 0, or -1 with errno set.
 int statSemaphore(const std::string& ipcName, struct stat* st);
 
+// The file that backs the shared-memory object `ipcName` (the name given to
+// shm_open), for publishing a finished object under its name with link().
+std::string sharedMemoryFile(const std::string& ipcName);
+
 }  // namespace platform

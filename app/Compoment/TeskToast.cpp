@@ -1,0 +1,72 @@
+#include "TeskToast.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+#include "KitClock.h"
+
+QPoint toastPosition(QPoint anchor, QSize parentSize, int toastWidth, int xOffset, int yOffset) {
+    return {anchor.x() + (parentSize.width() - toastWidth) / 2 + xOffset,
+            anchor.y() + parentSize.height() * 7 / 10 + yOffset};
+}
+
+TeskToast::TeskToast(const QString& iconPath, const QString& text, QString styleSheet, QWidget* parent)
+    : QWidget(parent) {
+    ui_.setupUi(this);
+    ui_.Text->setStyleSheet(styleSheet);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    ui_.Text->setText(text);
+    ui_.Text->setAlignment(Qt::AlignLeft);
+    const QPixmap icon(iconPath);
+    // A picture that cannot be loaded leaves the icon empty; the text shows.
+    ui_.Icon->setPixmap(icon.isNull() ? QPixmap() : icon.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TeskToast::showToast(const QString& iconPath, const QString& text, QString styleSheet, QWidget* parent,
+                          int xOffset, int yOffset) {
+    auto* toast = new TeskToast(iconPath, text, styleSheet, parent);
+    toast->setWindowFlags(toast->windowFlags() | Qt::WindowStaysOnTopHint);
+    if (parent) {
+        toast->move(
+            toastPosition(parent->mapToGlobal(parent->pos()), parent->size(), toast->width(), xOffset, yOffset));
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Without a parent the screen stands in for it.
+        const QRect area = screen->availableGeometry();
+        toast->move(toastPosition(area.topLeft(), area.size(), toast->width(), xOffset, yOffset));
+    }
+    toast->showAnimation(2000);
+}
+
+void TeskToast::showAnimation(int msec) {
+    KitClock& clock = KitClock::current();
+    auto* fadeIn = new QPropertyAnimation(this, "windowOpacity", this);
+    fadeIn->setDuration(500);
+    fadeIn->setStartValue(0.0);
+    fadeIn->setEndValue(1.0);
+    clock.start(fadeIn);
+    show();
+
+    // Bound to the toast: when its parent takes it away first, nothing more
+    // happens.
+    clock.singleShot(msec, this, [this] {
+        auto* fadeOut = new QPropertyAnimation(this, "windowOpacity", this);
+        fadeOut->setDuration(3000);
+        fadeOut->setStartValue(1.0);
+        fadeOut->setEndValue(0.0);
+        connect(fadeOut, &QAbstractAnimation::finished, this, [this] {
+            close();
+            deleteLater();
+        });
+        KitClock::current().start(fadeOut);
+    });
+}
+
+void TeskToast::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 0));
+    painter.drawRect(rect());
+}

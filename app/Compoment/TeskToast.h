@@ -1,0 +1,31 @@
+// A short message that fades in near the bottom of its parent, stays two
+// seconds, fades out and deletes itself.
+#pragma once
+
+#include <QWidget>
+
+#include "ToastForm.h"
+
+class TeskToast : public QWidget {
+    Q_OBJECT
+
+public:
+    TeskToast(const QString& iconPath, const QString& text, QString styleSheet, QWidget* parent = nullptr);
+
+    // Shows a toast centred on parent at seven tenths of its height; the
+    // toast goes by itself, callers keep nothing.
+    static void showToast(const QString& iconPath, const QString& text, QString styleSheet, QWidget* parent,
+                          int xOffset, int yOffset);
+    // Fades in, stays msec, fades out; then the toast closes and is deleted.
+    void showAnimation(int msec);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Ui_ToastWidget ui_;
+};
+
+// Where showToast puts a toast: anchor is the parent's position mapped to
+// global coordinates through the parent.
+QPoint toastPosition(QPoint anchor, QSize parentSize, int toastWidth, int xOffset, int yOffset);

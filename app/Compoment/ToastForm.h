@@ -1,0 +1,57 @@
+// The form of TeskToast: the text label with the icon over its left end.
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QWidget>
+
+class Ui_ToastWidget {
+public:
+    QLabel* Icon;
+    QLabel* Text;
+
+    void setupUi(QWidget* ToastWidget) {
+        if (ToastWidget->objectName().isEmpty()) ToastWidget->setObjectName("ToastWidget");
+        ToastWidget->resize(572, 48);
+        ToastWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        ToastWidget->setStyleSheet(QString());
+
+        Icon = new QLabel(ToastWidget);
+        Icon->setObjectName("Icon");
+        Icon->setGeometry(QRect(8, 4, 40, 40));
+        Icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        Icon->setMinimumSize(40, 40);
+        Icon->setMaximumSize(40, 40);
+        Icon->setSizeIncrement(12, 0);
+        Icon->setStyleSheet(QStringLiteral("background-color: transparent;\nborder: none;"));
+        Icon->setLineWidth(1);
+        Icon->setScaledContents(false);
+        Icon->setAlignment(Qt::AlignCenter);
+        Icon->setMargin(0);
+
+        Text = new QLabel(ToastWidget);
+        Text->setObjectName("Text");
+        Text->setGeometry(QRect(0, 0, 560, 48));
+        Text->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        Text->setMinimumSize(560, 48);
+        QFont font;
+        font.setFamilies({QStringLiteral("Segoe UI")});
+        font.setPointSize(12);
+        Text->setFont(font);
+        Text->setStyleSheet(QString());
+        Text->setAlignment(Qt::AlignCenter);
+        Text->setMargin(0);
+
+        // The icon lies over the text label.
+        Text->raise();
+        Icon->raise();
+
+        retranslateUi(ToastWidget);
+    }
+
+    void retranslateUi(QWidget* ToastWidget) {
+        ToastWidget->setWindowTitle(QStringLiteral("Form"));
+        Icon->setText(QStringLiteral("TextLabel"));
+        Text->setText(QStringLiteral("TextLabel"));
+    }
+};

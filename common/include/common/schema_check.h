@@ -1,0 +1,29 @@
+// Validation of a settings document against its XSD with xerces-c.
+//
+// The document is checked from the bytes the caller read (the same bytes it
+// then parses), against the one schema given: hints inside the document
+// (schema locations, DOCTYPE, external entities) are not followed, since a
+// settings file may be writable by the desktop user while root reads it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace common {
+
+enum class SchemaVerdict {
+    Valid,
+    Invalid,      // the document does not match the schema (or is not XML)
+    Unavailable,  // no verdict: the schema is missing, unreadable or broken, or xerces did not start
+};
+
+// The schema file (a host path) opens for reading.
+bool schemaReadable(const QString& schemaPath);
+
+// One check: xerces-c initialised, the schema loaded as a grammar, a
+// validating parse (schema processing, namespaces, validation errors fatal),
+// the parser's error count as the verdict, xerces-c terminated. Checks in one
+// process never overlap (xerces-c's global state).
+SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document);
+
+}  // namespace common

@@ -1,0 +1,38 @@
+// Reading and writing the settings files that two programs share.
+//
+// Readers hold a shared lock while they take their copy; a writer that
+// rewrites a file in place holds the exclusive one. Nobody waits longer than
+// kLockWait for a lock: the service's main thread also feeds the hardware
+// watchdog, so it goes on without the lock rather than stall.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+namespace common {
+
+inline constexpr std::chrono::milliseconds kLockWait{200};
+
+// flock through the platform layer, retried until `wait` has passed.
+// True when the lock is held.
+bool lockWithin(int fd, int operation, std::chrono::milliseconds wait = kLockWait);
+
+// The whole file, read under a shared lock. nullopt when it cannot be opened
+// or read.
+std::optional<QByteArray> readShared(const QString& path);
+
+// Rewrites an existing file in place under an exclusive lock: from offset 0,
+// cut to the new length, synced. The file keeps its inode, owner and mode.
+// 0 on success, else the errno of the failing step (ENOENT: no such file).
+int writeInPlace(const QString& path, const QByteArray& contents);
+
+// Replaces the file (made when missing) by a new one with `mode`, through a
+// temporary file renamed over it: a crash leaves the old or the new file,
+// never a part. 0 on success, else the errno of the failing step.
+int replaceWhole(const QString& path, const QByteArray& contents, mode_t mode);
+
+}  // namespace common

@@ -1,0 +1,20 @@
+// Values as the settings files hold them.
+#pragma once
+
+#include <QByteArray>
+#include <QDomElement>
+#include <QString>
+
+#include "common/paired_info.h"
+
+namespace common {
+
+// A decimal integer attribute. Missing, empty, not a number or outside the
+// 32-bit range: 0.
+int attributeNumber(const QDomElement& element, const QString& name);
+
+// A device key into its 33-byte field: at most the first 32 bytes of the
+// text's UTF-8 form, the rest of the field zero (always zero-terminated).
+void copyKey(char (&field)[kKybKeyLength + 1], const QString& text);
+
+}  // namespace common

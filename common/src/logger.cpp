@@ -1,0 +1,215 @@
+// The log writer: files, roll-over and the message handler.
+#include "common/logger.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/program_directory.h"
+#include "log_line.h"
+#include "platform/host.h"
+
+namespace logger {
+namespace {
+
+struct Writer {
+    std::mutex lock;
+    std::atomic<bool> open{false};
+    int fd = -1;
+    QString application;
+    QString fileName;
+    qint64 fileSecond = 0;  // the moment in the file's name, seconds since the epoch
+};
+
+// Made on first use and never destroyed: messages may still come while the
+// process's static objects go away.
+Writer& writer() {
+    static auto* w = new Writer;
+    return *w;
+}
+
+// Set while this thread holds the writer's lock: a message raised then (by
+// the writer itself) must not wait on that lock again.
+thread_local bool t_insideWriter = false;
+
+class Holding {
+public:
+    explicit Holding(Writer& w) : guard_(w.lock) { t_insideWriter = true; }
+    ~Holding() { t_insideWriter = false; }
+
+private:
+    std::lock_guard<std::mutex> guard_;
+};
+
+qint64 nowMs() {
+    timespec t = platform::host().now(CLOCK_REALTIME);
+    return static_cast<qint64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+QDateTime nowLocal() { return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::LocalTime); }
+
+qint64 secondOf(qint64 ms) { return ms >= 0 ? ms / 1000 : (ms - 999) / 1000; }
+
+// getpid() is a system call each time; the process keeps its id (a forked
+// child learns its own).
+pid_t g_pid = 0;
+pid_t processId() {
+    static const bool once = [] {
+        g_pid = ::getpid();
+        ::pthread_atfork(nullptr, nullptr, [] { g_pid = ::getpid(); });
+        return true;
+    }();
+    (void)once;
+    return g_pid;
+}
+
+QString fileNameFor(const QString& application, const QDateTime& at) {
+    return QStringLiteral("%1/%2_Log_%3__%4.txt")
+        .arg(logFolder(), application, at.toString(QStringLiteral("yyyy_MM_dd")),
+             at.toString(QStringLiteral("hh_mm_ss")));
+}
+
+bool writeAll(int fd, const QByteArray& data) {
+    qsizetype done = 0;
+    while (done < data.size()) {
+        ssize_t n = platform::host().write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+void closeLocked(Writer& w) {
+    if (w.fd >= 0) platform::host().close(w.fd);
+    w.fd = -1;
+    w.open.store(false, std::memory_order_release);
+}
+
+// The log folder may be writable by every user: a name planted there as a
+// link, a FIFO or a second name of another file must not take root's lines.
+bool openLocked(Writer& w, const QString& application) {
+    closeLocked(w);
+    w.application = application;
+    const qint64 second = secondOf(nowMs());
+    w.fileSecond = second;
+    w.fileName = fileNameFor(application, QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime));
+    auto& h = platform::host();
+    int fd = h.open(w.fileName.toStdString(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        qWarning("Unable to open log file %s", qPrintable(w.fileName));
+        return false;
+    }
+    struct stat st {};
+    if (h.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        h.close(fd);
+        qWarning("Log file %s is not a file of its own, not written", qPrintable(w.fileName));
+        return false;
+    }
+    if (h.fchmod(fd, 0666) != 0)
+        qWarning("Unable to set Prmission to log file %d %s", __LINE__, qPrintable(w.fileName));
+    w.fd = fd;
+    w.open.store(true, std::memory_order_release);
+    return true;
+}
+
+void rollOverLocked(Writer& w) {
+    // Within the second the file began, the name is the same: keep writing
+    // to it and try again at the next line.
+    const qint64 second = secondOf(nowMs());
+    if (second == w.fileSecond) return;
+    if (fileNameFor(w.application, QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime)) == w.fileName) {
+        w.fileSecond = second;  // a local hour that repeats
+        return;
+    }
+    openLocked(w, w.application);
+    deleteOldLogs();
+}
+
+qint64 threadIdNumber() {
+    return static_cast<qint64>(reinterpret_cast<intptr_t>(QThread::currentThreadId()));
+}
+
+}  // namespace
+
+QString logFolder() { return common::programDirectory() + QStringLiteral("/logs"); }
+
+bool initLogFileName(const QString& application) {
+    Writer& w = writer();
+    Holding hold(w);
+    return openLocked(w, application);
+}
+
+void deleteOldLogs() {
+    auto& h = platform::host();
+    const std::string folder = logFolder().toStdString();
+    auto names = h.listDir(folder);
+    if (!names) return;
+    struct Entry {
+        timespec modified;
+        std::string path;
+    };
+    std::vector<Entry> files;
+    for (const auto& n : *names) {
+        if (n == "." || n == "..") continue;
+        struct stat st {};
+        std::string path = folder + "/" + n;
+        if (h.lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        files.push_back({st.st_mtim, path});
+    }
+    if (files.size() <= static_cast<size_t>(kMaxFiles)) return;
+    std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) {
+        if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec < b.modified.tv_sec;
+        if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec < b.modified.tv_nsec;
+        return a.path < b.path;
+    });
+    for (size_t i = 0; i + kMaxFiles < files.size(); ++i) h.unlink(files[i].path);
+}
+
+void finishLogging() {
+    Writer& w = writer();
+    Holding hold(w);
+    closeLocked(w);
+}
+
+void myMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (t_insideWriter) {
+        const QByteArray line = formatLine(type, context, message, processId(), threadIdNumber(), nowLocal());
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+        return;
+    }
+    Writer& w = writer();
+    if (!w.open.load(std::memory_order_acquire)) return;
+    // The line is built before the lock is taken, so the lock covers only
+    // the write, the size check and a roll-over. Its time is the moment the
+    // message was raised.
+    const qint64 ms = nowMs();
+    const qint64 second = secondOf(ms);
+    thread_local LineStamp stamp;
+    thread_local bool stampValid = false;
+    if (!stampValid || stamp.second != second) {
+        stamp = stampFor(QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime));
+        stampValid = true;
+    }
+    const QByteArray line = buildLine(type, context, message, processId(), threadIdNumber(), stamp,
+                                      static_cast<int>(ms - second * 1000));
+    Holding hold(w);
+    if (w.fd < 0) return;
+    if (!writeAll(w.fd, line)) return;
+    struct stat st {};
+    if (platform::host().fstat(w.fd, &st) == 0 && st.st_size > kMaxFileBytes) rollOverLocked(w);
+}
+
+}  // namespace logger

@@ -1,0 +1,84 @@
+#include "common/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <QtGlobal>
+#include <cerrno>
+
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace common {
+namespace {
+
+std::string hostPath(const QString& path) { return path.toStdString(); }
+
+long long monotonicNs() {
+    timespec t = platform::host().now(CLOCK_MONOTONIC);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+}  // namespace
+
+bool lockWithin(int fd, int operation, std::chrono::milliseconds wait) {
+    auto& h = platform::host();
+    const long long deadline = monotonicNs() + std::chrono::nanoseconds(wait).count();
+    for (;;) {
+        if (h.flock(fd, operation | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (monotonicNs() >= deadline) return false;
+        h.sleepFor(std::chrono::milliseconds(2));
+    }
+}
+
+std::optional<QByteArray> readShared(const QString& path) {
+    auto& h = platform::host();
+    platform::UniqueFd fd(h.open(hostPath(path), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return std::nullopt;
+    if (!lockWithin(fd.get(), LOCK_SH))
+        qWarning("No shared lock on %s within %lld ms, reading without it", qPrintable(path),
+                 static_cast<long long>(kLockWait.count()));
+    QByteArray out;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = h.read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<qsizetype>(n));
+    }
+    return out;  // closing the descriptor drops the lock
+}
+
+int writeInPlace(const QString& path, const QByteArray& contents) {
+    auto& h = platform::host();
+    platform::UniqueFd fd(h.open(hostPath(path), O_WRONLY | O_CLOEXEC));
+    if (!fd.valid()) return errno ? errno : EIO;
+    if (!lockWithin(fd.get(), LOCK_EX))
+        qWarning("No exclusive lock on %s within %lld ms, writing without it", qPrintable(path),
+                 static_cast<long long>(kLockWait.count()));
+    if (h.lseek(fd.get(), 0, SEEK_SET) < 0) return errno ? errno : EIO;
+    qsizetype done = 0;
+    while (done < contents.size()) {
+        ssize_t n = h.write(fd.get(), contents.constData() + done, static_cast<size_t>(contents.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno ? errno : EIO;
+        }
+        done += n;
+    }
+    if (h.ftruncate(fd.get(), static_cast<off_t>(contents.size())) != 0) return errno ? errno : EIO;
+    if (h.fsync(fd.get()) != 0) return errno ? errno : EIO;
+    int raw = fd.release();
+    if (h.close(raw) != 0) return errno ? errno : EIO;
+    return 0;
+}
+
+int replaceWhole(const QString& path, const QByteArray& contents, mode_t mode) {
+    return platform::replaceFileAtomically(hostPath(path), contents.toStdString(), mode, platform::ReplaceMode::Fixed);
+}
+
+}  // namespace common

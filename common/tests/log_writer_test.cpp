@@ -1,0 +1,157 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDateTime>
+#include <filesystem>
+#include <fstream>
+
+#include "board_fixture.h"
+#include "common/logger.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 2026-12-12 13:05:09 UTC
+constexpr long long kStartNs = 1797080709LL * 1000000000LL;
+constexpr long long kSecondNs = 1000000000LL;
+
+class LogWriter : public emu::testing::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        board().setTimeZone("UTC0");
+        board().setFixedClock(kStartNs);
+        board().mkdirs(logger::logFolder().toStdString());
+    }
+    void TearDown() override {
+        logger::finishLogging();
+        BoardTest::TearDown();
+    }
+    std::string folder() const { return board().root() + logger::logFolder().toStdString(); }
+    std::string fileAt(long long ns) const {
+        QDateTime at = QDateTime::fromMSecsSinceEpoch(ns / 1000000, Qt::UTC);
+        return folder() + "/unit_Log_" + at.toString("yyyy_MM_dd").toStdString() + "__" +
+               at.toString("hh_mm_ss").toStdString() + ".txt";
+    }
+    static void log(const QString& text) {
+        QMessageLogContext context("unit.cpp", 1, "void unit()", "default");
+        logger::myMessageHandler(QtInfoMsg, context, text);
+    }
+    static std::string contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::string lastLine(const std::string& text) {
+        auto end = text.size() - 1;
+        auto start = text.rfind('\n', end - 1);
+        return text.substr(start == std::string::npos ? 0 : start + 1);
+    }
+    // Fills the open file to just below the limit with lines of one size.
+    void fillToJustBelowTheLimit(const std::string& path) {
+        const QString filler(900, QLatin1Char('x'));
+        while (fs::file_size(path) + 2000 <= static_cast<uintmax_t>(logger::kMaxFileBytes)) log(filler);
+    }
+};
+
+TEST_F(LogWriter, NewFilesAreOpenToEveryoneAndNamedByTheMoment) {
+    const mode_t umask = ::umask(022);
+    const bool opened = logger::initLogFileName("unit");
+    ::umask(umask);
+    ASSERT_TRUE(opened);
+    log("first");
+    struct stat st {};
+    ASSERT_EQ(::stat(fileAt(kStartNs).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    EXPECT_NE(contents(fileAt(kStartNs)).find("][Info] unit.cpp :: void unit() :: 1 :: first\n"), std::string::npos);
+    logger::finishLogging();
+    log("lost");
+    EXPECT_EQ(contents(fileAt(kStartNs)).find("lost"), std::string::npos);
+}
+
+TEST_F(LogWriter, TheLinePassingOneMebibyteEndsTheFile) {
+    ASSERT_TRUE(logger::initLogFileName("unit"));
+    const std::string first = fileAt(kStartNs);
+    fillToJustBelowTheLimit(first);
+    // A line's length apart from its message (the clock stands still).
+    const auto before = fs::file_size(first);
+    log("");
+    const auto frame = fs::file_size(first) - before;
+    board().advanceClock(kSecondNs);
+    // Exactly at the limit: not past it yet.
+    const auto room = static_cast<uintmax_t>(logger::kMaxFileBytes) - fs::file_size(first);
+    log(QString(static_cast<qsizetype>(room - frame), QLatin1Char('z')));
+    ASSERT_EQ(fs::file_size(first), static_cast<uintmax_t>(logger::kMaxFileBytes));
+    log("crossing");
+    log("next");
+
+    const std::string firstText = contents(first);
+    EXPECT_EQ(firstText.size(), static_cast<size_t>(logger::kMaxFileBytes) + frame + 8);
+    EXPECT_NE(lastLine(firstText).find(":: crossing\n"), std::string::npos);
+    const std::string second = contents(fileAt(kStartNs + kSecondNs));
+    EXPECT_NE(second.find(":: next\n"), std::string::npos);
+    EXPECT_EQ(second.find("crossing"), std::string::npos);
+}
+
+TEST_F(LogWriter, WithinTheSameSecondTheFileGoesOnUntilTheClockMoves) {
+    ASSERT_TRUE(logger::initLogFileName("unit"));
+    const std::string first = fileAt(kStartNs);
+    fillToJustBelowTheLimit(first);
+    log(QString(2100, QLatin1Char('y')));
+    log("same second");
+    EXPECT_NE(lastLine(contents(first)).find("same second"), std::string::npos);
+    board().advanceClock(kSecondNs);
+    log("still first");
+    log("in the second file");
+    EXPECT_NE(lastLine(contents(first)).find("still first"), std::string::npos);
+    EXPECT_NE(contents(fileAt(kStartNs + kSecondNs)).find("in the second file"), std::string::npos);
+}
+
+TEST_F(LogWriter, OnlyTheOldestFilesBeyondAThousandGoAndLinksStay) {
+    fs::create_directories(folder() + "/elsewhere");
+    auto stamp = [](const std::string& path, long long seconds) {
+        timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    for (int i = 0; i < logger::kMaxFiles + 1; ++i) {
+        std::string path = folder() + "/f" + std::to_string(i) + ".txt";
+        std::ofstream(path) << i;
+        stamp(path, 1000000 + i);
+    }
+    fs::create_symlink("f5.txt", folder() + "/.oldest-link");
+    stamp(folder() + "/.oldest-link", 1);
+    logger::deleteOldLogs();
+    EXPECT_FALSE(fs::exists(folder() + "/f0.txt"));
+    EXPECT_TRUE(fs::exists(folder() + "/f1.txt"));
+    EXPECT_TRUE(fs::is_symlink(folder() + "/.oldest-link"));
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(folder()))
+        if (e.is_regular_file() && !e.is_symlink()) ++files;
+    EXPECT_EQ(files, static_cast<size_t>(logger::kMaxFiles));
+}
+
+TEST_F(LogWriter, APlantedLinkTakesNoLineAndTheWarningGoesToStandardError) {
+    board().writeFile("/etc/victim", "untouched\n");
+    ASSERT_TRUE(logger::initLogFileName("unit"));
+    fillToJustBelowTheLimit(fileAt(kStartNs));
+    fs::path next = fileAt(kStartNs + kSecondNs);
+    fs::create_symlink(fs::relative(board().root() + "/etc/victim", next.parent_path()), next);
+    board().advanceClock(kSecondNs);
+
+    // The roll-over's warning comes back to the installed handler while the
+    // writer holds its lock.
+    QtMessageHandler previous = qInstallMessageHandler(logger::myMessageHandler);
+    ::testing::internal::CaptureStderr();
+    log(QString(2100, QLatin1Char('y')));
+    log("after");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    qInstallMessageHandler(previous);
+
+    EXPECT_NE(err.find("[Warning]"), std::string::npos) << err;
+    EXPECT_NE(err.find("Unable to open log file " + logger::logFolder().toStdString()), std::string::npos) << err;
+    EXPECT_EQ(board().readFile("/etc/victim"), "untouched\n");
+    EXPECT_EQ(contents(fileAt(kStartNs)).find("after"), std::string::npos);
+}
+
+}  // namespace

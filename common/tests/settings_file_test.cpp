@@ -1,0 +1,79 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "board_fixture.h"
+#include "common/settings_file.h"
+#include "platform/files.h"
+
+namespace {
+
+class SettingsFile : public emu::testing::BoardTest {
+protected:
+    static long long monotonicNs() {
+        timespec t = platform::host().now(CLOCK_MONOTONIC);
+        return t.tv_sec * 1000000000LL + t.tv_nsec;
+    }
+    struct stat statOf(const char* hostPath) const {
+        struct stat st {};
+        EXPECT_EQ(::stat((board().root() + hostPath).c_str(), &st), 0) << hostPath;
+        return st;
+    }
+};
+
+TEST_F(SettingsFile, InPlaceKeepsTheFileAndCutsItToTheNewLength) {
+    board().writeFile("/etc/s/shared.xml", "a much longer old content than the new one", 0666);
+    const auto before = statOf("/etc/s/shared.xml");
+    EXPECT_EQ(common::writeInPlace("/etc/s/shared.xml", "<new/>"), 0);
+    const auto after = statOf("/etc/s/shared.xml");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(board().readFile("/etc/s/shared.xml"), "<new/>");
+    EXPECT_EQ(common::writeInPlace("/etc/s/missing.xml", "<new/>"), ENOENT);
+    EXPECT_FALSE(board().exists("/etc/s/missing.xml"));
+}
+
+TEST_F(SettingsFile, AHeldLockIsWaitedForAFifthOfASecondAtMost) {
+    board().writeFile("/etc/s/shared.xml", "<old/>", 0666);
+    board().setVirtualSleep(true);
+    platform::UniqueFd other(platform::host().open("/etc/s/shared.xml", O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(platform::host().flock(other.get(), LOCK_EX), 0);
+
+    long long before = monotonicNs();
+    EXPECT_EQ(common::readShared("/etc/s/shared.xml"), QByteArray("<old/>"));
+    long long waited = monotonicNs() - before;
+    EXPECT_GE(waited, 200'000'000LL);
+    EXPECT_LT(waited, 400'000'000LL);
+
+    before = monotonicNs();
+    EXPECT_EQ(common::writeInPlace("/etc/s/shared.xml", "<new/>"), 0);
+    EXPECT_GE(monotonicNs() - before, 200'000'000LL);
+    EXPECT_EQ(board().readFile("/etc/s/shared.xml"), "<new/>");
+
+    // Readers share: no wait at all.
+    ASSERT_EQ(platform::host().flock(other.get(), LOCK_SH), 0);
+    before = board().clockOffsetNs();
+    EXPECT_TRUE(common::readShared("/etc/s/shared.xml"));
+    EXPECT_EQ(board().clockOffsetNs(), before);
+    EXPECT_FALSE(common::readShared("/etc/s/missing.xml"));
+}
+
+TEST_F(SettingsFile, WholeReplacementGivesANewFileWithItsOwnMode) {
+    board().writeFile("/etc/s/state.xml", "<old/>", 0666);
+    const auto before = statOf("/etc/s/state.xml");
+    EXPECT_EQ(common::replaceWhole("/etc/s/state.xml", "<new/>", 0644), 0);
+    const auto after = statOf("/etc/s/state.xml");
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0644u);
+    EXPECT_EQ(board().readFile("/etc/s/state.xml"), "<new/>");
+    EXPECT_EQ(common::replaceWhole("/etc/s/made.xml", "<made/>", 0644), 0);
+    EXPECT_EQ(statOf("/etc/s/made.xml").st_mode & 07777, 0644u);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(board().root() + "/etc/s")) ++entries;
+    EXPECT_EQ(entries, 2u);  // no temporary file left
+}
+
+}  // namespace

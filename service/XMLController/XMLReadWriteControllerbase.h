@@ -1,0 +1,146 @@
+// The service's settings store: the one object of the service that knows
+// where its settings files lie. It checks a file against its schema before
+// it trusts it, reads it into the record below, writes it anew from the
+// record, and repairs a damaged file (default copy back, or the file
+// removed) with a reboot a minute later.
+//
+// Used from the main thread and the WMI worker: one mutex is held around
+// every file operation, check and list accessor; the integer accessors are
+// plain reads and writes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+#include "common/edid_detail.h"
+#include "common/ixml_read_write_controller.h"
+#include "common/paired_info.h"
+#include "common/xml_file_type.h"
+
+namespace dataB {
+
+class XMLReadWriteControllerbase : public QObject, public iXMLReadWriteController {
+public:
+    // Made on the first call, from any thread; lives until the process ends.
+    static XMLReadWriteControllerbase* Inst();
+    ~XMLReadWriteControllerbase() override;
+
+    // --- iXMLReadWriteController
+    bool readXML(XMLFileType::XML_FILE_TYPE type) override;
+    bool writeXML(XMLFileType::XML_FILE_TYPE type) override;
+    // The four advanced-settings integers in a row: show at start, watchdog
+    // enabled, watchdog timeout (s), failover switched on.
+    int* getAdvanceSetting() override;
+    int getPltDependencySetting() override;
+    void setAdvanceSetting(int enable, int timeout) override;
+    void setPltDependencySetting(int value) override;
+    void setDrvDependencySetting(int value) override;
+    void setAppPath(const QString& path) override;
+    QString getAppPath() const override;
+    bool writeWDTAdvancedSettingXML(XMLFileType::XML_FILE_TYPE type) override;
+    bool writeWDTDependencySettingXML(XMLFileType::XML_FILE_TYPE type) override;
+    bool convertStringToBool(const QString& text) override;
+    bool parseWDTAdvancedSetting(QDomElement root, XMLFileType::XML_FILE_TYPE type) override;
+    bool parseWDTPltDependencySetting(QDomElement root, XMLFileType::XML_FILE_TYPE type) override;
+    const QString getXMLFileName(XMLFileType::XML_FILE_TYPE type) override;
+    bool parseXMLFile(XMLFileType::XML_FILE_TYPE type) override;
+
+    // --- the record (memory only until writeXML of the type that keeps it)
+    void setShowStartup(int value);
+    void setPlayerFailOverValue(int value);
+    int getPlayerFailOverValue() const;
+    int getDrvDependencySetting();
+    void setPlayerFailoverSetting(int value);
+    int getPlayerFailoverSetting();
+    void setHardwareLEDSupportSetting(int value);
+    int getHardwareLEDSupportSetting();
+    void setServerMonitorCapable(int value);
+    int getServerMonitorCapable();
+    void setAdvancedSettingCapable(int value);
+    int getAdvancedSettingCapable();
+    void setAlwaysWdtCapable(int value);
+    int getAlwaysWdtCapable();
+    void setKybCurrentConfigurationState(int value);
+    int getKybCurrentConfigurationState();
+    void setKybDisplayState(int value);
+    int getKybCurrentDisplayState();
+    void setConfigToolStatus(int value);
+    int getConfigToolStatus() const;
+    QStringList getPlayerFailoverCapableList() const;
+    QList<st_edidDetail> getEdidMap();  // the list read, not the one to write
+    void setEDIDInfo(const QList<st_edidDetail>& list);
+    QList<PairedInfoStruct> getConfiguredPairedInfoSaved();
+    void setConfiguredKYBKeysInfoList(const QList<PairedInfoStruct>& list);
+
+    // --- files
+    bool IsSchemaValid(XMLFileType::XML_FILE_TYPE type);
+    bool fileExist(XMLFileType::XML_FILE_TYPE type);
+    // Puts a damaged file right: the default copy back (types 1 and 6, only
+    // a copy that passes its schema) or the file removed (3, 4 and 7). True
+    // when that left a valid state, which is when a restart is worth it.
+    bool copyDefaultXmls(XMLFileType::XML_FILE_TYPE type);
+    void restartSystem();
+    bool DeleteXml(XMLFileType::XML_FILE_TYPE type);
+    bool setFilePermissions(const QString& path, mode_t mode);
+
+    // --- per-file readers and writers
+    bool parsePlayerFailoverCapability(QDomElement root, XMLFileType::XML_FILE_TYPE type);
+    bool parseKybConfigurationStateSetting(QDomElement root, XMLFileType::XML_FILE_TYPE type);
+    bool parseEDIDInfoSetting(QDomElement firstDetail, XMLFileType::XML_FILE_TYPE type);
+    bool parsepairedInfoSetting(QDomElement firstTag, XMLFileType::XML_FILE_TYPE type);
+    bool writeKybDisplaySettingXML(XMLFileType::XML_FILE_TYPE type);
+    bool writeEDIDInfo(XMLFileType::XML_FILE_TYPE type);
+    bool writePairedDetailedInXML(XMLFileType::XML_FILE_TYPE type);
+
+protected:
+    // One per process through Inst(); reads no file.
+    XMLReadWriteControllerbase();
+
+private:
+    enum class Check {
+        Valid,
+        Damaged,    // to be repaired
+        Unchecked,  // no verdict (schema missing or unusable): nothing is touched
+    };
+    enum Advanced { kShowAtStart = 0, kWatchdogEnabled, kWatchdogTimeout, kFailoverOn, kAdvancedCount };
+
+    QString schemaPath(XMLFileType::XML_FILE_TYPE type) const;
+    QString defaultCopyPath(XMLFileType::XML_FILE_TYPE type) const;
+    static mode_t fileMode(XMLFileType::XML_FILE_TYPE type);
+    Check checkContent(XMLFileType::XML_FILE_TYPE type, const QString& path, const QByteArray& content);
+    Check checkFile(XMLFileType::XML_FILE_TYPE type, const QString& path);
+    bool parseContent(const QByteArray& content);
+    bool parseFile(XMLFileType::XML_FILE_TYPE type, const QString& path, const QByteArray& content);
+    void repair(XMLFileType::XML_FILE_TYPE type);
+    bool putDefaultCopy(XMLFileType::XML_FILE_TYPE type, const QString& path);
+    bool replaceFile(const QString& path, const QByteArray& document);
+
+    mutable std::recursive_mutex mutex_;
+
+    // The record, advanced settings first (handed out as one block).
+    int advanced_[kAdvancedCount] = {};
+    int platformCapable_ = 0;
+    int hardwareLedSupport_ = 0;
+    int failoverCapability_ = 0;
+    int driverPresent_ = 0;
+    int configurationState_ = 0;
+    int wizardStatus_ = 0;
+    int displayState_ = 0;
+    int serverMonitorCapability_ = 0;
+    int advancedSettingCapability_ = 0;
+    QByteArray lastManufactureName_;
+    QByteArray lastEdid_;
+    QList<st_edidDetail> edidToWrite_;
+    QList<st_edidDetail> edidRead_;
+    QStringList capableList_;
+    QString applicationPath_;
+    QList<PairedInfoStruct> pairedList_;
+    int alwaysWdtCapability_ = 0;
+};
+
+}  // namespace dataB

@@ -1,0 +1,289 @@
+// Where the files lie, their checks, reads, writes and repairs.
+#include <fcntl.h>
+
+#include <QDomDocument>
+#include <cerrno>
+#include <cstring>
+
+#include "XMLReadWriteControllerbase.h"
+#include "common/program_directory.h"
+#include "common/schema_check.h"
+#include "common/settings_file.h"
+#include "common/system_restart.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "xml_file_names.h"
+
+namespace dataB {
+namespace {
+
+using Type = XMLFileType::XML_FILE_TYPE;
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+const QString* workingName(Type type) {
+    switch (type) {
+    case XMLFileType::WDT_ADVANCED_SETTING: return &WDTAdvancedSettingFileName;
+    case XMLFileType::WDT_PLT_DEPENDENCY: return &WDTDependencyFilename;
+    case XMLFileType::EDID_SETTING: return &EDIDFilename;
+    case XMLFileType::KYB_STATE: return &StateFilename;
+    case XMLFileType::KYB_PLAYER_FAILOVER: return &KybFilename;
+    case XMLFileType::PAIRED_INFO: return &PairedInfoFileName;
+    default: return nullptr;
+    }
+}
+
+const QString* schemaName(Type type) {
+    switch (type) {
+    case XMLFileType::WDT_ADVANCED_SETTING: return &WDTAdvancedSettingSchemaFileName;
+    case XMLFileType::WDT_PLT_DEPENDENCY: return &WDTDependencySchemaFilename;
+    case XMLFileType::EDID_SETTING: return &EdidSettingSchemaFilename;
+    case XMLFileType::KYB_STATE: return &StateSchemaFilename;
+    case XMLFileType::KYB_PLAYER_FAILOVER: return &KybPlayerFailoverSchemaFilename;
+    case XMLFileType::PAIRED_INFO: return &PairedInfoSchemaFilename;
+    default: return nullptr;
+    }
+}
+
+QString configFolder() { return common::programDirectory() + QStringLiteral("/config/"); }
+
+bool hasDefaultCopy(Type type) {
+    return type == XMLFileType::WDT_ADVANCED_SETTING || type == XMLFileType::KYB_PLAYER_FAILOVER;
+}
+
+bool removedWhenDamaged(Type type) {
+    return type == XMLFileType::EDID_SETTING || type == XMLFileType::KYB_STATE || type == XMLFileType::PAIRED_INFO;
+}
+
+}  // namespace
+
+const QString XMLReadWriteControllerbase::getXMLFileName(Type type) {
+    const QString* name = workingName(type);
+    const QString path = name ? common::programDirectory() + QLatin1Char('/') + *name : QString();
+    qInfo("Path : %s", qPrintable(path));
+    return path;
+}
+
+QString XMLReadWriteControllerbase::schemaPath(Type type) const {
+    const QString* name = schemaName(type);
+    return name ? configFolder() + *name : QString();
+}
+
+QString XMLReadWriteControllerbase::defaultCopyPath(Type type) const {
+    const QString* name = workingName(type);
+    return name ? configFolder() + *name : QString();
+}
+
+// The desktop program (another user) rewrites the advanced settings; the
+// service alone writes the others.
+mode_t XMLReadWriteControllerbase::fileMode(Type type) { return type == XMLFileType::WDT_ADVANCED_SETTING ? 0666 : 0644; }
+
+bool XMLReadWriteControllerbase::fileExist(Type type) {
+    Lock lock(mutex_);
+    const QString path = getXMLFileName(type);
+    return !path.isEmpty() && platform::exists(path.toStdString());
+}
+
+bool XMLReadWriteControllerbase::setFilePermissions(const QString& path, mode_t mode) {
+    if (platform::host().chmod(path.toStdString(), mode) == 0) return true;
+    qCritical("Unable to set permissisons to file");
+    return false;
+}
+
+// --- checks
+
+XMLReadWriteControllerbase::Check XMLReadWriteControllerbase::checkContent(Type type, const QString& path,
+                                                                           const QByteArray& content) {
+    const QString schema = schemaPath(type);
+    if (schema.isEmpty()) return Check::Damaged;
+    // Without its schema a file cannot be judged; repairing it (and
+    // rebooting) would then happen at every start.
+    if (!common::schemaReadable(schema)) {
+        qCritical("Schema %s cannot be read: %s not checked and left as it is", qPrintable(schema), qPrintable(path));
+        return Check::Unchecked;
+    }
+    if (content.isEmpty()) {
+        if (type == XMLFileType::KYB_STATE) {
+            qInfo("Success - Document is Valid but file is empty: %s", qPrintable(path));
+            return Check::Valid;
+        }
+        if (type != XMLFileType::PAIRED_INFO) {
+            qInfo("Failure - File may corrupt duriing reboot : %s", qPrintable(path));
+            return Check::Damaged;
+        }
+    }
+    switch (common::checkAgainstSchema(schema, content)) {
+    case common::SchemaVerdict::Valid: return Check::Valid;
+    case common::SchemaVerdict::Invalid: return Check::Damaged;
+    case common::SchemaVerdict::Unavailable: break;
+    }
+    qCritical("Schema %s cannot be used: %s not checked and left as it is", qPrintable(schema), qPrintable(path));
+    return Check::Unchecked;
+}
+
+XMLReadWriteControllerbase::Check XMLReadWriteControllerbase::checkFile(Type type, const QString& path) {
+    // A file that cannot be read counts as empty.
+    return checkContent(type, path, common::readShared(path).value_or(QByteArray()));
+}
+
+bool XMLReadWriteControllerbase::IsSchemaValid(Type type) {
+    if (!schemaName(type)) return false;
+    Lock lock(mutex_);
+    return checkFile(type, getXMLFileName(type)) == Check::Valid;
+}
+
+// --- reading
+
+bool XMLReadWriteControllerbase::readXML(Type type) {
+    const bool mustExist = hasDefaultCopy(type);
+    if (!mustExist && !removedWhenDamaged(type)) return parseXMLFile(type);
+    Lock lock(mutex_);
+    const QString path = getXMLFileName(type);
+    if (!platform::exists(path.toStdString())) {
+        if (mustExist) repair(type);
+        return false;
+    }
+    // Checked and parsed from one copy, read under the shared lock: a write
+    // of the desktop program cannot fall between the two.
+    const QByteArray content = common::readShared(path).value_or(QByteArray());
+    switch (checkContent(type, path, content)) {
+    case Check::Valid: return parseFile(type, path, content);
+    case Check::Damaged: repair(type); return false;
+    case Check::Unchecked: return false;
+    }
+    return false;
+}
+
+bool XMLReadWriteControllerbase::parseXMLFile(Type type) {
+    Lock lock(mutex_);
+    const QString path = getXMLFileName(type);
+    if (path.isEmpty()) return false;
+    auto content = common::readShared(path);
+    if (!content) return false;
+    return parseFile(type, path, *content);
+}
+
+bool XMLReadWriteControllerbase::parseFile(Type type, const QString& path, const QByteArray& content) {
+    if (!setFilePermissions(path, fileMode(type)))
+        qWarning("Unable to set Permission to log file %s", qPrintable(path));
+    return parseContent(content);
+}
+
+bool XMLReadWriteControllerbase::parseContent(const QByteArray& content) {
+    QDomDocument document;
+    document.setContent(content);  // what does not parse leaves an empty document
+    const QDomElement root = document.documentElement();
+    const QDomElement first = root.firstChild().toElement();
+    const Type any = XMLFileType::WDT_APPLICATION;  // the readers do not look at it
+    // By element names, not by the type asked for.
+    if (first.tagName() == QLatin1String("WdtApplication")) return false;
+    if (root.tagName() == QLatin1String("AdvancedSetting")) return parseWDTAdvancedSetting(root, any);
+    if (root.tagName() == QLatin1String("PltDependencySetting")) return parseWDTPltDependencySetting(root, any);
+    if (root.tagName() == QLatin1String("QeldPlayerFailoverCapability"))
+        return parsePlayerFailoverCapability(root, any);
+    if (root.tagName() == QLatin1String("KybConfigurationSetting"))
+        return parseKybConfigurationStateSetting(root, any);
+    if (first.tagName() == QLatin1String("Detail")) return parseEDIDInfoSetting(first, any);
+    if (first.tagName() == QLatin1String("PairedKYBsDetailTag")) return parsepairedInfoSetting(first, any);
+    return false;
+}
+
+// --- writing
+
+bool XMLReadWriteControllerbase::writeXML(Type type) {
+    Lock lock(mutex_);
+    switch (type) {
+    case XMLFileType::WDT_PLT_DEPENDENCY: return writeWDTDependencySettingXML(type);
+    case XMLFileType::WDT_ADVANCED_SETTING:
+    case XMLFileType::EDID_SETTING:
+    case XMLFileType::KYB_STATE:
+    case XMLFileType::PAIRED_INFO: break;
+    default: return false;
+    }
+    const QString path = getXMLFileName(type);
+    if (platform::exists(path.toStdString())) {
+        switch (checkFile(type, path)) {
+        case Check::Valid: break;
+        case Check::Damaged: repair(type); return false;
+        case Check::Unchecked: return false;
+        }
+    } else if (type == XMLFileType::WDT_ADVANCED_SETTING) {
+        // Never made by a write: the default copy is its only source.
+        repair(type);
+        return false;
+    }
+    switch (type) {
+    case XMLFileType::WDT_ADVANCED_SETTING: return writeWDTAdvancedSettingXML(type);
+    case XMLFileType::EDID_SETTING: return writeEDIDInfo(type);
+    case XMLFileType::KYB_STATE: return writeKybDisplaySettingXML(type);
+    default: return writePairedDetailedInXML(type);
+    }
+}
+
+bool XMLReadWriteControllerbase::replaceFile(const QString& path, const QByteArray& document) {
+    if (int err = common::replaceWhole(path, document, 0644)) {
+        qCritical("Error While Reading the File");
+        qCritical("%s not written: %s", qPrintable(path), std::strerror(err));
+        return false;
+    }
+    return true;
+}
+
+bool XMLReadWriteControllerbase::DeleteXml(Type type) {
+    Lock lock(mutex_);
+    const QString path = getXMLFileName(type);
+    if (path.isEmpty() || !platform::exists(path.toStdString())) return true;
+    return platform::host().unlink(path.toStdString()) == 0;
+}
+
+// --- repair
+
+void XMLReadWriteControllerbase::repair(Type type) {
+    if (copyDefaultXmls(type)) restartSystem();
+}
+
+bool XMLReadWriteControllerbase::copyDefaultXmls(Type type) {
+    Lock lock(mutex_);
+    const QString path = getXMLFileName(type);
+    if (hasDefaultCopy(type)) return putDefaultCopy(type, path);
+    if (!removedWhenDamaged(type)) return false;
+    if (platform::host().unlink(path.toStdString()) == 0 || errno == ENOENT) return true;
+    qCritical("Damaged %s could not be removed: %s", qPrintable(path), std::strerror(errno));
+    return false;
+}
+
+// Only a default copy that passes the schema replaces the working file, so
+// a missing or broken copy cannot make every start reboot again.
+bool XMLReadWriteControllerbase::putDefaultCopy(Type type, const QString& path) {
+    const QString source = defaultCopyPath(type);
+    auto content = platform::readFile(source.toStdString());
+    if (!content) {
+        qCritical("Default copy %s missing: %s left as it is", qPrintable(source), qPrintable(path));
+        return false;
+    }
+    const QByteArray copy = QByteArray::fromStdString(*content);
+    if (checkContent(type, source, copy) != Check::Valid) {
+        qCritical("Default copy %s does not pass its schema: %s left as it is", qPrintable(source), qPrintable(path));
+        return false;
+    }
+    int err = 0;
+    if (type == XMLFileType::WDT_ADVANCED_SETTING) {
+        // Shared with the desktop program, which may hold it open and cannot
+        // make files in this folder: rewritten in place, never replaced.
+        err = platform::exists(path.toStdString()) ? common::writeInPlace(path, copy)
+                                                  : common::replaceWhole(path, copy, fileMode(type));
+        if (!err) setFilePermissions(path, fileMode(type));
+    } else {
+        err = common::replaceWhole(path, copy, fileMode(type));
+    }
+    if (err) {
+        qCritical("Default copy not put in place at %s: %s", qPrintable(path), std::strerror(err));
+        return false;
+    }
+    return true;
+}
+
+void XMLReadWriteControllerbase::restartSystem() {
+    if (!common::scheduleReboot()) qCritical("Restart could not be scheduled: shutdown -r +1 failed");
+}
+
+}  // namespace dataB

@@ -1,0 +1,54 @@
+// Test support for the settings store: a board with the Qt programs'
+// folder, the schemas and default copies from the source tree, and the
+// store's log lines caught.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "XMLReadWriteControllerbase.h"
+#include "board_fixture.h"
+
+namespace storetest {
+
+using Type = XMLFileType::XML_FILE_TYPE;
+
+// A store of the test's own (the process's one lives in Inst()).
+struct Store : dataB::XMLReadWriteControllerbase {};
+
+struct Message {
+    QtMsgType type;
+    std::string text;
+};
+
+class StoreTest : public emu::testing::BoardTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Host paths.
+    static std::string workingPath(Type type);
+    static std::string schemaPath(Type type);
+    static std::string defaultPath(Type type);
+
+    void writeWorking(Type type, const std::string& text, mode_t mode = 0644) const;
+    std::optional<std::string> working(Type type) const;
+    mode_t workingMode(Type type) const;
+    void removeSchema(Type type) const;
+    void writeDefault(Type type, const std::string& text) const;
+    void removeDefault(Type type) const;
+    std::string defaultText(Type type) const;
+    // "shutdown -r +1" calls so far.
+    int reboots() const;
+    // The file's text against its schema from the source tree.
+    bool passesSchema(Type type, const std::string& text) const;
+
+    static std::vector<Message> messages();
+    static bool logged(QtMsgType type, const std::string& part);
+};
+
+}  // namespace storetest
