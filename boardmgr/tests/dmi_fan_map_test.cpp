@@ -138,7 +138,9 @@ TEST(FanIdMap, WithoutADmiMapItIsBuiltOnceTheFirmwareTablesAreAvailable) {
 
         ModelInfo& m = b.identify();
         EXPECT_FALSE(m.isFanIdMappingBuilt());
-        EXPECT_TRUE(b.logged("Convert FanId to SIO Fail"));
+        // Not asked before libboardio can answer: no failed call, no error line.
+        EXPECT_FALSE(b.logged("No avaiable gPtrIoControl"));
+        EXPECT_FALSE(b.logged("[error]"));
         // An unbuilt map names no fan (its raw entries would say io fan 0).
         EXPECT_EQ(m.GetIoFanId(1), -1);
         EXPECT_EQ(mapOf(m), (Map{-1, -1, -1, -1, -1}));
@@ -152,10 +154,10 @@ TEST(FanIdMap, WithoutADmiMapItIsBuiltOnceTheFirmwareTablesAreAvailable) {
         emu::fwsetup::setOptionData(b.board(), "NSMF_NM", std::vector<uint8_t>(5 * static_cast<size_t>(block), 0));
         EXPECT_EQ(mapOf(m), c.want);
 
-        // A ModelInfo made while libboardio is initialised builds it at once.
+        // A ModelInfo made while libboardio is initialised builds it at its first use.
         ModelInfo second;
-        EXPECT_TRUE(second.isFanIdMappingBuilt());
         EXPECT_EQ(second.GetFanIdMapping(), c.want);
+        EXPECT_TRUE(second.isFanIdMappingBuilt());
         UninitTeskIoLib();
     }
     boardio::FanCtrl::ResetFanTablesForTesting();
