@@ -38,7 +38,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-setpriv --reuid=65534 --regid=65534 --clear-groups "$build/boardlink/boardlink-read" || true
+# A program on the board works in the board's tree (its relative paths).
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups "$build/boardlink/boardlink-read") || true
 
 kill -TERM $daemon
 wait $daemon && status=0 || status=$?

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "board_workdir.h"
 #include "daemon_support.h"
 #include "pipe_client.h"
 
@@ -25,6 +26,9 @@ public:
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A client works in the board tree (its relative paths).
+            const char* tree = std::getenv(emu::kTreeEnv);
+            if (!tree || ::chdir(tree) != 0) ::_exit(125);
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
             ::close(in[1]);
@@ -199,9 +203,11 @@ protected:
     void SetUp() override {
         DaemonClient::SetUp();
         board().mkdirs("/var/log/brivanta");
+        work_ = std::make_unique<WorkInBoard>(board().root());
     }
     void TearDown() override {
         client_.reset();
+        work_.reset();
         DaemonClient::TearDown();
     }
     TeskPipeClient& client() {
@@ -227,6 +233,7 @@ protected:
         ::mq_close(q);
     }
 
+    std::unique_ptr<WorkInBoard> work_;
     std::unique_ptr<TeskPipeClient> client_;
 };
 
