@@ -29,3 +29,4 @@ ctl_board=$(cd "$ctl_board" && pwd)
 ln -s "$(cd "$build/boardmgr/sender" && pwd)/sender" "$ctl_board/usr/lib/Brivanta/sender"
 "$build/emu/boardemu-nsrun" "$(dirname "$0")/boardctld-demo.sh" "$build" "$ctl_board"
 "$build/emu/boardemu" violations "$ctl_board" >/dev/null && echo "  strict-mode violations: none"
+"$(dirname "$0")/boardlinkd-demo.sh" "$build"

@@ -254,7 +254,7 @@ TEST_F(InProcessClient, StaleRepliesAndSignalsDuringTheWait) {
     ::sigaction(SIGUSR1, &previous, nullptr);
     EXPECT_EQ(g_signals.load() - before, 3);
     EXPECT_EQ(result.load(), 1);
-    EXPECT_STREQ(text, "KBS-03A");
+    EXPECT_EQ(std::string(text, 9), std::string("KBS-03A\0\xaa", 9));
     EXPECT_EQ(length, 8u);
 }
 

@@ -172,7 +172,10 @@ struct QueueSpec {
 inline int makeQueue(const std::string& name, const QueueSpec& spec) {
     ::mq_unlink(name.c_str());
     if (!spec.exists) return -1;
-    int q = ::mq_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0600, nullptr);
+    mq_attr attr{};
+    attr.mq_maxmsg = kTestQueueDepth;
+    attr.mq_msgsize = 1024;
+    int q = ::mq_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0600, &attr);
     EXPECT_GE(q, 0) << name << ": " << std::strerror(errno);
     if (q >= 0) {
         EXPECT_EQ(::fchown(q, spec.owner, spec.owner), 0);
@@ -194,6 +197,10 @@ inline uid_t queueOwner(const std::string& name) {
     return st.st_uid;
 }
 
+// Raw clients' queues: room for every message of the tests, and little of
+// root's queue quota.
+inline constexpr long kRawMessageSize = 1024;
+
 // A client that speaks the protocol itself on the queues of process `pid`
 // (the test process unless given): JSON texts in, replies out.
 class RawClient {
@@ -208,14 +215,19 @@ public:
         ::mq_unlink(requestName_.c_str());
         ::mq_unlink(replyName_.c_str());
         mode_t previous = ::umask(0);
+        mq_attr attr{};
+        attr.mq_maxmsg = kTestQueueDepth;
+        attr.mq_msgsize = kRawMessageSize;
         if (makeReply) {
-            mq_attr attr{};
-            attr.mq_maxmsg = 10;
-            attr.mq_msgsize = replyMessageSize;
-            reply_ = ::mq_open(replyName_.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK, replyMode,
-                               replyMessageSize > 0 ? &attr : nullptr);
+            mq_attr reply = attr;
+            if (replyMessageSize > 0) reply.mq_msgsize = replyMessageSize;
+            reply_ = ::mq_open(replyName_.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK, replyMode, &reply);
+            EXPECT_GE(reply_, 0) << replyName_ << ": " << std::strerror(errno);
         }
-        if (makeRequest) request_ = ::mq_open(requestName_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK, requestMode, nullptr);
+        if (makeRequest) {
+            request_ = ::mq_open(requestName_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK, requestMode, &attr);
+            EXPECT_GE(request_, 0) << requestName_ << ": " << std::strerror(errno);
+        }
         ::umask(previous);
     }
     ~RawClient() {
@@ -233,9 +245,9 @@ public:
     const std::string& requestName() const { return requestName_; }
     const std::string& replyName() const { return replyName_; }
 
-    // Posts a registration text (the pid unless given) on "/MQ_PID".
+    // Posts a registration text on "/MQ_PID" (waiting while it is full).
     void registerText(const std::string& text) const {
-        mqd_t q = ::mq_open(queueName(protocol::kRegistrationQueue).c_str(), O_WRONLY | O_NONBLOCK);
+        mqd_t q = ::mq_open(queueName(protocol::kRegistrationQueue).c_str(), O_WRONLY);
         ASSERT_NE(q, static_cast<mqd_t>(-1)) << "no registration queue: " << std::strerror(errno);
         ASSERT_EQ(::mq_send(q, text.data(), text.size(), 0), 0) << std::strerror(errno);
         ::mq_close(q);

@@ -3,7 +3,7 @@
 // queues of the default 10 x 8192 bytes), which no test process can raise.
 // Tests of other programs run as root beside these, so these tests keep
 // their queues small: in the test's private IPC namespace (and only there)
-// new queues get 4096-byte messages, ample for every message of the tests.
+// new queues hold 4 messages of 4096 bytes, ample for the tests.
 #pragma once
 
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 namespace boardlink::testing {
 
 inline constexpr long kTestMessageSize = 4096;
+inline constexpr long kTestQueueDepth = 4;
 
 inline bool privateIpcNamespace() {
     struct stat self {}, init {};
@@ -30,6 +31,7 @@ inline long queueSetting(const char* name) {
 inline void useSmallQueues() {
     if (!privateIpcNamespace()) return;
     std::ofstream("/proc/sys/fs/mqueue/msgsize_default") << kTestMessageSize << "\n";
+    std::ofstream("/proc/sys/fs/mqueue/msg_default") << kTestQueueDepth << "\n";
 }
 
 // What one queue of the namespace's default attributes costs its user (the

@@ -18,7 +18,7 @@ void printStrings(void* handle) {
         unsigned int length = sizeof text;
         int result = _HwmBoardStrGetData(handle, id, text, &length);
         if (result == 1)
-            std::printf("  %-17s %s\n", kStrings[id - 1], text);
+            std::printf("  %-17s %s\n", kStrings[id - 1], text[0] ? text : "(empty)");
         else
             std::printf("  %-17s (result %d)\n", kStrings[id - 1], result);
     }
