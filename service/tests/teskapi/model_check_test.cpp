@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "board_workdir.h"
 #include "daemon_support.h"
 
 namespace {
@@ -19,8 +20,10 @@ struct ProbeRun {
     std::string output;
 };
 
-// The probe as a child on the test's board and in its namespaces.
-ProbeRun runProbe(bool preset) {
+// The probe as a child on the test's board and in its namespaces, working
+// in the board tree (the library's relative paths stay in it).
+ProbeRun runProbe(const emu::Board& board, bool preset) {
+    boardlink::testing::WorkInBoard work(board.root());
     ProbeRun run;
     int out[2];
     if (::pipe(out) != 0) return run;
@@ -49,7 +52,7 @@ protected:
 
 TEST_F(ModelCheck, AnIdentifiedModelIsSupportedAndTheLibraryIsInitialisedOnceAndReleasedAtExit) {
     startDaemon();
-    ProbeRun run = runProbe(false);
+    ProbeRun run = runProbe(board(), false);
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.output, "log: init TeskApi Success\nstatus=0x00000000 supported=1 same=1\n");
     EXPECT_EQ(registrations(run.pid), 1) << "a second getInst() registered again";
@@ -64,14 +67,14 @@ protected:
 
 TEST_F(UnidentifiedModelCheck, TheUnidentifiedBoardIsNotSupported) {
     startDaemon();
-    ProbeRun run = runProbe(true);
+    ProbeRun run = runProbe(board(), true);
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.output, "log: init TeskApi Success\nstatus=0x00000000 supported=0 same=1\n");
 }
 
 TEST_F(ModelCheck, WithoutBoardlinkdTheQueryIsTheGeneralErrorAndTheFlagStays) {
     for (bool preset : {true, false}) {
-        ProbeRun run = runProbe(preset);
+        ProbeRun run = runProbe(board(), preset);
         EXPECT_EQ(run.exitStatus, 0) << run.output;
         EXPECT_EQ(run.output, std::string("status=0xFFFFF0FF supported=") + (preset ? "1" : "0") + " same=1\n");
     }
