@@ -41,6 +41,7 @@ TEST(I2cEncoding, TransfersCarryCountsPlusOne) {
     EXPECT_EQ(eapi::writeAccess({0x10}, data, 2), (eapi::I2cAccess{{0x10, 0xDE, 0xAD}, 4, 1, 0}));
     EXPECT_EQ(eapi::writeAccess({0x01, 0x10}, data, 1), (eapi::I2cAccess{{0x01, 0x10, 0xDE}, 4, 2, 0}));
     EXPECT_EQ(eapi::writeAccess({0x10}, nullptr, 0), (eapi::I2cAccess{{0x10}, 2, 1, 0}));
+    EXPECT_EQ(eapi::kMaxI2cBlock, EAPI_I2C_MAX_BLOCK);
 }
 
 }  // namespace
