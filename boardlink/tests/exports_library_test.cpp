@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board_fixture.h"
+#include "board_workdir.h"
 #include "boardlink/boardlink.h"
 #include "handle_names.h"
 #include "platform/process.h"
@@ -48,7 +49,13 @@ protected:
     void SetUp() override {
         boardlink::testing::useSmallQueues();
         BoardTest::SetUp();
+        work_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
     }
+    void TearDown() override {
+        work_.reset();
+        BoardTest::TearDown();
+    }
+    std::unique_ptr<boardlink::testing::WorkInBoard> work_;
 };
 
 TEST_F(BoardlinkHandle, NullHandleGivesZeroAndTouchesNothing) {

@@ -143,8 +143,13 @@ private:
 // (created as boardctld creates it) and records the words posted on it.
 class CtrlQueueReader {
 public:
-    CtrlQueueReader() : name_(platform::ipcName("/boardctld")) {
-        queue_ = ::mq_open(name_.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600, nullptr);
+    // Small messages unless asked: the words are short, and root's queue
+    // byte budget is shared by every test running on the machine.
+    explicit CtrlQueueReader(long messageSize = 1024) : name_(platform::ipcName("/boardctld")) {
+        mq_attr attr{};
+        attr.mq_maxmsg = 10;
+        attr.mq_msgsize = messageSize;
+        queue_ = ::mq_open(name_.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600, &attr);
     }
     ~CtrlQueueReader() {
         if (queue_ != static_cast<mqd_t>(-1)) ::mq_close(queue_);
@@ -181,16 +186,16 @@ private:
     mqd_t queue_ = static_cast<mqd_t>(-1);
 };
 
-// Makes libboardio's board lock unusable (a semaphore others could write):
-// every locked libboardio call then throws "Cannot create semaphore".
+// Makes libboardio's board lock unusable (a folder where the semaphore should
+// be, which no process can open): every locked libboardio call then throws
+// "Cannot create semaphore".
 class PoisonedBoardLock {
 public:
     PoisonedBoardLock() : name_(boardio::boardLockName()) {
-        sem_t* sem = ::sem_open(name_.c_str(), O_CREAT, 0600, 1);
-        if (sem != SEM_FAILED) ::sem_close(sem);
-        ::chmod(platform::semaphoreFile(name_).c_str(), 0666);
+        ::sem_unlink(name_.c_str());
+        ::mkdir(platform::semaphoreFile(name_).c_str(), 0700);
     }
-    ~PoisonedBoardLock() { ::chmod(platform::semaphoreFile(name_).c_str(), 0600); }
+    ~PoisonedBoardLock() { ::rmdir(platform::semaphoreFile(name_).c_str()); }
     PoisonedBoardLock(const PoisonedBoardLock&) = delete;
     PoisonedBoardLock& operator=(const PoisonedBoardLock&) = delete;
 

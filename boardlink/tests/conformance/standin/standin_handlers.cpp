@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "handlers/boardinfo_handler.h"
+#include "handlers/fancontrol_handler.h"
 #include "handlers/schedule_handler.h"
+#include "handlers/wdt_handler.h"
 #include "standin/recording_manager.h"
 
 namespace conformance {
@@ -15,6 +17,10 @@ Json scheduleOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoMa
     return scheduleReply(param, manager);
 }
 
+Json wdtOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+    return wdtReply(param, manager);
+}
+
 struct Entry {
     const char* category;
     StandInHandler handler;
@@ -23,6 +29,8 @@ struct Entry {
 constexpr Entry kStandInHandlers[] = {
     {category::kBoardInfo, &boardInfoReply<RecordingManager>},
     {category::kSchedule, &scheduleOnStandIn},
+    {category::kFanControl, &fanControlReply<RecordingManager>},
+    {category::kWdt, &wdtOnStandIn},
 };
 
 }  // namespace
