@@ -97,8 +97,35 @@ public:
     int DisplaySetBrightness(unsigned int display, unsigned int brightness);
 
     // --- board information (ops/boardinfo_ops.cpp)
+    // Sensor ids: temperature 1..21, fan 1..6, voltage 1..15 (else -1, nothing
+    // sent). A null output gives -1 with nothing sent. The readings return 1
+    // or 0; the group lengths are in/out (capacities in, reported sizes out).
+    bool IsModelSupported();
+    int HwmGetTemperature(int id, float* value);
+    int HwmGetFanSpeed(int id, int* value);
+    int HwmGetVoltage(int id, float* value);
+    int HwmGetSupportedVoltageGroup(char* idList, char* nameList, unsigned int* idLength, unsigned int* nameLength);
+    int HwmGetSupportedTemperatureGroup(char* idList, char* nameList, unsigned int* idLength,
+                                        unsigned int* nameLength);
+    int HwmGetSupportedFanSpeedGroup(char* idList, char* nameList, unsigned int* idLength, unsigned int* nameLength);
+    int GetDeviceProductInfo(int* product);
+    int GetGpioPinType(int* pinType);
 
     // --- power schedule (ops/schedule_ops.cpp)
+    // Types 1..4; an argument out of range or a null output gives -1 with
+    // nothing sent. 1 success, -1 and -2 as boardlinkd answered, else 0.
+    int GetDevicePowerSchedule(int type, int* freq, int* date, int* weekday, int* hour, int* minute, int* second);
+    int SetDevicePowerSchedule(int type, int freq, int date, int weekday, int hour, int minute, int second,
+                               bool startWhenAvailable);
+    int SetDevicePowerScheduleFullWeek(int type, bool switchOn, int mondayHour, int mondayMinute, int tuesdayHour,
+                                       int tuesdayMinute, int wednesdayHour, int wednesdayMinute, int thursdayHour,
+                                       int thursdayMinute, int fridayHour, int fridayMinute, int saturdayHour,
+                                       int saturdayMinute, int sundayHour, int sundayMinute, bool startWhenAvailable);
+    int GetDevicePowerScheduleFullWeek(int type, bool* switchOn, int* mondayHour, int* mondayMinute,
+                                       int* tuesdayHour, int* tuesdayMinute, int* wednesdayHour,
+                                       int* wednesdayMinute, int* thursdayHour, int* thursdayMinute, int* fridayHour,
+                                       int* fridayMinute, int* saturdayHour, int* saturdayMinute, int* sundayHour,
+                                       int* sundayMinute);
 
     // --- fan control (ops/fancontrol_ops.cpp)
 
@@ -119,6 +146,9 @@ private:
     static bool ResultOf(const Json& reply, int* result);
     // The reply's "param" object (null when absent).
     static const Json& ParamOf(const Json& reply);
+    // The three sensor-list requests (ops/boardinfo_ops.cpp).
+    int GroupRequest(const char* func, const char* type, char* idList, char* nameList, unsigned int* idLength,
+                     unsigned int* nameLength);
 
     // Checks of the GPIO, fan and USB families.
     const int singlePinDirectionFirst_ = 1;

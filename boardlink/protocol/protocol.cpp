@@ -117,4 +117,25 @@ int boardStringId(const std::string& name) {
     return 0;
 }
 
+namespace {
+constexpr const char* kScheduleTypes[] = {"bootup", "shutdown", "sleep", "restart"};
+constexpr const char* kScheduleFrequencies[] = {"disable", "single", "daily", "weekly", "monthly"};
+}  // namespace
+
+const char* scheduleTypeName(int type) { return type >= 1 && type <= 4 ? kScheduleTypes[type - 1] : nullptr; }
+
+const char* scheduleFrequencyName(int code) { return code >= 0 && code <= 4 ? kScheduleFrequencies[code] : nullptr; }
+
+int scheduleType(std::string_view name) {
+    for (int type = 1; type <= 4; ++type)
+        if (name == kScheduleTypes[type - 1]) return type;
+    return 0;
+}
+
+int scheduleFrequency(std::string_view name) {
+    for (int code = 0; code <= 4; ++code)
+        if (name == kScheduleFrequencies[code]) return code;
+    return -1;
+}
+
 }  // namespace boardlink::protocol

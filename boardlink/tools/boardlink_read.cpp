@@ -7,17 +7,9 @@
 
 #include "boardlink/boardlink.h"
 
-// Board information is a family of its own; where the library does not have
-// it yet, these stay null and the program says so.
-extern "C" {
-int _IsModelSupported(void* handle, bool* supported) __attribute__((weak));
-int _GetDeviceProductInfo(void* handle, int* product) __attribute__((weak));
-int _HwmGetTemperature(void* handle, int sensor, float* value) __attribute__((weak));
-}
-
 namespace {
 
-const char* const kStrings[] = {"manufacturer", "board name",    "board revision", "board serial",
+const char* const kStrings[] = {"manufacturer",  "board name",        "board revision", "board serial",
                                 "BIOS revision", "hardware revision", "platform type"};
 
 void printStrings(void* handle) {
@@ -50,30 +42,21 @@ int main(int argc, char** argv) {
     }
     printStrings(handle);
 
-    if (_IsModelSupported) {
-        bool supported = false;
-        int result = _IsModelSupported(handle, &supported);
-        std::printf("  %-17s %s (result %d)\n", "model check", supported ? "supported" : "not supported", result);
-    } else {
-        std::printf("  %-17s not built yet\n", "model check");
-    }
-    if (_GetDeviceProductInfo) {
-        int product = 0;
-        int result = _GetDeviceProductInfo(handle, &product);
-        std::printf("  %-17s %d (result %d)\n", "product class", product, result);
-    } else {
-        std::printf("  %-17s not built yet\n", "product class");
-    }
-    if (_HwmGetTemperature) {
-        float degrees = 0;
-        int result = _HwmGetTemperature(handle, sensor, &degrees);
-        if (result == 1)
-            std::printf("  temperature %-5d %.1f C\n", sensor, static_cast<double>(degrees));
-        else
-            std::printf("  temperature %-5d (result %d)\n", sensor, result);
-    } else {
-        std::printf("  %-17s not built yet\n", "temperature");
-    }
+    bool supported = false;
+    int result = _IsModelSupported(handle, &supported);
+    std::printf("  %-17s %s (result %d)\n", "model check", supported ? "supported" : "not supported", result);
+    int product = 0;
+    result = _GetDeviceProductInfo(handle, &product);
+    if (result == 1)
+        std::printf("  %-17s %d\n", "product class", product);
+    else
+        std::printf("  %-17s (result %d)\n", "product class", result);
+    float degrees = 0;
+    result = _HwmGetTemperature(handle, sensor, &degrees);
+    if (result == 1)
+        std::printf("  temperature %-5d %.1f C\n", sensor, static_cast<double>(degrees));
+    else
+        std::printf("  temperature %-5d (result %d)\n", sensor, result);
     DisposeTeskCHwIoMgrApiClass(handle);
     return 0;
 }

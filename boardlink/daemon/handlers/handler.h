@@ -44,4 +44,16 @@ Json ProcessBeepReq(const Json& param, HandlerContext& context);
 inline constexpr unsigned int kMaxBoardStringBuffer = 4096;
 Json ProcessBoardStrReq(const Json& param, HandlerContext& context);
 
+// "boardinfo": sensor readings by name, the lists of the board's sensors,
+// the model check, the product class and the GPIO pin type
+// (handlers/boardinfo_handler.h). The list buffers are capped at
+// kMaxSensorListBuffer bytes each whatever capacity the request names; the
+// lists are a few dozen bytes.
+inline constexpr unsigned int kMaxSensorListBuffer = 4096;
+Json ProcessBoardInfoReq(const Json& param, HandlerContext& context);
+
+// "schedule": the single entry and the full-week table of a power-schedule
+// type (handlers/schedule_handler.h).
+Json ProcessScheduleReq(const Json& param, HandlerContext& context);
+
 }  // namespace boardlink::daemon

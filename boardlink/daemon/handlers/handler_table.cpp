@@ -15,6 +15,8 @@ struct Entry {
 constexpr Entry kHandlers[] = {
     {protocol::category::kBeep, &ProcessBeepReq},
     {protocol::category::kBoardStr, &ProcessBoardStrReq},
+    {protocol::category::kBoardInfo, &ProcessBoardInfoReq},
+    {protocol::category::kSchedule, &ProcessScheduleReq},
 };
 
 }  // namespace

@@ -57,9 +57,57 @@ BOARDLINK_API int _DisplayBackLightSetEnable(void* handle, unsigned int display,
 BOARDLINK_API int _DisplayGetBrightness(void* handle, unsigned int display, unsigned int* brightness);
 BOARDLINK_API int _DisplaySetBrightness(void* handle, unsigned int display, unsigned int brightness);
 
-/* --- board information */
+/* --- board information
+ * _IsModelSupported: *supported tells whether boardlinkd's board was
+ * identified (false also when no answer came); returns 1, or -1 for a null
+ * output.
+ * Sensors: temperature 1..21 (degrees Celsius), fan 1..6 (rpm), voltage
+ * 1..15 (volts); another id gives -1 without a request.
+ * The groups: comma-separated ids and names of the board's sensors of a
+ * kind. *idListLength and *nameListLength in: the buffers' sizes; out: the
+ * sizes the lists need, zero included (0 for none). 1 with both lists
+ * copied and zero-terminated, 0 otherwise (after a buffer too small, the
+ * sizes to retry with).
+ * _GetDeviceProductInfo: product class 1, 2 or 3. _GetGpioPinType: 0
+ * default, 1 DIO, 2 DIO16.
+ * Every output pointer is required: null gives -1 without a request. */
+BOARDLINK_API int _IsModelSupported(void* handle, bool* supported);
+BOARDLINK_API int _HwmGetTemperature(void* handle, int sensor, float* value);
+BOARDLINK_API int _HwmGetFanSpeed(void* handle, int sensor, int* rpm);
+BOARDLINK_API int _HwmGetVoltage(void* handle, int sensor, float* value);
+BOARDLINK_API int _GetSupportedVoltageGroup(void* handle, char* idList, char* nameList, unsigned int* idListLength,
+                                            unsigned int* nameListLength);
+BOARDLINK_API int _GetSupportedTemperatureGroup(void* handle, char* idList, char* nameList,
+                                                unsigned int* idListLength, unsigned int* nameListLength);
+BOARDLINK_API int _GetSupportedFanSpeedGroup(void* handle, char* idList, char* nameList, unsigned int* idListLength,
+                                             unsigned int* nameListLength);
+BOARDLINK_API int _GetDeviceProductInfo(void* handle, int* product);
+BOARDLINK_API int _GetGpioPinType(void* handle, int* pinType);
 
-/* --- power schedule */
+/* --- power schedule
+ * type 1 boot-up, 2 shutdown, 3 sleep, 4 restart; freq 0 off, 1 once,
+ * 2 daily, 3 weekly (on weekday 0..6), 4 monthly (on date 1..31); hour
+ * 0..23, minute and second 0..59. A full week is each day's hour and minute,
+ * Monday first; -1 is a day without a time. An argument out of range or a
+ * null output gives -1 without a request; -2: the board or the type is not
+ * supported; 0 also when a single entry is set while the type's full week
+ * is switched on. startWhenAvailable is carried but not used. */
+BOARDLINK_API int _GetDevicePowerSchedule(void* handle, int type, int* freq, int* date, int* weekday, int* hour,
+                                          int* minute, int* second);
+BOARDLINK_API int _SetDevicePowerSchedule(void* handle, int type, int freq, int date, int weekday, int hour,
+                                          int minute, int second, bool startWhenAvailable);
+BOARDLINK_API int _GetDevicePowerScheduleFullWeek(void* handle, int type, bool* switchOn, int* mondayHour,
+                                                  int* mondayMinute, int* tuesdayHour, int* tuesdayMinute,
+                                                  int* wednesdayHour, int* wednesdayMinute, int* thursdayHour,
+                                                  int* thursdayMinute, int* fridayHour, int* fridayMinute,
+                                                  int* saturdayHour, int* saturdayMinute, int* sundayHour,
+                                                  int* sundayMinute);
+BOARDLINK_API int _SetDevicePowerScheduleFullWeek(void* handle, int type, bool switchOn, int mondayHour,
+                                                  int mondayMinute, int tuesdayHour, int tuesdayMinute,
+                                                  int wednesdayHour, int wednesdayMinute, int thursdayHour,
+                                                  int thursdayMinute, int fridayHour, int fridayMinute,
+                                                  int saturdayHour, int saturdayMinute, int sundayHour,
+                                                  int sundayMinute, bool startWhenAvailable);
 
 /* --- fan control */
 

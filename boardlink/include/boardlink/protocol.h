@@ -9,6 +9,7 @@
 //   {"msgtype":"request","param":{...},"trans_id":N,"type":"beep"}
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -139,5 +140,39 @@ extern template float number<float>(const Json&);
 const char* boardStringName(int id);
 // The id of a name; 0 for an unknown name.
 int boardStringId(const std::string& name);
+
+// --- board information: the sensor names "type" carries, by sensor id
+// (element 0 is id 1). Matched whole and case-sensitively.
+inline constexpr const char* kTemperatureSensors[] = {
+    "motherboard", "cpu",     "cpunotpeci", "vcore",   "memory", "m2mkey", "m2bkey",
+    "m2ekey",      "m2",      "vcc",        "sensor1", "sensor2", "sensor3", "pch",
+    "m2wifi",      "vccgt",   "dgpu",       "ec",      "cpuvrm", "dgpuvrm", "fanairvent"};
+inline constexpr const char* kFanSensors[] = {"sys", "cpu", "sys2", "sys3", "sys4", "vicha_fan_in"};
+inline constexpr const char* kVoltageSensors[] = {
+    "vcore", "v5v",  "v12v", "v3vcc",       "plus5vsb_in",  "system_current", "dc_in", "vtt",
+    "v2.5",  "vrtc", "v1v2", "plus3vsb_in", "processor_in", "cpu_io",         "memory"};
+
+// The name of a sensor id in one of the tables; nullptr outside 1..size.
+template <size_t N>
+const char* sensorName(const char* const (&table)[N], int id) {
+    return id >= 1 && id <= static_cast<int>(N) ? table[id - 1] : nullptr;
+}
+// The id of a name in one of the tables; 0 when the table has no such name.
+template <size_t N>
+int sensorId(const char* const (&table)[N], std::string_view name) {
+    for (size_t i = 0; i < N; ++i)
+        if (name == table[i]) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// --- power schedule: types 1 "bootup", 2 "shutdown", 3 "sleep",
+// 4 "restart"; frequency codes 0 "disable", 1 "single", 2 "daily",
+// 3 "weekly", 4 "monthly".
+// nullptr for a type outside 1..4 / a code outside 0..4.
+const char* scheduleTypeName(int type);
+const char* scheduleFrequencyName(int code);
+// 0 for a name that is no type; -1 for a name that is no frequency.
+int scheduleType(std::string_view name);
+int scheduleFrequency(std::string_view name);
 
 }  // namespace boardlink::protocol
