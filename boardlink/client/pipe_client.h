@@ -128,8 +128,54 @@ public:
                                        int* sundayMinute);
 
     // --- fan control (ops/fancontrol_ops.cpp)
+    // Fans 0..fanCount_-1 and curves of curveStepsFirst_ or curveStepsSecond_
+    // points, else -2 with nothing sent; null curve arrays give 0 and a null
+    // output -1, nothing sent. 1 for result 1, else 0; GetFunctionSupport
+    // returns the result as it came. Outputs are written only from a whole
+    // reply: one with result 1 but without its curve gives 0.
+    int GetFunctionSupport(int funType, bool* support);
+    int SetFanControlNormalMode();
+    int SetFanControlFanModeWithNsmf(int fanModeId);
+    int SetFanControlManualModeByFan(unsigned int fanId, unsigned int temp1, unsigned int temp2, unsigned int temp3,
+                                     unsigned int temp4, unsigned int fdrpm1, unsigned int fdrpm2,
+                                     unsigned int fdrpm3, unsigned int fdrpm4);
+    int SetFanControlManualByFanStep(unsigned int fanId, unsigned int stepCount, unsigned int* temperatures,
+                                     unsigned int* setpoints);
+    int GetFanControlFanDataByFan(unsigned int fanId, unsigned int* temp1, unsigned int* temp2, unsigned int* temp3,
+                                  unsigned int* temp4, unsigned int* fdrpm1, unsigned int* fdrpm2,
+                                  unsigned int* fdrpm3, unsigned int* fdrpm4);
+    int GetFanControlFanDataByFanStep(unsigned int fanId, unsigned int stepCount, unsigned int* temperatures,
+                                      unsigned int* setpoints);
+    // Not exported; boardlinkd serves no "nsmfdata" and answers 0.
+    int GetFanControlNsmfData(unsigned int* sysTemp1, unsigned int* sysTemp2, unsigned int* sysTemp3,
+                              unsigned int* sysTemp4, unsigned int* sysFdrpm1, unsigned int* sysFdrpm2,
+                              unsigned int* sysFdrpm3, unsigned int* sysFdrpm4, unsigned int* cpuTemp1,
+                              unsigned int* cpuTemp2, unsigned int* cpuTemp3, unsigned int* cpuTemp4,
+                              unsigned int* cpuFdrpm1, unsigned int* cpuFdrpm2, unsigned int* cpuFdrpm3,
+                              unsigned int* cpuFdrpm4);
+    int GetFanControlNsmfDataByFan(unsigned int fanId, unsigned int* temp1, unsigned int* temp2, unsigned int* temp3,
+                                   unsigned int* temp4, unsigned int* fdrpm1, unsigned int* fdrpm2,
+                                   unsigned int* fdrpm3, unsigned int* fdrpm4);
+    int GetFanControlNsmfDataByFanStep(unsigned int fanId, unsigned int modeId, unsigned int stepCount,
+                                       unsigned int* temperatures, unsigned int* setpoints);
+    int GetFanControlCapability(int* version, int* step, int* modeList, int* manualMap);
+    int GetFanControlFanMode(int* mode);
+    int SetFanControlFanMode(int mode);
+    int GetFanControlFanSupport(unsigned int fanId, bool* support);
 
     // --- watchdog (ops/wdt_ops.cpp)
+    // No argument checks but a null output (-1, nothing sent). 1 for result
+    // 1; otherwise -2 from DisableWatchdogTimer, SetWatchdogTimerValue and
+    // GetWatchdogTimerValue, 0 from the others.
+    int GetWatchdogCapability(int* maxDelay, int* maxClear, int* maxReset);
+    int DisableWatchdogTimer();
+    int SetWatchdogTimerValue(int timer);
+    int GetWatchdogTimerValue(unsigned int* timer);
+    int WDogStart(bool service, int delay, int clear, int reset);
+    int WDogStop();
+    int WDogClearTimer();
+    int WDogGetWdtServiceStatus(bool* running);
+    int GetWdtConfigData(int* switchValue, int* delay, int* reset, int* clear);
 
     // --- GPIO (ops/gpio_ops.cpp)
 

@@ -3,6 +3,7 @@
 //   create | dispose | ready | wait (until standard input closes)
 //   beep:FREQ:MS | str:ID:SIZE (into a 0xAA-filled buffer; prints the bytes
 //   up to and including the first one after the string)
+//   wdtstart:SERVICE:DELAY:CLEAR:RESET | wdtstop
 #include <unistd.h>
 
 #include <chrono>
@@ -57,6 +58,12 @@ int main(int argc, char** argv) {
                 if (buffer[k] == 0xAA) break;
             }
             std::printf("str=%d length=%u bytes=%s\n", r, length, bytes.c_str());
+        } else if (step.rfind("wdtstart:", 0) == 0) {
+            int service = 0, delay = 0, clear = 0, reset = 0;
+            std::sscanf(step.c_str(), "wdtstart:%d:%d:%d:%d", &service, &delay, &clear, &reset);
+            std::printf("wdtstart=%d\n", _WDogStart(handle, service != 0, delay, clear, reset));
+        } else if (step == "wdtstop") {
+            std::printf("wdtstop=%d\n", _WDogStop(handle));
         } else {
             std::printf("unknown step %s\n", step.c_str());
             return 2;

@@ -56,4 +56,12 @@ Json ProcessBoardInfoReq(const Json& param, HandlerContext& context);
 // type (handlers/schedule_handler.h).
 Json ProcessScheduleReq(const Json& param, HandlerContext& context);
 
+// "fancontrol": fan mode, preset profiles, manual curves of 4 or 8 points,
+// curve reads, the fan capability and the feature-support query
+// (handlers/fancontrol_handler.h).
+Json ProcessFanControlReq(const Json& param, HandlerContext& context);
+
+// "wdt": the hardware watchdog (handlers/wdt_handler.h).
+Json ProcessWDTReq(const Json& param, HandlerContext& context);
+
 }  // namespace boardlink::daemon

@@ -17,6 +17,8 @@ constexpr Entry kHandlers[] = {
     {protocol::category::kBoardStr, &ProcessBoardStrReq},
     {protocol::category::kBoardInfo, &ProcessBoardInfoReq},
     {protocol::category::kSchedule, &ProcessScheduleReq},
+    {protocol::category::kFanControl, &ProcessFanControlReq},
+    {protocol::category::kWdt, &ProcessWDTReq},
 };
 
 }  // namespace

@@ -109,9 +109,60 @@ BOARDLINK_API int _SetDevicePowerScheduleFullWeek(void* handle, int type, bool s
                                                   int saturdayHour, int saturdayMinute, int sundayHour,
                                                   int sundayMinute, bool startWhenAvailable);
 
-/* --- fan control */
+/* --- fan control
+ * Fans 0..4; curves of 4 or 8 points, each a temperature and a set point
+ * (0..255); fan modes 0..4 (1 normal, 2 manual, 3 silent, 4 performance; 1,
+ * 3 and 4 are also the firmware's preset profiles). A fan above 4 or a step
+ * count other than 4 and 8 gives -2 without a request, null curve arrays 0,
+ * any other null output -1. 1 success, else 0.
+ * _GetFunctionSupport: funType 1 hardware monitor, 2 watchdog, 3 power
+ * schedule, 4 GPIO, 5 fan control, 6 I2C, 7 USB power, 8 sleep, 9 extended
+ * I/O, 10 buzzer (the output comes first); returns boardlinkd's result as it
+ * came (-2: the board was not identified). */
+BOARDLINK_API int _GetFunctionSupport(void* handle, bool* support, int funType);
+BOARDLINK_API int _SetFanControlNormalMode(void* handle);
+BOARDLINK_API int _SetFanControlFanModeWithNsmf(void* handle, int mode);
+BOARDLINK_API int _SetFanControlManualModeByFan(void* handle, unsigned int fan, unsigned int temp1, unsigned int temp2,
+                                                unsigned int temp3, unsigned int temp4, unsigned int setpoint1,
+                                                unsigned int setpoint2, unsigned int setpoint3,
+                                                unsigned int setpoint4);
+BOARDLINK_API int _SetFanControlManualByFanStep(void* handle, unsigned int fan, unsigned int stepCount,
+                                                unsigned int* temperatures, unsigned int* setpoints);
+BOARDLINK_API int _GetFanControlFanDataByFan(void* handle, unsigned int fan, unsigned int* temp1, unsigned int* temp2,
+                                             unsigned int* temp3, unsigned int* temp4, unsigned int* setpoint1,
+                                             unsigned int* setpoint2, unsigned int* setpoint3,
+                                             unsigned int* setpoint4);
+BOARDLINK_API int _GetFanControlFanDataByFanStep(void* handle, unsigned int fan, unsigned int stepCount,
+                                                 unsigned int* temperatures, unsigned int* setpoints);
+BOARDLINK_API int _GetFanControlNsmfDataByFan(void* handle, unsigned int fan, unsigned int* temp1,
+                                              unsigned int* temp2, unsigned int* temp3, unsigned int* temp4,
+                                              unsigned int* setpoint1, unsigned int* setpoint2,
+                                              unsigned int* setpoint3, unsigned int* setpoint4);
+BOARDLINK_API int _GetFanControlNsmfDataByFanStep(void* handle, unsigned int fan, unsigned int mode,
+                                                  unsigned int stepCount, unsigned int* temperatures,
+                                                  unsigned int* setpoints);
+BOARDLINK_API int _GetFanControlCapability(void* handle, int* modeVersion, int* stepCount, int* modeListBitmap,
+                                           int* manualBitmap);
+BOARDLINK_API int _GetFanControlFanMode(void* handle, int* mode);
+BOARDLINK_API int _SetFanControlFanMode(void* handle, int mode);
+BOARDLINK_API int _GetFanControlFanSupport(void* handle, unsigned int fan, bool* support);
 
-/* --- watchdog */
+/* --- watchdog (seconds)
+ * _WDogStart: reset 1..255, delay 0 or more; with service true boardctld
+ * clears the watchdog every `clear` seconds (1..255, at most reset - 5)
+ * after `delay`, otherwise the caller clears it (_WDogClearTimer).
+ * A null output gives -1 without a request. 1 success; otherwise -2 from
+ * _DisableWatchdogTimer, _SetWatchdogTimerValue and _GetWatchdogTimerValue,
+ * 0 from the others. */
+BOARDLINK_API int _GetWatchdogCapability(void* handle, int* maxDelay, int* maxClear, int* maxReset);
+BOARDLINK_API int _DisableWatchdogTimer(void* handle);
+BOARDLINK_API int _SetWatchdogTimerValue(void* handle, int seconds);
+BOARDLINK_API int _GetWatchdogTimerValue(void* handle, unsigned int* seconds);
+BOARDLINK_API int _WDogStart(void* handle, bool service, int delayTime, int clearTime, int resetTime);
+BOARDLINK_API int _WDogStop(void* handle);
+BOARDLINK_API int _WDogClearTimer(void* handle);
+BOARDLINK_API int _WDogGetWdtServiceStatus(void* handle, bool* running);
+BOARDLINK_API int _GetWdtConfigData(void* handle, int* switchOn, int* delayTime, int* resetTime, int* clearTime);
 
 /* --- GPIO */
 
