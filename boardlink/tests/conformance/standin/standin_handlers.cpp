@@ -2,7 +2,10 @@
 #include <cstring>
 
 #include "handlers/boardinfo_handler.h"
+#include "handlers/gpio_handler.h"
+#include "handlers/i2c_handler.h"
 #include "handlers/schedule_handler.h"
+#include "handlers/usbpower_handler.h"
 #include "standin/recording_manager.h"
 
 namespace conformance {
@@ -15,6 +18,18 @@ Json scheduleOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoMa
     return scheduleReply(param, manager);
 }
 
+Json gpioOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+    return gpioReply(param, manager);
+}
+
+Json i2cOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+    return i2cReply(param, manager);
+}
+
+Json usbPowerOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+    return usbPowerReply(param, manager);
+}
+
 struct Entry {
     const char* category;
     StandInHandler handler;
@@ -23,6 +38,9 @@ struct Entry {
 constexpr Entry kStandInHandlers[] = {
     {category::kBoardInfo, &boardInfoReply<RecordingManager>},
     {category::kSchedule, &scheduleOnStandIn},
+    {category::kGpio, &gpioOnStandIn},
+    {category::kI2c, &i2cOnStandIn},
+    {category::kUsbPower, &usbPowerOnStandIn},
 };
 
 }  // namespace
