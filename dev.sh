@@ -8,33 +8,70 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-jobs=$(nproc 2>/dev/null || echo 2)
+case "${1:-}" in
+  run | test | bench) ;;
+  *)
+    sed -n '2,7p' "$0"
+    exit 2
+    ;;
+esac
 
-configure_release() {
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOARD_EMULATION=ON -DBOARD_BUILD_TESTS=OFF
-  cmake --build build/release -j "$jobs"
+jobs=$(nproc 2>/dev/null || echo 2)
+mkdir -p logs
+log=$PWD/logs/$1.log
+: >"$log"
+
+# Runs a step with its output in the log; on failure shows the log's end.
+quietly() {
+  if ! "$@" >>"$log" 2>&1; then
+    echo "failed: $* (last lines of $log below)" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+  fi
 }
 
-case "${1:-}" in
+install_deps() {
+  quietly scripts/install-deps.sh
+  local installed
+  installed=$(sed -n 's/^installing: //p' "$log" | wc -w)
+  if [ "$installed" -gt 0 ]; then
+    echo "packages: $installed installed (names and installer output in the log)"
+  else
+    echo "packages: all present"
+  fi
+}
+
+# Release build; $1 is ON when the benchmarks are wanted.
+build_release() {
+  local start=$SECONDS steps
+  quietly cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOARD_EMULATION=ON \
+    -DBOARD_BUILD_TESTS=OFF -DBOARD_BUILD_BENCH="$1"
+  local before
+  before=$(wc -l <"$log")
+  quietly cmake --build build/release -j "$jobs"
+  steps=$(tail -n +"$((before + 1))" "$log" | grep -c '^\[[0-9]*/[0-9]*\]' || true)
+  echo "release build: $steps build steps in $((SECONDS - start)) s"
+}
+
+case "$1" in
   run)
-    scripts/install-deps.sh
-    configure_release
+    echo "log of the install and build steps: $log"
+    install_deps
+    build_release OFF
+    echo
     scripts/demo.sh build/release
     ;;
   test)
-    scripts/install-deps.sh
+    install_deps
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBOARD_EMULATION=ON \
-      -DBOARD_SANITIZE=ON -DBOARD_WERROR=ON -DBOARD_BUILD_TESTS=ON
+      -DBOARD_SANITIZE=ON -DBOARD_WERROR=ON -DBOARD_BUILD_TESTS=ON -DBOARD_BUILD_BENCH=ON
     cmake --build build/test -j "$jobs"
     ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
     ;;
   bench)
-    scripts/install-deps.sh
-    configure_release
+    echo "log of the install and build steps: $log"
+    install_deps
+    build_release ON
     scripts/bench.sh build/release
-    ;;
-  *)
-    sed -n '2,8p' "$0"
-    exit 2
     ;;
 esac

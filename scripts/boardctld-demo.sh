@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Runs boardctld on an emulated model board and shows it keeping the board's
-# watchdog alive. Meant to run inside boardemu-nsrun (private queues):
+# Runs boardctld on an emulated model board and drives the board's watchdog
+# as the suite's programs do, through libboardmgr: start with automatic
+# clear, keep-alives from boardctld, then stop. Meant to run inside
+# boardemu-nsrun (private queues):
 #   boardemu-nsrun scripts/boardctld-demo.sh BUILD BOARD
 set -euo pipefail
 build=$1
 board=$2
 export BOARDEMU_TREE=$board
+log=$board/var/log/brivanta/log.txt
+demo=$build/demo/boardmgr-demo
 
-# The stored watchdog settings, as libboardmgr stores them for a start with
-# automatic clear: on, first keep-alive at once, every 1 s, reset after 6 s.
+# Debug lines, so boardctld's own lines show; the watchdog switch is off.
 cat >"$board/usr/lib/Brivanta/config.xml" <<'XML'
 <?xml version="1.0"?>
 <Config>
@@ -20,18 +23,28 @@ XML
 "$build/boardctl/boardctld" 2>"$board/.emu/boardctld.stderr" &
 daemon=$!
 trap 'kill -TERM $daemon 2>/dev/null || true' EXIT
-
-# Its start sequence finds the switch off; then the switch goes on and the
-# word is handed over, as libboardmgr does: sender posts it on the queue.
 for _ in $(seq 100); do
-  grep -qF "WDT's switch is off." "$board/var/log/brivanta/log.txt" 2>/dev/null && break
+  grep -qF "WDT's switch is off." "$log" 2>/dev/null && break
   sleep 0.1
 done
-sed -i 's|<Switch>0</Switch>|<Switch>1</Switch>|' "$board/usr/lib/Brivanta/config.xml"
-"$board/usr/lib/Brivanta/sender" WDT_START
-echo "  posted WDT_START through sender; waiting 8 s (more than the 6 s reset time)"
+echo "  boardctld started (pid $daemon); the stored watchdog switch is off"
+
+# libboardmgr stores the settings, switches them on and hands WDT_START to
+# boardctld through sender; boardctld arms the hardware and clears it.
+"$demo" watchdog-start 0 1 6 | sed 's/^/  /'
+# The word is handed over; boardctld arms the hardware when it takes it.
+for _ in $(seq 100); do
+  grep -qF "WDT start" "$log" 2>/dev/null && break
+  sleep 0.1
+done
+echo "  hardware watchdog: $("$build/emu/boardemu" watchdog "$board")"
+echo "  waiting 8 s (more than the 6 s reset time)"
 sleep 8
-"$board/usr/lib/Brivanta/sender" WDT_STOP
+
+# The stop as a program of the suite does it: the hardware watchdog first,
+# then WDT_STOP so boardctld stops clearing.
+"$demo" watchdog-stop | sed 's/^/  /'
+"$demo" watchdog-status | sed 's/^/  /'
 sleep 1
 kill -TERM $daemon
 wait $daemon && status=0 || status=$?
@@ -39,21 +52,19 @@ trap - EXIT
 echo "  boardctld exited with status $status"
 
 echo "  boardctld's log lines:"
-grep -F '[boardctld]' "$board/var/log/brivanta/log.txt" |
+grep -F '[boardctld]' "$log" |
   grep -E 'MessageQueue receive|WDT|enter on' |
   sed -E 's/^\[[0-9-]+ ([0-9:.]+)\] \[[^]]*\] \[[a-z]+\] \[boardctld\] : /    \1  /' || true
-echo "  the board's watchdog events (start, keep-alives, would-reset):"
+
 events=$("$build/emu/boardemu" events "$board" | grep '^watchdog' || true)
-if [ -n "$events" ]; then
-  echo "$events" | uniq -c | sed 's/^ */    /'
+starts=$(grep -c ' start ' <<<"$events" || true)
+keepalives=$(grep -c ' keepalive$' <<<"$events" || true)
+stops=$(grep -c ' stop$' <<<"$events" || true)
+resets=$(grep -c ' would-reset' <<<"$events" || true)
+echo "  the board's watchdog: started $starts time(s), $keepalives keep-alives, stopped $stops time(s)"
+echo "  hardware watchdog now: $("$build/emu/boardemu" watchdog "$board")"
+if [ "$resets" -gt 0 ]; then
+  echo "  the watchdog ran out $resets time(s): the board would have reset"
 else
-  echo "    none"
-fi
-keepalives=$(echo "$events" | grep -c 'keepalive' || true)
-if echo "$events" | grep -q 'would-reset'; then
-  echo "  the watchdog ran out: the board would have reset"
-elif [ "$keepalives" -gt 0 ]; then
-  echo "  no would-reset: boardctld kept the watchdog alive ($keepalives keep-alives)"
-else
-  echo "  the watchdog saw no keep-alive"
+  echo "  it never ran out: boardctld kept it alive until it was stopped"
 fi

@@ -1,32 +1,61 @@
 #!/usr/bin/env bash
-# Runs the suite on an emulated board: makes a board tree and shows what the
-# suite's programs do on it.
+# Runs the suite on emulated boards: makes board trees and shows what the
+# suite's programs do on them.
 set -euo pipefail
 build=${1:-build/release}
-board="$build/demo-board"
-rm -rf "$board"
-"$build/emu/boardemu" create "$board" hwmon >/dev/null
-board=$(cd "$board" && pwd)
-echo "emulated board: $board"
-"$build/emu/boardemu" profiles
-echo "devices on the board:"
-(cd "$board" && find sys/class -maxdepth 3 | sort)
-echo "driver devices (WMI HDMI/LED and watchdog) on a second board:"
-drivers_board="$build/demo-drivers"
-rm -rf "$drivers_board"
-"$build/emu/boardemu" create "$drivers_board" drivers >/dev/null
-BOARDEMU_TREE=$(cd "$drivers_board" && pwd) "$build/drivers/driver-demo" 2>/dev/null
-echo "device events:"
-"$build/emu/boardemu" events "$drivers_board" | sed 's/^/  /'
-"$build/emu/boardemu" violations "$drivers_board" >/dev/null
-echo "strict-mode violations:"
-"$build/emu/boardemu" violations "$board" && echo "  none"
-echo "boardctld on an emulated KBE-16A board (embedded-controller watchdog):"
-ctl_board="$build/demo-boardctld"
-rm -rf "$ctl_board"
-"$build/emu/boardemu" create "$ctl_board" model-16 >/dev/null
-ctl_board=$(cd "$ctl_board" && pwd)
+emu="$build/emu/boardemu"
+
+# A fresh board tree of a profile in BUILD/NAME; prints its absolute path.
+new_board() {
+  "$emu" create --replace "$build/$1" "$2" >/dev/null
+  (cd "$build/$1" && pwd)
+}
+
+# The devices below the board's sys/class (the class links followed), one
+# attribute and its value a line. The tree is read as files: these are the
+# board's own, not this machine's.
+show_devices() {
+  local dir
+  (cd "$1" && find sys/class -mindepth 2 -maxdepth 2 | sort) | while read -r dir; do
+    echo "  /$dir -> $(readlink "$1/$dir")"
+    (cd "$1/$dir" && find -L . -maxdepth 1 -type f | sort) | while read -r attr; do
+      printf '      %-12s %s\n' "${attr#./}" "$(head -c 200 "$1/$dir/$attr" | head -n 1)"
+    done
+  done
+}
+
+echo "== the board profiles (boardemu profiles)"
+"$emu" profiles | grep -v '^model-' | sed 's/^/  /'
+echo "  and one per board model, from libboardmgr's model table:"
+"$emu" profiles | awk '/^model-/ {print $1}' | paste -sd' ' | fold -s -w 76 | sed 's/^/    /'
+
+board=$(new_board demo-board hwmon)
+echo
+echo "== devices on a board of the hwmon profile ($board)"
+show_devices "$board"
+echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
+
+drivers_board=$(new_board demo-drivers drivers)
+echo
+echo "== the driver libraries on their devices (WMI HDMI/LED and watchdog; $drivers_board)"
+BOARDEMU_TREE=$drivers_board "$build/drivers/driver-demo" 2>/dev/null | sed 's/^/  /'
+echo "  device events:"
+"$emu" events "$drivers_board" | sed 's/^/    /'
+echo "  strict-mode violations: $("$emu" violations "$drivers_board" >/dev/null && echo none || echo see "$drivers_board/.emu/violations")"
+
+ctl_board=$(new_board demo-boardctld model-16)
+echo
+echo "== boardctld on a KBE-16A model board (embedded-controller watchdog; $ctl_board)"
 ln -s "$(cd "$build/boardmgr/sender" && pwd)/sender" "$ctl_board/usr/lib/Brivanta/sender"
+mkdir -p "$ctl_board/lib/systemd/system"
+cp "$build/boardmgr/teskhwioctrl.service" "$ctl_board/lib/systemd/system/"
 "$build/emu/boardemu-nsrun" "$(dirname "$0")/boardctld-demo.sh" "$build" "$ctl_board"
-"$build/emu/boardemu" violations "$ctl_board" >/dev/null && echo "  strict-mode violations: none"
+errors=$(grep -F '] [error] [' "$ctl_board/var/log/brivanta/log.txt" | sed -E 's/^\[[^]]*\] \[[^]]*\] \[error\] //' | sort | uniq -c || true)
+if [ -n "$errors" ]; then
+  echo "  error lines in the board's log:"
+  echo "$errors" | sed 's/^ */    /'
+else
+  echo "  error lines in the board's log: none"
+fi
+echo "  strict-mode violations: $("$emu" violations "$ctl_board" >/dev/null && echo none || echo see "$ctl_board/.emu/violations")"
 "$(dirname "$0")/boardlinkd-demo.sh" "$build"

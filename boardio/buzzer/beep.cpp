@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "buzzer/port_io_adapter.h"
-#include "core/sysfs_helpers.h"
 #include "gpio/gpio_attr.h"
 #include "gpio/sio_gpio.h"
 #include "platform/host.h"
@@ -26,18 +25,11 @@ constexpr unsigned int kPwmSoftwareUpdate = 1u << 30;
 constexpr unsigned int kPadModeField = 7u << 10;
 constexpr unsigned int kPadModePwm = 4u << 10;
 
-void realWait(BeepWait what, double milliseconds) {
-    switch (what) {
-        case BeepWait::TimerSettle:
-        case BeepWait::SpeakerTone:
-            platform::host().sleepFor(std::chrono::microseconds(static_cast<long long>(milliseconds * 1000.0)));
-            break;
-        case BeepWait::HalfPeriod:
-        case BeepWait::PwmUpdatePoll:
-        case BeepWait::PwmTone:
-            delayMilliSeconds(milliseconds);
-            break;
-    }
+// Every wait sleeps on the platform's clock: a tone of minutes must not
+// keep a CPU busy for its whole length.
+void realWait(BeepWait, double milliseconds) {
+    if (milliseconds <= 0) return;
+    platform::host().sleepFor(std::chrono::microseconds(static_cast<long long>(milliseconds * 1000.0)));
 }
 
 std::atomic<BeepWaiter> g_waiter{realWait};
@@ -104,9 +96,9 @@ int Beep(unsigned int frequency, unsigned int duration, ToneLock* lock) {
     return StopBeep();
 }
 
-void SioInitBeep(int line) {
-    sysfs_export_gpio_attr(line);
-    sysfs_write_direction_attr(gpioNodePath(static_cast<unsigned int>(line)).c_str(), 0);
+bool SioInitBeep(int line) {
+    sysfs_export_gpio_attr(line);  // an already exported line refuses this, and that is fine
+    return sysfs_write_direction_attr(gpioNodePath(static_cast<unsigned int>(line)).c_str(), 0) == 0;
 }
 
 int SioBeep(int kind, unsigned int frequency, unsigned int duration, ToneLock* lock) {
@@ -116,7 +108,10 @@ int SioBeep(int kind, unsigned int frequency, unsigned int duration, ToneLock* l
     {
         LockedStep step(lock);
         if (!step.held()) return 0;
-        SioInitBeep(line);
+        if (!SioInitBeep(line)) {
+            Log_Error(kTag, "SioBeep - buzzer line %d not available", line);
+            return 0;
+        }
     }
     // The line is the buzzer's alone; toggling it needs no lock.
     double period = 1000.0 / frequency;
@@ -125,7 +120,11 @@ int SioBeep(int kind, unsigned int frequency, unsigned int duration, ToneLock* l
     double elapsed = 0;
     for (int count = 0; elapsed <= duration; ++count) {
         double t0 = wallClockUs();
-        SioGpio::GpioSioSetBuzzerOn(line);
+        if (SioGpio::GpioSioSetBuzzerOn(line) != 0) {
+            Log_Error(kTag, "SioBeep - buzzer line %d refused its level", line);
+            SioGpio::GpioSioSetBuzzerOff(line);
+            return 0;
+        }
         double onCost = (wallClockUs() - t0) / 1000.0;
         double firstDelay = count == 0 ? half : half - onCost;
         wait(BeepWait::HalfPeriod, firstDelay);
@@ -170,7 +169,10 @@ int PchBeep(int, unsigned int frequency, unsigned int duration, ToneLock* lock) 
     {
         LockedStep step(lock);
         if (!step.held()) return 0;
-        PortIoAdapter::MmioSetDW(kPwmControlAddress, pwmc);
+        if (!PortIoAdapter::MmioSetDW(kPwmControlAddress, pwmc)) {
+            Log_Error(kTag, "PchBeep - PWM control not writable");
+            return 0;
+        }
         Log_Debug(kTag, "PchBeep - Set valuePWMC on = %lX", static_cast<unsigned long>(pwmc));
         for (int i = 0; i < 10; ++i) {
             unsigned int v = 0;
@@ -179,25 +181,34 @@ int PchBeep(int, unsigned int frequency, unsigned int duration, ToneLock* lock) 
             wait(BeepWait::PwmUpdatePoll, 100);
         }
         unsigned int mode = 0;
-        PortIoAdapter::MmioGetDW(kBuzzerPadModeAddress, &mode);
+        if (!PortIoAdapter::MmioGetDW(kBuzzerPadModeAddress, &mode)) {
+            Log_Error(kTag, "PchBeep - buzzer pad not readable");
+            PortIoAdapter::MmioSetDW(kPwmControlAddress, pwmc & ~kPwmEnable);
+            return 0;
+        }
         mode = (mode & ~kPadModeField) | kPadModePwm;
-        PortIoAdapter::MmioSetDW(kBuzzerPadModeAddress, mode);
+        if (!PortIoAdapter::MmioSetDW(kBuzzerPadModeAddress, mode)) {
+            Log_Error(kTag, "PchBeep - buzzer pad not writable");
+            PortIoAdapter::MmioSetDW(kPwmControlAddress, pwmc & ~kPwmEnable);
+            return 0;
+        }
         Log_Debug(kTag, "PchBeep -  Set valuePMode on = %lX", static_cast<unsigned long>(mode));
     }
     wait(BeepWait::PwmTone, duration);
     LockedStep step(lock);
     if (!step.held()) noteEndWithoutLock("PchBeep");
     unsigned int v = 0;
-    PortIoAdapter::MmioGetDW(kPwmControlAddress, &v);
+    bool ended = PortIoAdapter::MmioGetDW(kPwmControlAddress, &v);
     v &= ~kPwmEnable;
-    PortIoAdapter::MmioSetDW(kPwmControlAddress, v);
+    ended = PortIoAdapter::MmioSetDW(kPwmControlAddress, v) && ended;
     Log_Debug(kTag, "PchBeep - Set valuePWMC off = %lX", static_cast<unsigned long>(v));
     unsigned int mode = 0;
-    PortIoAdapter::MmioGetDW(kBuzzerPadModeAddress, &mode);
+    bool padRead = PortIoAdapter::MmioGetDW(kBuzzerPadModeAddress, &mode);
     mode &= ~kPadModeField;
-    PortIoAdapter::MmioSetDW(kBuzzerPadModeAddress, mode);
+    // A pad that could not be read is not written back with a made-up value.
+    ended = padRead && PortIoAdapter::MmioSetDW(kBuzzerPadModeAddress, mode) && ended;
     Log_Debug(kTag, "PchBeep - Set valuePMode off = %lX", static_cast<unsigned long>(mode));
-    return 1;
+    return ended ? 1 : 0;
 }
 
 }  // namespace boardio

@@ -1,9 +1,10 @@
 // The board's buzzer: the PC speaker behind timer channel 2, a Super I/O
 // GPIO line toggled as a square wave, or the chipset's PWM on the buzzer pad.
-// Results: 1 done, 0 port access (or the board lock) not obtained, -1
-// frequency 0 or above 65535 (the chipset PWM also refuses frequencies whose
-// base unit does not fit its field). With a lock, each method holds it only
-// around its hardware set-up and tear-down.
+// Results: 1 done, 0 port access, physical memory, the buzzer's GPIO line (or
+// the board lock) not obtained, -1 frequency 0 or above 65535 (the chipset
+// PWM also refuses frequencies whose base unit does not fit its field). With
+// a lock, each method holds it only around its hardware set-up and tear-down.
+// Every wait sleeps; none spins a CPU.
 #pragma once
 
 #include "buzzer/tone_lock.h"
@@ -13,7 +14,8 @@ namespace boardio {
 int Beep(unsigned int frequency, unsigned int duration, ToneLock* lock = nullptr);
 int StopBeep();
 int SioBeep(int kind, unsigned int frequency, unsigned int duration, ToneLock* lock = nullptr);
-void SioInitBeep(int line);
+// Exports the line and makes it an output; false when it cannot be.
+bool SioInitBeep(int line);
 int PchBeep(int kind, unsigned int frequency, unsigned int duration, ToneLock* lock = nullptr);
 
 // Physical addresses of the chipset's buzzer PWM control and pad mode.
@@ -26,11 +28,11 @@ bool pchPwmControlValue(unsigned int frequency, unsigned int* value);
 
 // The waits of a tone, replaceable so tests need not wait them out.
 enum class BeepWait {
-    TimerSettle,    // 10 ms after programming the timer (sleep)
-    SpeakerTone,    // the speaker's tone (sleep)
-    HalfPeriod,     // one half of a GPIO square wave (busy)
-    PwmUpdatePoll,  // 100 ms while the PWM takes its setting (busy)
-    PwmTone,        // the PWM tone (busy)
+    TimerSettle,    // 10 ms after programming the timer
+    SpeakerTone,    // the speaker's tone
+    HalfPeriod,     // one half of a GPIO square wave
+    PwmUpdatePoll,  // 100 ms while the PWM takes its setting
+    PwmTone,        // the PWM tone
 };
 using BeepWaiter = void (*)(BeepWait what, double milliseconds);
 void setBeepWaiter(BeepWaiter waiter);  // nullptr: the real waits

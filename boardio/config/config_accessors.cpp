@@ -1,5 +1,6 @@
 // Typed accessors for the stored GPIO and watchdog settings, and the
 // by-name accessors behind the exports.
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -29,6 +30,24 @@ int storedNumber(const std::string& text) {
 
 void putIfSet(ConfigItems& items, const char* name, int value) {
     if (value >= 0) items[name] = std::to_string(value);
+}
+
+bool nameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80; }
+bool nameChar(unsigned char c) { return nameStart(c) || std::isdigit(c) || c == '-' || c == '.'; }
+
+// An element name the file can hold: anything else would leave a document
+// that no later read or write of the file parses.
+bool xmlName(const std::string& name) {
+    if (name.empty() || !nameStart(static_cast<unsigned char>(name[0]))) return false;
+    for (unsigned char c : name)
+        if (!nameChar(c)) return false;
+    return true;
+}
+
+// A value the store keeps: no NUL (the text would end there) and no more
+// than kMaxSettingValueSize bytes.
+bool storableValue(const std::string& value) {
+    return value.size() <= kMaxSettingValueSize && value.find('\0') == std::string::npos;
 }
 
 }  // namespace
@@ -120,6 +139,12 @@ int ConfigSetDataByTagName(const char* tagName, int count, const std::string* na
     const char* self = "ConfigSetDataByTagName";
     if (!tagName) return Log_Debug(TAG, "%s - tagName is NULL", self), -1;
     if (count > 0 && (!names || !values)) return Log_Debug(TAG, "%s - varName or varValue is NULL", self), -1;
+    if (!xmlName(tagName)) return Log_Error(TAG, "%s - %s is not an element name", self, "tagName"), -1;
+    for (int i = 0; i < count; ++i) {
+        // An empty name is skipped below.
+        if (!names[i].empty() && !xmlName(names[i])) return Log_Error(TAG, "%s - %s is not an element name", self, "varName"), -1;
+        if (!storableValue(values[i])) return Log_Error(TAG, "%s - value of %s cannot be stored", self, names[i].c_str()), -1;
+    }
     ConfigItems items;
     // A repeated name keeps its first value.
     for (int i = 0; i < count; ++i) items.emplace(names[i], values[i]);

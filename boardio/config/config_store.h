@@ -28,6 +28,8 @@ using ConfigItems = std::map<std::string, std::string>;
 inline constexpr const char* kConfigFileName = "config.xml";
 inline constexpr const char* kModelConfigFileName = "modelConfig.xml";
 inline constexpr size_t kConfigPathMax = 4096;
+// The longest value a setting may be given.
+inline constexpr size_t kMaxSettingValueSize = 4096;
 // What a new settings file holds (40 bytes, no final newline).
 inline constexpr const char* kEmptyConfigDocument = "<?xml version=\"1.0\"?>\n<Config>\n</Config>";
 
@@ -37,7 +39,8 @@ inline constexpr const char* kEmptyConfigDocument = "<?xml version=\"1.0\"?>\n<C
 void GenerateConfigFilePath(char* path, const char* fileName);
 // The file opens for reading and writing.
 bool IsFileExist(const char* path);
-// Writes the empty document (replacing the file as one step).
+// Writes the empty document (replacing the file as one step). A new
+// config.xml is open to its owner alone: it holds the setup password.
 void GenerateNewFile(const char* path);
 // The distinct non-empty path names mapped into the process.
 void read_proc_mmaps(std::set<std::string>& paths);
@@ -67,6 +70,9 @@ int ConfigGetWdtData(int* switchOn, int* delayTime, int* resetTime, int* clearTi
 int ConfigSetWdtData(int switchOn, int delayTime, int resetTime, int clearTime);
 
 // --- by element name; fileName null means "config.xml" ---
+// The setter gives -1, leaving the file as it is, for a tag or (non-empty)
+// name that is not an XML element name and for a value holding a NUL or
+// longer than kMaxSettingValueSize.
 int ConfigGetDataByTagName(const char* tagName, int count, const std::string* names, std::string* values,
                            const char* fileName);
 int ConfigSetDataByTagName(const char* tagName, int count, const std::string* names, const std::string* values,

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "config/config_store.h"
 #include "platform/files.h"
 
 namespace boardio {
@@ -16,7 +17,10 @@ bool configFileWritable(const std::string& path) {
 
 int writeConfigFile(const std::string& path, const std::string& contents) {
     if (!configFileWritable(path)) return errno ? errno : EACCES;
-    return platform::replaceFileAtomically(path, contents, 0644);
+    // config.xml holds the firmware setup's password; an existing file keeps its mode.
+    auto slash = path.find_last_of('/');
+    bool secret = path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, kConfigFileName) == 0;
+    return platform::replaceFileAtomically(path, contents, secret ? 0600 : 0644);
 }
 
 }  // namespace boardio

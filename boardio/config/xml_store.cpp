@@ -155,8 +155,10 @@ bool UpdateConfig1stLvNode(const char* tagName, ConfigItems* items, const char* 
 
     auto appendChild = [&](rapidxml::xml_node<>* parent, const std::string& name, const std::string& value) {
         Log_Debug(TAG, "The element %s doesn't exist, try to insert it with value %s.", name.c_str(), value.c_str());
-        parent->append_node(doc.allocate_node(rapidxml::node_element, doc.allocate_string(name.c_str()),
-                                              doc.allocate_string(value.c_str()), name.size(), value.size()));
+        // Copies of exactly the sizes given, which the node then covers.
+        parent->append_node(doc.allocate_node(rapidxml::node_element, doc.allocate_string(name.c_str(), name.size()),
+                                              doc.allocate_string(value.c_str(), value.size()), name.size(),
+                                              value.size()));
     };
 
     auto* element = root->first_node(tagName);
@@ -164,7 +166,7 @@ bool UpdateConfig1stLvNode(const char* tagName, ConfigItems* items, const char* 
         for (const auto& [name, value] : *items) {
             if (name.empty()) continue;
             if (auto* child = element->first_node(name.c_str()))
-                child->value(doc.allocate_string(value.c_str()), value.size());
+                child->value(doc.allocate_string(value.c_str(), value.size()), value.size());
             else
                 appendChild(element, name, value);
         }

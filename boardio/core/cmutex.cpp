@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
 #include "config/log.h"
+#include "core/board_lock_holder.h"
 #include "platform/host.h"
 #include "platform/ipc.h"
 
@@ -22,10 +24,7 @@ constexpr const char* TAG = CMUTEXT_LOG_TAG;
 // Anyone who can write the semaphore, or who owns it, can hold it forever
 // and stop every board operation: only root or our own user may own it,
 // and only the owner may write it.
-bool safeToUse(const struct stat& st) {
-    if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
-    return st.st_uid == 0 || st.st_uid == ::geteuid();
-}
+bool safeToUse(const struct stat& st) { return ipcObjectSafe(st.st_uid, st.st_mode); }
 
 bool safeToUse(const std::string& ipc) {
     struct stat st {};
@@ -43,6 +42,7 @@ struct Kept {
     dev_t dev;
     ino_t ino;
     sem_t* sem;
+    std::shared_ptr<BoardLockHolder> holder;
 };
 std::mutex& keptMutex() {
     static std::mutex m;
@@ -57,18 +57,18 @@ bool openableBy(const struct stat& st) {
     return ::geteuid() == 0 || (st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
 }
 
-sem_t* keptSemaphore(const std::string& ipc) {
+const Kept* keptSemaphore(const std::string& ipc) {
     struct stat st {};
     if (platform::statSemaphore(ipc, &st) != 0 || !safeToUse(st) || !openableBy(st)) return nullptr;
     std::lock_guard<std::mutex> lock(keptMutex());
     auto it = kept().find(ipc);
     if (it == kept().end() || it->second.dev != st.st_dev || it->second.ino != st.st_ino) return nullptr;
-    return it->second.sem;
+    return &it->second;
 }
 
 // Takes the process's reference on the semaphore the name leads to now,
 // when the file stays the same around the open.
-void keep(const std::string& ipc) {
+void keep(const std::string& ipc, const std::shared_ptr<BoardLockHolder>& holder) {
     struct stat before {};
     struct stat after {};
     if (platform::statSemaphore(ipc, &before) != 0) return;
@@ -86,7 +86,28 @@ void keep(const std::string& ipc) {
     std::lock_guard<std::mutex> lock(keptMutex());
     // A reference on a file that was replaced stays open: a lock of this
     // process may still hold it.
-    kept()[ipc] = Kept{after.st_dev, after.st_ino, sem};
+    kept()[ipc] = Kept{after.st_dev, after.st_ino, sem, holder};
+}
+
+// Opens the semaphore, creating it when missing. One left by another user
+// could keep the board locked for good: root removes it and makes its own
+// (exclusively, so nobody slips another in between); anyone else refuses it.
+sem_t* openSafeSemaphore(const std::string& ipc) {
+    sem_t* sem = ::sem_open(ipc.c_str(), O_CREAT, 0600, 1);
+    if (sem == SEM_FAILED) return nullptr;
+    if (safeToUse(ipc)) return sem;
+    ::sem_close(sem);
+    if (::geteuid() != 0) return nullptr;
+    struct stat st {};
+    platform::statSemaphore(ipc, &st);
+    Log_Error(TAG, "Removing the unsafe semaphore owned by uid %d with mode %o", static_cast<int>(st.st_uid),
+              static_cast<unsigned>(st.st_mode & 07777));
+    if (::sem_unlink(ipc.c_str()) != 0 && errno != ENOENT) return nullptr;
+    sem = ::sem_open(ipc.c_str(), O_CREAT | O_EXCL, 0600, 1);
+    if (sem == SEM_FAILED) return nullptr;
+    if (safeToUse(ipc)) return sem;
+    ::sem_close(sem);
+    return nullptr;
 }
 
 }  // namespace
@@ -95,21 +116,22 @@ std::string boardLockName() { return platform::ipcName("my_mutex"); }
 
 CMutex::CMutex(const char* name) : name_(name ? name : "") {
     std::string ipc = boardLockName();
-    if ((sem_ = keptSemaphore(ipc))) {
+    if (const Kept* k = keptSemaphore(ipc)) {
+        sem_ = k->sem;
+        holder_ = k->holder;
         kept_ = true;
         return;
     }
-    sem_ = ::sem_open(ipc.c_str(), O_CREAT, 0600, 1);
-    if (sem_ == SEM_FAILED) {
-        sem_ = nullptr;
-        throw std::runtime_error("Cannot create semaphore");
-    }
-    if (!safeToUse(ipc)) {
+    sem_ = openSafeSemaphore(ipc);
+    if (!sem_) throw std::runtime_error("Cannot create semaphore");
+    try {
+        holder_ = BoardLockHolder::open(ipc);
+    } catch (...) {
         ::sem_close(sem_);
         sem_ = nullptr;
-        throw std::runtime_error("Cannot create semaphore");
+        throw;
     }
-    keep(ipc);
+    keep(ipc, holder_);
 }
 
 CMutex::~CMutex() {
@@ -123,11 +145,16 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
     while (count < tries) {
         ++count;
         Log_Debug(TAG, "%s : Try to wait for mutex", name_.c_str());
-        if (::sem_trywait(sem_) == 0) {
+        int deadHolder = 0;
+        int err = holder_->tryTake(sem_, &deadHolder);
+        if (err == 0) {
+            if (deadHolder != 0)
+                Log_Error(TAG, "%s : Took the mutex over from process %d, which ended while holding it", name_.c_str(),
+                          deadHolder);
             Log_Debug(TAG, "%s : Occupied mutex successully", name_.c_str());
+            holding_ = true;
             return 0;
         }
-        int err = errno;
         if (err != EAGAIN) return err;
         Log_Debug(TAG, "%s : Continue to wait mutex for %d times ", name_.c_str(), static_cast<int>(count + 1));
         platform::host().sleepFor(std::chrono::milliseconds(intervalMs));
@@ -136,7 +163,11 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
 }
 
 void CMutex::unlock() {
-    ::sem_post(sem_);
+    if (holding_)
+        holder_->give(sem_);
+    else
+        ::sem_post(sem_);
+    holding_ = false;
     Log_Debug(TAG, "%s : Mutex released", name_.c_str());
 }
 

@@ -15,17 +15,22 @@
 // unchanged. The lock is released on every way out, exceptions included.
 // Waiting polls: one try, then a 1 s sleep, twenty tries in all.
 // The lock is not reentrant: never run a locked operation while holding it.
+// A lock whose holder process ended while holding it is taken over at the
+// next try (core/board_lock_holder.h).
 #pragma once
 
 #include <semaphore.h>
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 
 namespace boardio {
+
+class BoardLockHolder;
 
 class CMutex {
 public:
@@ -35,7 +40,8 @@ public:
     // Opens the semaphore, creating it when missing; throws
     // std::runtime_error("Cannot create semaphore") when it cannot be opened
     // or when it is not safe to use (writable by group or others, or owned
-    // by a user other than root and this process's user).
+    // by a user other than root and this process's user). A process running
+    // as root removes an unsafe one and makes its own instead.
     explicit CMutex(const char* name);
     ~CMutex();
     CMutex(const CMutex&) = delete;
@@ -130,6 +136,8 @@ private:
 
     sem_t* sem_ = nullptr;
     bool kept_ = false;  // sem_ is the process's kept reference (not closed here)
+    std::shared_ptr<BoardLockHolder> holder_;
+    bool holding_ = false;
     unsigned int retryIntervalMs_ = kRetryIntervalMs;
     unsigned int retryCount_ = kRetryCount;
     std::string name_;

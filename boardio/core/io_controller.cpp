@@ -14,16 +14,16 @@ namespace {
 constexpr const char* TAG = "IoController";
 }
 
-void IoController::createSioEcAndMixed() {
-    // Creating the mixed back-end reads the model configuration, so every
-    // Super I/O or EC initialisation reads it.
+void IoController::createSioEcAndMixed(bool mixedInUse) {
+    // The mixed back-end is always held; it reads the model configuration
+    // only on the EC kinds that route through it.
     ioControls_[SIO] = std::make_unique<IoSioControl>(0, GPIO_TYPE_SIO);
     ioControls_[EC] = std::make_unique<IoEcControl>();
-    ioControls_[MULTI_IO] = std::make_unique<MultiIoControl>();
+    ioControls_[MULTI_IO] = std::make_unique<MultiIoControl>(mixedInUse);
 }
 
 IoController::IoController(HWMONITOR_TYPE hwmonitorKind, GPIO_TYPE gpioKind) {
-    createSioEcAndMixed();
+    createSioEcAndMixed(false);
     Log_Info(TAG, "IoController constructor, hwmonitorType = %d, gpioType = %s", hwmonitorKind,
              GpioTypeNameSio(gpioKind));
     ioType_ = SIO;
@@ -33,7 +33,7 @@ IoController::IoController(HWMONITOR_TYPE hwmonitorKind, GPIO_TYPE gpioKind) {
 }
 
 IoController::IoController(EC_TYPE ecKind, GPIO_TYPE gpioKind) {
-    createSioEcAndMixed();
+    createSioEcAndMixed(ecKind == EC_5125_BOARD2 || ecKind == EC_5125_BOARD3 || ecKind == EC_5125_BOARD4);
     Log_Info(TAG, "IoController constructor, ecType = %s, gpioType = %s", EcTypeName(ecKind, "NOT_SUPPORT"),
              GpioTypeNameEc(gpioKind));
     if (ecKind == EC_5125_BOARD2 || ecKind == EC_5125_BOARD3 || ecKind == EC_5125_BOARD4) {

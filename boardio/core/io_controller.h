@@ -38,7 +38,7 @@ public:
     void ReplaceBackEndForTesting(IO_TYPE slot, std::unique_ptr<IoControlBase> backEnd);
 
 private:
-    void createSioEcAndMixed();
+    void createSioEcAndMixed(bool mixedInUse);
 
     IO_TYPE ioType_ = SIO;
     HWMONITOR_TYPE hwmonitorType_ = 0;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/files.h"
@@ -57,8 +59,10 @@ int sysfs_write_attr(const char* directory, const char* attribute, int value) {
     if (!fd.valid()) return errno;
     char text[16];
     int n = std::snprintf(text, sizeof text, "%d", value);
+    // A driver refuses a value it does not take through write()'s result.
     ssize_t w = platform::host().write(fd.get(), text, static_cast<size_t>(n));
-    (void)w;  // callers treat only the open's result as the outcome
+    if (w < 0) return errno ? errno : EIO;
+    if (w != n) return EIO;
     return 0;
 }
 
@@ -91,6 +95,34 @@ int findSysNode(const char* directory, const char* attribute, const char* wanted
         }
     }
     return 2;
+}
+
+int findHwmonByName(const char* name, char* output, size_t outputSize) {
+    static std::mutex mutex;
+    static auto* found = new std::map<std::string, std::string>;
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = found->find(name);
+        if (it != found->end()) folder = it->second;
+    }
+    if (!folder.empty()) {
+        char* text = sysfs_read_attr(folder.c_str(), "name");
+        bool same = text && std::strcmp(text, name) == 0;
+        std::free(text);
+        if (same) {
+            std::snprintf(output, outputSize, "%s", folder.c_str());
+            return 0;
+        }
+    }
+    char dir[4096] = {};
+    if (findSysNode("/sys/class/hwmon", "name", name, dir, sizeof dir) != 0) return 2;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        (*found)[name] = dir;
+    }
+    std::snprintf(output, outputSize, "%s", dir);
+    return 0;
 }
 
 bool isDeviceExist(const char* path) { return platform::exists(path); }

@@ -13,7 +13,7 @@ namespace boardio {
 char* sysfs_read_attr(const char* directory, const char* attribute);
 
 // Writes value in decimal (no newline) to an existing attribute.
-// 0, or the errno of the failed open.
+// 0, or the errno of the failed open or of the refused write.
 int sysfs_write_attr(const char* directory, const char* attribute, int value);
 
 // First entry (listing order, "." and ".." included) matching the
@@ -23,6 +23,13 @@ int findNodeByPattern(const char* directory, const char* pattern, char* output, 
 // First entry whose attribute reads exactly `wanted`: 0 and the entry path
 // in output, else 2 with output untouched.
 int findSysNode(const char* directory, const char* attribute, const char* wanted, char* output, size_t outputSize);
+
+// The hwmon device folder ("/sys/class/hwmon/hwmonN") whose "name" reads
+// exactly `name`: 0 and the folder in output, else 2. The folder found is
+// kept for the process and used again while its "name" still reads so (one
+// small read instead of a walk over the class); otherwise the class is
+// searched again, as the kernel numbers devices anew when drivers reload.
+int findHwmonByName(const char* name, char* output, size_t outputSize);
 
 // lstat of the path succeeds (a dangling link counts).
 bool isDeviceExist(const char* path);

@@ -17,8 +17,7 @@ constexpr size_t kPathSize = 100;
 // One input of the controller's hwmon device.
 int readInput(const char* operation, const char* format, int n, int* value) {
     char dir[kPathSize];
-    if (findSysNode("/sys/class/hwmon", "name", kEcHwmonName, dir, sizeof dir) != 0) return -2;
-    if (!isDeviceExist(dir)) return -2;
+    if (findHwmonByName(kEcHwmonName, dir, sizeof dir) != 0) return -2;
     char attribute[32];
     std::snprintf(attribute, sizeof attribute, format, n);
     Log_Debug(kLogTag, "%s - node %s", operation, attribute);

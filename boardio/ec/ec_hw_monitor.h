@@ -1,7 +1,8 @@
 // Sensor readings of boards whose hardware monitor is the IT5125 embedded
 // controller (hwmon "name" "it5125"). Which input carries a sensor depends
 // on the board's EC type (1..6). The callers hold the board lock; the
-// device is looked up again for every reading.
+// device folder found is checked by its name before every reading and
+// looked up again when that fails (findHwmonByName).
 //
 // Results: 1 success, 0 attribute unreadable, -2 id or EC type not served
 // or device missing. Outputs are written only on success.

@@ -50,10 +50,13 @@ int lookup(const int (&table)[Rows][6], int row, int ecType) {
     return table[row][ecType - 1];
 }
 
+// Ids count from 1; anything below (INT_MIN included) is no row.
+int rowOf(int id) { return id >= 1 ? id - 1 : -1; }
+
 }  // namespace
 
-int TempInputOf(int id, int ecType) { return lookup(kTemp, id - 1, ecType); }
-int FanInputOf(int id, int ecType) { return lookup(kFan, id - 1, ecType); }
+int TempInputOf(int id, int ecType) { return lookup(kTemp, rowOf(id), ecType); }
+int FanInputOf(int id, int ecType) { return lookup(kFan, rowOf(id), ecType); }
 
 int VoltInputOf(int id, int ecType) {
     int row = id == 10 ? 4 : (id >= 1 && id <= 4 ? id - 1 : -1);

@@ -32,10 +32,12 @@ int readFirstWord(const std::string& path, char* word, size_t wordSize) {
 int writeWord(const std::string& path, const char* text) {
     int fd = platform::host().open(path, O_WRONLY | O_CLOEXEC);
     if (fd < 0) return errno;
-    ssize_t w = platform::host().write(fd, text, std::strlen(text));
-    (void)w;  // the kernel's verdict on the word is not looked at
+    size_t length = std::strlen(text);
+    // gpiolib refuses a word it does not take (a level on an input line) here.
+    ssize_t w = platform::host().write(fd, text, length);
+    int err = w < 0 ? (errno ? errno : EIO) : (static_cast<size_t>(w) != length ? EIO : 0);
     platform::host().close(fd);
-    return 0;
+    return err;
 }
 
 }  // namespace

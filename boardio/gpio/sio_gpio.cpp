@@ -80,12 +80,12 @@ int SioGpio::GpioGetExtIoSupportByVORDAN(bool* isSupport) {
     return 1;
 }
 
-void SioGpio::GpioSioSetBuzzerOn(int gpioNumber) {
-    sysfs_write_level_attr(gpioNodePath(static_cast<unsigned int>(gpioNumber)).c_str(), 1);
+int SioGpio::GpioSioSetBuzzerOn(int gpioNumber) {
+    return sysfs_write_level_attr(gpioNodePath(static_cast<unsigned int>(gpioNumber)).c_str(), 1);
 }
 
-void SioGpio::GpioSioSetBuzzerOff(int gpioNumber) {
-    sysfs_write_level_attr(gpioNodePath(static_cast<unsigned int>(gpioNumber)).c_str(), 0);
+int SioGpio::GpioSioSetBuzzerOff(int gpioNumber) {
+    return sysfs_write_level_attr(gpioNodePath(static_cast<unsigned int>(gpioNumber)).c_str(), 0);
 }
 
 }  // namespace boardio

@@ -21,8 +21,9 @@ public:
     // could not be asked.
     static int GpioGetExtIoSupportByVORDAN(bool* isSupport);
     // The buzzer line: "1" or "0" to its value; nothing is checked.
-    static void GpioSioSetBuzzerOn(int gpioNumber);
-    static void GpioSioSetBuzzerOff(int gpioNumber);
+    // 0 when the line took the level, else the errno of the write.
+    static int GpioSioSetBuzzerOn(int gpioNumber);
+    static int GpioSioSetBuzzerOff(int gpioNumber);
 };
 
 }  // namespace boardio

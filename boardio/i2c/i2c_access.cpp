@@ -68,7 +68,7 @@ int smbusRead(int fd, unsigned int commandCount, unsigned int reg, unsigned char
             out[i] = static_cast<unsigned char>(rc);
         }
     }
-    out[count] = 0;
+    // Nothing is stored behind the bytes read: the buffer may hold no more.
     return 1;
 }
 
@@ -110,9 +110,14 @@ int I2cAccess(int bus, unsigned int address, unsigned int writeCount, unsigned c
     unsigned int removed = 0;
     const unsigned char* data = writeBuffer;
     if (commandCount == 1 || commandCount == 2) {
+        // The command bytes lie within the bytes the write count declares.
+        if (!writeBuffer || bytesOf(writeCount) < commandCount) {
+            Log_Error(I2C_LOG_TAG, "I2cAccess() write count 0x%02x holds no %u command bytes", writeCount, commandCount);
+            return -1;
+        }
         removed = commandCount;
-        if (writeBuffer) reg = commandCount == 2 ? (writeBuffer[0] << 8) | writeBuffer[1] : writeBuffer[0];
-        data = writeBuffer ? writeBuffer + removed : nullptr;
+        reg = commandCount == 2 ? (writeBuffer[0] << 8) | writeBuffer[1] : writeBuffer[0];
+        data = writeBuffer + removed;
     }
     unsigned int remaining = writeCount < removed ? 0 : writeCount - removed;
     unsigned int toWrite = bytesOf(remaining);

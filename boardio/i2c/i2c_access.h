@@ -21,8 +21,10 @@ int I2cGetBusCap(int bus, unsigned int* maxLength);
 int I2cProbeDevice(int bus, unsigned int address);
 // Counts are one more than the bytes moved (0 and 1 mean none); the first
 // commandCount (1 or 2) bytes of the write buffer form a register number.
-// 1 done, 0 a transaction failed or nothing to do, -1 set-up failed; on a
-// plain I2C adapter the result of I2cAccessRaw.
+// 1 done, 0 a transaction failed or nothing to do, -1 set-up failed or (on
+// an SMBus adapter) a write count too small for the command bytes; on a
+// plain I2C adapter the result of I2cAccessRaw. The read buffer takes the
+// bytes read and nothing behind them.
 int I2cAccess(int bus, unsigned int address, unsigned int writeCount, unsigned char* writeBuffer,
               unsigned int commandCount, unsigned int readCount, unsigned char* readBuffer);
 // Exact counts: one write message (sent also when empty), then a read

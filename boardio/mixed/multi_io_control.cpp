@@ -9,9 +9,11 @@ namespace {
 constexpr const char* TAG = "MultiIoControl";
 }
 
-MultiIoControl::MultiIoControl() {
+MultiIoControl::MultiIoControl(bool boardUsesIt) {
     Log_Debug(TAG, "MultiIoControl DEFAULT constructor");
-    GetModelConfig();
+    // Only the mixed-back-end models carry modelConfig.xml; reading it on
+    // any other board would log five errors at every start.
+    if (boardUsesIt) GetModelConfig();
     ioType = MULTI_IO;
     gpioIoType = modelConfig_.getGpioIoType();
     fanIoType = modelConfig_.getFanIoType();

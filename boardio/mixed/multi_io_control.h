@@ -19,8 +19,10 @@ class MultiIoControl : public IoControlBase {
 public:
     // ioType 2; reads the model configuration (modelConfig.xml, created
     // empty when missing) and takes the GPIO, fan and watchdog I/O types
-    // from it.
-    MultiIoControl();
+    // from it. A board that never routes through the mixed back-end has no
+    // model configuration: it is built with `boardUsesIt` false, reads no
+    // file and routes everything to the Super I/O.
+    explicit MultiIoControl(bool boardUsesIt = true);
     ~MultiIoControl() override;
     const char* GetName() override;
 

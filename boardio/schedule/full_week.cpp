@@ -105,8 +105,8 @@ int PowerScheduleTask::SetFullWeek(const char* key, bool switchOn, const WeekPai
 
     FullWeekTable table = WeekFromPairs(pairs);
     r = SetScheduleTaskInfoFullWeek(key, switchOn, table);
-    if (type != kTypePowerOn || r != 1) return r;
-    // Whatever the switch: the wake follows the table passed in.
+    // Switched off, the wake stays off (the single schedule went off above).
+    if (type != kTypePowerOn || r != 1 || !switchOn) return r;
     return SetNextBootUp(table);
 }
 

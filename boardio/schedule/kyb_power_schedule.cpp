@@ -39,6 +39,9 @@ int KybPwrScheduleTask::SetDevicePowerOn(int freq, int date, int dow, int hour, 
     if (freq < kFreqDisabled || freq > kFreqMonthly) return -1;
     // Only the weekdays 0 (Sunday) to 6 have a bit in the request.
     if (freq == kFreqWeekly && (dow < 0 || dow > 6)) return -1;
+    // The device takes the time as BCD digits: a time of day or nothing.
+    if (freq != kFreqDisabled && (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59))
+        return -1;
     kyb::WakeBlock block = kyb::EncodeWake(freq, date, dow, hour, minute, second);
     if (!kyb::WakeRequest(kyb::RW_VALUE_112, block)) return 0;
     LogBlockBytes(block, false);

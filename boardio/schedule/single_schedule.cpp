@@ -57,6 +57,12 @@ int PowerScheduleTask::SetScheduleTaskInfo(const std::string& key, const PWSCHED
         Log_Error(kLogTag, "SetScheduleTaskInfo not match key %s", key.c_str());
         return -1;
     }
+    // A frequency without a calendar form would stop the unit and leave the
+    // schedule cancelled: refused before the unit is touched.
+    if (entry.freq < kFreqDisabled || entry.freq > kFreqMonthly) {
+        Log_Error(kLogTag, "SetScheduleTaskInfo frequency %d out of range", entry.freq);
+        return -1;
+    }
     // A weekday without a day name is refused before the unit is touched.
     if (entry.freq == kFreqWeekly && (entry.dow < 0 || entry.dow > 7)) {
         Log_Error(kLogTag, "SetScheduleTaskInfo weekday %d out of range", entry.dow);

@@ -35,7 +35,7 @@ int HwMonitorGetCpuTemp(HWM_DATA* data) { return readSio("temp19_input", 3, data
 
 int HwMonitorGetCpuTempPch(HWM_DATA* data) {
     char dir[kPathSize];
-    if (findSysNode("/sys/class/hwmon", "name", kPchThermalHwmonName, dir, sizeof dir) != 0) return -2;
+    if (findHwmonByName(kPchThermalHwmonName, dir, sizeof dir) != 0) return -2;
     return readInto(dir, "temp1_input", 3, data);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "board_fixture.h"
 #include "emu/chipset.h"
@@ -172,9 +173,41 @@ TEST_F(Buzzer, PwmToneSwitchesThePadToPwmOnlyWhileItSounds) {
     EXPECT_EQ(polls, emu::kPwmUpdateReads);
 }
 
-TEST_F(Buzzer, PwmWithoutPhysicalMemoryStillGivesOne) {
+TEST_F(Buzzer, WithoutTheirHardwareThePwmAndGpioTonesGiveZero) {
     emu::denyPhysicalMemory(board(), true);
-    EXPECT_EQ(boardio::PchBeep(3, 1000, 5), 1);
+    EXPECT_EQ(boardio::PchBeep(3, 1000, 5), 0);
+    EXPECT_TRUE(g_waits.empty()) << "no tone to wait for";
+    board().remove("/sys/class/gpio");
+    EXPECT_EQ(boardio::SioBeep(1, 1000, 5), 0);
+    EXPECT_TRUE(g_waits.empty());
+}
+
+// The real waits sleep on the board's clock (virtual here): the tone takes
+// its length on the clock and next to nothing of the CPU.
+TEST_F(Buzzer, TonesSleepInsteadOfSpinning) {
+    boardio::setBeepWaiter(nullptr);
+    board().setVirtualSleep(true);
+    auto cpuMs = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
+    struct Case {
+        const char* what;
+        int (*beep)(unsigned int duration);
+    };
+    const Case cases[] = {
+        {"pwm", [](unsigned int d) { return boardio::PchBeep(3, 1000, d); }},
+        {"gpio", [](unsigned int d) { return boardio::SioBeep(1, 10, d); }},
+    };
+    for (const Case& c : cases) {
+        long long clockBefore = board().clockOffsetNs();
+        double cpuBefore = cpuMs();
+        EXPECT_EQ(c.beep(3000), 1) << c.what;
+        // The square wave's line writes take real time of their own.
+        EXPECT_GE(board().clockOffsetNs() - clockBefore, 2000LL * 1000000) << c.what;
+        EXPECT_LT(cpuMs() - cpuBefore, 1500.0) << c.what;
+    }
 }
 
 TEST_F(Buzzer, GpioSquareWaveOnTheKindsLine) {

@@ -3,7 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <semaphore.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,14 +18,19 @@
 #include <vector>
 
 #include "boardio_fixture.h"
+#include "helper_process.h"
 #include "platform/ipc.h"
-
-extern char** environ;
 
 namespace {
 
 using boardio::CMutex;
 using boardio::testing::BoardioTest;
+using boardio::testing::exitStatus;
+using boardio::testing::runHelper;
+using boardio::testing::startHelper;
+using boardio::testing::waitForFile;
+
+constexpr uid_t kOtherUser = 4322;
 
 class BoardLock : public BoardioTest {
 protected:
@@ -111,26 +117,54 @@ TEST_F(BoardLock, AHeldLockKeepsEveryOperationFromTheDevice) {
     EXPECT_TRUE(lockIsFree());
 }
 
-TEST_F(BoardLock, RefusesASemaphoreOthersCouldWriteOrOwn) {
-    std::string name = boardio::boardLockName();
+// A semaphore another user left, held, would stop every board operation:
+// root removes it and makes its own, any other user refuses it as it is.
+TEST_F(BoardLock, AnUnsafeSemaphoreIsReplacedByRootAndRefusedByOthers) {
+    const std::string name = boardio::boardLockName();
+    const std::string file = platform::semaphoreFile(name);
     { CMutex create("Create"); }
     struct stat st {};
     ASSERT_EQ(platform::statSemaphore(name, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    const std::string file = platform::semaphoreFile(name);
-    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-    try {
-        CMutex refused("Refused");
-        ADD_FAILURE() << "a semaphore anyone can write was used";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Cannot create semaphore");
+    struct Planted {
+        uid_t owner;
+        mode_t mode;
+    };
+    for (const Planted& p : {Planted{4321, 0600}, Planted{::geteuid(), 0666}, Planted{::geteuid(), 0620}}) {
+        ASSERT_EQ(::sem_unlink(name.c_str()), 0);
+        sem_t* held = ::sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, 0);
+        ASSERT_NE(held, SEM_FAILED);
+        ::sem_close(held);
+        ASSERT_EQ(::chown(file.c_str(), p.owner, p.owner), 0);
+        ASSERT_EQ(::chmod(file.c_str(), p.mode), 0);
+
+        EXPECT_EQ(runHelper({"lock-as", std::to_string(kOtherUser)}), 7) << p.owner << " " << std::oct << p.mode;
+        ASSERT_EQ(platform::statSemaphore(name, &st), 0);
+        EXPECT_EQ(st.st_uid, p.owner) << "left as it was";
+
+        EXPECT_TRUE(lockIsFree()) << p.owner << " " << std::oct << p.mode;
+        ASSERT_EQ(platform::statSemaphore(name, &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
-    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
-    ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
-    EXPECT_THROW(CMutex("OtherOwner"), std::runtime_error);
-    ASSERT_EQ(::chown(file.c_str(), ::geteuid(), ::getegid()), 0);
-    EXPECT_NO_THROW(CMutex("Fine"));
+    EXPECT_EQ(logCount("Removing the unsafe semaphore"), 3u);
+
+    // The mark beside it is treated the same way.
+    const std::string holder = name + ".holder";
+    ASSERT_EQ(::shm_unlink(holder.c_str()), 0);
+    int fd = ::shm_open(holder.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchown(fd, 4321, 4321), 0);
+    ::close(fd);
+    ASSERT_EQ(::sem_unlink(name.c_str()), 0);
+    EXPECT_TRUE(lockIsFree());
+    fd = ::shm_open(holder.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    ::close(fd);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // The process keeps the semaphore it opened; a name that leads to another
@@ -153,31 +187,6 @@ TEST_F(BoardLock, ASemaphoreMadeAgainUnderTheNameIsTheOneUsed) {
     EXPECT_TRUE(lockIsFree());
     struct stat st {};
     EXPECT_EQ(platform::statSemaphore(name, &st), 0);
-}
-
-// Starts the helper process; its pid.
-pid_t startHelper(std::vector<std::string> args) {
-    args.insert(args.begin(), BOARDIO_TEST_HELPER);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    return ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
-bool waitForFile(const std::string& path) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::ifstream(path)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-int exitStatus(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
 
 TEST_F(BoardLock, AWaitingProcessTakesTheLockAtItsNextTryAfterTheRelease) {
@@ -211,6 +220,23 @@ TEST_F(BoardLock, AWaitingProcessTakesTheLockAtItsNextTryAfterTheRelease) {
     int sw = 0;
     EXPECT_EQ(HwmGetWdtConfigData(&sw, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(sw, 1);
+}
+
+TEST_F(BoardLock, ALockWhoseHolderDiedIsTakenOverAtTheNextTry) {
+    const std::string marker = board().stateDir() + "/held";
+    const std::string done = board().stateDir() + "/done";
+    pid_t pid = startHelper({"hold-until", marker, done});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForFile(marker));
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_EQ(exitStatus(pid), -1);
+
+    auto before = board().clockOffsetNs();
+    EXPECT_EQ(HwmSetWdtConfigData(1, 0, 60, 30), 1);
+    EXPECT_EQ(board().clockOffsetNs(), before) << "taken at the first try";
+    EXPECT_TRUE(logHas("HwmSetWdtConfigData : Took the mutex over from process " + std::to_string(pid) +
+                       ", which ended while holding it"));
+    EXPECT_TRUE(lockIsFree());
 }
 
 TEST_F(BoardLock, AProcessHoldingTheLockMakesTheOtherGiveUpWithZero) {

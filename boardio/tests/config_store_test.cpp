@@ -265,4 +265,64 @@ TEST_F(ConfigStore, ValuesAreEscaped) {
     EXPECT_EQ(got[0], values[0]);
 }
 
+// A name the file cannot hold would leave a document no later read or write
+// parses, so every WDT and GPIO setting after it would fail.
+TEST_F(ConfigStore, NamesThatAreNotElementNamesAndUnstorableValuesAreRefused) {
+    ASSERT_EQ(ConfigSetWdtData(1, 2, 3, 4), 1);
+    const std::string before = config();
+    struct Case {
+        const char* tag;
+        std::string name;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"WDT X", "Switch", "1"},
+        {"9WDT", "Switch", "1"},
+        {"", "Switch", "1"},
+        {"<WDT>", "Switch", "1"},
+        {"WDT", "a b", "1"},
+        {"WDT", "-x", "1"},
+        {"WDT", "x/y", "1"},
+        {"WDT", "Switch", std::string("1\0</WDT>", 9)},
+        {"WDT", "Switch", std::string(kMaxSettingValueSize + 1, 'v')},
+    };
+    for (const auto& c : cases) {
+        const std::string names[] = {"Other", c.name};
+        const std::string values[] = {"2", c.value};
+        EXPECT_EQ(SetConfigByTagName(c.tag, 2, names, values), -1) << c.tag << " / " << c.name;
+        EXPECT_EQ(config(), before) << c.tag << " / " << c.name;
+    }
+    const std::string fine[] = {"_a.b-c:d9", "Long"};
+    const std::string fineValues[] = {"x", std::string(kMaxSettingValueSize, 'v')};
+    EXPECT_EQ(SetConfigByTagName("Ok_1", 2, fine, fineValues), 1);
+    EXPECT_EQ(ConfigSetWdtData(0, -1, -1, -1), 1);
+    int sw = -1, delay = -1;
+    EXPECT_EQ(ConfigGetWdtData(&sw, &delay, nullptr, nullptr), 1);
+    EXPECT_EQ(sw, 0);
+    EXPECT_EQ(delay, 2);
+}
+
+TEST_F(ConfigStore, ANewConfigXmlIsOpenToItsOwnerAlone) {
+    mode_t old = ::umask(0);
+    EXPECT_EQ(ConfigFilePathFor("config.xml"), kConfigFile);
+    EXPECT_EQ(ConfigFilePathFor("modelConfig.xml"), "/usr/lib/Brivanta/modelConfig.xml");
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(board().map(kConfigFile)->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(board().map("/usr/lib/Brivanta/modelConfig.xml")->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// The setup password stays in the file: masking it for the log must work
+// for any length, or every later settings write would crash.
+TEST_F(ConfigStore, ALongSetupPasswordIsMaskedAndTheFileStillWritten) {
+    const std::string password(100 * 1024, 'p');
+    writeChildren("<SetupPassword>" + password + "</SetupPassword>");
+    EXPECT_EQ(ConfigSetWdtData(1, -1, -1, -1), 1);
+    EXPECT_NE(config().find("<SetupPassword>" + password + "</SetupPassword>"), std::string::npos);
+    EXPECT_TRUE(logHas("<SetupPassword>****</SetupPassword>"));
+    EXPECT_FALSE(logHas("ppp"));
+}
+
 }  // namespace

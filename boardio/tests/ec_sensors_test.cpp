@@ -106,4 +106,19 @@ TEST(EcSensors, MissingDeviceOrAttribute) {
     EXPECT_EQ(rpm, -1);
 }
 
+// The folder found is kept while its name still says so; a controller the
+// kernel numbered anew is searched for again.
+TEST(EcSensors, AControllerNumberedAnewIsFoundAgain) {
+    ScopedBoard b("ec1");
+    float t = -99.0f;
+    ASSERT_EQ(EcGetTemperature(2, &t, 1), 1);
+    b->remove("/sys/devices/platform/it5125_hwmon");
+    b->remove("/sys/class/hwmon/hwmon3");
+    EXPECT_EQ(EcGetTemperature(2, &t, 1), -2);
+    boards::addEcHwmon(*b, 1, 7);
+    t = -99.0f;
+    EXPECT_EQ(EcGetTemperature(2, &t, 1), 1);
+    EXPECT_FLOAT_EQ(t, boards::ecTempValue(1) / 1000.0f);
+}
+
 }  // namespace

@@ -74,8 +74,8 @@ TEST_F(EcExports, GpioGoesThroughTheEmbeddedControllerBackEnd) {
     ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC), 1);
     EXPECT_EQ(GPIOnExport(3), 1);
     EXPECT_EQ(GPIOnQueryId(7, 3), 1);
-    // An input line refuses the level; the write's own verdict is not looked at.
-    EXPECT_EQ(GPIOnSetLevel(7, true, 3), 1);
+    // An input line refuses the level, and so does the set.
+    EXPECT_EQ(GPIOnSetLevel(7, true, 3), 0);
     EXPECT_EQ(platform::readFile("/sys/class/gpio/gpio7/value"), "0\n");
     EXPECT_EQ(GPIOnExport(1), -2);
     bool flag = true;

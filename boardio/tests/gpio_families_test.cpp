@@ -188,8 +188,8 @@ TEST_F(SioGpioTest, StoreDisableExactlyYTurnsStoringOffForTheProcess) {
     ASSERT_EQ(SioGpio::GpioSetNodeExport(1), 1);
     EXPECT_FALSE(boardio::gpioflags::bUpdateConfig);
     std::string before = configXml();
-    EXPECT_EQ(SioGpio::GpioSetLevel(0, false, 1), 1);
     EXPECT_EQ(SioGpio::GpioSetDirection(0, false, 1), 1);
+    EXPECT_EQ(SioGpio::GpioSetLevel(0, true, 1), 1);
     EXPECT_EQ(configXml(), before);
     // Nothing turns it back on.
     setStoreDisable("N");
@@ -248,7 +248,7 @@ TEST_F(VordanGpioTest, ExtensionHeaderOffOrFirmwareSilentExportsTheExpanderOnly)
         ASSERT_EQ(SioGpio::GpioSetNodeExport(4), 1) << c.what;
         EXPECT_FALSE(boardio::gpioflags::extGpioSupport) << c.what;
         EXPECT_FALSE(platform::exists("/sys/class/gpio/gpio8")) << c.what;
-        EXPECT_EQ(SioGpio::GpioSetLevel(3, true, 4), 1) << c.what;
+        EXPECT_EQ(SioGpio::GpioSetDirection(3, true, 4), 1) << c.what;
         EXPECT_EQ(stored().directions, 0xFF) << c.what;
     }
     EXPECT_EQ(exported(), range(0, 7));

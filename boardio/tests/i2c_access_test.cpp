@@ -75,7 +75,7 @@ TEST_F(I2cAccess, SmbusOnlyAdapterReadsRegisterByRegister) {
     uint8_t w[1] = {0x10};
     uint8_t r[4] = {9, 9, 9, 9};
     EXPECT_EQ(boardio::I2cAccess(0, 0x2e, 2, w, 1, 3, r), 1);
-    EXPECT_EQ(std::vector<uint8_t>(r, r + 4), (std::vector<uint8_t>{0xaa, 0xbb, 0, 9}));
+    EXPECT_EQ(std::vector<uint8_t>(r, r + 4), (std::vector<uint8_t>{0xaa, 0xbb, 9, 9}));
     EXPECT_EQ(wire(0), (Log{"smbus 0x2e read_byte_data 0x10 -> 0xaa", "smbus 0x2e read_byte_data 0x11 -> 0xbb"}));
 }
 
@@ -97,8 +97,10 @@ TEST_F(I2cAccess, SmbusOnlyAdapterWithTwoByteRegisters) {
     EXPECT_EQ(wire(0), (Log{"smbus 0x57 write_word_data 0x01 0x5aff", "smbus 0x57 write_word_data 0x02 0xa500"}));
     EXPECT_EQ(emu::i2c::registers(board(), 0, 0x57, 0x01ff, 2), (std::vector<uint8_t>{0x5a, 0xa5}));
     clearWire();
-    EXPECT_EQ(boardio::I2cAccess(0, 0x57, 2, w, 2, 3, r), 1);
-    EXPECT_EQ(std::vector<uint8_t>(r, r + 3), (std::vector<uint8_t>{0x5a, 0xa5, 0}));
+    // A read buffer of exactly the bytes read: nothing is stored behind them.
+    std::vector<uint8_t> two(2, 9);
+    EXPECT_EQ(boardio::I2cAccess(0, 0x57, 3, w, 2, 3, two.data()), 1);
+    EXPECT_EQ(two, (std::vector<uint8_t>{0x5a, 0xa5}));
     EXPECT_EQ(wire(0), (Log{"smbus 0x57 write_byte_data 0x01 0xff", "smbus 0x57 receive_byte -> 0x5a",
                             "smbus 0x57 write_byte_data 0x02 0x00", "smbus 0x57 receive_byte -> 0xa5"}));
 }
@@ -107,13 +109,17 @@ TEST_F(I2cAccess, SmbusOnlyAdapterEdgeCounts) {
     uint8_t w[2] = {0x00, 0x01};
     uint8_t r[4] = {9, 9, 9, 9};
     // Nothing to write and nothing to read.
-    EXPECT_EQ(boardio::I2cAccess(0, 0x2e, 1, w, 1, 0, r), 0);
-    EXPECT_EQ(boardio::I2cAccess(0, 0x2e, 1, w, 1, 1, r), 0);
+    EXPECT_EQ(boardio::I2cAccess(0, 0x2e, 2, w, 1, 0, r), 0);
+    EXPECT_EQ(boardio::I2cAccess(0, 0x2e, 2, w, 1, 1, r), 0);
+    // Command bytes beyond the write count are never read.
+    EXPECT_EQ(boardio::I2cAccess(0, 0x2e, 1, w, 1, 2, r), -1);
+    EXPECT_EQ(boardio::I2cAccess(0, 0x2e, 2, w, 2, 2, r), -1);
+    EXPECT_EQ(boardio::I2cAccess(0, 0x2e, 0, nullptr, 1, 2, r), -1);
     // Without a command nothing is transferred: a write reports 1, a read
-    // stores only the terminating zero.
+    // stores nothing.
     EXPECT_EQ(boardio::I2cAccess(0, 0x2e, 3, w, 0, 0, r), 1);
     EXPECT_EQ(boardio::I2cAccess(0, 0x2e, 0, w, 3, 3, r), 1);
-    EXPECT_EQ(std::vector<uint8_t>(r, r + 4), (std::vector<uint8_t>{9, 9, 0, 9}));
+    EXPECT_EQ(std::vector<uint8_t>(r, r + 4), (std::vector<uint8_t>{9, 9, 9, 9}));
     EXPECT_TRUE(wire(0).empty());
     // The driver-owned address is taken all the same.
     EXPECT_EQ(boardio::I2cAccess(0, 0x50, 2, w, 1, 2, r), 1);

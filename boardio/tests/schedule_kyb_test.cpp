@@ -120,7 +120,13 @@ TEST_F(KybSchedule, DeviceFailures) {
 TEST_F(KybSchedule, RefusalsSendNothing) {
     EXPECT_EQ(set(5, 0, 0, 1, 0, 0), -1);
     for (int dow : {7, -1, 40}) EXPECT_EQ(set(3, 0, dow, 1, 0, 0), -1) << dow;
+    struct Time {
+        int hour, minute, second;
+    };
+    for (const Time& t : {Time{24, 0, 0}, Time{1, 60, 0}, Time{1, 0, 60}, Time{-1, 0, 0}, Time{99, 99, 99}})
+        EXPECT_EQ(set(2, 0, 0, t.hour, t.minute, t.second), -1) << t.hour << ":" << t.minute << ":" << t.second;
     EXPECT_EQ(takeRequests(), Requests{});
+    EXPECT_EQ(set(2, 0, 0, 23, 59, 59), 1);
     // Without power-on support the device is not tried.
     board().remove("/dev/wmi_hdmi_device");
     emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NoMarker);

@@ -175,20 +175,16 @@ TEST_F(PowerOn, AWeekWithoutActiveDaysSwitchesTheWakeOff) {
     EXPECT_EQ(opt("RtcWakeMode"), 0);
 }
 
-TEST_F(PowerOn, SwitchingTheWeekOffStillSetsTheWakeFromThePairsPassed) {
+TEST_F(PowerOn, SwitchingTheWeekOffLeavesTheWakeOff) {
     ASSERT_EQ(PowerScheduleSetFullWeek(1, true, 7, 30, X, X, X, X, X, X, X, X, X, X, X, X, false), 1);
     std::string lines = unitFile("brivanta-bootupfullweek.timer");
     takeToolCalls();
-    // Now Wednesday 10:00: Thursday 6:15 is next.
+    // Whatever days are passed with the switch off.
     ASSERT_EQ(PowerScheduleSetFullWeek(1, false, X, X, X, X, X, X, 6, 15, X, X, X, X, X, X, false), 1);
     EXPECT_FALSE(enabled("brivanta-bootupfullweek.timer"));
     EXPECT_EQ(unitFile("brivanta-bootupfullweek.timer"), lines);
-    EXPECT_EQ(takeOptionWrites(), (Writes{{"RtcWakeMode", "0"},
-                                          {"RtcWakeMode", "3"},
-                                          {"RtcWakeDay", "4"},
-                                          {"FixedTimeHour", "6"},
-                                          {"FixedTimeMin", "15"},
-                                          {"FixedTimeSec", "0"}}));
+    EXPECT_EQ(takeOptionWrites(), (Writes{{"RtcWakeMode", "0"}}));
+    EXPECT_EQ(opt("RtcWakeMode"), 0);
     // Off and off again: nothing is touched at all.
     ASSERT_EQ(PowerScheduleSetFullWeek(1, false, 1, 1, X, X, X, X, X, X, X, X, X, X, X, X, false), 1);
     EXPECT_EQ(takeOptionWrites(), Writes{});

@@ -151,14 +151,18 @@ TEST_F(SingleSchedule, AWeekdayWithoutADayNameIsRefusedAndNothingChanges) {
     }
 }
 
-TEST_F(SingleSchedule, AnUnknownModeStopsAnEnabledUnitAndFails) {
+TEST_F(SingleSchedule, AnUnknownFrequencyIsRefusedAndTheScheduleKept) {
     const char* unit = "brivanta-restart.timer";
     ASSERT_EQ(PowerScheduleSet(4, 2, 0, 0, 1, 0, 0, false), 1);
     std::string before = unitFile(unit);
-    EXPECT_EQ(PowerScheduleSet(4, 5, 0, 0, 1, 0, 0, false), 0);
-    EXPECT_FALSE(enabled(unit));
-    EXPECT_FALSE(active(unit));
-    EXPECT_EQ(unitFile(unit), before);
+    for (int freq : {5, -1}) {
+        takeToolCalls();
+        EXPECT_EQ(PowerScheduleSet(4, freq, 0, 0, 1, 0, 0, false), -1) << freq;
+        EXPECT_EQ(takeToolCalls(), (Calls{{"systemctl", "is-enabled", "brivanta-restartfullweek.timer"}}));
+        EXPECT_TRUE(enabled(unit));
+        EXPECT_TRUE(active(unit));
+        EXPECT_EQ(unitFile(unit), before);
+    }
 }
 
 TEST_F(SingleSchedule, TypesOutsideOneToFourFail) {

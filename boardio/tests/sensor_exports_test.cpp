@@ -2,6 +2,7 @@
 // function of each board kind.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "board_fixture.h"
@@ -65,6 +66,11 @@ TEST(SensorExports, EcBoardsOutsideTheMixedKinds) {
         EXPECT_FLOAT_EQ(v, boards::ecVoltValue(type == EC_5125_BOARD6 ? 1 : 2) / 1000.0f) << type;
         int rpm = -1;
         EXPECT_EQ(HwmGetFanSpeed(1, &rpm), type == EC_5125_BOARD6 ? -2 : 1) << type;
+        for (int id : {INT_MIN, -1, 0, INT_MAX}) {
+            EXPECT_EQ(HwmGetTemperature(id, &v), -2) << id;
+            EXPECT_EQ(HwmGetFanSpeed(id, &rpm), -2) << id;
+            EXPECT_EQ(HwmGetVoltage(id, 0, 0, &v), -2) << id;
+        }
     }
 }
 

@@ -11,9 +11,18 @@
 //   log-at-exit
 //       writes a line, then tries to write another after the log was
 //       released at exit, having removed the log file first.
+//   lock-as UID
+//       as user UID: takes and releases the board lock (0), 7 when it is
+//       refused with "Cannot create semaphore".
+//   ec-record-as UID
+//       as user UID: writes the watchdog record; the errno value, 0 done.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <ctime>
+#include <stdexcept>
 
 #include <chrono>
 #include <cstdlib>
@@ -27,6 +36,7 @@
 #include "core/cmutex.h"
 #include "emu/board.h"
 #include "platform/host.h"
+#include "watchdog/ec_wdt_record.h"
 
 namespace {
 
@@ -70,6 +80,34 @@ int holdUntil(const char* marker, const char* done) {
     return finished ? 0 : 5;
 }
 
+// The board is taken while still root: the test's tree is not open to others.
+bool becomeUser(const char* text) {
+    platform::host();
+    // The other user cannot write the board's log: its fallback below the
+    // working directory has to stay in the board tree.
+    const char* tree = std::getenv(emu::kTreeEnv);
+    if (!tree || ::chdir(tree) != 0) return false;
+    auto uid = static_cast<uid_t>(std::strtoul(text, nullptr, 10));
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0;
+}
+
+int lockAs(const char* uid) {
+    if (!becomeUser(uid)) return 2;
+    try {
+        boardio::CMutex lock("OtherUser");
+        if (lock.lock(0, 1) != 0) return 3;
+        lock.unlock();
+        return 0;
+    } catch (const std::runtime_error& e) {
+        return std::strcmp(e.what(), "Cannot create semaphore") == 0 ? 7 : 4;
+    }
+}
+
+int ecRecordAs(const char* uid) {
+    if (!becomeUser(uid)) return 2;
+    return boardio::ecwdt::writeRecord(static_cast<int64_t>(std::time(nullptr)));
+}
+
 void lateLine() {
     platform::host().unlink("/var/log/brivanta/log.txt");
     boardio::Log_Error("Late", "a line after the log was released");
@@ -80,6 +118,8 @@ void lateLine() {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "hold-lock") == 0) return holdLock(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "hold-until") == 0) return holdUntil(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "lock-as") == 0) return lockAs(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "ec-record-as") == 0) return ecRecordAs(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "log-at-exit") == 0) {
         // Registered before the log's own exit handler, so it runs after it.
         std::atexit(lateLine);

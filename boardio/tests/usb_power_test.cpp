@@ -36,6 +36,13 @@ protected:
         BoardTest::TearDown();
     }
     std::vector<UsbPowerWrite> writes() { return emu::usbPowerWrites(board()); }
+    // A port behind each of the ten switches, so the EC family's single
+    // operations follow the layouts alone.
+    void connectEveryEcSwitch() {
+        std::vector<emu::DmiPortConnector> ports;
+        for (int k = 1; k <= 10; ++k) ports.push_back({"P" + std::to_string(k), "SwNr-" + std::to_string(k)});
+        emu::setDmiPortConnectors(board(), ports);
+    }
     void setSwitch(int sw, const char* value) {
         board().writeFile(std::string(emu::kUsbPowerDir) + "/usb_power_switch" + std::to_string(sw), value);
     }
@@ -62,10 +69,12 @@ struct SwitchCase {
 
 TEST_F(UsbPower, LayoutsDecideWhichSwitchesAreWritten) {
     const SwitchCase cases[] = {
-        {"layout 2 writes all eight, mask unused", kEc, 2, -1, false, 0x0001, 0x0000, 1, walk(0, 7, 0)},
-        {"layout 3 writes 0-7 then 8 and 9", kEc, 3, -1, false, 0x0000, 0x0300, 1, walk(0, 9, 0x0300)},
+        {"layout 2 by mask", kEc, 2, -1, false, 0x0001, 0x0000, 1, {{0, 0}}},
+        {"layout 2 switch-off of one switch", kEc, 2, -1, false, 0x0002, 0x0000, 1, {{1, 0}}},
+        {"layout 2 writes at most eight", kEc, 2, -1, false, 0xFFFF, 0x0000, 1, walk(0, 7, 0)},
+        {"layout 3 writes 0-7 then 8 and 9", kEc, 3, -1, false, 0x03FF, 0x0300, 1, walk(0, 9, 0x0300)},
         {"layout 4 refuses switch 0 singly", kEc, 4, 0, true, 0, 0, 0, {}},
-        {"layout 4 writes switch 0 in a group", kEc, 4, -1, false, 0x0000, 0x0001, 1, walk(0, 7, 0x0001)},
+        {"layout 4 writes switch 0 in a group", kEc, 4, -1, false, 0x00FF, 0x0001, 1, walk(0, 7, 0x0001)},
         {"layout 4 single switch 3", kEc, 4, 3, false, 0, 0, 1, {{3, 0}}},
         {"layout 1 group by mask", kEc, 1, -1, false, 0x0025, 0x0004, 1, {{0, 0}, {2, 1}}},
         {"layout 7 is layout 1", kEc, 7, -1, false, 0x0003, 0x0001, 1, {{0, 1}, {1, 0}}},
@@ -78,7 +87,8 @@ TEST_F(UsbPower, LayoutsDecideWhichSwitchesAreWritten) {
         {"layout -1 group", kEc, -1, -1, false, 0xFFFF, 0xFFFF, 0, {}},
         {"switch 10", kEc, 3, 10, true, 0, 0, 0, {}},
         {"switch -1", kEc, 3, -1 - 1, true, 0, 0, 0, {}},
-        {"Super I/O ignores the mask", kSio, 5, -1, false, 0x0001, 0x0041, 1, walk(0, 6, 0x0041)},
+        {"Super I/O by mask", kSio, 5, -1, false, 0x0001, 0x0041, 1, {{0, 1}}},
+        {"Super I/O writes at most seven", kSio, 5, -1, false, 0xFFFF, 0x0041, 1, walk(0, 6, 0x0041)},
         {"Super I/O single switch 6", kSio, 5, 6, true, 0, 0, 1, {{6, 1}}},
         {"Super I/O single switch 7", kSio, 5, 7, true, 0, 0, 0, {}},
         {"Super I/O layout 1 single", kSio, 1, 0, true, 0, 0, -2, {}},
@@ -86,6 +96,7 @@ TEST_F(UsbPower, LayoutsDecideWhichSwitchesAreWritten) {
         {"Super I/O layout 0", kSio, 0, -1, false, 0x1, 0x1, 0, {}},
     };
     emu::addUsbPowerSwitches(board(), 10);
+    connectEveryEcSwitch();
     for (const auto& c : cases) {
         board().remove(board().stateDir() + "/events.log");
         int r = c.single == -1 ? UsbPowerCtrl::EnableUsbPowerGroup(c.mask, c.states, c.ioType, c.layout)
@@ -97,6 +108,7 @@ TEST_F(UsbPower, LayoutsDecideWhichSwitchesAreWritten) {
 
 TEST_F(UsbPower, OnlyLayoutFourRefusesSwitchZeroSilently) {
     emu::addUsbPowerSwitches(board(), 10);
+    connectEveryEcSwitch();
     EXPECT_EQ(UsbPowerCtrl::EnableUsbPowerSingle(0, true, kEc, 4), 0);
     EXPECT_EQ(UsbPowerCtrl::EnableUsbPowerSingle(8, true, kEc, 4), 0);
     auto log = board().readFile("/var/log/brivanta/log.txt").value_or("");
@@ -107,7 +119,8 @@ TEST_F(UsbPower, OnlyLayoutFourRefusesSwitchZeroSilently) {
 
 TEST_F(UsbPower, AGroupStopsAtTheFirstSwitchItCannotWrite) {
     emu::addUsbPowerSwitches(board(), 8);
-    EXPECT_EQ(UsbPowerCtrl::EnableUsbPowerGroup(0, 0x0300, kEc, 3), 0);
+    connectEveryEcSwitch();
+    EXPECT_EQ(UsbPowerCtrl::EnableUsbPowerGroup(0x03FF, 0x0300, kEc, 3), 0);
     EXPECT_EQ(writes(), walk(0, 7, 0));
 
     board().remove(std::string(emu::kUsbPowerDir) + "/usb_power_switch2");
@@ -118,6 +131,7 @@ TEST_F(UsbPower, AGroupStopsAtTheFirstSwitchItCannotWrite) {
 }
 
 TEST_F(UsbPower, WithoutTheSwitchFolderTheFamiliesAnswerDifferently) {
+    connectEveryEcSwitch();
     bool on = false;
     uint16_t states = 0xFFFF;
     EXPECT_EQ(UsbPowerCtrl::EnableUsbPowerSingle(1, true, kEc, 1), 0);
@@ -127,7 +141,7 @@ TEST_F(UsbPower, WithoutTheSwitchFolderTheFamiliesAnswerDifferently) {
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerStatusSingle(1, &on, kEc, 1), 0);
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerStatusSingle(1, &on, kSio, 5), 0);
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerStatusGroup(0x3, &states, kEc, 1), 0);
-    EXPECT_EQ(states, 0);
+    EXPECT_EQ(states, 0xFFFF) << "a failed read leaves the caller's word";
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerStatusGroup(0x3, &states, kSio, 5), -2);
 }
 
@@ -154,11 +168,11 @@ TEST_F(UsbPower, StatesAreReadByLayoutAndMask) {
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerStatusSingle(0, &on, kEc, 4), 0);
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerStatusSingle(0, &on, kSio, 1), -2);
 
-    // A switch that cannot be read ends the read; what was found stays.
+    // A switch that cannot be read ends the read; the caller's word stays.
     board().remove(std::string(emu::kUsbPowerDir) + "/usb_power_switch2");
-    states = 0;
+    states = 0xABCD;
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerStatusGroup(0x1F, &states, kEc, 1), 0);
-    EXPECT_EQ(states, 0x1);
+    EXPECT_EQ(states, 0xABCD);
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerStatusSingle(2, &on, kEc, 1), 0);
     EXPECT_TRUE(board().violations().empty());
 }
@@ -212,8 +226,8 @@ TEST_F(UsbPortMap, ThePortListMustFitTheBuffer) {
     std::memset(buf, 'x', sizeof buf);
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 10), -3);
     EXPECT_STREQ(buf, "PORT_1");
-    EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 14), -3) << "13 characters need 14 bytes and one spare";
-    EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 15), 1);
+    EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 13), -3);
+    EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 14), 1) << "13 characters and the terminator";
     EXPECT_STREQ(buf, "PORT_1,PORT_2");
     std::memset(buf, 'x', sizeof buf);
     EXPECT_EQ(UsbPowerCtrl::GetUsbPowerAvailableUsbPort(3, buf, 0), -3);
@@ -316,13 +330,21 @@ TEST_F(UsbPortStatus, IsReadOncePerPortAndDecidesTheAllDisabledChecks) {
     EXPECT_TRUE(optionsAsked().empty()) << "the status is learned once";
 }
 
-TEST_F(UsbPortStatus, AnUnreadableOptionCountsAsDisabled) {
+TEST_F(UsbPortStatus, AnUnreadableOptionCountsAsDisabledUntilItIsReadAgain) {
     emu::fwsetup::removeOption(board(), "USB Configuration/USB5");
     EXPECT_EQ(UsbPowerCtrl::GetAllUsbPortIsEnable(), 1);
-    EXPECT_FALSE(gUsbPortStatus.at("USB5"));
+    EXPECT_EQ(gUsbPortStatus.count("USB5"), 0u);
     bool all = false;
     EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableBySwitch(&all, 4), 1);
     EXPECT_TRUE(all);
+    // The firmware answers again: the next use asks for that port alone.
+    emu::fwsetup::setOption(board(), "USB Configuration/USB5", 1);
+    board().clearToolCalls();
+    EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableBySwitch(&all, 4), 1);
+    EXPECT_FALSE(all);
+    EXPECT_EQ(optionsAsked(), (std::vector<std::string>{"USB Configuration/USB5"}));
+    EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableBySwitch(&all, 4), 1);
+    EXPECT_EQ(optionsAsked().size(), 1u) << "and keeps the answer";
 }
 
 TEST_F(UsbPortStatus, APortBehindTwoSwitchesKeepsItsFirstAnswer) {
@@ -331,8 +353,7 @@ TEST_F(UsbPortStatus, APortBehindTwoSwitchesKeepsItsFirstAnswer) {
     emu::fwsetup::setOption(board(), "USB Configuration/Q", 0);
     EXPECT_EQ(UsbPowerCtrl::GetAllUsbPortIsEnable(), 1);
     EXPECT_EQ(gUsbPortStatus.size(), 2u);
-    EXPECT_EQ(optionsAsked(),
-              (std::vector<std::string>{"USB Configuration/P", "USB Configuration/Q", "USB Configuration/P"}));
+    EXPECT_EQ(optionsAsked(), (std::vector<std::string>{"USB Configuration/P", "USB Configuration/Q"}));
     bool all = true;
     EXPECT_EQ(UsbPowerCtrl::IsAllUsbPortDisableBySwitch(&all, 0), 1);
     EXPECT_FALSE(all);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "boardio_fixture.h"
+#include "emu/dmi.h"
 #include "emu/usb_power.h"
 #include "emu/watchdog.h"
 #include "platform/host.h"
@@ -43,6 +44,10 @@ protected:
 };
 
 TEST_F(EcBoardExports, WatchdogStartClearStop) {
+    EXPECT_EQ(WDogClearTimer(), 0);
+    EXPECT_EQ(WDogStart(-1), -1);
+    EXPECT_EQ(WDogStart(65536), -1);
+    EXPECT_FALSE(watchdog().running);
     EXPECT_EQ(WDogStart(90), 1);
     EXPECT_TRUE(watchdog().running);
     EXPECT_EQ(watchdog().timeout, 90);
@@ -84,8 +89,13 @@ TEST_F(EcBoardExports, UsbSwitchingUsesLayoutOneAndThePortMap) {
     unsigned short states = 0;
     EXPECT_EQ(HwmGetUsbPowerStatusGroup(0xFFFF, &states), 1);
     EXPECT_EQ(states, 0x05);
-    EXPECT_EQ(HwmEnableUsbPowerSingle(5, true), 0);
-    EXPECT_TRUE(logged("[EcUsbPowerCtrl.cpp] : EnableUsbPowerSingle - Unsupport SwitchNr, SwitchNr = 0x5"));
+    // Switches the board does not list are never switched, layout or not.
+    board().remove(board().stateDir() + "/events.log");
+    EXPECT_EQ(HwmEnableUsbPowerSingle(3, true), -2);
+    EXPECT_EQ(HwmEnableUsbPowerSingle(5, true), -2);
+    EXPECT_TRUE(emu::usbPowerWrites(board()).empty());
+    EXPECT_EQ(HwmEnableUsbPowerSingle(4, true), 1);
+    EXPECT_EQ(HwmEnableUsbPowerSingle(10, true), 0);
     bool on = false;
     EXPECT_EQ(HwmGetUsbPowerStatusSingle(2, &on), 1);
     EXPECT_TRUE(on);
@@ -124,9 +134,10 @@ TEST_F(BoardExports, ABoardWithoutTheWatchdogDriverSaysNoSuchDevice) {
 // EC kinds 2 to 4 get the mixed back-end, whose switches follow the EC kind's layout.
 TEST_F(BoardExports, MixedBoardsSwitchByTheirEcKind) {
     emu::addUsbPowerSwitches(board(), 10);
+    emu::setDmiPortConnectors(board(), {{"USB9", "SwNr-10"}});
     ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD3, GPIO_TYPE_EC), 1);
     EXPECT_EQ(HwmEnableUsbPowerSingle(9, false), 1);
-    EXPECT_EQ(HwmEnableUsbPowerGroup(0x0001, 0x0300), 1);
+    EXPECT_EQ(HwmEnableUsbPowerGroup(0x03FF, 0x0300), 1);
     std::vector<UsbPowerWrite> expected{{9, 0}};
     for (int sw = 0; sw <= 9; ++sw) expected.push_back({sw, sw >= 8 ? 1 : 0});
     EXPECT_EQ(emu::usbPowerWrites(board()), expected);
@@ -145,8 +156,12 @@ TEST_F(SioBoardExports, LayoutFiveSwitchesSevenAndTheWatchdogReportsItsTimeLeft)
     unsigned short supported = 0;
     EXPECT_EQ(HwmGetSupportedSwitchBitMap(&supported), 1);
     EXPECT_EQ(supported, 0x7F);
-    EXPECT_EQ(HwmEnableUsbPowerGroup(0x0001, 0x0041), 1);
+    EXPECT_EQ(HwmEnableUsbPowerGroup(0x007F, 0x0041), 1);
     EXPECT_EQ(emu::usbPowerWrites(board()).size(), 7u);
+    // Switches outside the mask stay as they are.
+    board().remove(board().stateDir() + "/events.log");
+    EXPECT_EQ(HwmEnableUsbPowerGroup(0x0002, 0x0000), 1);
+    EXPECT_EQ(emu::usbPowerWrites(board()), (std::vector<UsbPowerWrite>{{1, 0}}));
     char ports[16];
     EXPECT_EQ(HwmGetUsbPowerAvailableUsbPort(0, ports, sizeof ports), -2);
     bool disabled = false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board_fixture.h"
+#include "helper_process.h"
 #include "platform/host.h"
 #include "watchdog/ec_wdt.h"
 #include "watchdog/ec_wdt_record.h"
@@ -113,12 +114,28 @@ TEST_P(WatchdogBackends, StartKeepAliveAndStopDriveTheDevice) {
     EXPECT_EQ(device().expiries, 0);
 }
 
-TEST_P(WatchdogBackends, TimeoutZeroIsRefusedWithoutTouchingTheDevice) {
+// Opening the device would start it with its own 60 s.
+TEST_P(WatchdogBackends, TimeoutsOutsideTheDevicesRangeAreRefusedWithoutTouchingIt) {
     const Backend& b = GetParam();
-    EXPECT_EQ(b.set(0), -1);
-    EXPECT_EQ(b.enable(0), -1);
+    for (unsigned int seconds : {0u, 65536u, static_cast<unsigned int>(-1)}) {
+        EXPECT_EQ(b.set(seconds), -1) << seconds;
+        EXPECT_EQ(b.enable(seconds), -1) << seconds;
+    }
     EXPECT_FALSE(device().running);
     EXPECT_TRUE(board().events().empty());
+    EXPECT_EQ(b.set(65535), 1);
+    EXPECT_EQ(device().timeout, 65535);
+}
+
+TEST_P(WatchdogBackends, AClearNeverStartsAStoppedWatchdog) {
+    const Backend& b = GetParam();
+    EXPECT_EQ(b.keepAlive(), 0);
+    EXPECT_FALSE(device().running);
+    EXPECT_TRUE(board().events().empty());
+    ASSERT_EQ(b.set(30), 1);
+    ASSERT_EQ(b.disable(), 1);
+    EXPECT_EQ(b.keepAlive(), 0);
+    EXPECT_FALSE(device().running);
 }
 
 TEST_P(WatchdogBackends, ADeviceHeldByAnotherOpenerIsNotAvailable) {
@@ -271,7 +288,9 @@ TEST_F(EcRecordTrust, IsCreatedReadableByAllWritableByTheOwnerOnly) {
     EXPECT_EQ(st.st_size, 8);
 }
 
-TEST_F(EcRecordTrust, ForeignOrOpenObjectsAreRefused) {
+// Root's start and keep-alive replace a record it cannot trust; the
+// remaining-time query never reads one.
+TEST_F(EcRecordTrust, ForeignOrOpenObjectsAreReplacedByRoot) {
     struct Case {
         uid_t owner;
         mode_t mode;
@@ -287,16 +306,24 @@ TEST_F(EcRecordTrust, ForeignOrOpenObjectsAreRefused) {
         plant(c.owner, c.mode);
         unsigned int secs = 99;
         EXPECT_EQ(EcWDT::WatchDogTimerGetTimerValue(&secs), c.trusted ? 1 : 0) << c.owner << " " << std::oct << c.mode;
-        // The watchdog itself is started either way; only the record step fails.
-        EXPECT_EQ(EcWDT::WatchDogTimerSetTimerValue(30), c.trusted ? 1 : 0);
-        EXPECT_EQ(EcWDT::WatchDogTimerKeepAlive(), c.trusted ? 1 : 0);
-        EXPECT_TRUE(device().running);
-        // A stop removes whatever is there, so the next start works again.
-        EXPECT_EQ(EcWDT::WatchDogTimerDisableTimer(), 1);
         EXPECT_EQ(EcWDT::WatchDogTimerSetTimerValue(30), 1);
-        EXPECT_EQ(recordStat().st_uid, ::geteuid());
+        EXPECT_EQ(recordStat().st_uid, c.trusted ? c.owner : ::geteuid());
+        EXPECT_EQ(recordStat().st_mode & 07777, c.trusted ? c.mode : 0644u);
+        EXPECT_EQ(EcWDT::WatchDogTimerGetTimerValue(&secs), 1);
+        EXPECT_TRUE(device().running);
+        ASSERT_EQ(ecwdt::removeRecord(), 0);
+        plant(c.owner, c.mode);
+        EXPECT_EQ(EcWDT::WatchDogTimerKeepAlive(), 1);
+        EXPECT_EQ(recordStat().st_uid, c.trusted ? c.owner : ::geteuid());
+        EXPECT_EQ(EcWDT::WatchDogTimerDisableTimer(), 1);
         ASSERT_EQ(ecwdt::removeRecord(), 0);
     }
+}
+
+TEST_F(EcRecordTrust, AnotherUserRefusesAForeignRecordAndLeavesIt) {
+    plant(4321, 0666);
+    EXPECT_EQ(boardio::testing::runHelper({"ec-record-as", "4322"}), EPERM);
+    EXPECT_EQ(recordStat().st_uid, 4321u);
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ int UsbPowerCtrl::GetAllUsbPortIsEnable() {
         Log_Error(kTag, "%s, No any supported Switch", __func__);
         return 0;
     }
-    if (!gUsbPortStatus.empty()) return 1;
+    // An answer is kept for the process; a port whose option could not be
+    // read has none (it counts as disabled) and is asked again at the next use.
     for (const auto& list : gUsbPortInSwitch) {
         for (const auto& port : list) {
-            // A port whose option cannot be read counts as disabled.
+            if (gUsbPortStatus.count(port)) continue;  // a port behind two switches keeps its first answer
             bool enabled = false;
-            if (CheckUsbPortIsEnable(port, &enabled) != 1) enabled = false;
-            gUsbPortStatus.emplace(port, enabled);  // a port behind two switches keeps its first answer
+            if (CheckUsbPortIsEnable(port, &enabled) == 1) gUsbPortStatus.emplace(port, enabled);
         }
     }
     return 1;

@@ -18,6 +18,15 @@ int UsbPowerCtrl::EnableUsbPowerSingle(int switchNr, bool isEnable, uint8_t ioTy
     Log_Info(kTag, "%s - switchNr = %d, isEnable = %s, ioType = %d, modelType = %d", __func__, switchNr,
              isEnable ? "TRUE" : "FALSE", ioType, modelType);
     if (!validSwitch(switchNr)) return 0;
+    if (ioType && modelType > 0) {
+        // The supported switches of these boards are the ones the firmware
+        // names ports for (GetSupportedSwitchBitMap); no other is switched.
+        if (!gIsPortConnectorChecked) GetWmiPortConnectorInfoForUsbPower();
+        if (gUsbPortInSwitch[switchNr].empty()) {
+            Log_Info(kTag, "%s - switch %d has no USB port on this board", __func__, switchNr);
+            return -2;
+        }
+    }
     return ioType ? EcUsbPowerCtrl::EnableUsbPowerSingle(switchNr, isEnable, modelType)
                   : SioUsbPowerCtrl::EnableUsbPowerSingle(switchNr, isEnable, modelType);
 }
@@ -87,8 +96,8 @@ int UsbPowerCtrl::GetUsbPowerAvailableUsbPort(int switchNr, char* buffer, int bu
     std::string text;
     for (const auto& port : ports) {
         std::string next = text.empty() ? port : text + "," + port;
-        // The text and its terminator must stay shorter than the buffer.
-        if (next.size() + 1 >= static_cast<size_t>(bufferSize)) return -3;
+        // The text and its terminator must fit the buffer.
+        if (next.size() + 1 > static_cast<size_t>(bufferSize)) return -3;
         Log_Info(kTag, "USB Power Switch %d has usb port [%s]", switchNr, port.c_str());
         text = next;
         text.copy(buffer, text.size());

@@ -11,8 +11,7 @@ enum class UsbFamily { Ec, Sio };
 
 struct UsbSwitchLayout {
     uint16_t single;      // switches a single switch or state operation accepts
-    uint16_t groupWrite;  // switches a group switching walks, in ascending order
-    bool groupByMask;     // group switching skips switches whose mask bit is clear
+    uint16_t groupWrite;  // switches a group switching may write (by mask), in ascending order
     uint16_t groupState;  // switches a group state read may report (by mask)
 };
 

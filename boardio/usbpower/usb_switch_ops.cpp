@@ -60,8 +60,8 @@ int enableGroup(UsbFamily family, uint16_t mask, uint16_t states, int modelType)
         return 0;
     }
     for (int sw = 0; sw <= 9; ++sw) {
-        if (!(layout->groupWrite & switchBit(sw))) continue;
-        if (layout->groupByMask && !(mask & switchBit(sw))) continue;
+        // A switch outside the mask is left as it is, whatever the layout.
+        if (!(layout->groupWrite & mask & switchBit(sw))) continue;
         // The driver needs a pause between switches.
         delayMilliSeconds(10);
         Log_Debug(tag, "sysNodeName = %s/%s", dir, usbnode::attributeName(sw).c_str());
@@ -99,7 +99,6 @@ int statusGroup(UsbFamily family, uint16_t mask, uint16_t* states, int modelType
         return 0;
     }
     if (modelType <= 0) return 0;
-    *states = 0;
     char dir[usbnode::kDirSize] = {};
     int found = usbnode::findSwitchDir(dir);
     if (found != 0) {
@@ -108,12 +107,15 @@ int statusGroup(UsbFamily family, uint16_t mask, uint16_t* states, int modelType
     }
     auto layout = usbSwitchLayout(family, modelType);
     if (!layout) return kNotSupported;
+    // The caller's word changes only when every switch asked for was read.
+    uint16_t read = 0;
     for (int sw = 0; sw <= 9; ++sw) {
         if (!(layout->groupState & switchBit(sw)) || !(mask & switchBit(sw))) continue;
         int value = usbnode::readSwitch(dir, sw);
-        if (value < 0) return 0;  // the bits found so far stay
-        if (value == 1) *states = static_cast<uint16_t>(*states | switchBit(sw));
+        if (value < 0) return 0;
+        if (value == 1) read = static_cast<uint16_t>(read | switchBit(sw));
     }
+    *states = read;
     return 1;
 }
 

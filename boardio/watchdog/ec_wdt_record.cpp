@@ -46,21 +46,48 @@ int checkOwner(int fd) {
     return EPERM;
 }
 
+// Opens the record for writing, creating it when missing: a descriptor, or
+// -1 with *err set. An object left by another user would make every start and
+// keep-alive fail while the watchdog runs: root removes it and makes its own
+// (exclusively); anyone else refuses it.
+int openForWriting(int* err) {
+    std::string name = objectName();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, kMode);
+        if (fd >= 0) {
+            // The process's umask must not decide who may read it.
+            if (::fchmod(fd, kMode) == 0) return fd;
+            *err = errno;
+            ::close(fd);
+            return -1;
+        }
+        if (errno != EEXIST) break;
+        fd = ::shm_open(name.c_str(), O_RDWR, 0);
+        if (fd < 0) {
+            if (errno == ENOENT) continue;
+            break;
+        }
+        int refused = checkOwner(fd);
+        if (!refused) return fd;
+        ::close(fd);
+        if (::geteuid() != 0) {
+            *err = refused;
+            return -1;
+        }
+        Log_Error(kTag, "%s - removing the refused shm %s", __func__, kRecordName);
+        if (::shm_unlink(name.c_str()) != 0 && errno != ENOENT) break;
+    }
+    *err = errno ? errno : EPERM;
+    return -1;
+}
+
 }  // namespace
 
 int writeRecord(int64_t seconds) {
-    std::string name = objectName();
-    int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, kMode);
-    bool created = fd >= 0;
-    if (!created && errno == EEXIST) fd = ::shm_open(name.c_str(), O_RDWR, 0);
-    if (fd < 0) return errno;
+    int err = 0;
+    int fd = openForWriting(&err);
+    if (fd < 0) return err;
     ShmFd guard(fd);
-    if (created) {
-        // The process's umask must not decide who may read it.
-        if (::fchmod(fd, kMode) != 0) return errno;
-    } else if (int err = checkOwner(fd)) {
-        return err;
-    }
     if (::ftruncate(fd, sizeof seconds) != 0) return errno;
     if (::pwrite(fd, &seconds, sizeof seconds, 0) != static_cast<ssize_t>(sizeof seconds)) return errno ? errno : EIO;
     return 0;

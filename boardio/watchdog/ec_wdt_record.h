@@ -5,7 +5,8 @@
 // The object is created with mode 0644. An existing object is used only when
 // root or this process's user owns it and neither its group nor others may
 // write it: otherwise any local user could pre-create it and feed the
-// remaining-time query a time of their choosing.
+// remaining-time query a time of their choosing. A writer running as root
+// replaces such an object with its own.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace boardio::ecwdt {
 inline constexpr const char* kRecordName = "EcWDT";
 
 // Creates or overwrites the record. 0, or an errno value (EPERM for an
-// object refused as above).
+// object refused as above, when not running as root).
 int writeRecord(int64_t seconds);
 
 // 0 and the recorded time; ENOENT when there is no record; another errno

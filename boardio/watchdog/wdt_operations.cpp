@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "config/log.h"
+#include "wdt_attributes.h"
 #include "wdt_device.h"
 
 namespace boardio::wdtops {
@@ -17,6 +18,12 @@ int openDevice(const char* identity, const char* tag, const char* function) {
 }  // namespace
 
 int startWithTimeout(const char* identity, const char* tag, const char* function, int seconds) {
+    // Opening the device starts it with its own timeout, and a refused value
+    // would leave it running so: check before the open.
+    if (seconds < kMinTimeout || seconds > kMaxTimeout) {
+        Log_Error(tag, "%s - timeout %d out of range", function, seconds);
+        return -1;
+    }
     WdtDevice dev(openDevice(identity, tag, function));
     if (!dev.valid()) return -2;
     if (SetWDTTimeout(dev.fd(), seconds) < 0) {
@@ -27,6 +34,14 @@ int startWithTimeout(const char* identity, const char* tag, const char* function
 }
 
 int keepAlive(const char* identity, const char* tag, const char* function) {
+    // Opening a stopped watchdog would start it: a clear never does.
+    bool running = false;
+    int status = wdtattr::getStatus(identity, tag, function, &running);
+    if (status != 1) return status;
+    if (!running) {
+        Log_Error(tag, "%s - watchdog is not running", function);
+        return 0;
+    }
     WdtDevice dev(openDevice(identity, tag, function));
     if (!dev.valid()) return -2;
     if (SetWDTKeepAlive(dev.fd()) < 0) {

@@ -6,9 +6,17 @@
 
 namespace boardio::wdtops {
 
+// The timeouts a watchdog device takes (seconds).
+inline constexpr int kMinTimeout = 1;
+inline constexpr int kMaxTimeout = 65535;
+
 // Starts the watchdog (opening starts it) and sets its timeout; the close
-// leaves it running with the new timeout.
+// leaves it running with the new timeout. A timeout outside the device's
+// range gives -1 and the device is not opened.
 int startWithTimeout(const char* identity, const char* tag, const char* function, int seconds);
+// Restarts the countdown of a running watchdog. One that is not running
+// (its "state" attribute) gives 0 and is not opened, so it stays stopped;
+// an unreadable state gives 0, a missing class directory -2.
 int keepAlive(const char* identity, const char* tag, const char* function);
 // Magic close: the watchdog stops.
 int stop(const char* identity, const char* tag, const char* function);

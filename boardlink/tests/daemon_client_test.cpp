@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "board_workdir.h"
 #include "daemon_support.h"
 #include "pipe_client.h"
 
@@ -25,6 +26,9 @@ public:
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A client works in the board tree (its relative paths).
+            const char* tree = std::getenv(emu::kTreeEnv);
+            if (!tree || ::chdir(tree) != 0) ::_exit(125);
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
             ::close(in[1]);
@@ -159,8 +163,16 @@ TEST_F(SilentBoardClient, BeepWithoutBuzzer) {
 // cannot make its queues and says so.
 TEST_F(DaemonClient, QueueLimitOfAnotherUser) {
     constexpr uid_t kNobody = 65534;
-    // The clients read the board tree (not written to).
+    // The clients read the board tree (not written to), so they may pass
+    // through the test's folders above it.
     ASSERT_EQ(::chmod(board().root().c_str(), 0755), 0);
+    for (auto dir = std::filesystem::path(board().root()).parent_path(); dir.has_relative_path();
+         dir = dir.parent_path()) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        if (st.st_mode & S_IXOTH) break;
+        ASSERT_EQ(::chmod(dir.c_str(), (st.st_mode & 07777) | S_IXOTH), 0);
+    }
     startDaemon();
     std::vector<std::unique_ptr<ClientProcess>> clients;
     // Room for nine and a half queues (as the usual 800 KiB are for queues
@@ -191,9 +203,11 @@ protected:
     void SetUp() override {
         DaemonClient::SetUp();
         board().mkdirs("/var/log/brivanta");
+        work_ = std::make_unique<WorkInBoard>(board().root());
     }
     void TearDown() override {
         client_.reset();
+        work_.reset();
         DaemonClient::TearDown();
     }
     TeskPipeClient& client() {
@@ -219,6 +233,7 @@ protected:
         ::mq_close(q);
     }
 
+    std::unique_ptr<WorkInBoard> work_;
     std::unique_ptr<TeskPipeClient> client_;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "board_workdir.h"
 #include "boardlink/boardlink.h"
 #include "handle_names.h"
 #include "platform/process.h"
@@ -47,7 +48,13 @@ protected:
     void SetUp() override {
         boardlink::testing::useSmallQueues();
         BoardTest::SetUp();
+        work_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
     }
+    void TearDown() override {
+        work_.reset();
+        BoardTest::TearDown();
+    }
+    std::unique_ptr<boardlink::testing::WorkInBoard> work_;
 };
 
 // Every output a function could write, filled with a pattern.

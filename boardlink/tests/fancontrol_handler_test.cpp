@@ -1,6 +1,6 @@
-// The "fancontrol" handler on a manager of an emulated fan board: the
-// preset curves reaching the fan chips, and the curve set by step with its
-// log lines and its buffers.
+// The "fancontrol" handler's curve set by step on a manager of an emulated
+// fan board: its log lines in order, and lists too short for the step count
+// (the other operations are conformance rows).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,9 +20,8 @@ using boardlink::protocol::Json;
 namespace protocol = boardlink::protocol;
 namespace fw = emu::fwsetup;
 
-// KBS-25A (Super I/O fans 0 and 1) and KBE-16A (embedded-controller fans).
+// KBS-25A: Super I/O fans 0 and 1.
 constexpr int kSioFanModel = 25;
-constexpr int kEcFanModel = 16;
 
 class FanHandler : public ::testing::Test {
 protected:
@@ -69,46 +68,6 @@ protected:
     std::unique_ptr<HandlerContext> context_;
 };
 
-// "normal" puts every fan the board has on its preset curve from the
-// firmware's table; the bridge's own curve read shows what the chip holds.
-TEST_F(FanHandler, NormalPutsTheFansOnThePresetCurves) {
-    for (int model : {kSioFanModel, kEcFanModel}) {
-        SCOPED_TRACE(model);
-        useModel(model);
-        const bool sio = model == kSioFanModel;
-        // Per fan: temperatures (EC: on and off), then set points that the
-        // EC's percent scale keeps exactly.
-        std::vector<uint8_t> table;
-        for (uint8_t f = 0; f < 5; ++f) {
-            for (uint8_t p = 0; p < 4; ++p) table.push_back(static_cast<uint8_t>(20 + 15 * p + f));
-            if (!sio)
-                for (uint8_t p = 0; p < 4; ++p) table.push_back(static_cast<uint8_t>(18 + 15 * p + f));
-            for (uint8_t p = 0; p < 4; ++p) table.push_back(static_cast<uint8_t>(51 * (p + 1)));
-        }
-        fw::setOptionData(board(), "NSMF", table);
-
-        Json reply = ask({{"method", "set"}, {"func", "fancontrol"}, {"mode", "normal"}});
-        EXPECT_EQ(reply.at("param"), (Json{{"func", "fancontrol"}, {"method", "set"}, {"result", 1}}));
-        int fans = 0;
-        for (unsigned f = 0; f < 5; ++f) {
-            Json support = ask({{"method", "get"}, {"func", "fansupport"}, {"fanId", f}}).at("param");
-            if (!support.value("support", false)) continue;
-            ++fans;
-            Json curve = ask({{"method", "get"},
-                              {"func", "fancontrol"},
-                              {"mode", "fandataByFanStep"},
-                              {"fanId", f},
-                              {"stepcount", 4}})
-                             .at("param");
-            ASSERT_EQ(curve.value("result", 0), 1) << curve;
-            EXPECT_EQ(curve.at("templist"), (Json{20 + f, 35 + f, 50 + f, 65 + f})) << "fan " << f;
-            EXPECT_EQ(curve.at("fdrpmlist"), (Json{51, 102, 153, 204})) << "fan " << f;
-        }
-        EXPECT_GE(fans, 1);
-        EXPECT_TRUE(board().violations().empty());
-    }
-}
-
 TEST_F(FanHandler, CurveByStepLogsEachPointThenSetsIt) {
     useModel(kSioFanModel);
     Json reply = ask(byStep(4, {30, 40, 50, 60}, {64, 128, 192, 255}, 1));
@@ -148,85 +107,6 @@ TEST_F(FanHandler, CurveByStepWithTooFewPointsCallsNothing) {
         EXPECT_TRUE(board().toolCalls().empty()) << "the manager touched the firmware";
         EXPECT_EQ(fw::optionValue(board(), "TESKFanMode"), 1) << "still NORMAL";
     }
-}
-
-// The manager gets the step count as sent and refuses anything but 4 and
-// 8; the handler's buffers take at most 8 points whatever the lists hold.
-TEST_F(FanHandler, CurveByStepBuffersHoldEightPoints) {
-    useModel(kSioFanModel);
-    std::vector<unsigned> nine = {21, 22, 23, 24, 25, 26, 27, 28, 29};
-    std::vector<unsigned> nineDuties = {31, 32, 33, 34, 35, 36, 37, 38, 39};
-    std::vector<unsigned> six = {30, 40, 50, 60, 70, 80};
-
-    Json reply = ask(byStep(6, six, six));
-    EXPECT_EQ(reply.at("param").at("result"), -1);
-    std::vector<std::string> expected;
-    for (int i = 1; i <= 6; ++i)
-        expected.push_back("Process TempArray data temp" + std::to_string(i) + " = " + std::to_string(20 + 10 * i));
-    for (int i = 1; i <= 6; ++i)
-        expected.push_back("Process FDRPMArray data fdrpm" + std::to_string(i) + " = " + std::to_string(20 + 10 * i));
-    EXPECT_EQ(curveLines(), expected);
-
-    board_->clearLog();
-    EXPECT_EQ(ask(byStep(9, nine, nineDuties)).at("param").at("result"), -1);
-    EXPECT_EQ(curveLines().size(), 18u);
-
-    // Longer lists than the step count: the first points are the curve.
-    EXPECT_EQ(ask(byStep(4, nine, nineDuties)).at("param").at("result"), 1);
-    Json curve =
-        ask({{"method", "get"}, {"func", "fancontrol"}, {"mode", "fandataByFanStep"}, {"fanId", 0}, {"stepcount", 4}});
-    EXPECT_EQ(curve.at("param").at("templist"), (Json{21, 22, 23, 24}));
-    EXPECT_EQ(curve.at("param").at("fdrpmlist"), (Json{31, 32, 33, 34}));
-}
-
-// Requests whose whole reply "param" is fixed, on the Super I/O fan board.
-TEST_F(FanHandler, RepliesOfTheOtherOperations) {
-    useModel(kSioFanModel);
-    struct Case {
-        Json request;
-        std::string param;  // the reply's "param" as written, or "error"
-    };
-    const Case cases[] = {
-        // "fanmodenum" takes only a number, "fanmode" only a boolean (true
-        // is mode 1).
-        {{{"method", "set"}, {"func", "fanmodenum"}, {"mode", 3}},
-         R"({"func":"fanmodenum","method":"set","result":1})"},
-        {{{"method", "set"}, {"func", "fanmode"}, {"mode", 1}}, "error"},
-        {{{"method", "set"}, {"func", "fanmodenum"}, {"mode", true}}, "error"},
-        {{{"method", "get"}, {"func", "fanmodenum"}}, R"({"func":"fanmodenum","method":"get","mode":3,"result":1})"},
-        {{{"method", "set"}, {"func", "fanmode"}, {"mode", true}}, R"({"func":"fanmode","method":"set","result":1})"},
-        {{{"method", "get"}, {"func", "fanmodenum"}}, R"({"func":"fanmodenum","method":"get","mode":1,"result":1})"},
-        {{{"method", "set"}, {"func", "fanmodenum"}, {"mode", 7}},
-         R"({"func":"fanmodenum","method":"set","result":-1})"},
-        {{{"method", "set"},
-          {"func", "fancontrol"},
-          {"mode", "manualByFan"},
-          {"fanData", {{"fanId", 1}, {"temp1", 300}}}},
-         R"({"func":"fancontrol","method":"set","result":-1})"},
-        {{{"method", "set"}, {"func", "fancontrol"}, {"mode", "manualByFan"}},
-         R"({"func":"fancontrol","method":"set","result":0})"},
-        {{{"method", "set"}, {"func", "fancontrol"}, {"mode", "fanModeWithNsmf"}},
-         R"({"func":"fancontrol","method":"set","result":0})"},
-        {{{"method", "get"}, {"func", "fancontrol"}, {"mode", "nsmfdataByFanStep"}, {"fanId", 0}, {"stepcount", 4}},
-         R"({"func":"fancontrol","method":"get","result":0})"},
-        {{{"method", "get"}, {"func", "fancontrol"}, {"mode", "nsmfdata"}},
-         R"({"func":"fancontrol","method":"get","result":0})"},
-        {{{"method", "get"}, {"func", "fancontrol"}, {"mode", "fandataByFan"}, {"fanId", 7}},
-         R"({"func":"fancontrol","method":"get","result":-1})"},
-        {{{"method", "get"}, {"func", "functionsupport"}, {"funType", 11}},
-         R"({"func":"functionsupport","method":"get","result":1,"support":false})"},
-        {{{"method", "get"}, {"func", "fanspeed"}}, R"({"func":"fanspeed","method":"get","result":0})"},
-    };
-    for (const Case& c : cases) {
-        Json reply = ask(c.request);
-        if (c.param == "error")
-            EXPECT_TRUE(isError(reply)) << c.request << " -> " << reply;
-        else
-            EXPECT_EQ(reply.contains("param") ? protocol::dump(reply["param"]) : "none", c.param) << c.request;
-    }
-    EXPECT_EQ(fw::optionValue(board(), "TESKFanMode"), 1);
-    EXPECT_EQ(ask({{"func", "fancontrol"}, {"mode", "normal"}}),
-              (Json{{"msgtype", "response"}, {"trans_id", 5}, {"type", "fancontrol"}}));
 }
 
 }  // namespace

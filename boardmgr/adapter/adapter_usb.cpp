@@ -19,6 +19,10 @@ constexpr int kSwitchCount = 10;
 constexpr unsigned int kSwitchByteLimit = 1024;
 // This model's firmware keeps no per-port disable settings to ask about.
 constexpr int kModelWithoutPortDisable = 36;
+// A refresh blocks its caller (and holds the ports off) for the whole interval.
+constexpr int kMaxRefreshIntervalMs = 10000;
+
+bool intervalAccepted(int interval) { return interval >= 0 && interval <= kMaxRefreshIntervalMs; }
 
 void sleepMilliseconds(int interval) {
     if (interval > 0) platform::host().sleepFor(std::chrono::milliseconds(interval));
@@ -120,6 +124,7 @@ int CHwIoAdapter::SetUsbPowerByGroup(unsigned int switchByte) {
 int CHwIoAdapter::RefreshUsbPowerBySingle(int switchNr, int interval) {
     UTIL::Log_Info(kTag, "RefreshUsbPowerBySingle(switch=%d)", switchNr);
     if (!switchSupported(mUsbSwitchBitmap, switchNr)) return -2;
+    if (!intervalAccepted(interval)) return -1;
     if (mModelInfo.mCurrentModelType != kModelWithoutPortDisable) {
         bool allDisabled = false;
         int result = 0;
@@ -148,7 +153,7 @@ int CHwIoAdapter::RefreshUsbPowerBySingle(int switchNr, int interval) {
 
 int CHwIoAdapter::RefreshUsbPowerByGroup(unsigned int switchByte, int interval) {
     UTIL::Log_Info(kTag, "RefreshUsbPowerByGroup(switchByte=%d)", static_cast<int>(switchByte));
-    if (!switchByteAccepted(mUsbSwitchBitmap, switchByte)) return -1;
+    if (!switchByteAccepted(mUsbSwitchBitmap, switchByte) || !intervalAccepted(interval)) return -1;
     if (mModelInfo.mCurrentModelType != kModelWithoutPortDisable) {
         bool allDisabled = false;
         int result = 0;

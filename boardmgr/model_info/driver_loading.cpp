@@ -85,5 +85,7 @@ void ModelInfo::LoadDriverModule() {
     if (isWDTSupported() && !LoadWDTDriver()) UTIL::Log_Error(kTag, "Enable WDT Driver FAIL");
     if (isHwMonitorSupported() && !LoadHwmonDriver()) UTIL::Log_Error(kTag, "Enable Hwmon Driver FAIL");
     if (isUsbSupported() && !LoadUSBDriver()) UTIL::Log_Error(kTag, "Enable USB Driver FAIL");
-    if (!LoadQELDWmiDriver()) UTIL::Log_Error(kTag, "Enable QELD Wmi Driver FAIL");
+    // Only the hardware monitor column of the Kyb mini PC names the WMI
+    // driver; on every other board there is nothing to load, not a failure.
+    if (mHwmonType == 4 && !LoadQELDWmiDriver()) UTIL::Log_Error(kTag, "Enable QELD Wmi Driver FAIL");
 }

@@ -19,7 +19,11 @@ ModelInfo::ModelInfo() {
     if (!mDmiData) mDmiData = std::make_unique<DmiData>();
     UTIL::GetDMIstringParsedData(*mDmiData);
     init();
-    ConvertedFanId2IoFanId(mDmiData->mFanMapText);
+    // Without a fan map in the record the map comes from libboardio's
+    // firmware fan tables, which answer only once the adapter has
+    // initialised libboardio: asking now would only fail (with libboardio's
+    // error line on every start), so the first use builds it.
+    if (mDmiData->mFanMapText.size() > 4) ConvertedFanId2IoFanId(mDmiData->mFanMapText);
     LoadDriverModule();
 }
 

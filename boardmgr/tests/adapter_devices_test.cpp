@@ -118,7 +118,7 @@ TEST_F(AdapterDevices, BeepUsesTheModelsBuzzer) {
             ASSERT_FALSE(events.empty());
             EXPECT_EQ(events.front(), c.speakerEvent);
         } else {
-            EXPECT_TRUE(events.empty());
+            for (const auto& e : events) EXPECT_NE(e.rfind("ioperm", 0), 0u) << "the speaker is left alone: " << e;
         }
         bool gpioLine = false;
         for (const auto& l : b().logLines()) gpioLine |= l.find(kGpioBuzzer) != std::string::npos;

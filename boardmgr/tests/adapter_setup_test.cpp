@@ -65,6 +65,18 @@ TEST(AdapterSetUp, EachBackEndKindGetsItsInitialisation) {
     }
 }
 
+// A normal start on a model board logs no error line: on a board an error
+// line means a fault. Only the mixed-back-end models read modelConfig.xml.
+TEST(AdapterSetUp, ANormalStartLogsNoErrorLine) {
+    for (int model : {5, 16, 22, 26, 28, 30, 32, 34}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        ManagerBoard b(model);
+        CHwIoAdapter adapter;
+        ASSERT_TRUE(adapter.isModelSupported());
+        for (const auto& line : b.logLines()) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
+    }
+}
+
 TEST(AdapterSetUp, ABoardOutsideTheFixedListWithEcGpioGetsTheEcInitialisation) {
     // Model 7 takes its GPIO access type from the OEM record: source 39 is
     // the embedded controller's first GPIO channel (access type 3).

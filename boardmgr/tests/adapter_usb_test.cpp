@@ -53,6 +53,12 @@ TEST_F(EcUsbPower, OnlySupportedSwitchesAndSmallEnoughBytesPass) {
     EXPECT_EQ(adapter.SetUsbPowerByGroup(0b10000), -1);  // above the bitmap
     EXPECT_EQ(adapter.SetUsbPowerByGroup(1024), -1);
     EXPECT_EQ(adapter.RefreshUsbPowerByGroup(0b10000, 10), -1);
+    // A refresh interval between 0 and 10 s; 23 days would hold the ports off that long.
+    for (int interval : {-1, 10001, 23 * 24 * 3600 * 1000}) {
+        EXPECT_EQ(adapter.RefreshUsbPowerBySingle(1, interval), -1) << interval;
+        EXPECT_EQ(adapter.RefreshUsbPowerByGroup(0b0010, interval), -1) << interval;
+    }
+    EXPECT_EQ(b.board().clockOffsetNs(), 0);
     EXPECT_TRUE(emu::usbPowerWrites(b.board()).empty());
     // Every supported switch takes the state of its bit.
     EXPECT_EQ(adapter.SetUsbPowerByGroup(0b0101), 1);
@@ -80,12 +86,12 @@ TEST_F(EcUsbPower, SwitchingAndReading) {
 
 TEST_F(EcUsbPower, RefreshSwitchesOffWaitsThenOn) {
     setSwitch(2, false);
-    EXPECT_EQ(adapter.RefreshUsbPowerBySingle(2, 500), 1);
+    EXPECT_EQ(adapter.RefreshUsbPowerBySingle(2, 10000), 1);
     auto w = writesOf(2);
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].first, 0);
     EXPECT_EQ(w[1].first, 1);
-    EXPECT_EQ(w[1].second - w[0].second, 500 * kMs);
+    EXPECT_EQ(w[1].second - w[0].second, 10000 * kMs);
     EXPECT_TRUE(switchOn(2));
 }
 
@@ -123,6 +129,9 @@ TEST_F(EcUsbPower, PortMaps) {
     char names[64] = {};
     EXPECT_EQ(adapter.GetUsbPowerAvailableUsbPort(1, names, sizeof names), 1);
     EXPECT_STREQ(names, "USB2");
+    char exact[5] = {};  // "USB2" and its terminator
+    EXPECT_EQ(adapter.GetUsbPowerAvailableUsbPort(1, exact, sizeof exact), 1);
+    EXPECT_STREQ(exact, "USB2");
     char small[4];
     EXPECT_EQ(adapter.GetUsbPowerAvailableUsbPort(1, small, sizeof small), -4);
     EXPECT_TRUE(b.logged("CHwIoAdapter", "Fail to GetUsbPowerAvailableUsbPort, need more data size."));

@@ -181,16 +181,16 @@ private:
     mqd_t queue_ = static_cast<mqd_t>(-1);
 };
 
-// Makes libboardio's board lock unusable (a semaphore others could write):
-// every locked libboardio call then throws "Cannot create semaphore".
+// Makes libboardio's board lock unusable (a folder where the semaphore should
+// be, which no process can open): every locked libboardio call then throws
+// "Cannot create semaphore".
 class PoisonedBoardLock {
 public:
     PoisonedBoardLock() : name_(boardio::boardLockName()) {
-        sem_t* sem = ::sem_open(name_.c_str(), O_CREAT, 0600, 1);
-        if (sem != SEM_FAILED) ::sem_close(sem);
-        ::chmod(platform::semaphoreFile(name_).c_str(), 0666);
+        ::sem_unlink(name_.c_str());
+        ::mkdir(platform::semaphoreFile(name_).c_str(), 0700);
     }
-    ~PoisonedBoardLock() { ::chmod(platform::semaphoreFile(name_).c_str(), 0600); }
+    ~PoisonedBoardLock() { ::rmdir(platform::semaphoreFile(name_).c_str()); }
     PoisonedBoardLock(const PoisonedBoardLock&) = delete;
     PoisonedBoardLock& operator=(const PoisonedBoardLock&) = delete;
 

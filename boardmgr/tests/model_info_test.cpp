@@ -78,6 +78,16 @@ TEST(ModelIdentification, EveryProfileIdentifiesAsItsModel) {
     }
 }
 
+// A board of each model identifies itself and loads its drivers without an
+// error line: on a board an error line means a fault.
+TEST(ModelIdentification, EveryModelBoardIdentifiesWithoutAnErrorLine) {
+    for (const auto& row : models::modelTable()) {
+        ModelBoard b(row.model);
+        b.identify();
+        EXPECT_FALSE(b.logged("[error]")) << "model " << row.model << ":\n" << b.log();
+    }
+}
+
 TEST(ModelIdentification, EveryKeyNamesItsOwnModelAndTheTestOrderSettlesOverlaps) {
     ModelBoard b(0);
     ModelInfo& m = b.identify();
@@ -126,7 +136,8 @@ TEST(ModelIdentification, UnidentifiedBoardGetsTheModelZeroColumns) {
     // The drivers of the model-0 columns are still loaded.
     EXPECT_EQ(b.modprobes(), (std::vector<std::string>{"gpio_nct6116d", "wdt-nuvwdts", "hwmon-nct6116d"}));
     EXPECT_TRUE(b.logged("MODEL 0"));
-    EXPECT_TRUE(b.logged("Enable QELD Wmi Driver FAIL"));
+    // No column names the WMI driver: nothing to load, no failure.
+    EXPECT_FALSE(b.logged("Enable QELD Wmi Driver FAIL"));
     EXPECT_FALSE(b.logged("Enable GPIO Driver FAIL"));
 }
 

@@ -1,6 +1,5 @@
 // Trimming, upper-casing and the case-blind key matching of board names.
 #include <cctype>
-#include <regex>
 
 #include "util/util.h"
 
@@ -21,14 +20,22 @@ bool ContainsVectorElm(const std::string& text, const std::vector<std::string>& 
     return false;
 }
 
+// Plain scans: the board-name checks run on every sensor read, where a
+// pattern matcher costs more than the read itself.
+namespace {
+bool blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+}  // namespace
+
 std::string LTrim(const std::string& s) {
-    static const std::regex leading("^\\s+");
-    return std::regex_replace(s, leading, "");
+    size_t start = 0;
+    while (start < s.size() && blank(s[start])) ++start;
+    return s.substr(start);
 }
 
 std::string RTrim(const std::string& s) {
-    static const std::regex trailing("\\s+$");
-    return std::regex_replace(s, trailing, "");
+    size_t end = s.size();
+    while (end > 0 && blank(s[end - 1])) --end;
+    return s.substr(0, end);
 }
 
 std::string Trim(const std::string& s) { return LTrim(RTrim(s)); }

@@ -18,6 +18,11 @@ std::string semaphoreFile(const std::string& ipcName) {
     return "/dev/shm/sem." + (start == std::string::npos ? std::string() : ipcName.substr(start));
 }
 
+std::string sharedMemoryFile(const std::string& ipcName) {
+    size_t start = ipcName.find_first_not_of('/');
+    return "/dev/shm/" + (start == std::string::npos ? std::string() : ipcName.substr(start));
+}
+
 int statSemaphore(const std::string& ipcName, struct stat* st) { return ::stat(semaphoreFile(ipcName).c_str(), st); }
 
 

@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<std::string> shippedFailoverList() {
-    QFile f(SERVICE_CONFIG_DIR "/KybPlayerFailover.xml");
+    QFile f(QString(SERVICE_CONFIG_DIR) + "/KybPlayerFailover.xml");
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&f);
     std::vector<std::string> codes;

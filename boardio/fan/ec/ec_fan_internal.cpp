@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kPathMax = 256;
 
 bool findHwmon(char* dir, bool logMissing) {
-    if (findSysNode("/sys/class/hwmon", "name", kEcFanHwmonName, dir, kPathMax) == 0) return true;
+    if (findHwmonByName(kEcFanHwmonName, dir, kPathMax) == 0) return true;
     if (logMissing) Log_Error(ECFAN_CTL_LOG_TAG, "hwmon_it5125 not found");
     return false;
 }
@@ -84,11 +84,17 @@ int EcSetFanTestMode(int d, int mode) {
     std::string enable = pwmAttr(d) + "_enable";
     int value = mode == 0 ? 1 : 0;
     int err = sysfs_write_attr(dir, enable.c_str(), value);
-    // DISABLE runs the fan at full speed; that write's result is not looked at.
-    if (mode == 0) sysfs_write_attr(dir, pwmAttr(d).c_str(), 255);
     if (err != 0) {
         Log_Error(ECFAN_CTL_LOG_TAG, "%s write %d fail error %d", enable.c_str(), value, err);
         return 0;
+    }
+    // DISABLE runs the fan at full speed: a fan left at its old duty has not been set.
+    if (mode == 0) {
+        std::string pwm = pwmAttr(d);
+        if ((err = sysfs_write_attr(dir, pwm.c_str(), 255)) != 0) {
+            Log_Error(ECFAN_CTL_LOG_TAG, "%s write %d fail error %d", pwm.c_str(), 255, err);
+            return 0;
+        }
     }
     return 1;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <regex>
 
+#include "attribute_faults.h"
 #include "emu/fan_attributes.h"
 
 namespace emu {
@@ -38,6 +39,10 @@ public:
         static const std::regex number("-?[0-9]{1,9}");
         if (!std::regex_match(text, number)) {
             errno = EINVAL;
+            return -1;
+        }
+        if (int err = attributeWriteFault(*board_, path_)) {
+            errno = err;
             return -1;
         }
         board_->writeFile(path_, std::to_string(std::stol(text)) + "\n");

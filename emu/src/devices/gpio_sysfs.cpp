@@ -6,6 +6,7 @@
 #include <optional>
 #include <regex>
 
+#include "attribute_faults.h"
 #include "attribute_file.h"
 #include "emu/gpio_chips.h"
 #include "path_util.h"
@@ -127,6 +128,7 @@ public:
         std::string dirTree = *board.map(node + "/direction");
         std::string valueTree = *board.map(node + "/value");
         return std::make_unique<AttributeFile>(tree, contents, [=](const std::string& data) {
+            if (int err = attributeWriteFault(board, p)) return err;
             std::string word = trimmed(data);
             if (isDirection) {
                 if (word == "in") {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "attribute_faults.h"
 #include "emu/usb_power.h"
 #include "text_file.h"
 
@@ -49,6 +50,10 @@ public:
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
         if (text != "0" && text != "1") {
             errno = EINVAL;
+            return -1;
+        }
+        if (int err = attributeWriteFault(board_, path_)) {
+            errno = err;
             return -1;
         }
         board_.writeFile(path_, text + "\n");

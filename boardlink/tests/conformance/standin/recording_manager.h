@@ -55,6 +55,42 @@ public:
                                        int friMinute, int satHour, int satMinute, int sunHour, int sunMinute,
                                        bool startWhenAvailable);
 
+    // --- fan control (standin/recording_fancontrol.cpp)
+    // Curve buffers are recorded whole (the handler's 8 points) as arrays;
+    // curve outputs: "templist" and "fdrpmlist" arrays, or "temp1".."fdrpm4".
+    int GetFunctionSupport(int funType, bool* supported);
+    int GetFanControlFanMode(int* mode);
+    int SetFanControlFanMode(int mode);
+    int GetFanControlFanSupport(unsigned int fan, bool* supported);
+    int SetFanControlNormalMode();
+    int SetFanControlFanModeWithNsmf(int mode);
+    int SetFanControlManualModeByFan(unsigned int fan, unsigned int temp1, unsigned int temp2, unsigned int temp3,
+                                     unsigned int temp4, unsigned int duty1, unsigned int duty2, unsigned int duty3,
+                                     unsigned int duty4);
+    int SetFanControlManualByFanStep(unsigned int fan, unsigned int stepCount, unsigned int* temperatures,
+                                     unsigned int* duties);
+    int GetFanControlFanDataByFan(unsigned int fan, unsigned int* temp1, unsigned int* temp2, unsigned int* temp3,
+                                  unsigned int* temp4, unsigned int* duty1, unsigned int* duty2, unsigned int* duty3,
+                                  unsigned int* duty4);
+    int GetFanControlFanDataByFanStep(unsigned int fan, unsigned int stepCount, unsigned int* temperatures,
+                                      unsigned int* duties);
+    int GetFanControlNsmfDataByFan(unsigned int fan, unsigned int* temp1, unsigned int* temp2, unsigned int* temp3,
+                                   unsigned int* temp4, unsigned int* duty1, unsigned int* duty2, unsigned int* duty3,
+                                   unsigned int* duty4);
+    int GetFanControlNsmfDataByFanStep(unsigned int fan, unsigned int mode, unsigned int stepCount,
+                                       unsigned int* temperatures, unsigned int* duties);
+    int GetFanControlCapability(int* modeVersion, int* stepCount, int* modeListBitmap, int* manualBitmap);
+
+    // --- watchdog (standin/recording_wdt.cpp)
+    int GetWatchdogCapability(int* maxDelay, int* maxClear, int* maxReset);
+    int GetWatchdogTimerValue(unsigned int* seconds);
+    int SetWatchdogTimerValue(int seconds);
+    int DisableWatchdogTimer();
+    int WDogStart(bool autoStart, int delayTime, int clearTime, int resetTime);
+    int WDogStop();
+    int WDogClearTimer();
+    int WDogGetWdtServiceStatus(bool* running);
+    int GetWdtConfigData(int* switchOn, int* delayTime, int* resetTime, int* clearTime);
     // --- GPIO (standin/recording_gpio.cpp)
     // Outputs "level", "direction", "inputs", "outputs".
     int GPIOGetLevel(unsigned int id, unsigned int mask, unsigned int* level);

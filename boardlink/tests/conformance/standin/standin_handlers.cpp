@@ -2,10 +2,12 @@
 #include <cstring>
 
 #include "handlers/boardinfo_handler.h"
+#include "handlers/fancontrol_handler.h"
 #include "handlers/gpio_handler.h"
 #include "handlers/i2c_handler.h"
 #include "handlers/schedule_handler.h"
 #include "handlers/usbpower_handler.h"
+#include "handlers/wdt_handler.h"
 #include "standin/recording_manager.h"
 
 namespace conformance {
@@ -16,6 +18,10 @@ namespace category = boardlink::protocol::category;
 
 Json scheduleOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
     return scheduleReply(param, manager);
+}
+
+Json wdtOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+    return wdtReply(param, manager);
 }
 
 Json gpioOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
@@ -38,6 +44,8 @@ struct Entry {
 constexpr Entry kStandInHandlers[] = {
     {category::kBoardInfo, &boardInfoReply<RecordingManager>},
     {category::kSchedule, &scheduleOnStandIn},
+    {category::kFanControl, &fanControlReply<RecordingManager>},
+    {category::kWdt, &wdtOnStandIn},
     {category::kGpio, &gpioOnStandIn},
     {category::kI2c, &i2cOnStandIn},
     {category::kUsbPower, &usbPowerOnStandIn},

@@ -16,7 +16,8 @@ namespace {
 
 const std::set<std::string> kRowMembers = {"name",   "note",    "category", "only",  "board", "before",
                                            "client", "request", "manager",  "reply", "after"};
-const std::set<std::string> kBoardMembers = {"profile", "files", "remove", "fwsetup", "schedule_units", "tz", "i2c"};
+const std::set<std::string> kBoardMembers = {"profile",        "files", "remove",   "fwsetup",
+                                             "schedule_units", "tz",    "programs", "i2c"};
 const std::set<std::string> kClientMembers = {"call", "args", "null", "preset", "returns", "outputs"};
 const std::set<std::string> kAfterMembers = {"fwsetup", "files", "log", "requests"};
 
@@ -168,6 +169,8 @@ void prepareBoard(const emu::Board& board, const Json& spec) {
     board.setTimeZone(spec.value("tz", "UTC0"));
     if (spec.contains("files"))
         for (const auto& [path, text] : spec["files"].items()) board.writeFile(path, text.get<std::string>());
+    if (spec.contains("programs"))
+        for (const auto& [path, text] : spec["programs"].items()) board.writeFile(path, text.get<std::string>(), 0755);
     if (spec.contains("remove"))
         for (const Json& path : spec["remove"]) board.remove(path.get<std::string>());
     if (spec.contains("fwsetup"))

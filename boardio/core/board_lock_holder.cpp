@@ -1,0 +1,135 @@
+#include "core/board_lock_holder.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <stdexcept>
+
+#include "config/log.h"
+#include "platform/ipc.h"
+
+namespace boardio {
+
+struct BoardLockHolder::Shared {
+    pthread_mutex_t mutex;
+    std::atomic<int32_t> mark;  // process id of the one that may hold the semaphore, 0 none
+};
+
+namespace {
+
+constexpr const char* TAG = CMUTEXT_LOG_TAG;
+static_assert(std::atomic<int32_t>::is_always_lock_free);
+
+[[noreturn]] void refuse() { throw std::runtime_error("Cannot create semaphore"); }
+
+BoardLockHolder::Shared* mapShared(int fd) {
+    void* map = ::mmap(nullptr, sizeof(BoardLockHolder::Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return map == MAP_FAILED ? nullptr : static_cast<BoardLockHolder::Shared*>(map);
+}
+
+// Makes the object under a name of its own and publishes it by name only
+// once its mutex is made, so nobody ever sees a half-made one. nullptr with
+// errno EEXIST when another process published one first.
+BoardLockHolder::Shared* create(const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    std::string draft = name + ".draft." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    int fd = ::shm_open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return nullptr;
+    BoardLockHolder::Shared* shared = nullptr;
+    // The umask must not decide who may use it.
+    if (::fchmod(fd, 0600) == 0 && ::ftruncate(fd, sizeof(BoardLockHolder::Shared)) == 0) shared = mapShared(fd);
+    ::close(fd);
+    int err = errno;
+    if (shared) {
+        pthread_mutexattr_t attr;
+        pthread_mutexattr_init(&attr);
+        pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+        pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+        pthread_mutex_init(&shared->mutex, &attr);
+        pthread_mutexattr_destroy(&attr);
+        shared->mark.store(0);
+        if (::link(platform::sharedMemoryFile(draft).c_str(), platform::sharedMemoryFile(name).c_str()) != 0) {
+            err = errno;
+            ::munmap(shared, sizeof *shared);
+            shared = nullptr;
+        }
+    }
+    ::shm_unlink(draft.c_str());
+    errno = err;
+    return shared;
+}
+
+BoardLockHolder::Shared* openSafe(const std::string& name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::shm_open(name.c_str(), O_RDWR, 0);
+        if (fd < 0) {
+            if (errno != ENOENT) refuse();
+            if (auto* shared = create(name)) return shared;
+            if (errno == EEXIST) continue;  // another process was first: use its one
+            refuse();
+        }
+        struct stat st {};
+        bool safe = ::fstat(fd, &st) == 0 && ipcObjectSafe(st.st_uid, st.st_mode) &&
+                    st.st_size >= static_cast<off_t>(sizeof(BoardLockHolder::Shared));
+        BoardLockHolder::Shared* shared = safe ? mapShared(fd) : nullptr;
+        ::close(fd);
+        if (shared) return shared;
+        // Left by another user, it could block the board for good. Root
+        // removes it and makes its own; anyone else refuses it.
+        if (::geteuid() != 0) refuse();
+        Log_Error(TAG, "Removing the unsafe board lock mark owned by uid %d with mode %o", static_cast<int>(st.st_uid),
+                  static_cast<unsigned>(st.st_mode & 07777));
+        if (::shm_unlink(name.c_str()) != 0 && errno != ENOENT) refuse();
+    }
+    refuse();
+}
+
+}  // namespace
+
+bool ipcObjectSafe(uid_t owner, mode_t mode) {
+    if (mode & (S_IWGRP | S_IWOTH)) return false;
+    return owner == 0 || owner == ::geteuid();
+}
+
+std::shared_ptr<BoardLockHolder> BoardLockHolder::open(const std::string& semaphoreIpc) {
+    return std::shared_ptr<BoardLockHolder>(new BoardLockHolder(openSafe(semaphoreIpc + ".holder")));
+}
+
+BoardLockHolder::~BoardLockHolder() { ::munmap(shared_, sizeof *shared_); }
+
+int BoardLockHolder::tryTake(sem_t* sem, int* tookOverFrom) {
+    *tookOverFrom = 0;
+    int r = ::pthread_mutex_trylock(&shared_->mutex);
+    bool ownerDied = r == EOWNERDEAD;
+    if (ownerDied) {
+        ::pthread_mutex_consistent(&shared_->mutex);
+    } else if (r != 0) {
+        return r == EBUSY || r == EDEADLK ? EAGAIN : r;
+    }
+    // Nobody else in the protocol touches the mark while the mutex is ours.
+    int32_t previous = shared_->mark.exchange(static_cast<int32_t>(::getpid()));
+    if (::sem_trywait(sem) == 0) return 0;
+    int err = errno;
+    if (err == EAGAIN && ownerDied && previous != 0) {
+        // Its holder ended between taking the semaphore and giving it back.
+        *tookOverFrom = previous;
+        return 0;
+    }
+    shared_->mark.store(previous);
+    ::pthread_mutex_unlock(&shared_->mutex);
+    return err;
+}
+
+void BoardLockHolder::give(sem_t* sem) {
+    ::sem_post(sem);
+    shared_->mark.store(0);
+    ::pthread_mutex_unlock(&shared_->mutex);
+}
+
+}  // namespace boardio

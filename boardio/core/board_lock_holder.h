@@ -1,0 +1,51 @@
+// The holder mark of the board lock: a small shared-memory object beside the
+// semaphore ("my_mutex.holder") with a robust process-shared mutex and a
+// word. The process that holds the board lock holds that mutex for as long
+// as it holds the semaphore, and the word is set from just before it takes
+// the semaphore until just after it gives it back. When a process ends while
+// holding the mutex, the kernel hands it to the next one that asks, marked as
+// left by a dead owner: a waiter that gets it so, with the word set and the
+// semaphore taken, knows that the holder died inside a locked operation and
+// takes the lock over instead of waiting for ever. A semaphore taken while
+// the word is clear is held by someone outside this protocol and is waited
+// for as before. Taking and giving back cost no system call.
+#pragma once
+
+#include <semaphore.h>
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+namespace boardio {
+
+class BoardLockHolder {
+public:
+    // Opens (making it when missing) the mark for the semaphore named ipc.
+    // Throws std::runtime_error("Cannot create semaphore") when the object
+    // cannot be opened or is not safe to use; root replaces an unsafe one.
+    static std::shared_ptr<BoardLockHolder> open(const std::string& semaphoreIpc);
+    ~BoardLockHolder();
+    BoardLockHolder(const BoardLockHolder&) = delete;
+    BoardLockHolder& operator=(const BoardLockHolder&) = delete;
+
+    // One try at the semaphore: 0 taken, EAGAIN held by a live holder (or
+    // outside the protocol), another errno value on failure. *tookOverFrom
+    // is the process id of a dead holder whose lock was taken over, else 0.
+    // The thread that took it gives it back.
+    int tryTake(sem_t* sem, int* tookOverFrom);
+    // Gives the semaphore back and drops the mark.
+    void give(sem_t* sem);
+
+    struct Shared;
+
+private:
+    explicit BoardLockHolder(Shared* shared) : shared_(shared) {}
+    Shared* shared_;
+};
+
+// Whether a POSIX IPC object with this owner and mode may be trusted: only
+// root or this process's user may own it, and only the owner may write it.
+bool ipcObjectSafe(uid_t owner, mode_t mode);
+
+}  // namespace boardio
