@@ -38,9 +38,6 @@ protected:
         ASSERT_EQ(manager_->GetGpioPinType(&pinType), 1);
         ASSERT_EQ(pinType, GetParam().pinType);
         ASSERT_EQ(ask({{"func", "sysnode"}, {"method", "export"}}).at("result"), 1);
-        // A DIO board's output pins are outputs in the hardware.
-        if (GetParam().pinType != 0)
-            board().writeFile("/sys/class/gpio/gpio" + std::to_string(GetParam().outputLine) + "/direction", "out\n");
     }
     void TearDown() override {
         manager_.reset();

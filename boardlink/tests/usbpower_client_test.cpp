@@ -211,6 +211,7 @@ protected:
 TEST_F(UsbPowerRefresh, WaitsTheIntervalLongerForItsAnswer) {
     auto deadlines = std::make_shared<Deadlines>();
     {
+        boardlink::testing::WorkInBoard work(board().root());
         TeskPipeClient client(std::make_unique<DeadlineTransport>(deadlines));
         ASSERT_EQ(client.SetUsbPowerBySingle(2, true), 1);
         ASSERT_EQ(client.RefreshUsbPowerBySingle(2, 8000), 1);
