@@ -101,6 +101,7 @@ void runScripted(const Row& row) {
     auto script = std::make_shared<Script>(Script{row.category, row.json.value("reply", Json()), {}, {}});
     // The client logs: a board of its own, its working directory in it.
     emu::testing::ScopedBoard board("empty");
+    boardlink::testing::WorkInBoard work(board.board().root());
     {
         boardlink::testing::WorkInBoard work(board->root());
         TeskPipeClient client(std::make_unique<ScriptedTransport>(script));
@@ -139,7 +140,8 @@ const ClientApi& library() {
 
 class DaemonRun {
 public:
-    explicit DaemonRun(const Row& row) : row_(row), board_(row["board"]["profile"].get<std::string>()) {
+    explicit DaemonRun(const Row& row)
+        : row_(row), board_(row["board"]["profile"].get<std::string>()), work_(board_.board().root()) {
         ::UninitTeskIoLib();
         boardio::ResetLoggerForTesting();
         boardio::ResetConfigPathsForTesting();
@@ -224,6 +226,7 @@ private:
 
     const Row& row_;
     emu::testing::ScopedBoard board_;
+    boardlink::testing::WorkInBoard work_;  // the client's relative paths stay in the tree
     std::unique_ptr<DaemonProcess> daemon_;
     bool started_ = false;
 };
