@@ -1,5 +1,6 @@
 // What the service makes of the results of its own calls.
 #include <QCoreApplication>
+#include <QThread>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -158,16 +159,19 @@ void WmiController::handleEmulationChange(const wmi_output_t& result) {
     qInfo("SUCCESS - Able to execute Display emulation mode by SW call");
     int* advanced = deps_.settings ? deps_.settings->getAdvanceSetting() : nullptr;
     if (advanced) advanced[1] = 0;  // the watchdog-enabled field
-    AdvancedSettingsStatus answer;
-    emit notifyDisable_watchdog_timer(advanced, common::programDirectory(), answer);
     qInfo("Reboot - Now");
-    // The keeper lives in the main thread and gets the signal queued from
-    // here; the restart queues up behind it there, so the watchdog is off
-    // before the machine goes down.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &restartNow, Qt::QueuedConnection);
-    else
+    // The watchdog keeper lives in the main thread, and Qt cannot queue the
+    // signal's reference argument to it: the switch-off is emitted there,
+    // where the keeper takes it at once, and the restart follows it.
+    auto switchOffAndRestart = [this, advanced] {
+        AdvancedSettingsStatus answer;
+        emit notifyDisable_watchdog_timer(advanced, common::programDirectory(), answer);
         restartNow();
+    };
+    if (QCoreApplication::instance() && thread() != QThread::currentThread())
+        QMetaObject::invokeMethod(this, switchOffAndRestart, Qt::QueuedConnection);
+    else
+        switchOffAndRestart();
 }
 
 }  // namespace WmiC
