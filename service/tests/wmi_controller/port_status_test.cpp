@@ -43,6 +43,7 @@ TEST_F(WmiControllerTest, PortStatusChangesAreSignalledAfterPort2Reads) {
         cycleUntilRead(2);
         EXPECT_EQ(changes, 2);
         EXPECT_EQ(c.getCurrentKyb().ports, 2);
+        ASSERT_FALSE(peers->calls.empty());
         EXPECT_EQ(peers->calls.back(), "send off");
         const auto queued = c.queuedCalls();
         if (ledFlag) {
