@@ -58,3 +58,4 @@ else
   echo "  error lines in the board's log: none"
 fi
 echo "  strict-mode violations: $("$emu" violations "$ctl_board" >/dev/null && echo none || echo see "$ctl_board/.emu/violations")"
+"$(dirname "$0")/boardlinkd-demo.sh" "$build"

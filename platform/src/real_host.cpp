@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/ipc.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -167,6 +168,10 @@ int RealHost::physWrite32(uint64_t address, uint32_t value) {
 std::string RealHost::ipcName(const std::string& name) {
     guardRealAccess("ipcName", name);
     return name;
+}
+std::optional<uid_t> RealHost::processOwner(pid_t pid) {
+    guardRealAccess("processOwner", std::to_string(pid));
+    return readProcessOwner(pid);
 }
 timespec RealHost::now(clockid_t clock) {
     timespec ts{};

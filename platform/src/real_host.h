@@ -38,6 +38,7 @@ public:
     int physRead32(uint64_t address, uint32_t* value) override;
     int physWrite32(uint64_t address, uint32_t value) override;
     std::string ipcName(const std::string& name) override;
+    std::optional<uid_t> processOwner(pid_t pid) override;
     timespec now(clockid_t clock) override;
     void sleepFor(std::chrono::nanoseconds duration) override;
     int timerCreate(clockid_t clock, int flags) override;

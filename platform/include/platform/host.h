@@ -88,6 +88,11 @@ public:
     // --- POSIX IPC: the name to pass to sem_open/shm_open/mq_open ---
     virtual std::string ipcName(const std::string& name) = 0;
 
+    // --- processes: the effective user of a running process, the owner of
+    // what it creates. nullopt (errno set) when there is no such process.
+    // Processes are the kernel's on any board, so both hosts ask it. ---
+    virtual std::optional<uid_t> processOwner(pid_t pid) = 0;
+
     // --- time ---
     virtual timespec now(clockid_t clock) = 0;
     virtual void sleepFor(std::chrono::nanoseconds duration) = 0;
@@ -117,5 +122,6 @@ inline int close(int fd) { return host().close(fd); }
 inline int ioctl(int fd, unsigned long r, void* a) { return host().ioctl(fd, r, a); }
 inline RunResult run(const std::vector<std::string>& argv, const RunOptions& o = {}) { return host().run(argv, o); }
 inline std::string ipcName(const std::string& n) { return host().ipcName(n); }
+inline std::optional<uid_t> processOwner(pid_t pid) { return host().processOwner(pid); }
 
 }  // namespace platform

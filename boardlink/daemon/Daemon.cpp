@@ -1,0 +1,362 @@
+#include "Daemon.h"
+
+#include <fcntl.h>
+#include <mqueue.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "client_check.h"
+#include "platform/host.h"
+#include "request_parser.h"
+
+namespace boardlink::daemon {
+namespace {
+
+using namespace protocol;
+
+constexpr int kEpollSize = 10;
+
+// What the signal handler touches lives outside the daemon object, so a
+// signal that comes while the process is exiting finds it still there.
+std::atomic<bool> g_running{false};
+std::atomic<bool> g_stopRequested{false};
+std::atomic<int> g_wakeFd{-1};
+
+int openPidFd(int pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// The process behind a pidfd has ended.
+bool processEnded(int pidFd) {
+    pollfd p{pidFd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+// One message from a non-blocking queue: false when it is empty or the
+// receive failed (errno tells which).
+bool receiveOne(int queue, std::string* text) {
+    mq_attr attr{};
+    if (::mq_getattr(queue, &attr) != 0) return false;
+    // Room for the largest message and a terminating zero.
+    std::vector<char> buffer(static_cast<size_t>(attr.mq_msgsize) + 1, '\0');
+    ssize_t n;
+    do {
+        n = ::mq_receive(queue, buffer.data(), static_cast<size_t>(attr.mq_msgsize), nullptr);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    text->assign(buffer.data(), static_cast<size_t>(n));
+    return true;
+}
+
+}  // namespace
+
+Daemon& Daemon::instance() {
+    static Daemon daemon;
+    return daemon;
+}
+
+Daemon::Daemon()
+    : logger_("boardlinkd"), context_{manager_, logger_}, registrationName_(platform::ipcName(kRegistrationQueue)) {}
+
+Daemon::~Daemon() {
+    g_wakeFd.store(-1);
+    if (registration_ >= 0) ::mq_close(registration_);
+    if (epoll_ >= 0) ::close(epoll_);
+    if (wake_ >= 0) ::close(wake_);
+}
+
+bool Daemon::getStatus() const { return g_running.load(); }
+void Daemon::setStatus(bool running) { g_running.store(running); }
+
+void Daemon::installSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = &Daemon::signalHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: the pending wait returns early
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void Daemon::signalHandler(int signalNumber) {
+    if (signalNumber != SIGHUP && signalNumber != SIGINT && signalNumber != SIGTERM) return;
+    int saved = errno;
+    g_stopRequested.store(true);
+    g_running.store(false);
+    // A signal between the test of the running flag and the wait would
+    // otherwise go unnoticed until the next message.
+    int wake = g_wakeFd.load();
+    if (wake >= 0) {
+        uint64_t one = 1;
+        ssize_t n = ::write(wake, &one, sizeof one);
+        (void)n;
+    }
+    errno = saved;
+}
+
+bool Daemon::watch(int fd, bool edgeTriggered) {
+    epoll_event ev{};
+    ev.events = EPOLLIN | (edgeTriggered ? EPOLLET : 0u);
+    ev.data.fd = fd;
+    return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) == 0;
+}
+
+int Daemon::onStart() {
+    epoll_ = ::epoll_create(kEpollSize);
+    if (epoll_ < 0) {
+        logger_.Error("fail to create epoll instance");
+        return 0;
+    }
+    // The board manager starts outside tools; they get none of the daemon's descriptors.
+    ::fcntl(epoll_, F_SETFD, FD_CLOEXEC);
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake_ >= 0 && watch(wake_, false)) g_wakeFd.store(wake_);
+
+    // Open to every local user: any process may ask to be registered.
+    mode_t previous = ::umask(0);
+    registration_ = ::mq_open(registrationName_.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666, nullptr);
+    struct stat st {};
+    if (registration_ >= 0 && ::fstat(registration_, &st) == 0 && st.st_uid != ::geteuid()) {
+        // Left by another user, who could read the registrations or fill
+        // the queue: made anew. The daemon's own from an earlier run is
+        // kept, with the registrations waiting in it.
+        logger_.Info("MQ_PID owned by uid %u is replaced", static_cast<unsigned>(st.st_uid));
+        ::mq_close(registration_);
+        ::mq_unlink(registrationName_.c_str());
+        registration_ = ::mq_open(registrationName_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC,
+                                  0666, nullptr);
+    }
+    int openError = errno;
+    ::umask(previous);
+    if (registration_ < 0) {
+        logger_.Error("fail to create MQ_PID errno %d", openError);
+        return 0;
+    }
+    if (!watch(registration_, true)) {
+        logger_.Error("fail to add poll MQ_PID, errno %d", errno);
+        return 0;
+    }
+    logger_.Info("enter onStart");
+    // A stop signal that came before the start is not forgotten.
+    setStatus(!g_stopRequested.load());
+    return 1;
+}
+
+void Daemon::onStop() {
+    logger_.Info("enter onStop");
+    g_wakeFd.store(-1);
+    if (registration_ >= 0) ::mq_close(registration_);
+    registration_ = -1;
+    ::mq_unlink(registrationName_.c_str());
+    std::vector<int> pids;
+    clients_.forEach([&](const Client& c) { pids.push_back(c.pid); });
+    for (int pid : pids) dropClient(pid, false);
+    if (epoll_ >= 0) ::close(epoll_);
+    epoll_ = -1;
+    setStatus(false);
+}
+
+int Daemon::pollFdEvents() {
+    epoll_event events[kEpollSize];
+    int n = ::epoll_wait(epoll_, events, kEpollSize, -1);
+    for (int i = 0; i < n; ++i) {
+        const int fd = events[i].data.fd;
+        if (fd == wake_) {
+            uint64_t count = 0;
+            ssize_t r = ::read(wake_, &count, sizeof count);
+            (void)r;
+        } else if (fd == registration_) {
+            readPidQueue();
+        } else if (clients_.byRequestFd(fd)) {
+            serveClient(fd);
+        } else if (const Client* c = clients_.byProcessFd(fd)) {
+            dropClient(c->pid, true);
+        }
+        // Anything else is a descriptor already let go earlier in this batch.
+    }
+    return 0;
+}
+
+void Daemon::readPidQueue() {
+    for (;;) {
+        std::string text;
+        if (!receiveOne(registration_, &text)) {
+            if (errno != EAGAIN) logger_.Error("fail to read pid queue errno %d", errno);
+            return;
+        }
+        logger_.Debug("Received pid: %s", text.c_str());
+        const int pid = pidFromText(text);
+        if (pid <= 0) continue;
+        uid_t owner = 0;
+        bool ownerKnown = false;
+        const bool registered = regClientMessage(pid, &owner, &ownerKnown);
+        // A process that is gone (or was never there) gets no answer: its
+        // reply queue, if any, cannot be checked against an owner.
+        if (ownerKnown) sendMessageToClient(pid, owner, registrationReply(registered ? kSuccess : kFailure));
+    }
+}
+
+bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown) {
+    *ownerKnown = false;
+    // The process descriptor first: the owner read next is then the owner of
+    // this very process, and the loop learns at once when it ends.
+    int processFd = openPidFd(pid);
+    if (processFd < 0) {
+        logger_.Error("fail to watch client process %d, errno %d", pid, errno);
+        return false;
+    }
+    std::optional<uid_t> uid = platform::processOwner(pid);
+    if (!uid || processEnded(processFd)) {
+        logger_.Error("client process %d is gone", pid);
+        ::close(processFd);
+        return false;
+    }
+    *owner = *uid;
+    *ownerKnown = true;
+
+    const std::string requestName = platform::ipcName(requestQueueName(pid));
+    const std::string replyName = platform::ipcName(replyQueueName(pid));
+    int request = ::mq_open(requestName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (request < 0) {
+        logger_.Error("fail to open client to service queue %s, errno %d", requestName.c_str(), errno);
+        ::close(processFd);
+        return false;
+    }
+    auto refuse = [&](const std::string& name, const std::string& why) {
+        logger_.Error("client %d refused, queue %s: %s", pid, name.c_str(), why.c_str());
+        ::mq_close(request);
+        ::close(processFd);
+        return false;
+    };
+    struct stat requestStat {};
+    if (::fstat(request, &requestStat) != 0) return refuse(requestName, "cannot be examined");
+    if (std::string why = clientQueueProblem(requestStat, *owner); !why.empty()) return refuse(requestName, why);
+
+    int reply = ::mq_open(replyName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reply < 0) return refuse(replyName, "cannot be opened, errno " + std::to_string(errno));
+    struct stat replyStat {};
+    std::string replyProblem =
+        ::fstat(reply, &replyStat) != 0 ? "cannot be examined" : clientQueueProblem(replyStat, *owner);
+    ::mq_close(reply);
+    if (!replyProblem.empty()) return refuse(replyName, replyProblem);
+
+    // One entry per process: a second registration replaces the first.
+    if (clients_.byPid(pid)) dropClient(pid, false);
+    if (!watch(request, true) || !watch(processFd, false)) {
+        logger_.Error("fail to add poll client queue %s, errno %d", requestName.c_str(), errno);
+        ::mq_close(request);  // closing also ends a watch already made
+        ::close(processFd);
+        return false;
+    }
+    clients_.add(Client{pid, *owner, request, processFd, requestStat.st_ino, replyStat.st_ino});
+    logger_.Debug("c2s MQNAME %s , fd %d", requestName.c_str(), request);
+    return true;
+}
+
+void Daemon::serveClient(int requestFd) {
+    // Edge-triggered: everything waiting now is read, one answer each. The
+    // client may be let go in between (its dispose message).
+    while (const Client* c = clients_.byRequestFd(requestFd)) {
+        const int pid = c->pid;
+        const uid_t owner = c->owner;
+        std::string text;
+        if (!receiveOne(requestFd, &text)) {
+            if (errno != EAGAIN) logger_.Error("fail to read client to service queue errno %d", errno);
+            return;
+        }
+        logger_.Debug("Received message from client %d: %s", pid, text.c_str());
+        handleClientMessage(pid, owner, text);
+    }
+}
+
+void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) {
+    // Nothing a client sends may stop the daemon: the reply is written and
+    // posted inside the same guard as the handling.
+    try {
+        bool dispose = false;
+        try {
+            dispose = isDispose(parse(text));
+        } catch (const Json::exception&) {
+            // Not JSON: the request path answers it with the error reply.
+        }
+        if (dispose) {
+            logger_.Debug("Close qid_c2s queue successfully.");
+            dropClient(pid, false);
+            return;
+        }
+        sendMessageToClient(pid, owner, ParseRequest(text, context_));
+    } catch (const std::exception& e) {
+        logger_.Error("fail to answer client %d: %s", pid, e.what());
+    } catch (...) {
+        logger_.Error("fail to answer client %d: %s", pid, "unknown error");
+    }
+}
+
+bool Daemon::sendMessageToClient(int pid, uid_t owner, const Json& reply) {
+    const std::string name = platform::ipcName(replyQueueName(pid));
+    int queue = ::mq_open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (queue < 0) {
+        logger_.Error("fail to open service to client queue %s, errno %d", name.c_str(), errno);
+        return false;
+    }
+    struct stat st {};
+    std::string problem = ::fstat(queue, &st) != 0 ? "cannot be examined" : clientQueueProblem(st, owner);
+    mq_attr attr{};
+    if (problem.empty() && ::mq_getattr(queue, &attr) != 0) problem = "attributes cannot be read";
+    if (!problem.empty()) {
+        logger_.Error("no reply to client %d, queue %s: %s", pid, name.c_str(), problem.c_str());
+        ::mq_close(queue);
+        return false;
+    }
+    // Bad bytes (a board string that is not UTF-8) are replaced, so there
+    // is always a text to send.
+    std::string text = dumpReplacing(reply);
+    if (text.size() > static_cast<size_t>(attr.mq_msgsize)) {
+        // The client would wait for good on a reply that cannot be posted.
+        Json error;
+        addError(error, "reply too long for the reply queue");
+        uint32_t transId = 0;
+        if (replyTransId(reply, &transId)) error[key::kTransId] = transId;
+        logger_.Error("reply to client %d of %zu bytes does not fit its queue", pid, text.size());
+        text = dumpReplacing(error);
+    }
+    bool sent = text.size() <= static_cast<size_t>(attr.mq_msgsize) &&
+                ::mq_send(queue, text.data(), text.size(), 0) == 0;
+    if (!sent) logger_.Error("fail to send to client queue %s, errno %d", name.c_str(), errno);
+    ::mq_close(queue);
+    logger_.Debug("send message to client %s: %s", name.c_str(), text.c_str());
+    return sent;
+}
+
+void Daemon::dropClient(int pid, bool processEnded) {
+    std::optional<Client> c = clients_.take(pid);
+    if (!c) return;
+    ::mq_close(c->requestFd);
+    ::close(c->processFd);
+    if (!processEnded) return;
+    logger_.Info("client process %d ended, its queues are removed", pid);
+    removeClientQueue(platform::ipcName(requestQueueName(pid)), c->requestIno);
+    removeClientQueue(platform::ipcName(replyQueueName(pid)), c->replyIno);
+}
+
+void Daemon::removeClientQueue(const std::string& name, ino_t checked) {
+    // Only the queue that was checked at registration: a process that took
+    // the same pid since may have made its own.
+    int queue = ::mq_open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (queue < 0) return;
+    struct stat st {};
+    bool same = ::fstat(queue, &st) == 0 && st.st_ino == checked;
+    ::mq_close(queue);
+    if (same) ::mq_unlink(name.c_str());
+}
+
+}  // namespace boardlink::daemon

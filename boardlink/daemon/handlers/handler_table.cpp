@@ -1,0 +1,36 @@
+#include "handlers/handler_table.h"
+
+#include <cstring>
+
+namespace boardlink::daemon {
+namespace {
+
+struct Entry {
+    const char* category;
+    Handler handler;
+};
+
+// One line per served category. "display" has no handler: its requests get
+// the unknown-category reply.
+constexpr Entry kHandlers[] = {
+    {protocol::category::kBeep, &ProcessBeepReq},
+    {protocol::category::kBoardStr, &ProcessBoardStrReq},
+    {protocol::category::kBoardInfo, &ProcessBoardInfoReq},
+    {protocol::category::kSchedule, &ProcessScheduleReq},
+    {protocol::category::kFanControl, &ProcessFanControlReq},
+    {protocol::category::kWdt, &ProcessWDTReq},
+};
+
+}  // namespace
+
+Json startReply(const char* category) {
+    return Json{{protocol::key::kMsgType, protocol::kResponse}, {protocol::key::kType, category}};
+}
+
+Handler findHandler(const std::string& category) {
+    for (const Entry& e : kHandlers)
+        if (category == e.category) return e.handler;
+    return nullptr;
+}
+
+}  // namespace boardlink::daemon

@@ -1,0 +1,304 @@
+// libboardlink against the real boardlinkd: the exported functions in client
+// processes of their own, and the client core in the test process where a
+// test must stop the daemon or signal the caller mid-call.
+#include <poll.h>
+#include <pthread.h>
+#include <grp.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "board_workdir.h"
+#include "daemon_support.h"
+#include "pipe_client.h"
+
+namespace {
+
+using namespace boardlink::testing;
+namespace protocol = boardlink::protocol;
+
+// boardlink_test_client as a child process (as another user when asked),
+// its steps given as arguments; output read line by line.
+class ClientProcess {
+public:
+    explicit ClientProcess(const std::vector<std::string>& steps, uid_t uid = 0, long queueBytes = -1) {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // A client works in the board tree (its relative paths).
+            const char* tree = std::getenv(emu::kTreeEnv);
+            if (!tree || ::chdir(tree) != 0) ::_exit(125);
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            if (queueBytes >= 0) {
+                rlimit limit{static_cast<rlim_t>(queueBytes), static_cast<rlim_t>(queueBytes)};
+                ::setrlimit(RLIMIT_MSGQUEUE, &limit);
+            }
+            if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+                             ::setresuid(uid, uid, uid) != 0))
+                ::_exit(126);
+            // After the change of user, which clears it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            std::vector<char*> argv{const_cast<char*>(BOARDLINK_TEST_CLIENT)};
+            for (const auto& s : steps) argv.push_back(const_cast<char*>(s.c_str()));
+            argv.push_back(nullptr);
+            ::execv(BOARDLINK_TEST_CLIENT, argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~ClientProcess() {
+        closeInput();
+        if (output_ >= 0) ::close(output_);
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+
+    // The next output line ("" at the end or after the patience).
+    std::string line() {
+        auto until = std::chrono::steady_clock::now() + kPatience;
+        for (;;) {
+            size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string l = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return l;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd p{output_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return {};
+            char chunk[256];
+            ssize_t n = ::read(output_, chunk, sizeof chunk);
+            if (n <= 0) return {};
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    std::vector<std::string> lines() {
+        std::vector<std::string> all;
+        for (std::string l = line(); !l.empty(); l = line()) all.push_back(l);
+        return all;
+    }
+    void closeInput() {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+    }
+    int wait() {
+        int st = 0;
+        ::waitpid(pid_, &st, 0);
+        reaped_ = true;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    bool reaped_ = false;
+    std::string buffer_;
+};
+
+class DaemonClient : public DaemonTest {
+protected:
+    void TearDown() override {
+        TeskPipeClient::SetReplyWaitForTesting(std::chrono::milliseconds(0));
+        DaemonTest::TearDown();
+    }
+    // Tones of the PC speaker: each programs its timer once.
+    int speakerSounds() const {
+        int n = 0;
+        for (const auto& e : board().events()) n += e == "outb 0x43 0xb6";
+        return n;
+    }
+    int requestsRead() const { return countPrefix("Received message from client "); }
+};
+
+TEST_F(DaemonClient, ExportsThroughTheDaemon) {
+    startDaemon();
+    ClientProcess client({"create", "ready", "beep:2000:100", "beep:2000:40000", "str:1:0", "str:1:9", "str:0:16",
+                          "str:8:16", "dispose"});
+    const std::vector<std::string> expected = {
+        "create=1",
+        "ready=1 flag=1",
+        "beep=1",
+        "beep=-1",  // above 30 s: refused, never sounded
+        "str=-4 length=9 bytes=aa",
+        "str=1 length=9 bytes=427269766" "16e746100aa",  // "Brivanta", its zero, the buffer as it was
+        "str=-1 length=16 bytes=aa",                      // ids 0 and 8: nothing sent
+        "str=-1 length=16 bytes=aa",
+        "dispose",
+    };
+    std::vector<std::string> got = client.lines();
+    for (auto& l : got) l = l.substr(0, l.find(" took="));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(client.wait(), 0);
+    EXPECT_EQ(speakerSounds(), 1);
+    EXPECT_EQ(requestsRead(), 5);  // two beeps, two strings, the dispose message
+}
+
+class SilentBoardClient : public DaemonClient {
+protected:
+    int model() const override { return kSilentModel; }
+};
+
+TEST_F(SilentBoardClient, BeepWithoutBuzzer) {
+    startDaemon();
+    ClientProcess client({"create", "ready", "beep:2000:100"});
+    EXPECT_EQ(client.line(), "create=1");
+    EXPECT_EQ(client.line(), "ready=1 flag=1");
+    EXPECT_EQ(client.line().substr(0, 7), "beep=-2");
+}
+
+// Registration is open to every user; each client's queues count against
+// its user's queue limit, so with four clients of one user alive a fifth
+// cannot make its queues and says so.
+TEST_F(DaemonClient, QueueLimitOfAnotherUser) {
+    constexpr uid_t kNobody = 65534;
+    // The clients read the board tree (not written to), so they may pass
+    // through the test's folders above it.
+    ASSERT_EQ(::chmod(board().root().c_str(), 0755), 0);
+    for (auto dir = std::filesystem::path(board().root()).parent_path(); dir.has_relative_path();
+         dir = dir.parent_path()) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        if (st.st_mode & S_IXOTH) break;
+        ASSERT_EQ(::chmod(dir.c_str(), (st.st_mode & 07777) | S_IXOTH), 0);
+    }
+    startDaemon();
+    std::vector<std::unique_ptr<ClientProcess>> clients;
+    // Room for nine and a half queues (as the usual 800 KiB are for queues
+    // of 8192-byte messages).
+    const long limit = defaultQueueCost() * 19 / 2;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        clients.push_back(std::make_unique<ClientProcess>(
+            std::vector<std::string>{"create", "ready", "wait", "dispose"}, kNobody, limit));
+        ASSERT_EQ(clients.back()->line(), "create=1");
+        EXPECT_EQ(clients.back()->line(), i < 4 ? "ready=1 flag=1" : "ready=-65534 flag=0");
+        EXPECT_EQ(clients.back()->line(), "waiting");
+    }
+    for (auto& c : clients) {
+        c->closeInput();
+        EXPECT_EQ(c->line(), "dispose");
+        EXPECT_EQ(c->wait(), 0);
+    }
+    EXPECT_TRUE(eventually([&] { return count("Close qid_c2s queue successfully.") == 4; }));
+}
+
+// What a signal handler does to a waiting call: nothing is lost.
+std::atomic<int> g_signals{0};
+void countSignal(int) { ++g_signals; }
+
+class InProcessClient : public DaemonClient {
+protected:
+    void SetUp() override {
+        DaemonClient::SetUp();
+        board().mkdirs("/var/log/brivanta");
+        work_ = std::make_unique<WorkInBoard>(board().root());
+    }
+    void TearDown() override {
+        client_.reset();
+        work_.reset();
+        DaemonClient::TearDown();
+    }
+    TeskPipeClient& client() {
+        if (!client_) client_ = std::make_unique<TeskPipeClient>();
+        return *client_;
+    }
+    bool registerClient() {
+        bool ready = false;
+        return client().IsBridgeServiceReady(&ready) == 1 && ready;
+    }
+    std::string ownRequestQueue() const { return queueName(protocol::requestQueueName(::getpid())); }
+    std::string ownReplyQueue() const { return queueName(protocol::replyQueueName(::getpid())); }
+    long waitingOn(const std::string& name) const {
+        int q = ::mq_open(name.c_str(), O_RDONLY | O_NONBLOCK);
+        long n = RawClient::waiting(q);
+        if (q >= 0) ::mq_close(q);
+        return n;
+    }
+    void post(const std::string& name, const std::string& text) const {
+        int q = ::mq_open(name.c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(q, 0);
+        ASSERT_EQ(::mq_send(q, text.data(), text.size(), 0), 0);
+        ::mq_close(q);
+    }
+
+    std::unique_ptr<WorkInBoard> work_;
+    std::unique_ptr<TeskPipeClient> client_;
+};
+
+// While the daemon is held, replies that are not the call's own arrive and
+// the calling thread is interrupted by signals; the call still gets its own
+// reply.
+TEST_F(InProcessClient, StaleRepliesAndSignalsDuringTheWait) {
+    startDaemon();
+    ASSERT_TRUE(registerClient());
+    struct sigaction action {}, previous{};
+    action.sa_handler = countSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // the wait returns EINTR
+    ::sigaction(SIGUSR1, &action, &previous);
+
+    daemon().signal(SIGSTOP);
+    char text[32];
+    std::memset(text, 0xaa, sizeof text);
+    unsigned int length = sizeof text;
+    std::atomic<int> result{-100};
+    std::thread caller([&] { result = client().HwmBoardStrGetData(2, text, &length); });
+    ASSERT_TRUE(eventually([&] { return waitingOn(ownRequestQueue()) == 1; }));
+    post(ownReplyQueue(), protocol::dump(protocol::registrationReply(1)));
+    post(ownReplyQueue(), R"({"msgtype":"response","param":{"length":4,"result":1,"type":"name","value":"evil"},"trans_id":12345,"type":"boardstr"})");
+    const int before = g_signals.load();
+    for (int i = 0; i < 3; ++i) {
+        ::pthread_kill(caller.native_handle(), SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(eventually([&] { return waitingOn(ownReplyQueue()) == 0; }));  // both read and skipped
+    daemon().signal(SIGCONT);
+    caller.join();
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(g_signals.load() - before, 3);
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(std::string(text, 9), std::string("KBS-03A\0\xaa", 9));
+    EXPECT_EQ(length, 8u);
+}
+
+// A call made before registration gets no answer in time and fails; its
+// request is taken back, so the later registration does not run it.
+TEST_F(InProcessClient, TimedOutRequestNeverRunsLater) {
+    startDaemon();
+    TeskPipeClient::SetReplyWaitForTesting(std::chrono::milliseconds(200));
+    EXPECT_EQ(client().Beep(2000, 100), 0);
+    EXPECT_EQ(waitingOn(ownRequestQueue()), 0);
+    ASSERT_TRUE(registerClient());
+    char text[32];
+    unsigned int length = sizeof text;
+    EXPECT_EQ(client().HwmBoardStrGetData(1, text, &length), 1);  // read after anything waiting
+    EXPECT_EQ(speakerSounds(), 0);
+    EXPECT_EQ(requestsRead(), 1);
+}
+
+// The daemon restarted: the client must register again, and does.
+TEST_F(InProcessClient, RegistersAgainAfterARestart) {
+    startDaemon();
+    ASSERT_TRUE(registerClient());
+    EXPECT_EQ(stopDaemon(), 0);
+    startDaemon();
+    TeskPipeClient::SetReplyWaitForTesting(std::chrono::milliseconds(200));
+    EXPECT_EQ(client().Beep(2000, 10), 0);
+    ASSERT_TRUE(registerClient());
+    EXPECT_EQ(client().Beep(2000, 10), 1);
+    EXPECT_EQ(speakerSounds(), 1);
+}
+
+}  // namespace

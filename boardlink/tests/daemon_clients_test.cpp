@@ -1,0 +1,143 @@
+// Who boardlinkd registers, how many at once, and when it lets them go.
+#include "daemon_support.h"
+
+namespace {
+
+using namespace boardlink::testing;
+namespace protocol = boardlink::protocol;
+
+constexpr uid_t kNobody = 65534;
+
+class DaemonClients : public DaemonTest {
+protected:
+    // The test process registered (so later registrations of it serve as a
+    // barrier: the daemon handles registrations in order) and the daemon's
+    // descriptors counted with it.
+    void startWithSyncClient() {
+        startDaemon();
+        sync_ = std::make_unique<RawClient>();
+        ASSERT_EQ(sync_->registerSelf(), 1);
+        baseline_ = daemon().openDescriptors();
+    }
+    void syncWithDaemon() { ASSERT_EQ(sync_->registerSelf(), 1); }
+    void post(pid_t pid) { sync_->registerText(std::to_string(pid)); }
+
+    std::unique_ptr<RawClient> sync_;
+    int baseline_ = 0;
+};
+
+// Registration only for a process whose two queues exist, belong to its
+// user and are writable by no one else. Otherwise nothing stays open, and
+// the answer, 0, goes only into a reply queue that passes the same check.
+TEST_F(DaemonClients, RegistrantCheck) {
+    struct Case {
+        const char* name;
+        uid_t user;
+        QueueWanted request, reply;
+        std::optional<int> answer;  // nullopt: nothing in the reply queue
+        bool dead = false;
+    };
+    const Case cases[] = {
+        {"missing request queue", 0, {false}, {}, 0},
+        {"request queue of another user", kNobody, {true, 0}, {true, kNobody}, 0},
+        {"group-writable request queue", 0, {true, 0, 0620}, {}, 0},
+        {"request queue writable by others", kNobody, {true, kNobody, 0602}, {true, kNobody}, 0},
+        {"missing reply queue", 0, {}, {false}, std::nullopt},
+        {"reply queue of another user", kNobody, {true, kNobody}, {true, 0}, std::nullopt},
+        {"group-writable reply queue", 0, {}, {true, 0, 0660}, std::nullopt},
+        {"process gone", 0, {}, {}, std::nullopt, true},
+    };
+    startWithSyncClient();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveProcess process(c.user);
+        const pid_t pid = process.pid();
+        int request = makeQueue(queueName(protocol::requestQueueName(pid)), c.request);
+        int reply = makeQueue(queueName(protocol::replyQueueName(pid)), c.reply);
+        if (c.dead) process.end();
+        post(pid);
+        syncWithDaemon();
+        if (c.answer) {
+            char text[8192];
+            ssize_t n = reply >= 0 ? ::mq_receive(reply, text, sizeof text, nullptr) : -1;
+            ASSERT_GT(n, 0) << "no answer";
+            EXPECT_EQ(std::string(text, static_cast<size_t>(n)), protocol::dump(protocol::registrationReply(*c.answer)));
+        }
+        if (reply >= 0) {
+            EXPECT_EQ(RawClient::waiting(reply), 0);
+        }
+        EXPECT_EQ(daemon().openDescriptors(), baseline_);
+        if (request >= 0) ::mq_close(request);
+        if (reply >= 0) ::mq_close(reply);
+        ::mq_unlink(queueName(protocol::requestQueueName(pid)).c_str());
+        ::mq_unlink(queueName(protocol::replyQueueName(pid)).c_str());
+    }
+    EXPECT_TRUE(daemon().running());
+}
+
+// A client of another user whose process ends is let go at once, and its
+// queues, which count against that user's queue limit, are removed.
+TEST_F(DaemonClients, EndedProcessIsLetGoWithItsQueues) {
+    startWithSyncClient();
+    LiveProcess process(kNobody);
+    const std::string requestName = queueName(protocol::requestQueueName(process.pid()));
+    const std::string replyName = queueName(protocol::replyQueueName(process.pid()));
+    int request = makeQueue(requestName, {true, kNobody});
+    int reply = makeQueue(replyName, {true, kNobody});
+    ::mq_close(request);
+    post(process.pid());
+    syncWithDaemon();
+    char text[8192];
+    ASSERT_GT(::mq_receive(reply, text, sizeof text, nullptr), 0);
+    ::mq_close(reply);
+    EXPECT_EQ(daemon().openDescriptors(), baseline_ + 2);  // its request queue and process
+
+    process.end();
+    EXPECT_TRUE(eventually([&] { return !queueExists(requestName) && !queueExists(replyName); }));
+    EXPECT_EQ(daemon().openDescriptors(), baseline_);
+    EXPECT_EQ(countPrefix("client process " + std::to_string(process.pid()) + " ended"), 1);
+}
+
+// Registrations that arrive together are all answered (the queue is read
+// until empty), and each client's dispose lets only that client go.
+TEST_F(DaemonClients, TwoClientsAtOnce) {
+    startWithSyncClient();
+    LiveProcess first, second;
+    RawClient a(first.pid()), b(second.pid());
+    daemon().signal(SIGSTOP);
+    a.registerText(std::to_string(a.pid()));
+    b.registerText(std::to_string(b.pid()));
+    daemon().signal(SIGCONT);
+    const std::string registered = protocol::dump(protocol::registrationReply(1));
+    EXPECT_EQ(a.nextReply(), registered);
+    EXPECT_EQ(b.nextReply(), registered);
+
+    // Both at once again, one request each.
+    daemon().signal(SIGSTOP);
+    a.send(R"({"msgtype":"request","param":{},"trans_id":1,"type":"display"})");
+    b.send(R"({"msgtype":"request","param":{},"trans_id":2,"type":"display"})");
+    daemon().signal(SIGCONT);
+    EXPECT_EQ(a.nextReply(), R"({"trans_id":1})");
+    EXPECT_EQ(b.nextReply(), R"({"trans_id":2})");
+
+    a.send(R"({"dispose":"","trans_id":3})");
+    a.send(R"({"msgtype":"request","param":{},"trans_id":4,"type":"display"})");
+    EXPECT_EQ(b.ask(R"({"msgtype":"request","param":{},"trans_id":5,"type":"display"})"), R"({"trans_id":5})");
+    syncWithDaemon();
+    EXPECT_EQ(RawClient::waiting(a.replyFd()), 0);
+    EXPECT_EQ(RawClient::waiting(a.requestFd()), 1);  // not read: a is let go
+    EXPECT_EQ(daemon().openDescriptors(), baseline_ + 2);
+}
+
+// A process that registers again keeps one descriptor, and each request is
+// answered once.
+TEST_F(DaemonClients, RegisteringAgainKeepsOneEntry) {
+    startWithSyncClient();
+    for (int i = 0; i < 3; ++i) syncWithDaemon();
+    EXPECT_EQ(daemon().openDescriptors(), baseline_);
+    EXPECT_EQ(sync_->ask(R"({"msgtype":"request","param":{},"trans_id":8,"type":"display"})"), R"({"trans_id":8})");
+    syncWithDaemon();
+    EXPECT_EQ(RawClient::waiting(sync_->replyFd()), 0);
+}
+
+}  // namespace

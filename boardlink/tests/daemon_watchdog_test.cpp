@@ -1,0 +1,167 @@
+// The watchdog's automatic clear through the whole chain: a client process
+// calls _WDogStart through libboardlink, boardlinkd's manager stores the
+// settings and hands WDT_START through sender to the real boardctld, which
+// then clears the emulated watchdog on the board's clock until _WDogStop.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "daemon_support.h"
+#include "emu/systemd.h"
+#include "emu/watchdog.h"
+
+namespace {
+
+using namespace boardlink::testing;
+
+constexpr const char* kSenderPath = "/usr/lib/Brivanta/sender";
+constexpr long long kSecond = 1000000000LL;
+
+// A program of the build as a child process, on the test's board and in its
+// namespaces.
+class Child {
+public:
+    explicit Child(std::vector<std::string> argv, const std::string& stderrFile) {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (err < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        output_ = out[0];
+    }
+    ~Child() {
+        if (output_ >= 0) ::close(output_);
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Everything it printed, once it has ended (it ends by itself).
+    std::string output() {
+        std::string text;
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(output_, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+        ::waitpid(pid_, nullptr, 0);
+        ended_ = true;
+        return text;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    bool ended_ = false;
+};
+
+class BridgeWatchdog : public DaemonTest {
+protected:
+    // KBE-16A: the embedded controller's watchdog "watchdog0".
+    int model() const override { return 16; }
+
+    void SetUp() override {
+        DaemonTest::SetUp();
+        std::ifstream in(BOARDMGR_UNIT_FILE);
+        std::stringstream unit;
+        unit << in.rdbuf();
+        emu::systemd::installUnit(board(), "teskhwioctrl.service", unit.str());
+        const std::string sender = board().map(kSenderPath).value();
+        std::filesystem::create_directories(std::filesystem::path(sender).parent_path());
+        std::filesystem::create_symlink(BOARDMGR_SENDER, sender);
+        ::mq_unlink(ctrlQueue().c_str());
+    }
+    void TearDown() override {
+        boardctld_.reset();
+        ::mq_unlink(ctrlQueue().c_str());
+        DaemonTest::TearDown();
+    }
+    static std::string ctrlQueue() { return queueName("/boardctld"); }
+
+    void startBoardctld() {
+        boardctld_ =
+            std::make_unique<Child>(std::vector<std::string>{BOARDCTLD}, board().stateDir() + "/boardctld.stderr");
+        ASSERT_TRUE(eventually([] {
+            mqd_t q = ::mq_open(ctrlQueue().c_str(), O_WRONLY | O_NONBLOCK);
+            if (q == static_cast<mqd_t>(-1)) return false;
+            ::mq_close(q);
+            return true;
+        })) << "boardctld never opened its queue";
+    }
+    // One client process: its steps and what it printed.
+    std::string client(std::vector<std::string> steps) {
+        steps.insert(steps.begin(), BOARDLINK_TEST_CLIENT);
+        Child c(steps, board().stateDir() + "/client.stderr");
+        return c.output();
+    }
+
+    int ctrlLines(const std::string& text) const {
+        const std::string wanted = "[boardctld] : " + text;
+        std::istringstream in(board().readFile(kLogFile).value_or(""));
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            size_t p = line.find(wanted);
+            n += p != std::string::npos && p + wanted.size() == line.size();
+        }
+        return n;
+    }
+    int keepAlives() const {
+        auto e = board().events();
+        return static_cast<int>(std::count(e.begin(), e.end(), "watchdog0 keepalive"));
+    }
+    int wouldResets() const {
+        int n = 0;
+        for (const auto& e : board().events()) n += e.rfind("watchdog0 would-reset", 0) == 0;
+        return n;
+    }
+    void advance(long long seconds) const { board().advanceClock(seconds * kSecond); }
+
+private:
+    std::unique_ptr<Child> boardctld_;
+};
+
+TEST_F(BridgeWatchdog, ServiceStartKeepsTheWatchdogClearedUntilStop) {
+    startBoardctld();
+    startDaemon();
+    EXPECT_EQ(client({"create", "ready", "wdtstart:1:10:20:60", "dispose"}),
+              "create=1\nready=1 flag=1\nwdtstart=1\ndispose\n");
+    ASSERT_TRUE(eventually([&] { return ctrlLines("WDT start") == 1; })) << "boardctld never got WDT_START";
+    EXPECT_EQ(ctrlLines("WDT_Timer created delay 10, clear 20"), 1);
+    EXPECT_EQ(emu::watchdogStatus(board(), "watchdog0").timeout, 60);
+
+    // The delay, then one clear every 20 s: six periods are twice the
+    // reset time.
+    for (int period = 0; period <= 6; ++period) {
+        const int before = keepAlives();
+        advance(period == 0 ? 10 : 20);
+        ASSERT_TRUE(eventually([&] { return keepAlives() > before; })) << "no clear in period " << period;
+    }
+    EXPECT_EQ(wouldResets(), 0);
+    EXPECT_TRUE(emu::watchdogStatus(board(), "watchdog0").running);
+
+    EXPECT_EQ(client({"create", "ready", "wdtstop", "dispose"}), "create=1\nready=1 flag=1\nwdtstop=1\ndispose\n");
+    ASSERT_TRUE(eventually([&] { return ctrlLines("WDT stop") == 1; })) << "boardctld never got WDT_STOP";
+    const int cleared = keepAlives();
+    for (int i = 0; i < 3; ++i) {
+        advance(20);
+        // A timer left behind fires within milliseconds of the move.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(keepAlives(), cleared);
+    EXPECT_FALSE(emu::watchdogStatus(board(), "watchdog0").running);
+    EXPECT_EQ(wouldResets(), 0);
+    EXPECT_TRUE(board().violations().empty());
+}
+
+}  // namespace

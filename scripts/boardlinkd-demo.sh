@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs boardlinkd on an emulated KBS-22A board and reads the board through
+# libboardlink as a user without hardware rights (uid 65534, via setpriv):
+#   scripts/boardlinkd-demo.sh BUILD
+# It makes the board and then runs itself again inside boardemu-nsrun
+# (private queues), where the daemon and the reader meet.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+
+if [ $# -lt 2 ]; then
+  emu="$build/emu/boardemu"
+  "$emu" create --replace "$build/demo-boardlinkd" model-22 >/dev/null
+  board=$(cd "$build/demo-boardlinkd" && pwd)
+  # The reader runs as another user and reads the tree (it writes nothing there).
+  chmod 755 "$board"
+  echo
+  echo "== boardlinkd on a KBS-22A model board, read through libboardlink as uid 65534 ($board)"
+  "$build/emu/boardemu-nsrun" "$0" "$build" "$board"
+  echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
+  exit 0
+fi
+
+board=$2
+export BOARDEMU_TREE=$board
+log="$board/var/log/brivanta/log.txt"
+cat >"$board/usr/lib/Brivanta/config.xml" <<'XML'
+<?xml version="1.0"?>
+<Config>
+<MinLogLevel>DEBUG</MinLogLevel>
+</Config>
+XML
+
+"$build/boardlink/boardlinkd" 2>"$board/.emu/boardlinkd.stderr" &
+daemon=$!
+trap 'kill -TERM $daemon 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  grep -qF '[boardlinkd] : enter onStart' "$log" 2>/dev/null && break
+  sleep 0.1
+done
+
+# A program on the board works in the board's tree (its relative paths).
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups "$build/boardlink/boardlink-read") || true
+
+kill -TERM $daemon
+wait $daemon && status=0 || status=$?
+trap - EXIT
+echo "  boardlinkd exited with status $status"
+echo "  boardlinkd's log lines (registration, requests, dispose):"
+grep -F '[boardlinkd]' "$log" |
+  grep -E 'enter on|Received pid|c2s MQNAME|Received message from client|Close qid_c2s|refused|fail' |
+  sed -E 's/^\[[0-9-]+ ([0-9:.]+)\] \[[^]]*\] \[[a-z]+\] \[boardlinkd\] : /    \1  /' || true
