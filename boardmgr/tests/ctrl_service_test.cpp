@@ -226,7 +226,7 @@ TEST_F(CtrlServiceTest, SenderPostsItsOneArgumentAndSaysSo) {
 }
 
 TEST_F(CtrlServiceTest, PostingFailsOnAWordTooLongAndOnAFullQueue) {
-    CtrlQueueReader boardctld;
+    CtrlQueueReader boardctld(8192);  // boardctld's own queue size
     const std::string name = platform::ipcName(ctrlqueue::kQueueName);
     EXPECT_EQ(ctrlqueue::postCommand(name, std::string(8192, 'x'), false), EMSGSIZE);
     EXPECT_EQ(ctrlqueue::postCommand(name, std::string(8191, 'x'), false), 0);
