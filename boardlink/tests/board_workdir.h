@@ -3,11 +3,8 @@
 // emulated board relative paths must stay in the tree as absolute ones do.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "emu/board.h"
 
 namespace boardlink::testing {
 
@@ -26,12 +23,6 @@ public:
     WorkInBoard(const WorkInBoard&) = delete;
     WorkInBoard& operator=(const WorkInBoard&) = delete;
     const std::filesystem::path& dir() const { return dir_; }
-
-    // In the tree of the process's board (the one made active last).
-    static WorkInBoard inActiveBoard() {
-        const char* tree = std::getenv(emu::kTreeEnv);
-        return WorkInBoard(tree ? tree : std::filesystem::current_path().string());
-    }
 
 private:
     std::filesystem::path previous_;

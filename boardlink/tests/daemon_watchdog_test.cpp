@@ -28,9 +28,6 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            // Programs work in the board tree (their relative paths).
-            const char* tree = std::getenv(emu::kTreeEnv);
-            if (!tree || ::chdir(tree) != 0) ::_exit(125);
             int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (err < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
             std::vector<char*> args;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "board_workdir.h"
 #include "boardlink/protocol.h"
 #include "pipe_client.h"
 #include "transport.h"
@@ -81,9 +80,6 @@ private:
 // A client over a script; the dispose message of its destruction goes into
 // the script too.
 struct ScriptedClient {
-    // The client reads its level file "./config.xml" from the working
-    // directory: the board's tree, for as long as the client lives.
-    WorkInBoard work = WorkInBoard::inActiveBoard();
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::unique_ptr<TeskPipeClient> client =
         std::make_unique<TeskPipeClient>(std::make_unique<ScriptedTransport>(script));

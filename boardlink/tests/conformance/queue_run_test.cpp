@@ -99,11 +99,10 @@ void runScripted(const Row& row) {
     const ClientInvoker* invoke = clientInvoker(row["client"]["call"].get<std::string>());
     ASSERT_NE(invoke, nullptr) << "no client call " << row["client"]["call"];
     auto script = std::make_shared<Script>(Script{row.category, row.json.value("reply", Json()), {}, {}});
-    // The client logs: a board of its own, its working directory in it.
+    // The client logs: a board of its own.
     emu::testing::ScopedBoard board("empty");
     boardlink::testing::WorkInBoard work(board.board().root());
     {
-        boardlink::testing::WorkInBoard work(board->root());
         TeskPipeClient client(std::make_unique<ScriptedTransport>(script));
         boardlink::handle::HandleCell cell{&client};
         checkOutcome(row, (*invoke)(ClientApi::builtIn(), &cell, row["client"]));
@@ -191,7 +190,6 @@ public:
     // The row's client call through libboardlink.so; what the daemon
     // received from it meanwhile (dispose messages aside) and its replies.
     ClientOutcome call(std::vector<std::string>* received, std::vector<std::string>* replies) {
-        boardlink::testing::WorkInBoard work(board().root());
         const ClientApi& api = library();
         void* handle = nullptr;
         int registered = 0;
