@@ -22,9 +22,7 @@ void appendCString(QByteArray& out, const char* text, int size) {
     appendField(out, text, static_cast<int>(strnlen(text, size)), size);
 }
 
-uint32_t readInt(const QByteArray& in, int offset) {
-    return qFromLittleEndian<uint32_t>(in.constData() + offset);
-}
+uint32_t readInt(const QByteArray& in, int offset) { return qFromLittleEndian<uint32_t>(in.constData() + offset); }
 
 }  // namespace
 

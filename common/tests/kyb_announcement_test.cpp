@@ -1,8 +1,8 @@
+#include "common/kyb_announcement.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "common/kyb_announcement.h"
 
 namespace {
 
@@ -97,12 +97,9 @@ TEST(Announcement, ParsingDropsWhatIsNotAnotherDevicesRecord) {
         QByteArray datagram;
         uint32_t own;
     } cases[] = {
-        {"under 4 bytes", bytes({1, 0, 0}), 0},
-        {"type 3", buildHeartbeatAnnouncement(s), 0},
-        {"type 1 under 53", t1.left(52), 0},
-        {"type 1 of 40", t1.left(40), 0},
-        {"type 2 under 86", t2.left(85), 0},
-        {"own address", t2, kIp},
+        {"under 4 bytes", bytes({1, 0, 0}), 0}, {"type 3", buildHeartbeatAnnouncement(s), 0},
+        {"type 1 under 53", t1.left(52), 0},    {"type 1 of 40", t1.left(40), 0},
+        {"type 2 under 86", t2.left(85), 0},    {"own address", t2, kIp},
     };
     for (const auto& c : cases) EXPECT_FALSE(parseAnnouncement(c.datagram, c.own)) << c.what;
 
