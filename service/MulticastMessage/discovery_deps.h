@@ -38,7 +38,7 @@ public:
 // UDP to the IPv6 group, then the IPv4 group, hop limit 1.
 std::unique_ptr<DatagramSink> makeUdpAnnouncementSink();
 
-// The pairing controller's part in a refresh of the own record.
+// What the pairing controller redoes when the own record was refreshed.
 class PairingRefresh {
 public:
     virtual ~PairingRefresh() = default;
