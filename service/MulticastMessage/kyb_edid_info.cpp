@@ -65,7 +65,7 @@ KYBEDIDInfo::KYBEDIDInfo(OwnRecordSources sources, QObject* parent)
     fillKey();
 }
 
-ConfigKYBDetail* KYBEDIDInfo::getKyb() {
+ConfigKYBDetail KYBEDIDInfo::getKyb() {
     kyb_.ip = getIP();
     kyb_.ports = getPortsConnected();
     kyb_.displayMode = getDisplayMode();
@@ -73,7 +73,7 @@ ConfigKYBDetail* KYBEDIDInfo::getKyb() {
     kyb_.edidList = getEDIDList();
     multicast::setHostNameField(kyb_, sources_.hostName());
     fillKey();
-    return &kyb_;
+    return kyb_;
 }
 
 uint32_t KYBEDIDInfo::getIP() const { return KYBIPAddress(sources_.interfaces).getIP(); }

@@ -21,8 +21,8 @@ public:
     explicit KYBEDIDInfo(QObject* parent = nullptr);
     KYBEDIDInfo(OwnRecordSources sources, QObject* parent);
 
-    // Refills every field; the record stays valid while this object lives.
-    ConfigKYBDetail* getKyb();
+    // Refills every field and returns the record; callers copy it.
+    ConfigKYBDetail getKyb();
 
     uint32_t getIP() const;
     int getPortsConnected() const;

@@ -20,7 +20,7 @@ MulticastMessageController::MulticastMessageController(DiscoveryDeps deps, QObje
     if (!deps_.clock) deps_.clock = &steadySeconds;
     if (!deps_.sink) deps_.sink = &makeUdpAnnouncementSink;
     refreshTimer_.setInterval(static_cast<int>(deps_.timing.refreshInterval.count()));
-    ownKey_ = QByteArray(own_.getKyb()->key);
+    ownKey_ = QByteArray(own_.getKyb().key);
 }
 
 MulticastMessageController::~MulticastMessageController() {
@@ -43,7 +43,7 @@ void MulticastMessageController::setPairingRefresh(std::shared_ptr<PairingRefres
 
 ConfigKYBDetail MulticastMessageController::buildOwnRecord() {
     QMutexLocker lock(&ownMutex_);
-    return *own_.getKyb();
+    return own_.getKyb();
 }
 
 void MulticastMessageController::emitListChanged() {

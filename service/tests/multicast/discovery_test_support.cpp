@@ -91,6 +91,6 @@ std::vector<uint32_t> DiscoveryTest::listIps() const {
     return out;
 }
 
-ConfigKYBDetail DiscoveryTest::own() { return *playerfailover::KYBEDIDInfo(deps().ownRecord, nullptr).getKyb(); }
+ConfigKYBDetail DiscoveryTest::own() { return playerfailover::KYBEDIDInfo(deps().ownRecord, nullptr).getKyb(); }
 
 }  // namespace discoverytest

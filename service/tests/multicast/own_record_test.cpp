@@ -12,7 +12,7 @@ namespace {
 TEST_F(DiscoveryTest, OwnRecordFromTheBoardAndTheWmiRecord) {
     current->edidList = {QStringLiteral("PRIMARY-1")};
     playerfailover::KYBEDIDInfo info(deps().ownRecord, nullptr);
-    const ConfigKYBDetail first = *info.getKyb();
+    const ConfigKYBDetail first = info.getKyb();
     EXPECT_EQ(first.ip, 0x0A000005u);
     EXPECT_EQ(first.ports, 3);
     EXPECT_EQ(first.displayMode, 1);
@@ -27,14 +27,14 @@ TEST_F(DiscoveryTest, OwnRecordFromTheBoardAndTheWmiRecord) {
     EXPECT_EQ(QByteArray(first.key), expected);
     EXPECT_EQ(QByteArray(first.key).toLower(), QByteArray(first.key));
 
-    const ConfigKYBDetail second = *info.getKyb();
+    const ConfigKYBDetail second = info.getKyb();
     EXPECT_EQ(QByteArray(second.key, sizeof second.key), QByteArray(first.key, sizeof first.key));
     EXPECT_EQ(QByteArray(second.systemName, 33), QByteArray(first.systemName, 33));
 
     // The host name of the device, cut to 32 bytes.
     auto sources = deps().ownRecord;
     sources.hostName = [] { return QString(40, QLatin1Char('h')); };
-    EXPECT_EQ(QByteArray(playerfailover::KYBEDIDInfo(sources, nullptr).getKyb()->systemName, 33),
+    EXPECT_EQ(QByteArray(playerfailover::KYBEDIDInfo(sources, nullptr).getKyb().systemName, 33),
               QByteArray(32, 'h').append('\0'));
 }
 
@@ -48,7 +48,7 @@ TEST_F(DiscoveryTest, EachFailoverBoardHasItsOwnKey) {
     EXPECT_NE(*mine, *theirs);
     // No machine id: the digest of nothing.
     board().remove("/etc/machine-id");
-    EXPECT_EQ(QByteArray(playerfailover::KYBEDIDInfo(deps().ownRecord, nullptr).getKyb()->key),
+    EXPECT_EQ(QByteArray(playerfailover::KYBEDIDInfo(deps().ownRecord, nullptr).getKyb().key),
               QByteArray("d41d8cd98f00b204e9800998ecf8427e"));
 }
 
