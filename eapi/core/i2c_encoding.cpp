@@ -14,16 +14,26 @@ std::optional<std::vector<uint8_t>> commandBytes(uint32_t command) {
     return std::nullopt;
 }
 
+namespace {
+
+// libboardlink carries as many write-buffer bytes as the count says, the
+// extra one included: the buffer ends in a zero byte nobody sends.
+I2cAccess withCounts(std::vector<uint8_t> write, unsigned int commandCount, unsigned int readCount) {
+    const auto writeCount = static_cast<unsigned int>(write.size()) + 1;
+    write.push_back(0);
+    return I2cAccess{std::move(write), writeCount, commandCount, readCount};
+}
+
+}  // namespace
+
 I2cAccess readAccess(const std::vector<uint8_t>& command, uint32_t byteCount) {
-    const auto n = static_cast<unsigned int>(command.size());
-    return I2cAccess{command, n + 1, n, byteCount + 1};
+    return withCounts(command, static_cast<unsigned int>(command.size()), byteCount + 1);
 }
 
 I2cAccess writeAccess(const std::vector<uint8_t>& command, const uint8_t* data, uint32_t byteCount) {
-    I2cAccess access{command, 0, static_cast<unsigned int>(command.size()), 0};
-    if (byteCount > 0) access.write.insert(access.write.end(), data, data + byteCount);
-    access.writeCount = static_cast<unsigned int>(access.write.size()) + 1;
-    return access;
+    std::vector<uint8_t> write = command;
+    if (byteCount > 0) write.insert(write.end(), data, data + byteCount);
+    return withCounts(std::move(write), static_cast<unsigned int>(command.size()), 0);
 }
 
 }  // namespace eapi

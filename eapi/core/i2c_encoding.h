@@ -20,8 +20,9 @@ std::optional<unsigned int> sevenBitAddress(uint32_t encoded);
 // without the top bit.
 std::optional<std::vector<uint8_t>> commandBytes(uint32_t command);
 
-// One call of _I2CAccess: the write buffer (command, then data) and the
-// counts as it takes them.
+// One call of _I2CAccess: the write buffer (command, then data, then the
+// zero byte that the count's extra one stands for) and the counts as it
+// takes them.
 struct I2cAccess {
     std::vector<uint8_t> write;
     unsigned int writeCount;

@@ -3,8 +3,10 @@
 // library's state is the process's, so every test ends uninitialised.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "board_workdir.h"
 #include "daemon_support.h"
 #include "eapi/eapi.h"
 
@@ -19,9 +21,16 @@ class EapiBridgeTest : public boardlink::testing::DaemonTest {
 protected:
     int model() const override { return kKybMiniPc; }
 
+    void SetUp() override {
+        DaemonTest::SetUp();
+        // The bridge client's relative paths (level file, log fallback)
+        // stay in the board tree.
+        workdir_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
+    }
     void TearDown() override {
         while (EApiLibUnInitialize() == EAPI_STATUS_SUCCESS) {
         }
+        workdir_.reset();
         DaemonTest::TearDown();
     }
 
@@ -38,6 +47,9 @@ protected:
         startDaemon();
         ASSERT_EQ(EApiLibInitialize(), EAPI_STATUS_SUCCESS);
     }
+
+private:
+    std::unique_ptr<boardlink::testing::WorkInBoard> workdir_;
 };
 
 }  // namespace eapi_test

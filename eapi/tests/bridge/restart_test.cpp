@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "eapi_bridge_support.h"
+#include "emu/usb_power.h"
 
 namespace {
 
@@ -21,30 +22,33 @@ protected:
 
 TEST_F(EapiRestart, ServesAgainAfterADaemonRestart) {
     startAndInitialize();
-    int product = -1;
-    ASSERT_EQ(TeskGetDeviceProductInfo(&product), EAPI_STATUS_SUCCESS);
+    unsigned int powered = 0;
+    ASSERT_EQ(TeskGetUsbPowerStatusByGroup(&powered), EAPI_STATUS_SUCCESS);
+    ASSERT_NE(powered & 0x2u, 0u) << "switch 1 is not on to begin with";
     ASSERT_EQ(stopDaemon(SIGTERM), 0);
 
     // The first call after the stop waits for its answer, but not past the
     // bridge's time-out; the next one tries to register first and, with no
     // daemon, sends nothing.
-    int p = -77;
     auto start = Clock::now();
-    EXPECT_EQ(TeskGetDeviceProductInfo(&p), EAPI_STATUS_ERROR);
+    EXPECT_EQ(TeskSetUsbPowerBySingle(1, false), EAPI_STATUS_ERROR);
     EXPECT_LT(Clock::now() - start, kBridgeWait + kSlack);
     start = Clock::now();
-    EXPECT_EQ(TeskGetDeviceProductInfo(&p), EAPI_STATUS_ERROR);
+    EXPECT_EQ(TeskSetUsbPowerBySingle(2, false), EAPI_STATUS_ERROR);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(p, -77);
 
-    const int pidLines = count("Received pid: " + std::to_string(::getpid()));
+    const std::string registered = "Received pid: " + std::to_string(::getpid());
+    const int registrations = count(registered);
     startDaemon();
-    EXPECT_EQ(TeskGetDeviceProductInfo(&p), EAPI_STATUS_SUCCESS);
-    EXPECT_EQ(p, product);
-    EXPECT_EQ(count("Received pid: " + std::to_string(::getpid())), pidLines + 1);
+    unsigned int after = 0;
+    EXPECT_EQ(TeskGetUsbPowerStatusByGroup(&after), EAPI_STATUS_SUCCESS);
+    EXPECT_EQ(count(registered), registrations + 1);
+    // Neither switch request ran late, on the daemon's return.
+    EXPECT_EQ(after, powered);
+    EXPECT_TRUE(emu::usbPowerWrites(board()).empty());
     // Registered again: no further registration.
-    EXPECT_EQ(TeskGetDeviceProductInfo(&p), EAPI_STATUS_SUCCESS);
-    EXPECT_EQ(count("Received pid: " + std::to_string(::getpid())), pidLines + 1);
+    EXPECT_EQ(TeskGetUsbPowerStatusByGroup(&after), EAPI_STATUS_SUCCESS);
+    EXPECT_EQ(count(registered), registrations + 1);
 }
 
 }  // namespace

@@ -35,12 +35,14 @@ TEST(I2cEncoding, Commands) {
 }
 
 TEST(I2cEncoding, TransfersCarryCountsPlusOne) {
-    EXPECT_EQ(eapi::readAccess({0x10}, 3), (eapi::I2cAccess{{0x10}, 2, 1, 4}));
-    EXPECT_EQ(eapi::readAccess({0x01, 0x10}, 2), (eapi::I2cAccess{{0x01, 0x10}, 3, 2, 3}));
+    // The write buffer holds as many bytes as its count says.
+    EXPECT_EQ(eapi::readAccess({0x10}, 3), (eapi::I2cAccess{{0x10, 0}, 2, 1, 4}));
+    EXPECT_EQ(eapi::readAccess({0x01, 0x10}, 2), (eapi::I2cAccess{{0x01, 0x10, 0}, 3, 2, 3}));
     const uint8_t data[] = {0xDE, 0xAD};
-    EXPECT_EQ(eapi::writeAccess({0x10}, data, 2), (eapi::I2cAccess{{0x10, 0xDE, 0xAD}, 4, 1, 0}));
-    EXPECT_EQ(eapi::writeAccess({0x01, 0x10}, data, 1), (eapi::I2cAccess{{0x01, 0x10, 0xDE}, 4, 2, 0}));
-    EXPECT_EQ(eapi::writeAccess({0x10}, nullptr, 0), (eapi::I2cAccess{{0x10}, 2, 1, 0}));
+    EXPECT_EQ(eapi::writeAccess({0x10}, data, 2), (eapi::I2cAccess{{0x10, 0xDE, 0xAD, 0}, 4, 1, 0}));
+    EXPECT_EQ(eapi::writeAccess({0x01, 0x10}, data, 1), (eapi::I2cAccess{{0x01, 0x10, 0xDE, 0}, 4, 2, 0}));
+    EXPECT_EQ(eapi::writeAccess({0x10}, nullptr, 0), (eapi::I2cAccess{{0x10, 0}, 2, 1, 0}));
+    EXPECT_EQ(eapi::kMaxI2cBlock, EAPI_I2C_MAX_BLOCK);
 }
 
 }  // namespace
