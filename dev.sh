@@ -66,7 +66,8 @@ case "$1" in
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBOARD_EMULATION=ON \
       -DBOARD_SANITIZE=ON -DBOARD_WERROR=ON -DBOARD_BUILD_TESTS=ON -DBOARD_BUILD_BENCH=ON
     cmake --build build/test -j "$jobs"
-    ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+    ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300 \
+      --resource-spec-file "$PWD/cmake/ctest-resources.json"
     ;;
   bench)
     echo "log of the install and build steps: $log"

@@ -70,6 +70,7 @@ bool Daemon::createMsgQueue() {
         lastError_ = err;
         return false;
     }
+    if (!problem.empty()) log_.error("createMsgQueue replaced the queue %s: %s", kQueueName, problem.c_str());
     if (!loop_.add(queue_.fd())) {
         lastError_ = errno;
         queue_.close();
@@ -95,7 +96,7 @@ void Daemon::pollFdEvents() {
             // One message per step; the loop reports the queue again while
             // more are waiting.
             if (auto text = queue_.receive()) {
-                log_.debug("MessageQueue receive %s", text->c_str());
+                log_.debug("MessageQueue receive %s", printable(*text).c_str());
                 processMessage(*text);
             }
         } else if (fd == wake_) {

@@ -13,8 +13,9 @@ namespace boardctl {
 inline constexpr const char* kQueueName = "/boardctld";
 
 // Why a queue found on opening must not be trusted: an owner other than root
-// or the daemon's own user, or write access for others. Anyone who can post
-// WDT_STOP can let the hardware watchdog reset the board. Empty when fine.
+// or the daemon's own user, or write access for the group or others. Anyone
+// who can post WDT_STOP can let the hardware watchdog reset the board.
+// Empty when fine.
 std::string queueTrustProblem(const struct stat& st, uid_t self);
 
 class CommandQueue {
@@ -26,10 +27,13 @@ public:
 
     // Opens the queue (name through platform::ipcName) read-write and
     // non-blocking, creating it with mode 0600 and the system's default
-    // attributes when missing. 0, or the errno of the failing call; a queue
-    // that fails the trust check is closed again with EPERM and the reason
-    // in *problem.
+    // attributes when missing. 0, or the errno of the failing call. A queue
+    // that fails the trust check is, for a daemon running as root, removed
+    // and made anew, exclusively (0, the reason in *problem); for any other
+    // user it is left alone and refused with EPERM (the reason in *problem).
     int open(const std::string& name, std::string* problem = nullptr);
+    // The same for a daemon of the given effective user.
+    int openAs(const std::string& name, uid_t self, std::string* problem = nullptr);
     int fd() const { return queue_; }
     bool isOpen() const { return queue_ >= 0; }
 

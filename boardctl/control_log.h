@@ -7,6 +7,11 @@
 
 namespace boardctl {
 
+// A received text as a log line may show it: control bytes (a line feed
+// would start a line of the sender's making) and the backslash are written
+// as C escapes, "\n", "\t", "\r", "\\" and "\xNN".
+std::string printable(const std::string& text);
+
 class ControlLog {
 public:
     virtual ~ControlLog() = default;

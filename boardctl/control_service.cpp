@@ -42,7 +42,7 @@ void ControlService::processMessage(const std::string& text) {
     } else if (text == "BOOTUP_UPDATE") {
         if (UpdateBootUpSetting()) log_.debug("POWER SCHEDULE FULL WEEK SETTING");
     } else {
-        log_.error("processMessage NOT_IMPLEMENTED %s", text.c_str());
+        log_.error("processMessage NOT_IMPLEMENTED %s", printable(text).c_str());
     }
 }
 

@@ -8,14 +8,15 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 
 if [ $# -lt 2 ]; then
-  board="$build/demo-boardlinkd"
-  rm -rf "$board"
-  "$build/emu/boardemu" create "$board" model-22 >/dev/null
+  emu="$build/emu/boardemu"
+  "$emu" create --replace "$build/demo-boardlinkd" model-22 >/dev/null
+  board=$(cd "$build/demo-boardlinkd" && pwd)
   # The reader runs as another user and reads the tree (it writes nothing there).
   chmod 755 "$board"
-  echo "boardlinkd on an emulated KBS-22A board, read through libboardlink as uid 65534:"
+  echo
+  echo "== boardlinkd on a KBS-22A model board, read through libboardlink as uid 65534 ($board)"
   "$build/emu/boardemu-nsrun" "$0" "$build" "$board"
-  "$build/emu/boardemu" violations "$board" >/dev/null && echo "  strict-mode violations: none"
+  echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
   exit 0
 fi
 
@@ -37,7 +38,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-setpriv --reuid=65534 --regid=65534 --clear-groups "$build/boardlink/boardlink-read" || true
+# A program on the board works in the board's tree (its relative paths).
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups "$build/boardlink/boardlink-read") || true
 
 kill -TERM $daemon
 wait $daemon && status=0 || status=$?

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, QueueTrust,
                          ::testing::Values(TrustCase{0, 0600, true}, TrustCase{4242, 0600, true},
                                            TrustCase{0, 0640, true}, TrustCase{1000, 0600, false},
                                            TrustCase{1000, 0400, false}, TrustCase{0, 0666, false},
-                                           TrustCase{0, 0602, false}, TrustCase{4242, 0622, false}),
+                                           TrustCase{0, 0602, false}, TrustCase{4242, 0622, false},
+                                           TrustCase{0, 0620, false}, TrustCase{4242, 0660, false}),
                          [](const ::testing::TestParamInfo<TrustCase>& info) {
                              char name[48];
                              std::snprintf(name, sizeof name, "uid%u_mode%03o", static_cast<unsigned>(info.param.owner),
@@ -88,20 +89,70 @@ TEST_F(Queue, CreatedPrivateUnderTheBoardsNameAndKeptAfterClose) {
     ::mq_close(again);
 }
 
-TEST_F(Queue, ForeignOwnerOrWorldWritableQueueIsRefused) {
+// The inode the queue's name leads to now.
+ino_t inodeOf(const std::string& ipc) {
+    mqd_t q = ::mq_open(ipc.c_str(), O_RDONLY);
+    if (q == static_cast<mqd_t>(-1)) return 0;
+    struct stat st {};
+    ::fstat(q, &st);
+    ::mq_close(q);
+    return st.st_ino;
+}
+
+TEST_F(Queue, ADaemonNotRunningAsRootRefusesAnUntrustedQueueAndLeavesIt) {
+    const uid_t self = 4242;
     mqd_t q = precreate(0666);
     ASSERT_NE(q, static_cast<mqd_t>(-1));
+    struct stat made {};
+    ASSERT_EQ(::fstat(q, &made), 0);
     std::string problem;
-    EXPECT_EQ(queue.open(kQueueName, &problem), EPERM);
+    EXPECT_EQ(queue.openAs(kQueueName, self, &problem), EPERM);
     EXPECT_FALSE(queue.isOpen());
     EXPECT_NE(problem.find("writable"), std::string::npos) << problem;
+
+    ASSERT_EQ(::fchmod(q, 0620), 0);  // the group may write
+    problem.clear();
+    EXPECT_EQ(queue.openAs(kQueueName, self, &problem), EPERM);
+    EXPECT_NE(problem.find("writable by the group"), std::string::npos) << problem;
 
     ASSERT_EQ(::fchmod(q, 0600), 0);
     ASSERT_EQ(::fchown(q, 65534, 65534), 0);
     problem.clear();
-    EXPECT_EQ(queue.open(kQueueName, &problem), EPERM);
+    EXPECT_EQ(queue.openAs(kQueueName, self, &problem), EPERM);
     EXPECT_NE(problem.find("owned by uid 65534"), std::string::npos) << problem;
+    EXPECT_EQ(inodeOf(ipc()), made.st_ino) << "the queue is left where it was";
     ::mq_close(q);
+}
+
+// What someone else posted on their queue never reaches the daemon: root
+// puts a private queue of its own in its place.
+TEST_F(Queue, ADaemonRunningAsRootReplacesAnUntrustedQueue) {
+    ASSERT_EQ(::geteuid(), 0u) << "the tests run as root";
+    for (mode_t mode : {0666, 0620, 0600}) {
+        SCOPED_TRACE(mode);
+        mqd_t q = precreate(mode);
+        ASSERT_NE(q, static_cast<mqd_t>(-1));
+        if (mode == 0600) {
+            ASSERT_EQ(::fchown(q, 65534, 65534), 0);
+        }
+        post(q, "WDT_STOP");
+        struct stat foreign {};
+        ASSERT_EQ(::fstat(q, &foreign), 0);
+
+        std::string problem;
+        ASSERT_EQ(queue.open(kQueueName, &problem), 0);
+        EXPECT_FALSE(problem.empty());
+        struct stat st {};
+        ASSERT_EQ(::fstat(queue.fd(), &st), 0);
+        EXPECT_NE(st.st_ino, foreign.st_ino);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(inodeOf(ipc()), st.st_ino);
+        EXPECT_EQ(queue.receive(), std::nullopt) << "the word posted on the foreign queue came through";
+        queue.close();
+        ::mq_close(q);
+        ::mq_unlink(ipc().c_str());
+    }
 }
 
 TEST_F(Queue, WordEndsAtTheFirstZeroByteOrTheMessageEnd) {

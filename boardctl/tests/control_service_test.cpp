@@ -34,11 +34,17 @@ class ServiceTest : public emu::testing::BoardTest {
 protected:
     // Waits (bounded in real time) for the loop to report descriptors and
     // hands them to the service; returns how many were clear-timer expiries.
+    // Only the clear timer is in the loop: anything else it reports is a
+    // timer the service dropped without taking it out.
     int runLoopOnce(int waitMs = 2000) {
         pollfd p{loop.fd(), POLLIN, 0};
         if (::poll(&p, 1, waitMs) != 1) return 0;
         int handled = 0;
-        for (int fd : loop.wait()) handled += service.handleClearTimer(fd) ? 1 : 0;
+        for (int fd : loop.wait()) {
+            const bool mine = service.handleClearTimer(fd);
+            EXPECT_TRUE(mine) << "descriptor " << fd << " is still in the loop, but no clear timer of the service";
+            handled += mine ? 1 : 0;
+        }
         return handled;
     }
     void advance(long long seconds) { board().advanceClock(seconds * kSecond); }
@@ -55,11 +61,28 @@ using QuietService = ServiceTest<StrictMock<MockBoard>>;
 // --- command words ---
 
 TEST_F(QuietService, UnknownWordsOnlyLogTheErrorLine) {
-    for (const std::string& word :
-         Lines{"WDT_START\n", "wdt_start", "", " RESUME", "HELLO%s%n", std::string(8192, 'W')}) {
+    for (const std::string& word : Lines{"wdt_start", "", " RESUME", "HELLO%s%n", std::string(8192, 'W')}) {
         log.lines.clear();
         service.processMessage(word);
         EXPECT_THAT(log.lines, ElementsAre(LogLine{true, "processMessage NOT_IMPLEMENTED " + word})) << word;
+    }
+}
+
+// A line feed in a word would start a log line of the sender's making.
+TEST_F(QuietService, ControlBytesOfAnUnknownWordAreEscapedInItsLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"WDT_START\n", "WDT_START\\n"},
+        {"X\n[2026-01-01 00:00:00.000] [Brivanta] [debug] [boardctld] : WDT stop",
+         "X\\n[2026-01-01 00:00:00.000] [Brivanta] [debug] [boardctld] : WDT stop"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {std::string("\x1b[2J\x7f\x01\0", 7), "\\x1b[2J\\x7f\\x01\\x00"},
+        {"back\\slash", "back\\\\slash"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},  // other bytes stay as they are
+    };
+    for (const auto& [word, shown] : cases) {
+        log.lines.clear();
+        service.processMessage(word);
+        EXPECT_THAT(log.lines, ElementsAre(LogLine{true, "processMessage NOT_IMPLEMENTED " + shown})) << shown;
     }
 }
 
@@ -332,14 +355,22 @@ TEST_F(Service, FanUpdateKeepsWhatItCouldNotRead) {
     EXPECT_EQ(log.lines.back(), (LogLine{false, "FAN UPDATE SETTING"}));
     EXPECT_TRUE(log.has("UpdateFanControlSetting-GetFanControlFanDataByFan: 1"));
 
-    // A curve that cannot be read keeps its cached points.
+    // A curve that cannot be read keeps its cached points, and the fans
+    // after it are read all the same.
     log.lines.clear();
-    EXPECT_CALL(mgr, GetFanControlFanDataByFanStep(_, _, _, _)).Times(AnyNumber());
-    EXPECT_CALL(mgr, GetFanControlFanDataByFanStep(2u, 4u, _, _)).WillOnce(Return(0));
+    EXPECT_CALL(mgr, GetFanControlFanDataByFanStep(0u, 4u, _, _)).WillOnce(Return(0));
+    EXPECT_CALL(mgr, GetFanControlFanDataByFanStep(2u, 4u, _, _))
+        .WillOnce([](unsigned, unsigned steps, unsigned* t, unsigned* p) {
+            for (unsigned i = 0; i < steps; ++i) t[i] = 70 + i, p[i] = 200 + i;
+            return 1;
+        });
     service.processMessage("FANSETTING_UPDATE");
-    EXPECT_EQ(service.fanDataSetting().fan[2].temperatures[3], 33u);
-    EXPECT_TRUE(log.has("UpdateFanControlSetting-GetFanControlFanDataByFan: 0"));
-    EXPECT_THAT(log.lines, Contains(LogLine{true, "UpdateFanControlSetting-GetFanControlFanDataByFan: Failed"}));
+    EXPECT_EQ(service.fanDataSetting().fan[0].temperatures[3], 13u);
+    EXPECT_EQ(service.fanDataSetting().fan[2].temperatures[3], 73u);
+    EXPECT_EQ(service.fanDataSetting().fan[2].setpoints[0], 200u);
+    EXPECT_EQ(log.texts(), (Lines{"UpdateFanControlSetting-GetFanControlFanDataByFan: 0",
+                                  "UpdateFanControlSetting-GetFanControlFanDataByFan: Failed",
+                                  "UpdateFanControlSetting-GetFanControlFanDataByFan: 1", "FAN UPDATE SETTING"}));
 
     // A mode that cannot be read keeps the cached mode.
     EXPECT_CALL(mgr, GetFanControlFanMode(_)).WillOnce(Return(0));

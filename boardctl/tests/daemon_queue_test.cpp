@@ -39,6 +39,20 @@ TEST_F(DaemonQueue, AnUnknownWordOnlyLogsItsErrorLine) {
     EXPECT_EQ(messages().back(), "WDTTimer stop");
 }
 
+// A posted line feed cannot add a line of its own to the daemon's log.
+TEST_F(DaemonQueue, AWordCannotForgeLogLines) {
+    startDaemonAndWait();
+    const std::string forged = "[2026-01-01 00:00:00.000] [Brivanta] [debug] [boardctld] : WDT stop";
+    post("HELLO\n" + forged);
+    sync();
+    EXPECT_EQ(count("WDT stop"), 0);
+    EXPECT_EQ(count("MessageQueue receive HELLO\\n" + forged), 1);
+    EXPECT_EQ(count("processMessage NOT_IMPLEMENTED HELLO\\n" + forged), 1);
+    const std::string file = board().readFile(kLogFile).value_or("");
+    EXPECT_EQ(file.find("\n" + forged), std::string::npos);
+    EXPECT_EQ(stopDaemon(), 0);
+}
+
 TEST_F(DaemonQueue, SigtermStopsAndAWordPostedMeanwhileWaitsForTheNextStart) {
     writeConfig(watchdogSettings(1, 30, 60, 30));
     startDaemonAndWait();
@@ -75,30 +89,44 @@ struct ForeignQueue {
     mode_t mode;
 };
 
-TEST_F(DaemonQueue, RefusesAQueueThatOthersCouldWriteTo) {
-    for (ForeignQueue q : {ForeignQueue{65534, 0666}, ForeignQueue{0, 0666}, ForeignQueue{65534, 0600}}) {
+// The daemon runs as root: a queue that others own or may write to is
+// removed and made anew, private; a word waiting on it is never run.
+TEST_F(DaemonQueue, ReplacesAQueueThatOthersCouldWriteTo) {
+    auto replacements = [&] {
+        Lines m = messages();
+        return std::count_if(m.begin(), m.end(),
+                             [](const std::string& t) { return t.rfind("createMsgQueue replaced the queue", 0) == 0; });
+    };
+    long done = 0;
+    for (ForeignQueue q :
+         {ForeignQueue{65534, 0666}, ForeignQueue{0, 0666}, ForeignQueue{0, 0620}, ForeignQueue{65534, 0600}}) {
         SCOPED_TRACE("owner " + std::to_string(q.owner) + " mode " + std::to_string(q.mode));
         mode_t old = ::umask(0);
         mqd_t made = ::mq_open(queueName().c_str(), O_RDWR | O_CREAT | O_EXCL, q.mode, nullptr);
         ::umask(old);
         ASSERT_NE(made, static_cast<mqd_t>(-1)) << std::strerror(errno);
         ASSERT_EQ(::fchown(made, q.owner, q.owner), 0);
+        ASSERT_EQ(::mq_send(made, "FORGED", 7, 0), 0);
 
-        DaemonProcess& daemon = startDaemon();
-        EXPECT_EQ(daemon.wait(), 1);
-        EXPECT_EQ(daemonStderr(), "failed create msg queue error: 1\n");
+        startDaemon();
+        // Words reach the daemon only once its own queue took the name.
+        ASSERT_TRUE(eventually([&] { return replacements() > done; })) << daemonStderr();
+        ++done;
+        sync();
+        mqd_t now = ::mq_open(queueName().c_str(), O_RDONLY);
+        ASSERT_NE(now, static_cast<mqd_t>(-1));
         struct stat st {};
-        ASSERT_EQ(::fstat(made, &st), 0);
-        EXPECT_EQ(st.st_uid, q.owner) << "the queue is left as it was";
-        EXPECT_EQ(st.st_mode & 0777, q.mode);
+        ASSERT_EQ(::fstat(now, &st), 0);
+        ::mq_close(now);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(stopDaemon(), 0);
         ::mq_close(made);
         ::mq_unlink(queueName().c_str());
     }
     Lines m = messages();
-    EXPECT_EQ(std::count(m.begin(), m.end(), "enter onStart"), 0) << "nothing may run on a foreign queue";
-    EXPECT_EQ(std::count_if(m.begin(), m.end(),
-                            [](const std::string& t) { return t.rfind("createMsgQueue refuses the queue", 0) == 0; }),
-              3);
+    EXPECT_EQ(std::count(m.begin(), m.end(), "MessageQueue receive FORGED"), 0);
+    EXPECT_EQ(replacements(), 4);
 }
 
 }  // namespace

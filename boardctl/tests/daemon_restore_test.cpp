@@ -60,11 +60,6 @@ TEST_F(DaemonRestore, ResumeRestoresTheStoredGpioLevels) {
     const unsigned int valueMask = pinType == TeskCHwIoManager::GPIO_PIN_TYPE_DIO ? 0xF : 0xFF;
     const unsigned int driven = outputs & valueMask;
     ASSERT_NE(driven, 0u) << "the board needs output pins";
-    // The board's DIO outputs are outputs by wiring; the emulated kernel
-    // shows a freshly exported line as an input.
-    for (unsigned int line = 0; line < 8; ++line)
-        if (driven & (1u << line))
-            board().writeFile("/sys/class/gpio/gpio" + std::to_string(line) + "/direction", "out\n");
     // The stored levels are the opposite of the output pins' levels now.
     ASSERT_EQ(manager.GPIOGetLevel(TeskCHwIoManager::GPIO_BANK_ID, &levels), 1);
     const unsigned int stored = ~levels & driven;

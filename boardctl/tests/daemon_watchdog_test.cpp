@@ -3,6 +3,7 @@
 // and libboardmgr's hand-off through sender.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "boardmgr/hw_io_manager.h"
@@ -16,6 +17,19 @@ using Calls = std::vector<std::vector<std::string>>;
 
 class DaemonWatchdog : public DaemonTest {
 protected:
+    // The daemon's event descriptors (its stop wake-up and, on the emulated
+    // board, each timer): a timer left open after WDT_STOP shows here even
+    // though the daemon no longer acts on it.
+    int eventDescriptors(pid_t pid) const {
+        int n = 0;
+        const std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            std::error_code ec;
+            auto target = std::filesystem::read_symlink(e.path(), ec);
+            n += !ec && target.string().find("eventfd") != std::string::npos;
+        }
+        return n;
+    }
     int keepAlives() const { return eventCount(keepAliveEvent()); }
     // Moves the board's clock on by one clear period at a time and waits for
     // the keep-alive each period brings.
@@ -29,7 +43,8 @@ protected:
 };
 
 TEST_F(DaemonWatchdog, WdtStartKeepsTheWatchdogAliveAndWdtStopEndsTheKeepAlivesWithoutAHardwareCall) {
-    startDaemonAndWait();
+    DaemonProcess& daemon = startDaemonAndWait();
+    const int withoutTimer = eventDescriptors(daemon.pid());
     writeConfig(watchdogSettings(1, 0, 10, 2));
     post("WDT_START");
     ASSERT_TRUE(waitForLine("WDT start"));
@@ -48,8 +63,10 @@ TEST_F(DaemonWatchdog, WdtStartKeepsTheWatchdogAliveAndWdtStopEndsTheKeepAlivesW
     // WDT_STOP: the timer goes, the hardware is not touched.
     const auto events = board().events();
     const int triggers = count("WDT trigger");
+    EXPECT_EQ(eventDescriptors(daemon.pid()), withoutTimer + 1) << "one clear timer while it runs";
     post("WDT_STOP");
     ASSERT_TRUE(waitForLine("WDT stop"));
+    EXPECT_EQ(eventDescriptors(daemon.pid()), withoutTimer) << "the clear timer is closed";
     for (int i = 0; i < 2; ++i) {
         advance(2);
         // A timer left behind would fire within milliseconds of the move.

@@ -113,6 +113,10 @@ TEST_F(Log, FallsBackToLogsBelowTheWorkingDirectory) {
     std::filesystem::current_path(work);
     Tesk_Log(1, "T", "after the fallback");
     boardio::ResetLoggerForTesting();
+    // Outside the tree the fallback would be refused: the folder comes back
+    // before the working directory leaves the tree.
+    board().remove("/var/log/brivanta");
+    board().mkdirs("/var/log/brivanta");
     std::filesystem::current_path(old);
 
     std::ifstream in(work + "/logs/log.txt");

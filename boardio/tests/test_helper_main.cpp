@@ -83,6 +83,10 @@ int holdUntil(const char* marker, const char* done) {
 // The board is taken while still root: the test's tree is not open to others.
 bool becomeUser(const char* text) {
     platform::host();
+    // The other user cannot write the board's log: its fallback below the
+    // working directory has to stay in the board tree.
+    const char* tree = std::getenv(emu::kTreeEnv);
+    if (!tree || ::chdir(tree) != 0) return false;
     auto uid = static_cast<uid_t>(std::strtoul(text, nullptr, 10));
     return ::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0;
 }

@@ -169,7 +169,7 @@ TeskPipeClient::Json TeskPipeClient::GenerateReuqestMessage(std::string category
                    transactionidgenerator::TransactionIdGenerator::getInstance().GenerateTransId());
 }
 
-TeskPipeClient::Json TeskPipeClient::SendRequest(Json request) {
+TeskPipeClient::Json TeskPipeClient::SendRequest(Json request, std::chrono::milliseconds extraWait) {
     uint32_t transId = 0;
     replyTransId(request, &transId);
     std::string text;
@@ -181,7 +181,7 @@ TeskPipeClient::Json TeskPipeClient::SendRequest(Json request) {
     }
     // Whatever waits on the reply queue answers a call that already gave up.
     transport_->discardReplies();
-    const timespec deadline = platform::ipcDeadline(ReplyWait());
+    const timespec deadline = platform::ipcDeadline(ReplyWait() + extraWait);
     if (!SendMessageToService(text, 0, deadline)) {
         // A send that timed out may still have gone in.
         transport_->takeBackRequests();
@@ -234,10 +234,10 @@ bool TeskPipeClient::ReadMessageFromService(std::string& text, const timespec& d
     return true;
 }
 
-TeskPipeClient::Json TeskPipeClient::Request(const char* category, Json param) {
+TeskPipeClient::Json TeskPipeClient::Request(const char* category, Json param, std::chrono::milliseconds extraWait) {
     Json message = GenerateReuqestMessage(category, std::move(param));
     logger_->debug("send {} request {}", category, dumpReplacing(message));
-    return SendRequest(std::move(message));
+    return SendRequest(std::move(message), extraWait);
 }
 
 bool TeskPipeClient::ResultOf(const Json& reply, int* result) { return replyResult(reply, result); }

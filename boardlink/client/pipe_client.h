@@ -81,7 +81,9 @@ public:
     Json GenerateReuqestMessage(std::string category, Json param);
     // One round trip: the reply that carries the request's "trans_id",
     // other messages skipped; null on any failure.
-    Json SendRequest(Json request);
+    // extraWait lengthens the wait for an operation the daemon answers only
+    // after a wait of its own (a USB power refresh).
+    Json SendRequest(Json request, std::chrono::milliseconds extraWait = std::chrono::milliseconds::zero());
     bool SendMessageToService(const std::string& text, unsigned int priority, const timespec& deadline);
     bool ReadMessageFromService(std::string& text, const timespec& deadline);
 
@@ -178,16 +180,61 @@ public:
     int GetWdtConfigData(int* switchValue, int* delay, int* reset, int* clear);
 
     // --- GPIO (ops/gpio_ops.cpp)
+    // Ids: single pins 0..23, 48..55, 64..71 and the bank 0x10000. The forms
+    // without a mask check the id, those with one the mask (0 or 1 for a
+    // pin, up to groupMaskLimit_ for the bank) and, to set, the value (a
+    // pin's direction or level 0 or 1, a bank's up to groupMaskLimit_); a
+    // failed check or a null output gives -1 with nothing sent. 1 for result
+    // 1, else 0; outputs are written only on 1.
+    int GPIOGetDirection(unsigned int id, unsigned int bitMask, unsigned int* direction);
+    int GPIOGetDirection(unsigned int id, unsigned int* direction);
+    int GPIOSetDirection(unsigned int id, unsigned int bitMask, unsigned int direction);
+    int GPIOSetDirection(unsigned int id, unsigned int direction);
+    int GPIOGetLevel(unsigned int id, unsigned int bitMask, unsigned int* level);
+    int GPIOGetLevel(unsigned int id, unsigned int* level);
+    int GPIOSetLevel(unsigned int id, unsigned int bitMask, unsigned int level);
+    int GPIOSetLevel(unsigned int id, unsigned int level);
+    int GPIOQueryId(unsigned int id, unsigned int* inputs, unsigned int* outputs);
+    int GPIOExportSysNode();
 
     // --- I2C (ops/i2c_ops.cpp)
+    // A transfer is refused with -1, nothing sent, when a count is not 0
+    // and its buffer is null, when both counts are 0, and when the write
+    // count is above protocol::kMaxI2cWriteCount (the request would not fit
+    // one message); I2CGetBusCap with a null output likewise. The result
+    // comes back as boardlinkd answered (0 without an answer); outputs only
+    // on 1, never more than readCount bytes.
+    int I2CGetBusCap(int bus, unsigned int* maxBlockLength);
+    int I2CProbeDevice(int bus, unsigned int address);
+    int I2CAccess(int bus, unsigned int address, unsigned int writeCount, unsigned char* writeBuffer,
+                  unsigned int commandCount, unsigned int readCount, unsigned char* readBuffer);
+    int I2CAccessRaw(int bus, unsigned int address, unsigned int writeCount, unsigned char* writeBuffer,
+                     unsigned int readCount, unsigned char* readBuffer);
 
     // --- USB power (ops/usbpower_ops.cpp)
+    // Switches 0..9, else -2; any other argument fault (a null pointer, a
+    // negative interval or size, a bit field above usbGroupLimit_, an empty
+    // port name or one that is not UTF-8) -1; nothing is sent then. 1 for
+    // result 1, else 0; outputs only on 1. A refresh waits for its answer
+    // the interval longer.
+    int GetUsbPowerStatusBySingle(int switchNr, bool* isEnable);
+    int GetUsbPowerStatusByGroup(unsigned int* switchByte);
+    int GetUsbPowerSWSupport(unsigned int* support);
+    int SetUsbPowerBySingle(int switchNr, bool enable);
+    int SetUsbPowerByGroup(unsigned int switchByte);
+    int RefreshUsbPowerBySingle(int switchNr, int interval);
+    int RefreshUsbPowerByGroup(unsigned int switchByte, int interval);
+    // The comma-separated names, zero-terminated, never more than
+    // bufferSize bytes written.
+    int GetUsbPowerAvailableUsbPort(int switchNr, char* nameList, int bufferSize);
+    int GetUsbPowerCorrespondingSwitch(char* usbPortName, int* switchNr);
 
 private:
     // Steps 3 and 4 of a request method: the request of this category with
     // this "param", logged as "send <category> request ...", sent, and its
     // reply (null on failure).
-    Json Request(const char* category, Json param);
+    Json Request(const char* category, Json param,
+                 std::chrono::milliseconds extraWait = std::chrono::milliseconds::zero());
     // The reply's "param" "result"; false when the reply has none.
     static bool ResultOf(const Json& reply, int* result);
     // The reply's "param" object (null when absent).

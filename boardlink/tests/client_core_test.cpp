@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "board_workdir.h"
 #include "pipe_client.h"
 
 namespace {
@@ -83,10 +84,12 @@ protected:
     void SetUp() override {
         BoardTest::SetUp();
         board().mkdirs("/var/log/brivanta");
+        work_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
         q_ = std::make_shared<Queues>();
     }
     void TearDown() override {
         client_.reset();
+        work_.reset();
         BoardTest::TearDown();
     }
     TeskPipeClient& client() {
@@ -105,6 +108,7 @@ protected:
     }
     Json lastSent() const { return protocol::parse(q_->sent.back()); }
 
+    std::unique_ptr<boardlink::testing::WorkInBoard> work_;
     std::shared_ptr<Queues> q_;
     std::unique_ptr<TeskPipeClient> client_;
 };

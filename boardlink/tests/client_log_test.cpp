@@ -11,6 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include "board_fixture.h"
+#include "board_workdir.h"
 #include "client_log.h"
 #include "log_sink.h"
 
@@ -19,20 +20,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace boardlink::client;
 
-// Runs in a folder of its own: the level file and the fallback log are
+// Works in the board tree: the level file and the fallback log are
 // relative to the working directory.
 class ClientLog : public emu::testing::BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        previous_ = fs::current_path();
-        dir_ = fs::path(board().root()) / ".." / (fs::path(board().root()).filename().string() + "-cwd");
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        work_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
     }
     void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
+        work_.reset();
         BoardTest::TearDown();
     }
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
@@ -43,8 +40,7 @@ protected:
         return s.str();
     }
 
-    fs::path previous_;
-    fs::path dir_;
+    std::unique_ptr<boardlink::testing::WorkInBoard> work_;
 };
 
 TEST_F(ClientLog, LevelFile) {

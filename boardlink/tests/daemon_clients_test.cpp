@@ -33,7 +33,7 @@ TEST_F(DaemonClients, RegistrantCheck) {
     struct Case {
         const char* name;
         uid_t user;
-        QueueSpec request, reply;
+        QueueWanted request, reply;
         std::optional<int> answer;  // nullopt: nothing in the reply queue
         bool dead = false;
     };

@@ -164,22 +164,22 @@ private:
 
 // A queue as a test wants it: made by the test (root) and then given the
 // owner and mode asked for. -1 when not made.
-struct QueueSpec {
+struct QueueWanted {
     bool exists = true;
     uid_t owner = 0;
     mode_t mode = 0600;
 };
-inline int makeQueue(const std::string& name, const QueueSpec& spec) {
+inline int makeQueue(const std::string& name, const QueueWanted& want) {
     ::mq_unlink(name.c_str());
-    if (!spec.exists) return -1;
+    if (!want.exists) return -1;
     mq_attr attr{};
     attr.mq_maxmsg = kTestQueueDepth;
     attr.mq_msgsize = 1024;
     int q = ::mq_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, 0600, &attr);
     EXPECT_GE(q, 0) << name << ": " << std::strerror(errno);
     if (q >= 0) {
-        EXPECT_EQ(::fchown(q, spec.owner, spec.owner), 0);
-        EXPECT_EQ(::fchmod(q, spec.mode), 0);
+        EXPECT_EQ(::fchown(q, want.owner, want.owner), 0);
+        EXPECT_EQ(::fchmod(q, want.mode), 0);
     }
     return q;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "board_workdir.h"
 #include "client_log.h"
 #include "scripted_transport.h"
 
@@ -28,15 +29,18 @@ protected:
     void SetUp() override {
         BoardTest::SetUp();
         board().mkdirs("/var/log/brivanta");
+        work_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
         client_ = std::make_unique<ScriptedClient>();
     }
     void TearDown() override {
         client_.reset();
+        work_.reset();
         BoardTest::TearDown();
     }
     ScriptedClient& c() { return *client_; }
 
 private:
+    std::unique_ptr<boardlink::testing::WorkInBoard> work_;
     std::unique_ptr<ScriptedClient> client_;
 
 protected:

@@ -104,6 +104,7 @@ void CHwIoAdapter::initIoLib() {
         InitUsbSupportedSwitchBitMap();
         if (result == 1) {
             UTIL::Log_Debug(kTag, "Init IO Lib successfully at %d time", attempt);
+            mModelInfo.markIoLibInitialised();
             return;
         }
         guarded("UninitTeskIoLib", [] { ioLibInit().uninit(); });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "sender/post_command.h"
 #include "util/util.h"
 
 namespace {
@@ -21,8 +22,15 @@ bool ranAndExitedZero(const std::vector<std::string>& argv, std::chrono::millise
     return platform::run(argv, options).ok();
 }
 
-bool sendWord(const char* word) {
-    return ranAndExitedZero({kIoCtrlSenderPath, word}, std::chrono::milliseconds(std::chrono::seconds(30)));
+enum class Delivery { Posted, NoQueue, Failed };
+
+Delivery sendWord(const char* word) {
+    platform::RunOptions options;
+    options.timeout = std::chrono::seconds(30);
+    auto r = platform::run({kIoCtrlSenderPath, word}, options);
+    if (r.ok()) return Delivery::Posted;
+    if (r.exited && r.exitCode == ctrlqueue::kSenderNoQueue) return Delivery::NoQueue;
+    return Delivery::Failed;
 }
 
 }  // namespace
@@ -37,7 +45,11 @@ void StartIoCtrlService() {
     UTIL::Log_Debug(kTag, "StartIoCtrlService(), done.");
 }
 
-bool NotifyIoCtrlServiceWdtStart() { return sendWord("WDT_START"); }
-bool NotifyIoCtrlServiceWdtStop() { return sendWord("WDT_STOP"); }
-bool NotifyIoCtrlServiceFanControlUpdateSetting() { return sendWord("FANSETTING_UPDATE"); }
-bool NotifyIoCtrlServiceGpioRestore() { return sendWord("GPIO_RESTORE_SETTINGS"); }
+bool NotifyIoCtrlServiceWdtStart() { return sendWord("WDT_START") == Delivery::Posted; }
+
+// No boardctld ever opened its queue: nothing clears the watchdog, so there
+// is nothing to stop.
+bool NotifyIoCtrlServiceWdtStop() { return sendWord("WDT_STOP") != Delivery::Failed; }
+
+bool NotifyIoCtrlServiceFanControlUpdateSetting() { return sendWord("FANSETTING_UPDATE") == Delivery::Posted; }
+bool NotifyIoCtrlServiceGpioRestore() { return sendWord("GPIO_RESTORE_SETTINGS") == Delivery::Posted; }

@@ -13,7 +13,10 @@ bool IsIoCtrlServiceExist();
 // Starts the unit when it is not active; the start's own result is not looked at.
 void StartIoCtrlService();
 
-// The words boardctld understands; true when `sender` posted it.
+// The words boardctld understands; true when `sender` posted it. Only
+// WDT_START, which follows a start of the unit, waits for a daemon still
+// opening its queue; the others fail at once when no daemon has opened it.
+// WDT_STOP is true also then: no daemon clears the watchdog.
 bool NotifyIoCtrlServiceWdtStart();
 bool NotifyIoCtrlServiceWdtStop();
 bool NotifyIoCtrlServiceFanControlUpdateSetting();

@@ -1,6 +1,7 @@
 #include "model_profiles.h"
 
 #include <cstdio>
+#include <random>
 
 #include "emu/dmi.h"
 #include "emu/fan_attributes.h"
@@ -36,6 +37,20 @@ bool hasDmiColumn(const models::ModelRow& row) {
     return row.gpioType == models::kFromDmi || row.gpioPinType == models::kFromDmi;
 }
 
+// The lines a DIO header wires as outputs (the model's output ids 64 and up
+// are lines 0 and up): 0..3 for DIO, 0..7 for DIO16. The board's driver
+// sets them up as outputs, so they come exported with direction "out".
+int dioOutputLines(const models::ModelRow& row) {
+    switch (row.gpioPinType) {
+        case 1:
+            return 4;
+        case 2:
+            return 8;
+        default:  // the default pin type, and a pin type from the OEM record (the profiles' is the default)
+            return 0;
+    }
+}
+
 void addGpio(const emu::Board& board, const models::ModelRow& row) {
     // Pin ids are the kernel's global GPIO numbers the model's id table uses.
     const std::string sio = "/sys/devices/platform/gpio-nct6116d.2576";
@@ -57,8 +72,9 @@ void addGpio(const emu::Board& board, const models::ModelRow& row) {
             emu::addGpioChip(board, sio, 8, 16);
             break;
         default:
-            break;
+            return;
     }
+    for (int line = 0; line < dioOutputLines(row); ++line) emu::addGpioLine(board, line, "out", 0);
 }
 
 // A buzzer on a Super I/O GPIO line (beep kinds 1 and 2: lines 53 and 33).
@@ -152,6 +168,14 @@ std::string describe(const models::ModelRow& row) {
 
 constexpr const char* kUnidentifiedName = "Generic Board X100";
 
+// 32 lower-case hex characters, as systemd writes them.
+std::string randomMachineId() {
+    std::random_device random;
+    std::string id;
+    for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[random() % 16];
+    return id;
+}
+
 // The Kyb mini PC is the board player failover runs on.
 int kybMiniPcModel() {
     for (const auto& row : models::modelTable())
@@ -219,6 +243,9 @@ void buildFailoverBoard(const emu::Board& board) {
     // whatever the columns say.
     emu::wmi::addDevice(board);
     if (!board.exists(emu::wdt::kDevicePath)) emu::wdt::addDevice(board);
+    // Each failover board is a device of its own on the network: its key
+    // comes from its machine id.
+    board.writeFile("/etc/machine-id", randomMachineId() + "\n", 0444);
 }
 
 void buildModelBoard(const emu::Board& board, int model) {

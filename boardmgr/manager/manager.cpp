@@ -1,6 +1,9 @@
 // Construction, identification and the product and feature queries.
 #include "adapter/hw_io_adapter.h"
 #include "boardmgr/hw_io_manager.h"
+#include "manager/arg_checks.h"
+
+using arg_checks::anyNull;
 
 TeskCHwIoManager::TeskCHwIoManager() : mAdapter(std::make_unique<CHwIoAdapter>()) { isModelSupported(); }
 
@@ -13,15 +16,18 @@ bool TeskCHwIoManager::isModelSupported() {
 
 int TeskCHwIoManager::GetFunctionSupport(int funType, bool* supported) {
     if (!isModelSupported()) return -2;
+    if (anyNull(supported)) return -1;
     return mAdapter->GetFunctionSupport(funType, supported);
 }
 
 int TeskCHwIoManager::GetProductInfo(int* product) {
     if (!isModelSupported()) return -2;
+    if (anyNull(product)) return -1;
     return mAdapter->GetProductInfo(product);
 }
 
 int TeskCHwIoManager::GetGpioPinType(int* pinType) {
     if (!isModelSupported()) return -2;
+    if (anyNull(pinType)) return -1;
     return mAdapter->GetGpioPinType(pinType);
 }

@@ -1,8 +1,12 @@
-// GPIO: every pin operation first asks the adapter whether the id is one of
-// the board's (-2 when it is not, 0 for any other failure of the check).
+// GPIO: a null output gives -1; then every pin operation asks the adapter
+// whether the id is one of the board's (-2 when it is not, 0 for any other
+// failure of the check).
 #include "adapter/hw_io_adapter.h"
 #include "boardmgr/hw_io_manager.h"
+#include "manager/arg_checks.h"
 #include "manager/gpio_masks.h"
+
+using arg_checks::anyNull;
 
 namespace {
 
@@ -17,22 +21,25 @@ int checkedId(CHwIoAdapter& adapter, unsigned int id) {
 
 int TeskCHwIoManager::GPIOQueryId(unsigned int id, unsigned int* inputCaps, unsigned int* outputCaps) {
     if (!isModelSupported()) return -2;
+    if (anyNull(inputCaps, outputCaps)) return -1;
     if (int r = checkedId(*mAdapter, id); r != 1) return r;
     unsigned int inputs = 0, outputs = 0;
     if (mAdapter->GPIOGetGpioIdCaps(id, &inputs, &outputs) != 1) return 0;
-    if (inputCaps) *inputCaps = inputs;
-    if (outputCaps) *outputCaps = outputs;
+    *inputCaps = inputs;
+    *outputCaps = outputs;
     return 1;
 }
 
 int TeskCHwIoManager::GPIOGetDirection(unsigned int id, unsigned int mask, unsigned int* directions) {
     if (!isModelSupported()) return -2;
+    if (anyNull(directions)) return -1;
     if (int r = checkedId(*mAdapter, id); r != 1) return r;
     return mAdapter->GPIOGetDirection(id, mask, directions);
 }
 
 int TeskCHwIoManager::GPIOGetDirection(unsigned int id, unsigned int* directions) {
     if (!isModelSupported()) return -2;
+    if (anyNull(directions)) return -1;
     if (int r = checkedId(*mAdapter, id); r != 1) return r;
     unsigned int mask = 0;
     gpio_masks::derivedMask(gpio_masks::Use::Get, id, mAdapter->gpioPinTypeCopy(), mAdapter->extIoFlag(), &mask);
@@ -57,12 +64,14 @@ int TeskCHwIoManager::GPIOSetDirection(unsigned int id, unsigned int directions)
 
 int TeskCHwIoManager::GPIOGetLevel(unsigned int id, unsigned int mask, unsigned int* levels) {
     if (!isModelSupported()) return -2;
+    if (anyNull(levels)) return -1;
     if (int r = checkedId(*mAdapter, id); r != 1) return r;
     return mAdapter->GPIOGetLevel(id, mask, levels);
 }
 
 int TeskCHwIoManager::GPIOGetLevel(unsigned int id, unsigned int* levels) {
     if (!isModelSupported()) return -2;
+    if (anyNull(levels)) return -1;
     if (int r = checkedId(*mAdapter, id); r != 1) return r;
     unsigned int mask = 0;
     gpio_masks::derivedMask(gpio_masks::Use::Get, id, mAdapter->gpioPinTypeCopy(), mAdapter->extIoFlag(), &mask);
@@ -90,6 +99,7 @@ int TeskCHwIoManager::GPIOExportSysNode() {
 
 int TeskCHwIoManager::GetGpioConfigData(int* switchOn, int* directions, int* levels, int* storeDisable) {
     if (!isModelSupported()) return -2;
+    if (anyNull(switchOn, directions, levels, storeDisable)) return -1;
     return mAdapter->GPIOGetConfigData(switchOn, directions, levels, storeDisable);
 }
 

@@ -1,34 +1,38 @@
-// Sensors: temperature 1..21, fan 1..6, voltage 1..15. An id outside its
-// range gives -2 with the reading set to 0.
+// Sensors: temperature 1..21, fan 1..6, voltage 1..15. A null output gives
+// -1; an id outside its range gives -2 with the reading set to 0.
 #include "adapter/hw_io_adapter.h"
 #include "boardmgr/hw_io_manager.h"
+#include "manager/arg_checks.h"
 
 namespace {
 
+using arg_checks::anyNull;
+
 template <class T>
 int outOfRange(T* value) {
-    if (value) *value = 0;
+    *value = 0;
     return -2;
 }
-
-bool anyNull(const void* a, const void* b, const void* c, const void* d) { return !a || !b || !c || !d; }
 
 }  // namespace
 
 int TeskCHwIoManager::HwmGetTemperature(int sensor, float* value) {
     if (!isModelSupported()) return -2;
+    if (anyNull(value)) return -1;
     if (sensor < 1 || sensor > 21) return outOfRange(value);
     return mAdapter->HwmGetTemperature(sensor, value);
 }
 
 int TeskCHwIoManager::HwmGetFanSpeed(int sensor, int* rpm) {
     if (!isModelSupported()) return -2;
+    if (anyNull(rpm)) return -1;
     if (sensor < 1 || sensor > 6) return outOfRange(rpm);
     return mAdapter->HwmGetFanSpeed(sensor, rpm);
 }
 
 int TeskCHwIoManager::HwmGetVoltage(int sensor, float* value) {
     if (!isModelSupported()) return -2;
+    if (anyNull(value)) return -1;
     if (sensor < 1 || sensor > 15) return outOfRange(value);
     return mAdapter->HwmGetVoltage(sensor, value);
 }

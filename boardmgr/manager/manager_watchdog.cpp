@@ -1,15 +1,20 @@
-// Watchdog. Only WDogStart checks its arguments; its error lines go through
-// the manager's own logger.
+// Watchdog. Null outputs give -1; WDogStart checks its times and writes its
+// error lines through the manager's own logger.
 #include "adapter/hw_io_adapter.h"
 #include "boardmgr/hw_io_manager.h"
+#include "manager/arg_checks.h"
+
+using arg_checks::anyNull;
 
 int TeskCHwIoManager::GetWatchdogCapability(int* maxDelay, int* maxClear, int* maxReset) {
     if (!isModelSupported()) return -2;
+    if (anyNull(maxDelay, maxClear, maxReset)) return -1;
     return mAdapter->GetWatchdogCapability(maxDelay, maxClear, maxReset);
 }
 
 int TeskCHwIoManager::GetWatchdogTimerValue(unsigned int* seconds) {
     if (!isModelSupported()) return -2;
+    if (anyNull(seconds)) return -1;
     return mAdapter->GetWatchdogTimerValue(seconds);
 }
 
@@ -58,11 +63,13 @@ int TeskCHwIoManager::WDogClearTimer() {
 
 int TeskCHwIoManager::WDogGetWdtServiceStatus(bool* running) {
     if (!isModelSupported()) return -2;
+    if (anyNull(running)) return -1;
     return mAdapter->GetWatchDogServiceStatus(running);
 }
 
 int TeskCHwIoManager::GetWdtConfigData(int* switchOn, int* delayTime, int* resetTime, int* clearTime) {
     if (!isModelSupported()) return -2;
+    if (anyNull(switchOn, delayTime, resetTime, clearTime)) return -1;
     return mAdapter->WDTGetConfigData(switchOn, delayTime, resetTime, clearTime);
 }
 

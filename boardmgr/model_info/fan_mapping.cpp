@@ -29,6 +29,7 @@ int ModelInfo::TransferDmiFanId2EcFanId(int dmiFanId) const {
 
 int ModelInfo::ConvertedFanId2IoFanId(std::string fanMapText) {
     if (mFanIdMappingBuilt) return 1;
+    if (mFanIdMappingFailed) return 0;
     int map[kFans] = {-1, 0, 0, 0, 0};
     if (fanMapText.size() <= 4) {
         // No DMI fan map: ask the firmware fan tables which fans exist. They
@@ -39,6 +40,7 @@ int ModelInfo::ConvertedFanId2IoFanId(std::string fanMapText) {
             bool present = false;
             if (HwmGetFanControlFanSupportByNsmf(static_cast<unsigned int>(i), &present) != 1) {
                 UTIL::Log_Info(kTag, "Convert FanId to SIO Fail");
+                mFanIdMappingFailed = mIoLibInitialised;
                 return 0;
             }
             if (!present)

@@ -56,11 +56,15 @@ public:
     // Fan id map: io fan id per fan index 0..4, -1 for no such fan.
     // From the DMI fan map when the record has one, otherwise from
     // libboardio's firmware fan tables, which exist only once libboardio is
-    // initialised. 1 built (now or before), 0 libboardio could not answer
-    // (the map stays unbuilt and is tried again later).
+    // initialised. 1 built (now or before), 0 not built: until libboardio is
+    // initialised the map is tried again later; once libboardio itself
+    // failed to answer, the failure stands (asking again would run the
+    // firmware tool for every fan lookup).
     int ConvertedFanId2IoFanId(std::string fanMapText);
-    // Builds the map if it is not built yet; call once libboardio is
-    // initialised. True when the map is built.
+    // libboardio is initialised: from now on its answers count.
+    void markIoLibInitialised() { mIoLibInitialised = true; }
+    // Builds the map if it is not built yet and may still be; call once
+    // libboardio is initialised. True when the map is built.
     bool BuildFanIdMapping();
     bool isFanIdMappingBuilt() const { return mFanIdMappingBuilt; }
     // io fan id of a fan index; -1 for no such fan, an index outside 0..4,
@@ -109,4 +113,6 @@ private:
     // libboardio could not answer at construction.
     int mFanIdMapping[5] = {-1, 0, 0, 0, 0};
     bool mFanIdMappingBuilt = false;
+    bool mIoLibInitialised = false;
+    bool mFanIdMappingFailed = false;  // libboardio answered, and not with the tables
 };

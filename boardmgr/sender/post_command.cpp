@@ -19,14 +19,16 @@ void pause() { platform::host().sleepFor(kPause); }
 
 }  // namespace
 
-int postCommand(const std::string& ipcName, const std::string& word) {
+bool waitsForQueue(const std::string& word) { return word == "WDT_START"; }
+
+int postCommand(const std::string& ipcName, const std::string& word, bool waitForQueue) {
     if (static_cast<long>(word.size()) + 1 > kMaxMessage) return EMSGSIZE;
     mqd_t queue = static_cast<mqd_t>(-1);
     for (int attempt = 0;; ++attempt) {
         queue = ::mq_open(ipcName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (queue != static_cast<mqd_t>(-1)) break;
         int err = errno;
-        if (err != ENOENT || attempt == kMissingQueueRetries) return err;
+        if (err != ENOENT || !waitForQueue || attempt == kMissingQueueRetries) return err;
         pause();
     }
     int err = 0;

@@ -1,7 +1,10 @@
 // sender WORD: posts WORD as one message on boardctld's command queue.
-// Exits 0 exactly when the message was posted.
+// Exits 0 exactly when the message was posted; 3 when no boardctld has
+// opened its queue.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/host.h"
 #include "sender/post_command.h"
@@ -9,11 +12,13 @@
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: sender WORD\n");
-        return 2;
+        return ctrlqueue::kSenderUsage;
     }
-    if (int err = ctrlqueue::postCommand(platform::ipcName(ctrlqueue::kQueueName), argv[1])) {
+    const std::string word = argv[1];
+    if (int err =
+            ctrlqueue::postCommand(platform::ipcName(ctrlqueue::kQueueName), word, ctrlqueue::waitsForQueue(word))) {
         std::fprintf(stderr, "sender: cannot post to %s: %s\n", ctrlqueue::kQueueName, std::strerror(err));
-        return 1;
+        return err == ENOENT ? ctrlqueue::kSenderNoQueue : ctrlqueue::kSenderFailed;
     }
-    return 0;
+    return ctrlqueue::kSenderPosted;
 }

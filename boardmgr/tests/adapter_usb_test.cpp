@@ -129,6 +129,9 @@ TEST_F(EcUsbPower, PortMaps) {
     char names[64] = {};
     EXPECT_EQ(adapter.GetUsbPowerAvailableUsbPort(1, names, sizeof names), 1);
     EXPECT_STREQ(names, "USB2");
+    char exact[5] = {};  // "USB2" and its terminator
+    EXPECT_EQ(adapter.GetUsbPowerAvailableUsbPort(1, exact, sizeof exact), 1);
+    EXPECT_STREQ(exact, "USB2");
     char small[4];
     EXPECT_EQ(adapter.GetUsbPowerAvailableUsbPort(1, small, sizeof small), -4);
     EXPECT_TRUE(b.logged("CHwIoAdapter", "Fail to GetUsbPowerAvailableUsbPort, need more data size."));

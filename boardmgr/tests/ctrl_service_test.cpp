@@ -93,9 +93,20 @@ TEST_F(CtrlServiceTest, ASenderThatFailsOrIsKilledGivesFalse) {
     EXPECT_TRUE(NotifyIoCtrlServiceWdtStart());
 }
 
-TEST_F(CtrlServiceTest, WithoutBoardctldTheWordCannotBePosted) {
-    // Nothing has opened the queue: sender waits for it, then gives up.
+// Nothing has opened the queue. The board sleeps virtually, so a wait shows
+// as the board's clock moving on.
+TEST_F(CtrlServiceTest, WithoutBoardctldOnlyTheWatchdogStartWaitsForItsQueue) {
+    const long long start = b().board().clockOffsetNs();
     EXPECT_FALSE(NotifyIoCtrlServiceFanControlUpdateSetting());
+    EXPECT_FALSE(NotifyIoCtrlServiceGpioRestore());
+    EXPECT_EQ(b().board().clockOffsetNs(), start) << "a fan change must not wait for a daemon that is not there";
+
+    // The start follows a start of the unit: the daemon may still be
+    // setting up the board. It waits about ten seconds, then gives up.
+    EXPECT_FALSE(NotifyIoCtrlServiceWdtStart());
+    const long long waited = b().board().clockOffsetNs() - start;
+    EXPECT_GE(waited, 9LL * 1000000000LL);
+    EXPECT_LE(waited, 15LL * 1000000000LL);
 }
 
 // --- the watchdog operations that hand work to boardctld
@@ -166,6 +177,27 @@ TEST_F(WatchdogHandOffTest, StopStoresTheSwitchOffThenStopsTheHardwareThenSendsW
     EXPECT_FALSE(running);
 }
 
+// With no boardctld nothing clears the watchdog: once the hardware is
+// stopped, the stop has done all there is to do.
+TEST_F(WatchdogHandOffTest, StopWithoutBoardctldSucceedsOnceTheHardwareIsStopped) {
+    TeskCHwIoManager manager;
+    ASSERT_EQ(::HwmSetWdtConfigData(1, 10, 60, 20), 1);
+    ASSERT_EQ(::WDogStart(60), 1);
+    b().board().clearToolCalls();
+    const long long start = b().board().clockOffsetNs();
+    EXPECT_EQ(manager.WDogStop(), 1);
+    EXPECT_EQ(b().handOffCalls(), (Calls{kIsActive, kStart, senderCall("WDT_STOP")}));
+    EXPECT_EQ(b().board().clockOffsetNs(), start) << "nothing waited for";
+    bool running = true;
+    ASSERT_EQ(::WDogGetWdtServiceStatus(&running), 1);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(storedWatchdog(), (std::vector<int>{0, 10, 60, 20}));
+
+    // A sender that fails for any other reason still fails the stop.
+    b().placeSenderScript("exit 1");
+    EXPECT_EQ(manager.WDogStop(), 0);
+}
+
 TEST_F(WatchdogHandOffTest, AFailedHardwareStopEndsTheStopBeforeTheHandOff) {
     TeskCHwIoManager manager;
     ASSERT_EQ(::HwmSetWdtConfigData(1, 10, 60, 20), 1);
@@ -194,21 +226,28 @@ TEST_F(CtrlServiceTest, SenderPostsItsOneArgumentAndSaysSo) {
 }
 
 TEST_F(CtrlServiceTest, PostingFailsOnAWordTooLongAndOnAFullQueue) {
-    CtrlQueueReader boardctld;
+    CtrlQueueReader boardctld(8192);  // boardctld's own queue size
     const std::string name = platform::ipcName(ctrlqueue::kQueueName);
-    EXPECT_EQ(ctrlqueue::postCommand(name, std::string(8192, 'x')), EMSGSIZE);
-    EXPECT_EQ(ctrlqueue::postCommand(name, std::string(8191, 'x')), 0);
+    EXPECT_EQ(ctrlqueue::postCommand(name, std::string(8192, 'x'), false), EMSGSIZE);
+    EXPECT_EQ(ctrlqueue::postCommand(name, std::string(8191, 'x'), false), 0);
     // The queue holds ten messages by default; nobody reads it meanwhile.
     int posted = 1;
-    while (ctrlqueue::postCommand(name, "WDT_START") == 0 && posted < 100) ++posted;
+    while (ctrlqueue::postCommand(name, "WDT_START", false) == 0 && posted < 100) ++posted;
     EXPECT_EQ(posted, 10);
-    EXPECT_EQ(ctrlqueue::postCommand(name, "WDT_START"), EAGAIN);
+    EXPECT_EQ(ctrlqueue::postCommand(name, "WDT_START", false), EAGAIN);
     EXPECT_EQ(boardctld.drain().size(), 10u);
-    EXPECT_EQ(ctrlqueue::postCommand(name, "WDT_STOP"), 0);
+    EXPECT_EQ(ctrlqueue::postCommand(name, "WDT_STOP", false), 0);
 }
 
 TEST_F(CtrlServiceTest, PostingWithoutAQueueGivesNoSuchQueue) {
-    EXPECT_EQ(ctrlqueue::postCommand(platform::ipcName(ctrlqueue::kQueueName), "WDT_START"), ENOENT);
+    for (bool wait : {false, true})
+        EXPECT_EQ(ctrlqueue::postCommand(platform::ipcName(ctrlqueue::kQueueName), "WDT_START", wait), ENOENT);
+    auto r = platform::run({kSenderPath, "FANSETTING_UPDATE"});
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, ctrlqueue::kSenderNoQueue);
+    EXPECT_TRUE(ctrlqueue::waitsForQueue("WDT_START"));
+    for (const char* word : {"WDT_STOP", "FANSETTING_UPDATE", "GPIO_RESTORE_SETTINGS", "RESUME"})
+        EXPECT_FALSE(ctrlqueue::waitsForQueue(word)) << word;
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <array>
 
 #include "boardio/boardio.h"
+#include "boardmgr/hw_io_manager.h"
 #include "dmi/dmi_data.h"
+#include "emu/dmi.h"
 #include "emu/fwsetup.h"
 #include "fan/fan_capability.h"
+#include "manager_test_support.h"
 #include "model_test_support.h"
 
 namespace {
@@ -158,6 +161,41 @@ TEST(FanIdMap, WithoutADmiMapItIsBuiltOnceTheFirmwareTablesAreAvailable) {
         UninitTeskIoLib();
     }
     boardio::FanCtrl::ResetFanTablesForTesting();
+}
+
+// Once the initialised libboardio could not read the firmware's fan tables,
+// that answer stands: fan lookups do not run the firmware tool again, and
+// the failure is not logged at every lookup.
+TEST(FanIdMap, AFailedAnswerOfTheInitialisedLibraryIsKeptAndLoggedOnce) {
+    boardmgr_test::ManagerBoard b(16);
+    emu::removeDmiOemString(b.board(), 8);
+    for (const char* name : {"NSMF", "NSMF_NM", "NSMF_SL", "NSMF_PF"})
+        emu::fwsetup::injectFailure(b.board(), emu::fwsetup::Failure::NonZeroExit, name);
+    auto tableReads = [&] {
+        int n = 0;
+        for (const auto& call : b.board().toolCalls())
+            n += call.size() > 2 && call[0].find("LTeskIotSetupMod") != std::string::npos &&
+                 call[2].rfind("NSMF", 0) == 0;
+        return n;
+    };
+    TeskCHwIoManager manager;
+    ASSERT_TRUE(manager.isModelSupported());
+    const int readsAtSetUp = tableReads();
+    ASSERT_GT(readsAtSetUp, 0) << "the set-up asks for the tables";
+    const int failuresAtSetUp = b.logCount("ModelInfo", "Convert FanId to SIO Fail");
+    EXPECT_LE(failuresAtSetUp, 2) << "once before libboardio is initialised, once after";
+
+    for (int round = 0; round < 3; ++round) {
+        for (unsigned int fan = 0; fan < 5; ++fan) {
+            bool present = true;
+            EXPECT_EQ(manager.GetFanControlFanSupport(fan, &present), 1);
+            EXPECT_FALSE(present);
+        }
+        int rpm = 0;
+        manager.HwmGetFanSpeed(1, &rpm);
+    }
+    EXPECT_EQ(tableReads(), readsAtSetUp);
+    EXPECT_EQ(b.logCount("ModelInfo", "Convert FanId to SIO Fail"), failuresAtSetUp);
 }
 
 TEST(FanIdMap, FirmwareFanNumbersOfEcBoards) {

@@ -61,6 +61,8 @@ protected:
     unsigned int t_[8] = {30, 40, 50, 60, 70, 80, 90, 100};
     unsigned int d_[8] = {50, 100, 150, 200, 220, 230, 240, 255};
     unsigned int o_[8] = {};
+    unsigned int big_[8] = {50, 100, 150, 256, 0, 0, 0, 0};
+    unsigned int lastBig_[8] = {30, 40, 50, 60, 70, 80, 90, 256};
 
 private:
     std::unique_ptr<ManagerBoard> b_;
@@ -205,6 +207,15 @@ TEST_F(ManagerChecks, FanControl) {
              "SetFanControlManualByFanStep"},
             {"manual steps no duties", [&](auto& m) { return m.SetFanControlManualByFanStep(0, 4, t_, nullptr); }, -1,
              "SetFanControlManualByFanStep"},
+            {"manual steps, duty 256 (would be cut to 0: the fan stops)",
+             [&](auto& m) { return m.SetFanControlManualByFanStep(0, 4, t_, big_); }, -1,
+             "SetFanControlManualByFanStep"},
+            {"manual steps, eighth temperature 256",
+             [&](auto& m) { return m.SetFanControlManualByFanStep(0, 8, lastBig_, d_); }, -1,
+             "SetFanControlManualByFanStep"},
+            {"manual steps 4, points past the fourth not looked at",
+             [&](auto& m) { return m.SetFanControlManualByFanStep(0, 4, lastBig_, d_); }, kReaches,
+             "SetFanControlManualByFanStep: FanId  = 0, StepCount = 4"},
             {"manual steps 8", [&](auto& m) { return m.SetFanControlManualByFanStep(0, 8, t_, d_); }, kReaches,
              "SetFanControlManualByFanStep: FanId  = 0, StepCount = 8"},
             {"restore curve duty 256",
@@ -214,8 +225,17 @@ TEST_F(ManagerChecks, FanControl) {
              kReaches, "SetFanControlData2SioByFan"},
             {"restore steps fan 5", [&](auto& m) { return m.SetFanControlData2SioByFanStep(5, 4, t_, d_); }, -1,
              "SetFanControlData2SioByFanStep"},
-            {"restore steps 6 (unchecked)", [&](auto& m) { return m.SetFanControlData2SioByFanStep(0, 6, t_, d_); },
-             kReaches, "SetFanControlData2SioByFanStep"},
+            {"restore steps 6 (libboardio's to refuse)",
+             [&](auto& m) { return m.SetFanControlData2SioByFanStep(0, 6, t_, d_); }, kReaches,
+             "SetFanControlData2SioByFanStep"},
+            {"restore steps 260 (would be cut to 4)",
+             [&](auto& m) { return m.SetFanControlData2SioByFanStep(0, 260, t_, d_); }, -1,
+             "SetFanControlData2SioByFanStep"},
+            {"restore steps, duty 256", [&](auto& m) { return m.SetFanControlData2SioByFanStep(0, 4, t_, big_); }, -1,
+             "SetFanControlData2SioByFanStep"},
+            {"restore steps, no temperatures",
+             [&](auto& m) { return m.SetFanControlData2SioByFanStep(0, 4, nullptr, d_); }, -1,
+             "SetFanControlData2SioByFanStep"},
             {"read curve fan 5",
              [&](auto& m) {
                  return m.GetFanControlFanDataByFan(5, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7]);
@@ -251,6 +271,9 @@ TEST_F(ManagerChecks, FanControl) {
              "GetFanControlNsmfDataByFanStep"},
             {"preset steps 7", [&](auto& m) { return m.GetFanControlNsmfDataByFanStep(0, 1, 7, t_, d_); }, -1,
              "GetFanControlNsmfDataByFanStep"},
+            {"preset steps, profile 257 (would be cut to 1)",
+             [&](auto& m) { return m.GetFanControlNsmfDataByFanStep(0, 257, 8, t_, d_); }, -1,
+             "GetFanControlNsmfDataByFanStep"},
             {"preset steps, profile 9 (the adapter's to check)",
              [&](auto& m) { return m.GetFanControlNsmfDataByFanStep(0, 9, 8, t_, d_); }, kReaches,
              "GetFanControlNsmfDataByFanStep(), FanId=0, ModeId=9, StepCount=8"},
@@ -258,6 +281,8 @@ TEST_F(ManagerChecks, FanControl) {
              "GetFanControlCapability"},
             {"capability, no steps", [&](auto& m) { return m.GetFanControlCapability(&mode, nullptr, &a, &c); }, -1,
              "GetFanControlCapability"},
+            {"capability, no manual bitmap", [&](auto& m) { return m.GetFanControlCapability(&mode, &a, &c, nullptr); },
+             -1, "GetFanControlCapability"},
             {"capability", [&](auto& m) { return m.GetFanControlCapability(&mode, &a, &c, &c); }, kReaches,
              "GetFanControlCapability()"},
         });
@@ -282,6 +307,34 @@ TEST_F(ManagerChecks, PowerSchedule) {
              "SetDevicePowerSchedule"},
             {"set type 4", [&](auto& m) { return m.SetDevicePowerSchedule(4, 2, 0, 0, 8, 30, 0, true); }, kReaches,
              "SetDevicePowerSchedule(type=4, freq=2, date=0, dow=0, hour=8, minute=30, second=0)"},
+            {"set second 2147483647",
+             [&](auto& m) { return m.SetDevicePowerSchedule(2, 2, 0, 0, 23, 59, 2147483647, false); }, -1,
+             "SetDevicePowerSchedule"},
+            {"set second 60", [&](auto& m) { return m.SetDevicePowerSchedule(2, 1, 0, 0, 23, 59, 60, false); }, -1,
+             "SetDevicePowerSchedule"},
+            {"set minute 60", [&](auto& m) { return m.SetDevicePowerSchedule(3, 2, 0, 0, 7, 60, 0, false); }, -1,
+             "SetDevicePowerSchedule"},
+            {"set hour 24", [&](auto& m) { return m.SetDevicePowerSchedule(1, 2, 0, 0, 24, 0, 0, false); }, -1,
+             "SetDevicePowerSchedule"},
+            {"set hour -1", [&](auto& m) { return m.SetDevicePowerSchedule(2, 2, 0, 0, -1, 0, 0, false); }, -1,
+             "SetDevicePowerSchedule"},
+            {"set mode 5", [&](auto& m) { return m.SetDevicePowerSchedule(2, 5, 0, 0, 8, 0, 0, false); }, -1,
+             "SetDevicePowerSchedule"},
+            {"set weekly on day 8", [&](auto& m) { return m.SetDevicePowerSchedule(2, 3, 0, 8, 8, 0, 0, false); }, -1,
+             "SetDevicePowerSchedule"},
+            {"set weekly on day 7 (Sunday)",
+             [&](auto& m) { return m.SetDevicePowerSchedule(2, 3, 0, 7, 8, 0, 0, false); }, kReaches,
+             "SetDevicePowerSchedule(type=2, freq=3, date=0, dow=7"},
+            {"set monthly on the 32nd", [&](auto& m) { return m.SetDevicePowerSchedule(2, 4, 32, 0, 8, 0, 0, false); },
+             -1, "SetDevicePowerSchedule"},
+            {"set monthly on the 0th", [&](auto& m) { return m.SetDevicePowerSchedule(2, 4, 0, 0, 8, 0, 0, false); },
+             -1, "SetDevicePowerSchedule"},
+            {"set monthly on the 31st",
+             [&](auto& m) { return m.SetDevicePowerSchedule(2, 4, 31, 0, 23, 59, 59, false); }, kReaches,
+             "SetDevicePowerSchedule(type=2, freq=4, date=31, dow=0, hour=23, minute=59, second=59)"},
+            {"set disabled, the unused times not looked at",
+             [&](auto& m) { return m.SetDevicePowerSchedule(2, 0, -7, 99, 99, -3, 1000, false); }, kReaches,
+             "SetDevicePowerSchedule(type=2, freq=0"},
             {"get week type 0",
              [&](auto& m) {
                  return m.GetDevicePowerScheduleFullWeek(0, &on, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
@@ -304,6 +357,27 @@ TEST_F(ManagerChecks, PowerSchedule) {
                  return m.SetDevicePowerScheduleFullWeek(1, true, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, -1, -1, -1, -1, false);
              },
              kReaches, "SetDevicePowerScheduleFullWeek(type=1, SwitchOn=1, MonHr=8"},
+            {"set week, Tuesday at 24:00",
+             [&](auto& m) {
+                 return m.SetDevicePowerScheduleFullWeek(2, true, 8, 0, 24, 0, 8, 0, 8, 0, 8, 0, -1, -1, -1, -1, false);
+             },
+             -1, "SetDevicePowerScheduleFullWeek"},
+            {"set week, Sunday at 7:60",
+             [&](auto& m) {
+                 return m.SetDevicePowerScheduleFullWeek(2, false, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, -1, -1, 7, 60, false);
+             },
+             -1, "SetDevicePowerScheduleFullWeek"},
+            {"set week, Monday at -5:00",
+             [&](auto& m) {
+                 return m.SetDevicePowerScheduleFullWeek(2, true, -5, 0, 8, 0, 8, 0, 8, 0, 8, 0, -1, -1, -1, -1, false);
+             },
+             -1, "SetDevicePowerScheduleFullWeek"},
+            {"set week, days off by either -1",
+             [&](auto& m) {
+                 return m.SetDevicePowerScheduleFullWeek(2, true, 0, 0, -1, 75, 99, -1, 23, 59, 8, 0, -1, -1, -1, -1,
+                                                         false);
+             },
+             kReaches, "SetDevicePowerScheduleFullWeek(type=2, SwitchOn=1, MonHr=0"},
             {"boot-up update", [&](auto& m) { return m.UpdateBootUpFullWeek(); }, kReaches, "UpdateBootUpFullWeek"},
         });
 }
@@ -330,6 +404,18 @@ TEST_F(ManagerChecks, UsbPower) {
             {"refresh -1", [&](auto& m) { return m.RefreshUsbPowerBySingle(-1, 100); }, -1, "RefreshUsbPowerBySingle"},
             {"refresh 3", [&](auto& m) { return m.RefreshUsbPowerBySingle(3, 100); }, kReaches,
              "RefreshUsbPowerBySingle(switch=3)"},
+            {"refresh for 10001 ms", [&](auto& m) { return m.RefreshUsbPowerBySingle(3, 10001); }, -1,
+             "RefreshUsbPowerBySingle"},
+            {"refresh for -1 ms", [&](auto& m) { return m.RefreshUsbPowerBySingle(3, -1); }, -1,
+             "RefreshUsbPowerBySingle"},
+            {"refresh for 10000 ms", [&](auto& m) { return m.RefreshUsbPowerBySingle(3, 10000); }, kReaches,
+             "RefreshUsbPowerBySingle(switch=3)"},
+            {"refresh group for 10001 ms", [&](auto& m) { return m.RefreshUsbPowerByGroup(0x3, 10001); }, -1,
+             "RefreshUsbPowerByGroup"},
+            {"refresh group for -2147483648 ms",
+             [&](auto& m) { return m.RefreshUsbPowerByGroup(0x3, -2147483647 - 1); }, -1, "RefreshUsbPowerByGroup"},
+            {"refresh group for 0 ms", [&](auto& m) { return m.RefreshUsbPowerByGroup(0x3, 0); }, kReaches,
+             "RefreshUsbPowerByGroup(switchByte=3)"},
             {"refresh group 1024 (the adapter's to refuse)",
              [&](auto& m) { return m.RefreshUsbPowerByGroup(1024, 100); }, kReaches,
              "RefreshUsbPowerByGroup(switchByte=1024)"},
@@ -353,6 +439,55 @@ TEST_F(ManagerChecks, BoardStrings) {
             {"kind 7", [&](auto& m) { return m.HwmBoardStrGetData(7, buffer, &length); }, kReaches,
              "HwmBoardStrGetData(strType=7)"},
         });
+}
+
+// I2C goes straight to libboardio, whose first line shows a call reached it.
+TEST_F(ManagerChecks, I2cCountsAndCommandWidths) {
+    constexpr unsigned int kMax = TeskCHwIoManager::I2C_MAX_TRANSFER;
+    static_assert(kMax > 2017, "the bridge's largest read must pass");
+    std::vector<unsigned char> w(kMax + 2, 0x10), r(kMax + 2, 0);
+    struct Case {
+        const char* what;
+        std::function<int(TeskCHwIoManager&)> call;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"command width 0", [&](auto& m) { return m.I2CAccess(0, 0x50, 2, w.data(), 0, 3, r.data()); }, true},
+        {"command width 3", [&](auto& m) { return m.I2CAccess(0, 0x50, 4, w.data(), 3, 3, r.data()); }, true},
+        {"read count 0xFFFFFFFF", [&](auto& m) { return m.I2CAccess(0, 0x50, 2, w.data(), 1, 0xFFFFFFFF, r.data()); },
+         true},
+        {"read count one past the limit",
+         [&](auto& m) { return m.I2CAccess(0, 0x50, 2, w.data(), 1, kMax + 2, r.data()); }, true},
+        {"write count one past the limit",
+         [&](auto& m) { return m.I2CAccess(0, 0x50, kMax + 2, w.data(), 2, 0, r.data()); }, true},
+        {"no read buffer for bytes to read", [&](auto& m) { return m.I2CAccess(0, 0x50, 2, w.data(), 1, 2, nullptr); },
+         true},
+        {"read count at the limit", [&](auto& m) { return m.I2CAccess(0, 0x50, 2, w.data(), 1, kMax + 1, r.data()); },
+         false},
+        {"write count at the limit, two command bytes",
+         [&](auto& m) { return m.I2CAccess(0, 0x50, kMax + 1, w.data(), 2, 0, r.data()); }, false},
+        {"nothing to read needs no buffer", [&](auto& m) { return m.I2CAccess(0, 0x50, 2, w.data(), 1, 1, nullptr); },
+         false},
+        {"raw read one past the limit",
+         [&](auto& m) { return m.I2CAccessRaw(0, 0x50, 1, w.data(), kMax + 1, r.data()); }, true},
+        {"raw write one past the limit",
+         [&](auto& m) { return m.I2CAccessRaw(0, 0x50, kMax + 1, w.data(), 0, r.data()); }, true},
+        {"raw write without bytes", [&](auto& m) { return m.I2CAccessRaw(0, 0x50, 1, nullptr, 0, r.data()); }, true},
+        {"raw at the limit", [&](auto& m) { return m.I2CAccessRaw(0, 0x50, kMax, w.data(), kMax, r.data()); }, false},
+        {"raw, nothing either way", [&](auto& m) { return m.I2CAccessRaw(0, 0x50, 0, nullptr, 0, nullptr); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        b().clearLog();
+        int result = c.call(m());
+        const bool reached = b().logged("IO/I2C", "I2cAccess");
+        if (c.refused) {
+            EXPECT_EQ(result, -1);
+            EXPECT_FALSE(reached);
+        } else {
+            EXPECT_TRUE(reached);
+        }
+    }
 }
 
 TEST(ManagerGpio, IdsTheBoardLacksAreRefused) {

@@ -143,8 +143,13 @@ private:
 // (created as boardctld creates it) and records the words posted on it.
 class CtrlQueueReader {
 public:
-    CtrlQueueReader() : name_(platform::ipcName("/boardctld")) {
-        queue_ = ::mq_open(name_.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600, nullptr);
+    // Small messages unless asked: the words are short, and root's queue
+    // byte budget is shared by every test running on the machine.
+    explicit CtrlQueueReader(long messageSize = 1024) : name_(platform::ipcName("/boardctld")) {
+        mq_attr attr{};
+        attr.mq_maxmsg = 10;
+        attr.mq_msgsize = messageSize;
+        queue_ = ::mq_open(name_.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600, &attr);
     }
     ~CtrlQueueReader() {
         if (queue_ != static_cast<mqd_t>(-1)) ::mq_close(queue_);

@@ -6,11 +6,13 @@
 
 #include "board_fixture.h"
 #include "boardio/boardio.h"
+#include "boardmgr/hw_io_manager.h"
 #include "emu/dmi.h"
 #include "emu/fwsetup.h"
 #include "emu/profiles.h"
 #include "emu/sensor_boards.h"
 #include "emu/wmi_device.h"
+#include "manager_test_support.h"
 #include "model_info/model_info.h"
 #include "models/model_table.h"
 
@@ -144,6 +146,27 @@ TEST(ModelProfiles, ServeLibboardioAsTheColumnsSay) {
         }
         UninitTeskIoLib();
     }
+}
+
+// DIO headers wire their output pins as outputs: on every DIO model board
+// the manager drives them, first to last, and reads back what it set.
+TEST(ModelProfiles, DioOutputsCanBeDriven) {
+    int dioModels = 0;
+    for (const auto& row : models::modelTable()) {
+        if (row.gpioPinType != 1 && row.gpioPinType != 2) continue;
+        ++dioModels;
+        boardmgr_test::ManagerBoard b(row.model);
+        TeskCHwIoManager m;
+        ASSERT_EQ(m.GPIOExportSysNode(), 1) << row.model;
+        const unsigned int outputs = row.gpioPinType == 1 ? 4 : 8;
+        for (unsigned int id = 64; id < 64 + outputs; ++id) {
+            unsigned int level = 7;
+            EXPECT_EQ(m.GPIOSetLevel(id, 1, 1), 1) << "model " << row.model << " id " << id;
+            EXPECT_EQ(m.GPIOGetLevel(id, 1, &level), 1) << "model " << row.model << " id " << id;
+            EXPECT_EQ(level, 1u) << "model " << row.model << " id " << id;
+        }
+    }
+    EXPECT_GE(dioModels, 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ using namespace hdmictl;
 extern "C" {
 
 HDMICTL_API int get_platform_capability_report(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     say("*******  GET_PLATFORM_CAPABILTIY_REPORT : 601h  *******\n\n");
     Block block(args, 1);
     if (!issue(0x10, block, output)) return -1;
@@ -15,6 +16,7 @@ HDMICTL_API int get_platform_capability_report(const g_wmi_args_t* args, wmi_out
 }
 
 HDMICTL_API int get_display_emulation_mode(wmi_output_t* output) {
+    if (missingOutput(__func__, output)) return -1;
     say("*****  GET DISPLAY EMULATION MODE: 501h  *****\n\n");
     Block block;
     block.bytes[0] = 1;
@@ -30,6 +32,7 @@ HDMICTL_API int get_display_emulation_mode(wmi_output_t* output) {
 }
 
 HDMICTL_API int get_display_emulation_for_swctrl(const g_wmi_args_t*, wmi_output_t* output) {
+    if (missingOutput(__func__, output)) return -1;
     say("*****  GET DISPLAY EMULATION MODE: 505h  *****\n\n");
     // The driver's selector, whatever the caller's first byte says.
     Block block;
@@ -46,6 +49,7 @@ HDMICTL_API int get_display_emulation_for_swctrl(const g_wmi_args_t*, wmi_output
 }
 
 HDMICTL_API int set_display_emulation_for_swctrl(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     say("*****  SET_DISPLAY_EMULATION_FOR_SWCTRL : 506h  *****\n\n");
     Block block(args, 3);
     if (!issue(0xFA, block, output)) return -1;
@@ -60,6 +64,7 @@ HDMICTL_API int set_display_emulation_for_swctrl(const g_wmi_args_t* args, wmi_o
 }
 
 HDMICTL_API int set_qeld_sw_control_mode(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     say("*****  set_qeld_sw_control_mode : 604h  *****\n\n");
     Block block(args, 3);
     if (!issue(0x5C, block, output)) return -1;

@@ -23,6 +23,7 @@ void sayEdidDump(const wmi_output_t* o) {
 extern "C" {
 
 HDMICTL_API int get_physical_and_logical_address_on_hdmi_port(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     Block block(args, 1);
     sayPort(args);
     if (!issue(0x01, block, output)) return -1;
@@ -30,6 +31,7 @@ HDMICTL_API int get_physical_and_logical_address_on_hdmi_port(const g_wmi_args_t
 }
 
 HDMICTL_API int get_EDID_info_on_hdmi_port(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     say("*****  GET_EDID_INFO_ON_HDMI_PORT : 202h  *****\n\n");
     Block block(args, 1);
     sayPort(args);
@@ -47,6 +49,7 @@ HDMICTL_API int get_EDID_info_on_hdmi_port(const g_wmi_args_t* args, wmi_output_
 }
 
 HDMICTL_API int get_hpd_in_out_pin_state_on_hdmi_port(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     say("*****  GET_HPD_IN_OUT_PIN_STATES : 203h *****\n\n");
     Block block(args, 1);
     sayPort(args);
@@ -68,6 +71,7 @@ HDMICTL_API int get_hpd_in_out_pin_state_on_hdmi_port(const g_wmi_args_t* args, 
 }
 
 HDMICTL_API int get_system_hdmi_port_property(const g_wmi_args_t*, wmi_output_t* output) {
+    if (missingOutput(__func__, output)) return -1;
     constexpr unsigned kNotSoftwareControlled = 226;
     say("*******  GET_SYSTEM_HDMI_PORT_PROPERTY : 204h *******\n\n");
     Block block;
@@ -89,6 +93,7 @@ HDMICTL_API int get_system_hdmi_port_property(const g_wmi_args_t*, wmi_output_t*
 }
 
 HDMICTL_API int set_display_device_power_state(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     say("*****  SET_DISPLAY_DEVICE_POWER_STATE : 205h  *****\n\n");
     Block block(args, 2);
     sayPort(args);
@@ -105,6 +110,7 @@ HDMICTL_API int set_display_device_power_state(const g_wmi_args_t* args, wmi_out
 }
 
 HDMICTL_API int get_display_device_power_state(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     say("*****  GET_DISPLAY_DEVICE_POWER_STATE : 206h  *****\n\n");
     Block block(args, 1);
     sayPort(args);
@@ -129,6 +135,7 @@ HDMICTL_API int get_display_device_power_state(const g_wmi_args_t* args, wmi_out
 }
 
 HDMICTL_API int switch_hdmi_display_to(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     say("*****  SWITCH_HDMI_DISPLAY_DEVICE_TO : 207h  *****\n\n");
     Block block(args, 1);
     sayPort(args);
@@ -144,6 +151,7 @@ HDMICTL_API int switch_hdmi_display_to(const g_wmi_args_t* args, wmi_output_t* o
 }
 
 HDMICTL_API int set_display_device_audio_volume_state(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     say("*****  SET_DISPLAY_DEVICE_AUDIO_VOLUME_STATE : 208h  *****\n\n");
     Block block(args, 2);
     say("\tsend HDMI port no. %u to Driver\n", portOf(args));
@@ -160,6 +168,7 @@ HDMICTL_API int set_display_device_audio_volume_state(const g_wmi_args_t* args, 
 }
 
 HDMICTL_API int set_cec_message_passing_through_buffer(const g_wmi_args_t* args, wmi_output_t* output) {
+    if (missingBlock(__func__, args, output)) return -1;
     say("*****  SET_CEC_MESSAGE_PASSING_THROUGH_BUFFER : 209h  *****\n\n");
     Block block(args, 4);
     if (!issue(0x09, block, output)) return -1;

@@ -8,6 +8,7 @@ using namespace hdmictl;
 extern "C" {
 
 HDMICTL_API int query_ledgroup_attribute(const g_wmi_args_t*, wmi_output_t* output) {
+    if (missingOutput(__func__, output)) return -1;
     say("*****  QUERY LED GROUP ATTRIBUTE:  101*****\n\n");
     // The driver's read selector, whatever the caller passes.
     Block block;
@@ -28,6 +29,7 @@ HDMICTL_API int query_ledgroup_attribute(const g_wmi_args_t*, wmi_output_t* outp
 }
 
 HDMICTL_API int update_ledgroup_attribute(const unsigned char* ledBlock, wmi_output_t* output) {
+    if (missingBlock(__func__, ledBlock, output)) return -1;
     say("*****  UPDATE LED GROUP ATTRIBUTE:  102*****\n\n");
     Block block;
     std::memcpy(block.bytes, ledBlock, kBlockSize);

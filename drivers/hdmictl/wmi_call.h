@@ -38,6 +38,12 @@ void printW2(int method, const wmi_output_t* o);
 void printM1(int method, const wmi_output_t* o);
 void printM2(int method, const wmi_output_t* o);
 
+// A null argument or output block: the line "\t<function>: null argument or
+// output block\n" and true, before anything is sent. Methods that read no
+// argument bytes ask only about their output.
+bool missingBlock(const char* function, const void* args, const wmi_output_t* output);
+bool missingOutput(const char* function, const wmi_output_t* output);
+
 // Diagnostics go to standard error.
 void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 inline void sayText(const char* text) { std::fputs(text, stderr); }

@@ -8,6 +8,9 @@
 #include "platform/host.h"
 #include "wmi_call.h"
 
+// The library binds its own references to this definition (linked with
+// -Bsymbolic), so a program's own global of the same name never stands in
+// for it.
 extern "C" {
 HDMICTL_API int fd = -1;
 }
@@ -22,6 +25,14 @@ void say(const char* format, ...) {
 }
 
 Block::Block(const g_wmi_args_t* args, size_t count) { std::memcpy(bytes, args->arg, count); }
+
+bool missingBlock(const char* function, const void* args, const wmi_output_t* output) {
+    if (args && output) return false;
+    say("\t%s: null argument or output block\n", function);
+    return true;
+}
+
+bool missingOutput(const char* function, const wmi_output_t* output) { return missingBlock(function, output, output); }
 
 bool issue(unsigned nr, Block& block, wmi_output_t* output) {
     if (platform::host().ioctl(fd, wmiRequest(nr), block.bytes) < 0) {
@@ -45,6 +56,8 @@ void printM2(int method, const wmi_output_t* o) { say("\treturned status of meth
 extern "C" {
 
 HDMICTL_API int open_wmi_device(void) {
+    // Opening again replaces the held descriptor rather than leaking it.
+    close_wmi_device();
     fd = platform::host().open("/dev/wmi_hdmi_device", O_RDWR | O_CLOEXEC);
     if (fd < 0)
         hdmictl::say("Cannot open wmi device file...\n");

@@ -26,12 +26,18 @@ typedef enum WdtDriverError {
     WDT_ERROR_NOT_ACQUIRED = 5
 } WdtDriverError;
 
-/* The library's descriptor of the device; 0 while not open. */
+/* The library's descriptor of the device; 0 while not open. The library
+ * uses its own, never a program's global of the same name; a program linked
+ * with a copy of it (executables usually are) sees only its value at load
+ * time. */
 extern WDTCTL_API int g_deviceHandle;
 
+/* Opens the device read-write and close-on-exec; a descriptor held from an
+ * earlier open is closed once the new one is open. */
 WDTCTL_API bool OpenWdtDevice(void);
 WDTCTL_API bool CloseWdtDevice(void);
-/* On success the driver's new key is stored through key. */
+/* On success the driver's new key is stored through key. A null key or
+ * running pointer gives false without a request. */
 WDTCTL_API bool AcquireWdt(uint64_t* key);
 WDTCTL_API bool ReleaseWdt(uint64_t key);
 WDTCTL_API bool ReloadAndStartWdt(uint64_t key, uint16_t timeoutSeconds);

@@ -4,7 +4,9 @@
  * bytes in a zeroed 256-byte block with one ioctl and, when the ioctl
  * succeeds, copies the driver's whole 256-byte answer (byte 0 the method's
  * status) to the caller's output block; when it fails the output block is
- * left as it was. Results are 0 or -1. Diagnostics go to standard error.
+ * left as it was. Results are 0 or -1; a null argument block (where the
+ * method reads one) or output block gives -1 before anything is sent.
+ * Diagnostics go to standard error.
  * Calls are not thread-safe: the caller makes them one at a time. */
 #ifndef KYB_WMI_HDMI_LIB_H
 #define KYB_WMI_HDMI_LIB_H
@@ -25,10 +27,14 @@ typedef struct wmi_output {
     unsigned char out[256];
 } wmi_output_t;
 
-/* The library's descriptor of the device; negative while not open. */
+/* The library's descriptor of the device; negative while not open. The
+ * library uses its own, never a program's global of the same name; a program
+ * linked with a copy of it (executables usually are) sees only its value at
+ * load time: the descriptor is open_wmi_device's result. */
 extern HDMICTL_API int fd;
 
-/* Opens the device read-write; the descriptor, negative on failure. */
+/* Opens the device read-write and close-on-exec; the descriptor, negative on
+ * failure. A descriptor held from an earlier open is closed first. */
 HDMICTL_API int open_wmi_device(void);
 HDMICTL_API void close_wmi_device(void);
 

@@ -1,10 +1,14 @@
 // What the two shared libraries show to the dynamic linker.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "board_fixture.h"
+#include "kyb_wmi_hdmi_lib.h"
+#include "platform/host.h"
 #include "platform/process.h"
 
 namespace {
@@ -81,6 +85,30 @@ TEST(Exports, WdtctlShowsItsFunctionsAndDescriptorOnly) {
                                                  "StartWdtOnNextOSBoot",
                                                  "showError",
                                              }));
+}
+
+// A program whose own globals are named like the libraries' descriptors:
+// the libraries keep to their own (the program checks it, on the emulated
+// board this test runs on).
+TEST(Exports, AProgramsOwnGlobalsNeverStandInForTheLibrariesDescriptors) {
+    emu::testing::ScopedBoard board("drivers");
+    auto r = platform::spawnAndCapture({DRIVER_OWN_GLOBALS}, {});
+    EXPECT_TRUE(r.exited) << r.errorOutput;
+    EXPECT_EQ(r.exitCode, 0) << r.errorOutput;
+}
+
+// Each library carries its own copy of the platform layer, and all of them
+// keep to the process's one choice: a library first used after the board
+// variable went away does not fall back to the real machine.
+TEST(Exports, EveryLibrarysCopyKeepsTheProcessOnTheBoard) {
+    emu::testing::ScopedBoard board("drivers");
+    EXPECT_DEATH(
+        {
+            platform::host();  // this program's copy: on the board
+            unsetenv(emu::kTreeEnv);
+            open_wmi_device();  // the library's first use of its own copy
+        },
+        "strict mode: BOARDEMU_TREE was removed from a process running on the emulated board");
 }
 
 TEST(Exports, LibrariesNeedOnlyTheSystemRuntime) {

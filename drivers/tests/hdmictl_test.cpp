@@ -1,12 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "board_fixture.h"
+#include "driver_test_support.h"
 #include "emu/wmi_device.h"
 #include "kyb_wmi_hdmi_lib.h"
 
@@ -43,6 +46,7 @@ const std::vector<Method>& methods() {
         {"101 LED query", 0x65, query_ledgroup_attribute},
         {"102 LED update", 0x66,
          [](const g_wmi_args_t* a, wmi_output_t* o) {
+             if (!a) return update_ledgroup_attribute(nullptr, o);
              unsigned char led[256] = {};
              std::memcpy(led, a->arg, sizeof a->arg);
              return update_ledgroup_attribute(led, o);
@@ -176,7 +180,7 @@ TEST_F(HdmiLibrary, AFailedIoctlLeavesTheOutputUntouched) {
 
 TEST_F(HdmiLibrary, CallsOnAClosedDeviceFailAtTheIoctl) {
     close_wmi_device();
-    EXPECT_LT(fd, 0);
+    EXPECT_LT(driver_test::hdmiDescriptor(), 0);
     std::memset(&output, 0xAB, sizeof output);
     auto [rc, text] = run(0x07, {2, 0, 0, 0});
     EXPECT_EQ(rc, -1);
@@ -195,14 +199,14 @@ TEST_F(HdmiLibrary, OpenReportsOnStandardError) {
     int opened = open_wmi_device();
     EXPECT_EQ(GetCapturedStderr(), "Open wmi device file successfully...\n");
     EXPECT_GE(opened, 0);
-    EXPECT_EQ(fd, opened);
+    EXPECT_EQ(driver_test::hdmiDescriptor(), opened);
     close_wmi_device();
 
     emu::wmi::injectOpenErrno(board(), EACCES);
     CaptureStderr();
     EXPECT_LT(open_wmi_device(), 0);
     EXPECT_EQ(GetCapturedStderr(), "Cannot open wmi device file...\n");
-    EXPECT_LT(fd, 0);
+    EXPECT_LT(driver_test::hdmiDescriptor(), 0);
 }
 
 TEST_F(HdmiLibrary, AMissingDeviceFailsEveryCall) {
@@ -216,6 +220,50 @@ TEST_F(HdmiLibrary, AMissingDeviceFailsEveryCall) {
         EXPECT_EQ(run(m.nr).first, -1) << m.name;
         EXPECT_EQ(output.out[0], 0xAB) << m.name;
     }
+}
+
+TEST_F(HdmiLibrary, OpeningAgainKeepsOneCloseOnExecDescriptor) {
+    const int before = driver_test::deviceDescriptors();
+    CaptureStderr();
+    int second = open_wmi_device();
+    int third = open_wmi_device();
+    GetCapturedStderr();
+    ASSERT_GE(third, 0);
+    EXPECT_EQ(driver_test::deviceDescriptors(), before) << "an open leaked the descriptor held before";
+    EXPECT_EQ(driver_test::hdmiDescriptor(), third);
+    EXPECT_TRUE(second == third || ::fcntl(second, F_GETFD) < 0);
+    EXPECT_TRUE(::fcntl(third, F_GETFD) & FD_CLOEXEC);
+    EXPECT_EQ(run(0x04).first, 0) << "the descriptor kept works";
+}
+
+// A null block is refused before anything is sent, open device or not;
+// methods that read no argument bytes take a null argument block.
+TEST_F(HdmiLibrary, NullArgumentOrOutputBlocksAreRefused) {
+    const std::set<unsigned> readNoArguments = {0x04, 0x11, 0xF9, 0x65};
+    g_wmi_args_t args{};
+    for (bool open : {true, false}) {
+        if (!open) close_wmi_device();
+        for (const auto& m : methods()) {
+            SCOPED_TRACE(std::string(m.name) + (open ? ", device open" : ", device closed"));
+            emu::wmi::clearRequests(board());
+            CaptureStderr();
+            EXPECT_EQ(m.call(&args, nullptr), -1);
+            std::string text = GetCapturedStderr();
+            EXPECT_NE(text.find("null argument or output block"), std::string::npos) << text;
+            if (!readNoArguments.count(m.nr)) {
+                std::memset(&output, 0xAB, sizeof output);
+                CaptureStderr();
+                EXPECT_EQ(m.call(nullptr, &output), -1);
+                GetCapturedStderr();
+                EXPECT_EQ(output.out[0], 0xAB);
+            }
+            EXPECT_TRUE(emu::wmi::requests(board()).empty());
+        }
+    }
+    CaptureStderr();
+    EXPECT_EQ(update_ledgroup_attribute(nullptr, &output), -1);
+    EXPECT_EQ(get_system_hdmi_port_property(nullptr, nullptr), -1);
+    GetCapturedStderr();
 }
 
 // What each function prints, for its success and its failure paths.

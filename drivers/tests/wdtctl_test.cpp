@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "TavriWdtlib.h"
 #include "board_fixture.h"
+#include "driver_test_support.h"
 #include "emu/wdt_device.h"
 
 namespace {
@@ -80,7 +82,7 @@ const std::vector<Request>& keyedRequests() {
 
 TEST_F(WdtLibrary, RequestsWithoutAnOpenDeviceFailSilently) {
     printed([] { CloseWdtDevice(); });
-    EXPECT_EQ(g_deviceHandle, 0);
+    EXPECT_EQ(driver_test::wdtDescriptor(), 0);
     emu::wdt::clearRequests(board());
     uint64_t key = 77;
     EXPECT_EQ(printed([&] { EXPECT_FALSE(AcquireWdt(&key)); }), "");
@@ -91,30 +93,46 @@ TEST_F(WdtLibrary, RequestsWithoutAnOpenDeviceFailSilently) {
 
 TEST_F(WdtLibrary, OpenAndCloseReportOnStandardError) {
     EXPECT_EQ(printed([] { EXPECT_TRUE(CloseWdtDevice()); }), "Successfully closed driver device handle\n");
-    EXPECT_EQ(g_deviceHandle, 0);
+    EXPECT_EQ(driver_test::wdtDescriptor(), 0);
     EXPECT_EQ(printed([] { EXPECT_FALSE(CloseWdtDevice()); }), "");
 
     EXPECT_EQ(printed([] { EXPECT_TRUE(OpenWdtDevice()); }), "Open wdt device file successfully...\n");
-    int held = g_deviceHandle;
+    int held = driver_test::wdtDescriptor();
     EXPECT_NE(held, 0);
     // A failed open keeps what was held.
     emu::wdt::injectOpenErrno(board(), EACCES);
     EXPECT_EQ(printed([] { EXPECT_FALSE(OpenWdtDevice()); }), "Cannot open wdt device file...\n");
-    EXPECT_EQ(g_deviceHandle, held);
+    EXPECT_EQ(driver_test::wdtDescriptor(), held);
 }
 
 TEST_F(WdtLibrary, AMissingDeviceCannotBeOpened) {
     CloseWdtDevice();
     board().remove(emu::wdt::kDevicePath);
     EXPECT_EQ(printed([] { EXPECT_FALSE(OpenWdtDevice()); }), "Cannot open wdt device file...\n");
-    EXPECT_EQ(g_deviceHandle, 0);
+    EXPECT_EQ(driver_test::wdtDescriptor(), 0);
 }
 
 TEST_F(WdtLibrary, OpeningAgainKeepsOneWorkingDescriptor) {
+    const int before = driver_test::deviceDescriptors();
     printed([] { EXPECT_TRUE(OpenWdtDevice()); });
+    printed([] { EXPECT_TRUE(OpenWdtDevice()); });
+    EXPECT_EQ(driver_test::deviceDescriptors(), before) << "an open leaked the descriptor held before";
+    const int held = driver_test::wdtDescriptor();
+    EXPECT_GT(held, 0);
+    EXPECT_TRUE(::fcntl(held, F_GETFD) & FD_CLOEXEC);
     uint64_t key = acquire();
     EXPECT_NE(key, 0u);
     EXPECT_EQ(printed([&] { EXPECT_TRUE(ReleaseWdt(key)); }), "Able to release WDT device. \n");
+}
+
+TEST_F(WdtLibrary, ANullKeyOrRunningFlagGivesFalseWithoutARequest) {
+    emu::wdt::clearRequests(board());
+    EXPECT_EQ(printed([] { EXPECT_FALSE(AcquireWdt(nullptr)); }), "");
+    uint64_t key = acquire();
+    emu::wdt::clearRequests(board());
+    EXPECT_EQ(printed([&] { EXPECT_FALSE(GetWdtStatus(key, nullptr)); }), "");
+    EXPECT_TRUE(emu::wdt::requests(board()).empty());
+    printed([&] { ReleaseWdt(key); });
 }
 
 TEST_F(WdtLibrary, DescriptorZeroIsNeverKept) {
@@ -125,7 +143,7 @@ TEST_F(WdtLibrary, DescriptorZeroIsNeverKept) {
     ASSERT_GE(savedStdin, 0);
     ::close(0);
     std::string text = printed([] { EXPECT_TRUE(OpenWdtDevice()); });
-    int handle = g_deviceHandle;
+    int handle = driver_test::wdtDescriptor();
     uint64_t key = 0;
     bool acquired = false;
     printed([&] { acquired = AcquireWdt(&key); });

@@ -8,6 +8,9 @@
 
 extern "C" {
 
+// The library binds its own references to this definition (linked with
+// -Bsymbolic), so a program's own global of the same name never stands in
+// for it.
 WDTCTL_API int g_deviceHandle = 0;
 
 WDTCTL_API bool OpenWdtDevice(void) {

@@ -63,17 +63,32 @@ public:
 
     const char* name() const override { return "emulated"; }
 
-    // Host path -> tree path; relative paths are the process's own files.
-    std::string mapped(const std::string& path, const char* what) {
-        if (path.empty() || path[0] != '/') return path;
-        auto p = board_.map(path);
-        if (!p) strictViolation(std::string(what) + " outside the board tree: " + path);
+    // Host path -> tree path. A relative path starts at the working
+    // directory, as on the board; either must stay in the tree, through any
+    // symbolic link on the way (the last one too unless `followLast` is off).
+    std::string mapped(const std::string& path, const char* what, bool followLast = true) {
+        if (path.empty()) return path;
+        std::string host = absoluteHostPath(path, what);
+        auto p = board_.map(host);
+        if (!p) strictViolation(std::string(what) + " outside the board tree: " + shown(path, host));
+        if (!resolveWithin(board_.root(), *p, followLast))
+            strictViolation(std::string(what) + " through a link out of the board tree: " + shown(path, host));
         return *p;
+    }
+    std::string absoluteHostPath(const std::string& path, const char* what) {
+        if (path[0] == '/') return normalisePath(path);
+        char cwd[4096];
+        if (!::getcwd(cwd, sizeof cwd))
+            strictViolation(std::string(what) + " of a relative path without a working directory: " + path);
+        return absolutePath(path, cwd);
+    }
+    static std::string shown(const std::string& path, const std::string& host) {
+        return path == host ? path : path + " (" + host + ")";
     }
 
     int open(const std::string& path, int flags, mode_t mode) override {
-        std::string host = path.empty() || path[0] != '/' ? path : normalisePath(path);
-        std::string p = mapped(host, "open");
+        std::string host = path.empty() ? path : absoluteHostPath(path, "open");
+        std::string p = mapped(path, "open", (flags & O_NOFOLLOW) == 0);
         if (!host.empty() && host[0] == '/' && !isUnder(host, board_.root())) {
             for (auto& m : models_) {
                 if (!m->handles(board_, host)) continue;
@@ -83,7 +98,8 @@ public:
                     errno = err ? err : ENODEV;
                     return -1;
                 }
-                int fd = ::memfd_create("boardemu-device", MFD_CLOEXEC);
+                // Close-on-exec only when asked for, as with the device itself.
+                int fd = ::memfd_create("boardemu-device", (flags & O_CLOEXEC) ? MFD_CLOEXEC : 0);
                 if (fd < 0) return -1;
                 std::lock_guard<std::mutex> lock(fdMutex_);
                 devices_[fd] = std::shared_ptr<DeviceFile>(std::move(dev));
@@ -149,13 +165,17 @@ public:
     int flock(int fd, int operation) override { return ::flock(fd, operation); }
 
     int stat(const std::string& path, struct stat* st) override { return ::stat(mapped(path, "stat").c_str(), st); }
-    int lstat(const std::string& path, struct stat* st) override { return ::lstat(mapped(path, "lstat").c_str(), st); }
+    int lstat(const std::string& path, struct stat* st) override {
+        return ::lstat(mapped(path, "lstat", false).c_str(), st);
+    }
     int access(const std::string& path, int mode) override { return ::access(mapped(path, "access").c_str(), mode); }
-    int mkdir(const std::string& path, mode_t mode) override { return ::mkdir(mapped(path, "mkdir").c_str(), mode); }
-    int unlink(const std::string& path) override { return ::unlink(mapped(path, "unlink").c_str()); }
-    int rmdir(const std::string& path) override { return ::rmdir(mapped(path, "rmdir").c_str()); }
+    int mkdir(const std::string& path, mode_t mode) override {
+        return ::mkdir(mapped(path, "mkdir", false).c_str(), mode);
+    }
+    int unlink(const std::string& path) override { return ::unlink(mapped(path, "unlink", false).c_str()); }
+    int rmdir(const std::string& path) override { return ::rmdir(mapped(path, "rmdir", false).c_str()); }
     int rename(const std::string& from, const std::string& to) override {
-        return ::rename(mapped(from, "rename").c_str(), mapped(to, "rename").c_str());
+        return ::rename(mapped(from, "rename", false).c_str(), mapped(to, "rename", false).c_str());
     }
     int chmod(const std::string& path, mode_t mode) override { return ::chmod(mapped(path, "chmod").c_str(), mode); }
     int chown(const std::string& path, uid_t uid, gid_t gid) override {
@@ -163,11 +183,11 @@ public:
     }
     int symlink(const std::string& target, const std::string& linkPath) override {
         if (!target.empty() && target[0] == '/') strictViolation("absolute link target in the board tree: " + target);
-        return ::symlink(target.c_str(), mapped(linkPath, "symlink").c_str());
+        return ::symlink(target.c_str(), mapped(linkPath, "symlink", false).c_str());
     }
     std::optional<std::string> readlink(const std::string& path) override {
         char buf[4096];
-        ssize_t n = ::readlink(mapped(path, "readlink").c_str(), buf, sizeof buf - 1);
+        ssize_t n = ::readlink(mapped(path, "readlink", false).c_str(), buf, sizeof buf - 1);
         if (n < 0) return std::nullopt;
         return std::string(buf, static_cast<size_t>(n));
     }

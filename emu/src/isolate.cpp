@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,14 @@ int isolateProcess() {
     if (::mount("tmpfs", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) return errno;
     ::mkdir("/dev/mqueue", 01777);
     if (::mount("mqueue", "/dev/mqueue", "mqueue", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) return errno;
+    // Queue memory is counted per user across every IPC namespace: the
+    // queues other processes of the same user hold elsewhere must not make
+    // ours fail. (Raised as far as this user may; a failure changes nothing.)
+    rlimit queues{RLIM_INFINITY, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_MSGQUEUE, &queues) != 0 && ::getrlimit(RLIMIT_MSGQUEUE, &queues) == 0) {
+        queues.rlim_cur = queues.rlim_max;
+        ::setrlimit(RLIMIT_MSGQUEUE, &queues);
+    }
     int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (s < 0) return errno;
     ifreq ifr{};

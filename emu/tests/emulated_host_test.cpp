@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -136,6 +137,64 @@ TEST_F(StrictMode, TheRealMachineIsNeverReached) {
 
 TEST_F(StrictMode, ToolsWithoutAStandInAbort) {
     EXPECT_DEATH(platform::run({"reboot"}), "no stand-in for the tool: reboot");
+}
+
+// A relative path starts at the working directory, as on the board, and
+// is checked like an absolute one.
+TEST_F(StrictMode, RelativePathsAreTakenFromTheWorkingDirectory) {
+    const auto old = std::filesystem::current_path();
+    const std::string up = "../../../../../../../../../../../../..";
+    board().writeFile("/etc/hostname", "emulated-board\n");
+    EXPECT_EQ(platform::readFile(up + "/etc/hostname"), "emulated-board\n") << "the board's file, not this machine's";
+    EXPECT_DEATH(platform::host().open(up + "/root/.profile", O_RDONLY),
+                 "open outside the board tree: \\.\\./.*\\(/root/.profile\\)");
+    // The log's fallback below the working directory: refused out here...
+    EXPECT_DEATH(platform::host().resolvePath("logs/log.txt"), "resolvePath outside the board tree: logs/log.txt");
+
+    // ...and in the tree when the working directory is.
+    board().writeFile("/sys/class/demo/value", "42\n");
+    std::filesystem::current_path(board().map("/sys/class").value());
+    auto text = platform::readFile("demo/value");
+    const std::string inTree = platform::host().resolvePath("logs/log.txt");
+    EXPECT_DEATH(platform::host().open(up + "/root/.profile", O_RDONLY), "outside the board tree");
+    std::filesystem::current_path(old);
+    EXPECT_EQ(text, "42\n");
+    EXPECT_EQ(inTree, board().root() + "/sys/class/logs/log.txt");
+}
+
+// A symbolic link in the tree that leads out of it is not followed; the
+// link itself may still be looked at.
+TEST_F(StrictMode, LinksLeadingOutOfTheTreeAreRefused) {
+    const std::string up = "../../../../../../../../../../../../..";
+    board().mkdirs("/sys/class/demo");
+    std::filesystem::create_symlink(up + "/etc", board().map("/sys/class/demo/etc").value());
+    std::filesystem::create_symlink(up + "/etc/hostname", board().map("/sys/class/demo/name").value());
+    std::filesystem::create_symlink(up + "/tmp/boardemu-nowhere", board().map("/sys/class/demo/new").value());
+    std::filesystem::create_symlink("/etc/hostname", board().map("/sys/class/demo/absolute").value());
+    EXPECT_DEATH(platform::readFile("/sys/class/demo/etc/hostname"), "open through a link out of the board tree");
+    EXPECT_DEATH(platform::readFile("/sys/class/demo/name"), "open through a link out of the board tree");
+    EXPECT_DEATH(platform::readFile("/sys/class/demo/absolute"), "open through a link out of the board tree");
+    EXPECT_DEATH(platform::host().open("/sys/class/demo/new", O_WRONLY | O_CREAT, 0644),
+                 "open through a link out of the board tree");
+    EXPECT_DEATH(platform::host().listDir("/sys/class/demo/etc"), "listDir through a link out of the board tree");
+    struct stat st {};
+    EXPECT_EQ(platform::host().lstat("/sys/class/demo/name", &st), 0);
+    EXPECT_EQ(platform::host().readlink("/sys/class/demo/name"), up + "/etc/hostname");
+    EXPECT_EQ(platform::host().unlink("/sys/class/demo/name"), 0);
+}
+
+// Emulated or real is one choice for the whole process: once on the real
+// machine, a board cannot be taken up later.
+TEST(HostChoice, AProcessThatRanOnTheRealMachineIsNeverPutOnABoard) {
+    const std::string tree = std::getenv(emu::kTreeEnv);
+    EXPECT_DEATH(
+        {
+            unsetenv(emu::kTreeEnv);
+            platform::host();
+            setenv(emu::kTreeEnv, tree.c_str(), 1);
+            platform::host();
+        },
+        "was set in a process that has run on the real machine");
 }
 
 TEST_F(StrictMode, ABoardVariableNamingNoTreeAborts) {

@@ -39,8 +39,9 @@ bool TeskPipeClient::IsModelSupported() {
     Json reply = Request(category::kBoardInfo, boardInfoParam("modelsupported", "deviceinfo"));
     int result = kFailure;
     if (!ResultOf(reply, &result) || result != kSuccess) return false;
-    auto value = ParamOf(reply).find("value");
-    return value != ParamOf(reply).end() && value->is_boolean() && value->get<bool>();
+    const Json& param = ParamOf(reply);
+    auto value = param.find("value");
+    return value != param.end() && value->is_boolean() && value->get<bool>();
 }
 
 int TeskPipeClient::HwmGetTemperature(int id, float* value) {

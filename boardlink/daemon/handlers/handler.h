@@ -64,4 +64,20 @@ Json ProcessFanControlReq(const Json& param, HandlerContext& context);
 // "wdt": the hardware watchdog (handlers/wdt_handler.h).
 Json ProcessWDTReq(const Json& param, HandlerContext& context);
 
+// "gpio": pin directions and levels, an id's capabilities and the sysfs
+// export (handlers/gpio_handler.h).
+Json ProcessGPIOReq(const Json& param, HandlerContext& context);
+
+// "i2c": bus capability, probe and the two transfers (handlers/i2c_handler.h).
+// A read count above protocol::kMaxI2cReadCount is refused with -1.
+Json ProcessI2CReq(const Json& param, HandlerContext& context);
+
+// "usbpower": the USB power switches (handlers/usbpower_handler.h). A
+// refresh holds the daemon for its interval, so one above
+// kMaxUsbRefreshInterval (or below 0) is refused with -1; the port-name
+// buffer is capped at kMaxUsbPortListBuffer bytes, the names are short.
+inline constexpr unsigned int kMaxUsbRefreshInterval = 10000;  // ms
+inline constexpr unsigned int kMaxUsbPortListBuffer = 4096;
+Json ProcessUsbPowerReq(const Json& param, HandlerContext& context);
+
 }  // namespace boardlink::daemon

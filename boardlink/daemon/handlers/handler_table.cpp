@@ -19,6 +19,9 @@ constexpr Entry kHandlers[] = {
     {protocol::category::kSchedule, &ProcessScheduleReq},
     {protocol::category::kFanControl, &ProcessFanControlReq},
     {protocol::category::kWdt, &ProcessWDTReq},
+    {protocol::category::kGpio, &ProcessGPIOReq},
+    {protocol::category::kI2c, &ProcessI2CReq},
+    {protocol::category::kUsbPower, &ProcessUsbPowerReq},
 };
 
 }  // namespace

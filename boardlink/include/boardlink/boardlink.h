@@ -164,11 +164,55 @@ BOARDLINK_API int _WDogClearTimer(void* handle);
 BOARDLINK_API int _WDogGetWdtServiceStatus(void* handle, bool* running);
 BOARDLINK_API int _GetWdtConfigData(void* handle, int* switchOn, int* delayTime, int* resetTime, int* clearTime);
 
-/* --- GPIO */
+/* --- GPIO
+ * id: a single pin 0..23, 48..55 or 64..71 (which of them a board has
+ * depends on its pin type), or the bank 0x10000 with bit i for bank pin i.
+ * mask: 0 or 1 for a pin, up to 0xFFFFFF for the bank. Direction 1 input,
+ * 0 output; level 1 high, 0 low; a pin's value is 0 or 1, the bank's up to
+ * 0xFFFFFF. An id, mask or value outside these, or a null output, gives -1
+ * without a request. 1 success, else 0 (also for an id the board lacks).
+ * _GPIOQueryId: the masks of the id's pins that can be inputs and outputs. */
+BOARDLINK_API int _GPIOQueryId(void* handle, unsigned int id, unsigned int* inputs, unsigned int* outputs);
+BOARDLINK_API int _GPIOGetDirection(void* handle, unsigned int id, unsigned int mask, unsigned int* directions);
+BOARDLINK_API int _GPIOSetDirection(void* handle, unsigned int id, unsigned int mask, unsigned int directions);
+BOARDLINK_API int _GPIOGetLevel(void* handle, unsigned int id, unsigned int mask, unsigned int* levels);
+BOARDLINK_API int _GPIOSetLevel(void* handle, unsigned int id, unsigned int mask, unsigned int levels);
+BOARDLINK_API int _GPIOExportSysNode(void* handle);
 
-/* --- I2C */
+/* --- I2C
+ * _I2CGetBusCap: the largest block of the bus ("/dev/i2c-<bus>").
+ * _I2CAccess counts the EAPI way (a count of n+1 moves n bytes) and takes a
+ * 1- or 2-byte command from the front of the write buffer; _I2CAccessRaw
+ * counts bytes. A count above 0 with a null buffer, two counts of 0, or a
+ * write count above 1996 (a request would not fit one message) gives -1
+ * without a request; boardlinkd refuses a read count above 2017 with -1.
+ * The result comes as boardlinkd answered: 1, 0, -1 or -2. On 1 the bytes
+ * read are at the front of the read buffer. */
+BOARDLINK_API int _I2CGetBusCap(void* handle, int bus, unsigned int* maxBlockLength);
+BOARDLINK_API int _I2CProbeDevice(void* handle, int bus, unsigned int address);
+BOARDLINK_API int _I2CAccess(void* handle, int bus, unsigned int address, unsigned int writeCount,
+                             unsigned char* writeBytes, unsigned int commandCount, unsigned int readCount,
+                             unsigned char* readBytes);
+BOARDLINK_API int _I2CAccessRaw(void* handle, int bus, unsigned int address, unsigned int writeCount,
+                                unsigned char* writeBytes, unsigned int readCount, unsigned char* readBytes);
 
-/* --- USB power */
+/* --- USB power
+ * Switches 0..9 (else -2 without a request); a switch byte has bit i for
+ * switch i and is at most 1023. A refresh switches off, waits `interval`
+ * ms (0..10000; boardlinkd refuses longer waits) and on again, and returns
+ * once it is done. The port names: comma-separated, zero-terminated, never
+ * more than bufferSize bytes. A null pointer, a negative size or interval,
+ * an empty port name or one that is not UTF-8 gives -1 without a request.
+ * 1 success, else 0 (also when the names do not fit). */
+BOARDLINK_API int _GetUsbPowerStatusBySingle(void* handle, int switchNr, bool* enabled);
+BOARDLINK_API int _GetUsbPowerStatusByGroup(void* handle, unsigned int* switchByte);
+BOARDLINK_API int _GetUsbPowerSWSupport(void* handle, unsigned int* switchByte);
+BOARDLINK_API int _SetUsbPowerBySingle(void* handle, int switchNr, bool enable);
+BOARDLINK_API int _SetUsbPowerByGroup(void* handle, unsigned int switchByte);
+BOARDLINK_API int _RefreshUsbPowerBySingle(void* handle, int switchNr, int interval);
+BOARDLINK_API int _RefreshUsbPowerByGroup(void* handle, unsigned int switchByte, int interval);
+BOARDLINK_API int _GetUsbPowerAvailableUsbPort(void* handle, int switchNr, char* portNameList, int bufferSize);
+BOARDLINK_API int _GetUsbPowerCorrespondingSwitch(void* handle, char* portName, int* switchNr);
 
 #ifdef __cplusplus
 }

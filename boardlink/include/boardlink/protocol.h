@@ -175,4 +175,11 @@ const char* scheduleFrequencyName(int code);
 int scheduleType(std::string_view name);
 int scheduleFrequency(std::string_view name);
 
+// --- I2C: how many bytes one message carries. With the stock message size
+// of 8192 bytes and every byte written as up to three digits and a comma, a
+// request fits with at most kMaxI2cWriteCount "wbuffer" elements and a reply
+// with at most kMaxI2cReadCount "rbuffer" elements.
+inline constexpr unsigned int kMaxI2cWriteCount = 1996;
+inline constexpr unsigned int kMaxI2cReadCount = 2017;
+
 }  // namespace boardlink::protocol

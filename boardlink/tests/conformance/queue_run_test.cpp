@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "board_workdir.h"
 #include "boardlink/boardlink.h"
 #include "calls/client_calls.h"
 #include "daemon_support.h"
@@ -100,6 +101,7 @@ void runScripted(const Row& row) {
     auto script = std::make_shared<Script>(Script{row.category, row.json.value("reply", Json()), {}, {}});
     // The client logs: a board of its own.
     emu::testing::ScopedBoard board("empty");
+    boardlink::testing::WorkInBoard work(board.board().root());
     {
         TeskPipeClient client(std::make_unique<ScriptedTransport>(script));
         boardlink::handle::HandleCell cell{&client};
@@ -137,7 +139,8 @@ const ClientApi& library() {
 
 class DaemonRun {
 public:
-    explicit DaemonRun(const Row& row) : row_(row), board_(row["board"]["profile"].get<std::string>()) {
+    explicit DaemonRun(const Row& row)
+        : row_(row), board_(row["board"]["profile"].get<std::string>()), work_(board_.board().root()) {
         ::UninitTeskIoLib();
         boardio::ResetLoggerForTesting();
         boardio::ResetConfigPathsForTesting();
@@ -221,6 +224,7 @@ private:
 
     const Row& row_;
     emu::testing::ScopedBoard board_;
+    boardlink::testing::WorkInBoard work_;  // the client's relative paths stay in the tree
     std::unique_ptr<DaemonProcess> daemon_;
     bool started_ = false;
 };

@@ -9,9 +9,10 @@
  *
  * Every `_` function takes the handle first, then the arguments of the
  * manager operation it is named after, and returns that operation's result:
- * 1 success, 0 failure, -1 invalid argument, -2 board, feature or id not
- * supported, -4 the caller's buffer is too small. A null handle gives 0 and
- * touches no output. No exception leaves the interface.
+ * 1 success, 0 failure, -1 invalid argument (a null output among them), -2
+ * board, feature or id not supported, -4 the caller's buffer is too small. A
+ * null handle gives 0 and touches no output. No exception leaves the
+ * interface.
  *
  * Create one handle per process and dispose it once, at the end: disposing
  * un-initialises libboardio for the whole process. One thread at a time.
@@ -75,7 +76,12 @@ BOARDMGR_HANDLE_API int _GPIOGetLevel(void* handle, unsigned int id, unsigned in
 BOARDMGR_HANDLE_API int _GPIOSetLevel(void* handle, unsigned int id, unsigned int mask, unsigned int levels);
 BOARDMGR_HANDLE_API int _GPIOExportSysNode(void* handle);
 
-/* --- I2C, display backlight, buzzer and board strings (kinds 1..7) */
+/* --- I2C, display backlight, buzzer and board strings (kinds 1..7).
+ * _I2CAccess: a command of 1 or 2 bytes at the front of the write bytes;
+ * counts one more than the bytes moved, at most 8193. _I2CAccessRaw: exact
+ * counts up to 8192 (what one i2c-dev message carries). A buffer may be null
+ * only where its count moves no byte; _HwmBoardStrGetData's only with a
+ * capacity of 0. */
 BOARDMGR_HANDLE_API int _I2CGetBusCap(void* handle, int bus, unsigned int* maxBlockLength);
 BOARDMGR_HANDLE_API int _I2CProbeDevice(void* handle, int bus, unsigned int address);
 BOARDMGR_HANDLE_API int _I2CAccess(void* handle, int bus, unsigned int address, unsigned int writeCount,
@@ -90,8 +96,10 @@ BOARDMGR_HANDLE_API int _DisplaySetBrightness(void* handle, unsigned int display
 BOARDMGR_HANDLE_API int _Beep(void* handle, unsigned int frequency, unsigned int duration);
 BOARDMGR_HANDLE_API int _HwmBoardStrGetData(void* handle, int stringKind, char* buffer, unsigned int* length);
 
-/* --- power schedule: type 1 power-on, 2 shutdown, 3 suspend, 4 restart; the
- * full week is the hour and minute of each day, Monday first, -1 a day off. */
+/* --- power schedule: type 1 power-on, 2 shutdown, 3 suspend, 4 restart;
+ * modes 0 off, 1 once, 2 daily, 3 weekly (day 0..7), 4 monthly (day 1..31);
+ * times 0..23:0..59:0..59. The full week is the hour and minute of each day,
+ * Monday first, -1 in either a day off. */
 BOARDMGR_HANDLE_API int _GetDevicePowerSchedule(void* handle, int type, int* freq, int* date, int* dow, int* hour,
                                                 int* minute, int* second);
 BOARDMGR_HANDLE_API int _SetDevicePowerSchedule(void* handle, int type, int freq, int date, int dow, int hour,
@@ -107,8 +115,8 @@ BOARDMGR_HANDLE_API int _SetDevicePowerScheduleFullWeek(void* handle, int type, 
                                                         int friMinute, int satHour, int satMinute, int sunHour,
                                                         int sunMinute, bool startWhenAvailable);
 
-/* --- fan control: fans 0..4, modes 0..4, duties 0..255, curves of 4 or 8
- * points */
+/* --- fan control: fans 0..4, modes 0..4, curves of 4 or 8 points whose
+ * temperatures and duties are 0..255 */
 BOARDMGR_HANDLE_API int _GetFanControlFanMode(void* handle, int* mode);
 BOARDMGR_HANDLE_API int _SetFanControlFanMode(void* handle, int mode);
 BOARDMGR_HANDLE_API int _GetFanControlFanSupport(void* handle, unsigned int fan, bool* supported);
@@ -136,7 +144,8 @@ BOARDMGR_HANDLE_API int _GetFanControlNsmfDataByFanStep(void* handle, unsigned i
 BOARDMGR_HANDLE_API int _GetFanControlCapability(void* handle, int* modeVersion, int* stepCount, int* modeListBitmap,
                                                  int* manualBitmap);
 
-/* --- USB power: switches 0..9; a switch byte is a bitmap of switches */
+/* --- USB power: switches 0..9; a switch byte is a bitmap of switches; a
+ * refresh interval is 0..10000 ms */
 BOARDMGR_HANDLE_API int _GetUsbPowerStatusBySingle(void* handle, int switchNr, bool* enabled);
 BOARDMGR_HANDLE_API int _GetUsbPowerStatusByGroup(void* handle, unsigned int* switchByte);
 BOARDMGR_HANDLE_API int _GetUsbPowerSWSupport(void* handle, unsigned int* switchByte);

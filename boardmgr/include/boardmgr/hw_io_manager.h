@@ -1,8 +1,9 @@
 // TeskCHwIoManager: the board hardware manager that boardlinkd and boardctld
 // embed. Constructing it identifies the board, loads its kernel drivers and
 // initialises libboardio for it; every operation then checks that the board
-// was identified (-2 otherwise, outputs untouched), checks its arguments and
-// hands the call to the hardware adapter.
+// was identified (-2 otherwise, outputs untouched), checks its arguments (a
+// null output or a value outside its range is -1, nothing done) and hands
+// the call to the hardware adapter.
 //
 // Results: 1 success, 0 failure, -1 invalid argument, -2 board, feature or
 // id not supported, -4 the caller's buffer is too small. No operation throws.
@@ -45,6 +46,10 @@ public:
 
     // The GPIO bank id: every pin of the board at once.
     static constexpr unsigned int GPIO_BANK_ID = 0x10000;
+
+    // The most bytes an I2C transfer moves each way: what one i2c-dev
+    // message carries.
+    static constexpr unsigned int I2C_MAX_TRANSFER = 8192;
 
     TeskCHwIoManager();
     ~TeskCHwIoManager();
@@ -102,6 +107,10 @@ public:
     int SetGpioNvramData(int directions, int levels);
 
     // I2C, display backlight, buzzer and board strings (kinds 1..7).
+    // I2CAccess: a command of 1 or 2 bytes at the front of the write bytes;
+    // its counts are one more than the bytes moved, at most
+    // I2C_MAX_TRANSFER + 1. I2CAccessRaw: exact counts up to I2C_MAX_TRANSFER.
+    // A buffer may be null only where its count moves no byte.
     int I2CGetBusCap(int bus, unsigned int* maxBlockLength);
     int I2CProbeDevice(int bus, unsigned int address);
     int I2CAccess(int bus, unsigned int address, unsigned int writeCount, unsigned char* writeBytes,
@@ -144,8 +153,10 @@ public:
                                        unsigned int* temperatures, unsigned int* duties);
     int GetFanControlCapability(int* modeVersion, int* stepCount, int* modeListBitmap, int* manualBitmap);
 
-    // Power schedule: type 1 power-on, 2 shutdown, 3 suspend, 4 restart. The
-    // full week is the hour and minute of each day, Monday first.
+    // Power schedule: type 1 power-on, 2 shutdown, 3 suspend, 4 restart;
+    // modes 0 off, 1 once, 2 daily, 3 weekly (day 0..7, 0 and 7 Sunday),
+    // 4 monthly (day 1..31); times 0..23:0..59:0..59. The full week is the
+    // hour and minute of each day, Monday first, -1 in either a day off.
     int GetDevicePowerSchedule(int type, int* freq, int* date, int* dow, int* hour, int* minute, int* second);
     int SetDevicePowerSchedule(int type, int freq, int date, int dow, int hour, int minute, int second,
                                bool startWhenAvailable);
@@ -159,7 +170,8 @@ public:
                                        bool startWhenAvailable);
     int UpdateBootUpFullWeek();
 
-    // USB power: switches 0..9; a switch byte is a bitmap of switches.
+    // USB power: switches 0..9; a switch byte is a bitmap of switches; a
+    // refresh keeps the switches off for 0..10000 ms.
     int GetUsbPowerStatusBySingle(int switchNr, bool* enabled);
     int GetUsbPowerStatusByGroup(unsigned int* switchByte);
     int GetUsbPowerSWSupport(unsigned int* switchByte);

@@ -19,6 +19,10 @@ std::string semaphoreFile(const std::string& ipcName);
 // 0, or -1 with errno set.
 int statSemaphore(const std::string& ipcName, struct stat* st);
 
+// The file that backs the shared-memory object `ipcName` (the name given to
+// shm_open), for publishing a finished object under its name with link().
+std::string sharedMemoryFile(const std::string& ipcName);
+
 // The absolute time, `after` from now, for mq_timedsend and
 // mq_timedreceive. They wait on the kernel's own CLOCK_REALTIME, which the
 // emulated board's clock does not move, so the deadline is read from it.
@@ -28,9 +32,5 @@ timespec ipcDeadline(std::chrono::milliseconds after);
 // table; what both hosts answer for processOwner. nullopt with errno set
 // (ESRCH when the process is gone).
 std::optional<uid_t> readProcessOwner(pid_t pid);
-
-// The file that backs the shared-memory object `ipcName` (the name given to
-// shm_open), for publishing a finished object under its name with link().
-std::string sharedMemoryFile(const std::string& ipcName);
 
 }  // namespace platform

@@ -91,6 +91,41 @@ public:
     int WDogClearTimer();
     int WDogGetWdtServiceStatus(bool* running);
     int GetWdtConfigData(int* switchOn, int* delayTime, int* resetTime, int* clearTime);
+    // --- GPIO (standin/recording_gpio.cpp)
+    // Outputs "level", "direction", "inputs", "outputs".
+    int GPIOGetLevel(unsigned int id, unsigned int mask, unsigned int* level);
+    int GPIOGetLevel(unsigned int id, unsigned int* level);
+    int GPIOSetLevel(unsigned int id, unsigned int mask, unsigned int level);
+    int GPIOSetLevel(unsigned int id, unsigned int level);
+    int GPIOGetDirection(unsigned int id, unsigned int mask, unsigned int* direction);
+    int GPIOGetDirection(unsigned int id, unsigned int* direction);
+    int GPIOSetDirection(unsigned int id, unsigned int mask, unsigned int direction);
+    int GPIOSetDirection(unsigned int id, unsigned int direction);
+    int GPIOQueryId(unsigned int id, unsigned int* inputs, unsigned int* outputs);
+    int GPIOExportSysNode();
+
+    // --- I2C (standin/recording_i2c.cpp)
+    // The transfers record the bytes written as an array after the write
+    // count; output "rbuffer" (at most the read count of bytes), "maxblklen".
+    int I2CGetBusCap(int bus, unsigned int* maxBlockLength);
+    int I2CProbeDevice(int bus, unsigned int address);
+    int I2CAccess(int bus, unsigned int address, unsigned int writeCount, unsigned char* writeBuffer,
+                  unsigned int commandCount, unsigned int readCount, unsigned char* readBuffer);
+    int I2CAccessRaw(int bus, unsigned int address, unsigned int writeCount, unsigned char* writeBuffer,
+                     unsigned int readCount, unsigned char* readBuffer);
+
+    // --- USB power (standin/recording_usbpower.cpp)
+    // Outputs "isenable", "switchbyte", "support", "usbportnamelist" (cut to
+    // the buffer size), "switchnr".
+    int GetUsbPowerStatusBySingle(int switchNr, bool* isEnable);
+    int GetUsbPowerStatusByGroup(unsigned int* switchByte);
+    int GetUsbPowerSWSupport(unsigned int* support);
+    int SetUsbPowerBySingle(int switchNr, bool enable);
+    int SetUsbPowerByGroup(unsigned int switchByte);
+    int RefreshUsbPowerBySingle(int switchNr, int interval);
+    int RefreshUsbPowerByGroup(unsigned int switchByte, int interval);
+    int GetUsbPowerAvailableUsbPort(int switchNr, char* nameList, int bufferSize);
+    int GetUsbPowerCorrespondingSwitch(char* usbPortName, int* switchNr);
 
 protected:
     // Records the call and gives its scripted answer: the script's next

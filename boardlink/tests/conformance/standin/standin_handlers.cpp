@@ -3,7 +3,10 @@
 
 #include "handlers/boardinfo_handler.h"
 #include "handlers/fancontrol_handler.h"
+#include "handlers/gpio_handler.h"
+#include "handlers/i2c_handler.h"
 #include "handlers/schedule_handler.h"
+#include "handlers/usbpower_handler.h"
 #include "handlers/wdt_handler.h"
 #include "standin/recording_manager.h"
 
@@ -21,6 +24,18 @@ Json wdtOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager
     return wdtReply(param, manager);
 }
 
+Json gpioOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+    return gpioReply(param, manager);
+}
+
+Json i2cOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+    return i2cReply(param, manager);
+}
+
+Json usbPowerOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+    return usbPowerReply(param, manager);
+}
+
 struct Entry {
     const char* category;
     StandInHandler handler;
@@ -31,6 +46,9 @@ constexpr Entry kStandInHandlers[] = {
     {category::kSchedule, &scheduleOnStandIn},
     {category::kFanControl, &fanControlReply<RecordingManager>},
     {category::kWdt, &wdtOnStandIn},
+    {category::kGpio, &gpioOnStandIn},
+    {category::kI2c, &i2cOnStandIn},
+    {category::kUsbPower, &usbPowerOnStandIn},
 };
 
 }  // namespace

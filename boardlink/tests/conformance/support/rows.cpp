@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "emu/fwsetup.h"
+#include "emu/i2c_bus.h"
 #include "emu/systemd.h"
 
 namespace conformance {
@@ -15,8 +16,8 @@ namespace {
 
 const std::set<std::string> kRowMembers = {"name",   "note",    "category", "only",  "board", "before",
                                            "client", "request", "manager",  "reply", "after"};
-const std::set<std::string> kBoardMembers = {"profile",        "files", "remove",  "fwsetup",
-                                             "schedule_units", "tz",    "programs"};
+const std::set<std::string> kBoardMembers = {"profile",        "files", "remove",   "fwsetup",
+                                             "schedule_units", "tz",    "programs", "i2c"};
 const std::set<std::string> kClientMembers = {"call", "args", "null", "preset", "returns", "outputs"};
 const std::set<std::string> kAfterMembers = {"fwsetup", "files", "log", "requests"};
 
@@ -175,6 +176,17 @@ void prepareBoard(const emu::Board& board, const Json& spec) {
     if (spec.contains("fwsetup"))
         for (const auto& [name, value] : spec["fwsetup"].items())
             emu::fwsetup::setOption(board, name, value.get<long long>());
+    // Register-file devices, each on a plain I2C adapter of its bus.
+    std::set<int> buses;
+    for (const Json& device : spec.value("i2c", Json::array())) {
+        const int bus = device.at("bus").get<int>();
+        if (buses.insert(bus).second) emu::i2c::addAdapter(board, bus, emu::i2c::kPlainAdapter);
+        const unsigned address = device.at("address").get<unsigned>();
+        emu::i2c::addDevice(board, bus, address);
+        if (device.contains("bytes"))
+            emu::i2c::setRegisters(board, bus, address, device.value("from", 0u),
+                                   device.at("bytes").get<std::vector<uint8_t>>());
+    }
     if (spec.value("schedule_units", false)) {
         for (const auto& unit : std::filesystem::directory_iterator(BOARDLINK_SCHEDULE_UNITS_DIR)) {
             const std::string name = unit.path().filename().string();

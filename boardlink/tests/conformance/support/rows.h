@@ -48,7 +48,8 @@ std::string replyDifference(const Json& expected, const std::string& category, c
 Json expectedCalls(const Json& manager);
 
 // Lays the row's "board" over a board made from its profile: files written
-// and removed, programs (executable files: a sender stand-in), firmware options, libboardio's schedule timer units, the time
+// and removed, programs (executable files: a sender stand-in), I2C devices,
+// firmware options, libboardio's schedule timer units, the time
 // zone (UTC unless given), and a clock that never waits.
 void prepareBoard(const emu::Board& board, const Json& spec);
 

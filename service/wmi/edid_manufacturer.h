@@ -1,0 +1,13 @@
+// The display maker's three-letter id from an EDID base block.
+#pragma once
+
+#include <QByteArray>
+#include <cstddef>
+
+namespace WmiC {
+
+// Bytes 8 and 9, big-endian: three 5-bit codes, each letter 0x40 plus its
+// code ("EMU"). Empty for a block shorter than 10 bytes.
+QByteArray edidManufacturer(const unsigned char* edid, std::size_t size);
+
+}  // namespace WmiC
