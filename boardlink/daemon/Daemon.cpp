@@ -221,6 +221,8 @@ int Daemon::pollFdEvents() {
     epoll_event events[kEpollSize];
     int n = ::epoll_wait(epoll_, events, kEpollSize, -1);
     for (int i = 0; i < n; ++i) {
+        // Stopping: what else waits is answered by the stop, not run.
+        if (!getStatus()) break;
         const int fd = events[i].data.fd;
         if (fd == wake_) {
             uint64_t count = 0;

@@ -19,6 +19,9 @@ public:
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(gate, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A client works in the board tree (its relative paths).
+            const char* tree = std::getenv(emu::kTreeEnv);
+            if (!tree || ::chdir(tree) != 0) ::_exit(125);
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
             ::close(gate[1]);

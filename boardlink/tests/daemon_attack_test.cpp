@@ -3,8 +3,10 @@
 // registrations, clients killed mid-call, and a daemon restart. Attackers
 // and victims are client processes started through setpriv; every test
 // ends with a well-behaved client still served.
+#include "board_workdir.h"
 #include "client_process.h"
 #include "daemon_support.h"
+#include "emu/usb_power.h"
 #include "pipe_client.h"
 
 namespace {
@@ -155,6 +157,8 @@ TEST_F(DaemonAttacks, RegistrationFloodKeepsDescriptorsFlat) {
         }
         ASSERT_EQ(sync.registerSelf(), 1);
         // One answer each: the repeats found it still waiting.
+        for (auto& c : clients) ASSERT_TRUE(eventually([&] { return RawClient::waiting(c->replyFd()) == 1; }));
+        ASSERT_EQ(sync.registerSelf(), 1);
         for (auto& c : clients) ASSERT_EQ(RawClient::waiting(c->replyFd()), 1);
         for (auto& p : processes) p->end();
         clients.clear();
@@ -219,10 +223,9 @@ TEST_F(DaemonAttacks, ClientsKilledMidCall) {
 }
 
 // The daemon restarts with clients idle and one in a call: each registers
-// again and is served. A request sent while the daemon was down never runs.
+// again and is served.
 TEST_F(DaemonAttacks, RestartWithClientsIdleAndMidCall) {
     board().setVirtualSleep(false);
-    board().mkdirs("/var/log/brivanta");
     startDaemon();
     std::vector<std::unique_ptr<ClientProcess>> idle;
     for (int i = 0; i < 3; ++i) {
@@ -232,20 +235,12 @@ TEST_F(DaemonAttacks, RestartWithClientsIdleAndMidCall) {
         ASSERT_EQ(idle.back()->line(), "ready=1 flag=1");
         ASSERT_EQ(idle.back()->line(), "waiting");
     }
-    // The test process's own client, to call while the daemon is down.
-    TeskPipeClient inProcess;
-    bool ready = false;
-    ASSERT_EQ(inProcess.IsBridgeServiceReady(&ready), 1);
-
     ClientProcess busy({"create", "ready", "beep:440:500", "readyretry", "model", "dispose"}, kNobody);
     ASSERT_EQ(busy.line(), "create=1");
     ASSERT_EQ(busy.line(), "ready=1 flag=1");
     ASSERT_TRUE(eventually([&] { return speakerSounds() == 1; }));
     EXPECT_EQ(stopDaemon(), 0);  // mid-tone
     EXPECT_EQ(busy.line().substr(0, 7), "beep=1 ");
-
-    TeskPipeClient::SetReplyWaitForTesting(std::chrono::milliseconds(300));
-    EXPECT_EQ(inProcess.Beep(2000, 10), 0);  // nobody answers
     startDaemon();
     for (auto& c : idle) c->closeInput();
     for (auto* c : {idle[0].get(), idle[1].get(), idle[2].get(), &busy}) {
@@ -254,11 +249,37 @@ TEST_F(DaemonAttacks, RestartWithClientsIdleAndMidCall) {
         EXPECT_EQ(c->line(), "dispose");
         EXPECT_EQ(c->wait(), 0);
     }
+    expectWellBehavedClientServed();
+}
+
+// KBE-16A: USB power switches.
+class DaemonAttacksUsbBoard : public DaemonAttacks {
+protected:
+    int model() const override { return 16; }
+};
+
+// A request sent while the daemon was down is never carried out, also once
+// the client registered with the next start: the switch it would have cut
+// stays on.
+TEST_F(DaemonAttacksUsbBoard, RequestSentWhileDownNeverRuns) {
+    board().mkdirs("/var/log/brivanta");
+    WorkInBoard work(board().root());
+    startDaemon();
+    TeskPipeClient client;
+    bool ready = false;
+    ASSERT_EQ(client.IsBridgeServiceReady(&ready), 1);
+    bool on = false;
+    ASSERT_EQ(client.GetUsbPowerStatusBySingle(1, &on), 1);
+    ASSERT_TRUE(on);
+    EXPECT_EQ(stopDaemon(), 0);
+    TeskPipeClient::SetReplyWaitForTesting(std::chrono::milliseconds(300));
+    EXPECT_EQ(client.SetUsbPowerBySingle(1, false), 0);  // nobody answers
+    startDaemon();
     TeskPipeClient::SetReplyWaitForTesting(std::chrono::milliseconds(0));
-    ready = false;
-    ASSERT_EQ(inProcess.IsBridgeServiceReady(&ready), 1);
-    EXPECT_TRUE(inProcess.IsModelSupported());
-    EXPECT_EQ(speakerSounds(), 1);  // the beep of the down time never sounded
+    ASSERT_EQ(client.IsBridgeServiceReady(&ready), 1);
+    EXPECT_EQ(client.GetUsbPowerStatusBySingle(1, &on), 1);
+    EXPECT_TRUE(on);
+    EXPECT_TRUE(emu::usbPowerWrites(board()).empty());
     expectWellBehavedClientServed();
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "board_workdir.h"
 #include "client_process.h"
 #include "daemon_support.h"
 #include "pipe_client.h"
@@ -14,96 +15,6 @@ namespace {
 
 using namespace boardlink::testing;
 namespace protocol = boardlink::protocol;
-
-// boardlink_test_client as a child process (as another user when asked),
-// its steps given as arguments; output read line by line.
-class ClientProcess {
-public:
-    explicit ClientProcess(const std::vector<std::string>& steps, uid_t uid = 0, long queueBytes = -1) {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // A client works in the board tree (its relative paths).
-            const char* tree = std::getenv(emu::kTreeEnv);
-            if (!tree || ::chdir(tree) != 0) ::_exit(125);
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::close(in[1]);
-            ::close(out[0]);
-            if (queueBytes >= 0) {
-                rlimit limit{static_cast<rlim_t>(queueBytes), static_cast<rlim_t>(queueBytes)};
-                ::setrlimit(RLIMIT_MSGQUEUE, &limit);
-            }
-            if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
-                             ::setresuid(uid, uid, uid) != 0))
-                ::_exit(126);
-            // After the change of user, which clears it.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            std::vector<char*> argv{const_cast<char*>(BOARDLINK_TEST_CLIENT)};
-            for (const auto& s : steps) argv.push_back(const_cast<char*>(s.c_str()));
-            argv.push_back(nullptr);
-            ::execv(BOARDLINK_TEST_CLIENT, argv.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        input_ = in[1];
-        output_ = out[0];
-    }
-    ~ClientProcess() {
-        closeInput();
-        if (output_ >= 0) ::close(output_);
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    ClientProcess(const ClientProcess&) = delete;
-    ClientProcess& operator=(const ClientProcess&) = delete;
-
-    // The next output line ("" at the end or after the patience).
-    std::string line() {
-        auto until = std::chrono::steady_clock::now() + kPatience;
-        for (;;) {
-            size_t nl = buffer_.find('\n');
-            if (nl != std::string::npos) {
-                std::string l = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                return l;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            pollfd p{output_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return {};
-            char chunk[256];
-            ssize_t n = ::read(output_, chunk, sizeof chunk);
-            if (n <= 0) return {};
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    std::vector<std::string> lines() {
-        std::vector<std::string> all;
-        for (std::string l = line(); !l.empty(); l = line()) all.push_back(l);
-        return all;
-    }
-    void closeInput() {
-        if (input_ >= 0) ::close(input_);
-        input_ = -1;
-    }
-    int wait() {
-        int st = 0;
-        ::waitpid(pid_, &st, 0);
-        reaped_ = true;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int input_ = -1;
-    int output_ = -1;
-    bool reaped_ = false;
-    std::string buffer_;
-};
 
 class DaemonClient : public DaemonTest {
 protected:
