@@ -18,7 +18,7 @@ protected:
         stub.start(SERVICE_STUB, {});
         ASSERT_TRUE(stub.waitForStarted(5000));
         ASSERT_TRUE(stub.waitForReadyRead(5000));
-        ASSERT_EQ(stub.readLine().trimmed(), "ready");
+        ASSERT_EQ(stub.readLine().trimmed().toStdString(), "ready");
     }
     void TearDown() override {
         if (stub.state() != QProcess::NotRunning) {
@@ -47,7 +47,7 @@ TEST_F(RoundTrip, VersionSettingsAndDeviceList) {
     EXPECT_EQ(wdt[0][1].toInt(), 300);
     EXPECT_EQ(warn.size(), 0);
     ASSERT_TRUE(ipctest::waitFor([&] { return stub.canReadLine() || (stub.waitForReadyRead(10), false); }));
-    EXPECT_EQ(stub.readLine().trimmed(), "settings 1 1 300 /opt/panel");
+    EXPECT_EQ(stub.readLine().trimmed().toStdString(), "settings 1 1 300 /opt/panel");
 
     QList<KYBDetail> devices;
     QObject::connect(&manager, &servicemanager::notifyKybListChanged, [&](QList<KYBDetail> l) { devices = l; });
