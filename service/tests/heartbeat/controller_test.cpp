@@ -170,6 +170,11 @@ TEST_F(HeartBeatDecisions, ASilentPeerNotPersistentOrNotPairedOnlyShowsStatusZer
         EXPECT_TRUE(got.paired.empty());
         EXPECT_TRUE(got.leds.empty());
         EXPECT_EQ(got.netDown, 0);
+        // Heard again: a peer paired elsewhere gets no paired-status record.
+        hb->onHeartBeatMessageReceived(kPeer);
+        hb->checkKYBLive();
+        EXPECT_EQ(status(), 1);
+        EXPECT_EQ(got.paired.empty(), c.partner != kOwn);
     }
 }
 
