@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/kyb_ip_address.h"
+#include "common/record_metatypes.h"
 
 namespace heartbeat {
 
@@ -16,12 +17,9 @@ QString keyText(const char (&field)[kKybKeyLength + 1]) {
 }  // namespace
 
 HeartBeatController* HeartBeatController::getInst() {
-    static HeartBeatController* instance = [] {
-        HeartBeatDeps deps;
-        fillServiceDefaults(deps);
-        return new HeartBeatController(std::move(deps));
-    }();
-    return instance;
+    // Destroyed at exit, which ends both threads.
+    static HeartBeatController instance{HeartBeatDeps{}};
+    return &instance;
 }
 
 HeartBeatController::HeartBeatController(HeartBeatDeps deps, QObject* parent)
@@ -29,6 +27,7 @@ HeartBeatController::HeartBeatController(HeartBeatDeps deps, QObject* parent)
       deps_(std::move(deps)),
       receiverThread_(std::make_unique<QThread>()),
       senderThread_(std::make_unique<QThread>()) {
+    registerRecordMetaTypes();
     fillServiceDefaults(deps_);
 }
 
