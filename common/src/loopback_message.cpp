@@ -20,6 +20,33 @@ DatagramFault parseCommandDatagram(const char* data, qsizetype length, SocketMes
     return DatagramFault::None;
 }
 
+DatagramFault parseReplyDatagram(const char* data, qsizetype length, SocketMessageFormatResponse& out) {
+    out = {};
+    if (length < kReplyHeaderSize) return DatagramFault::ShorterThanHeader;
+    int32_t code = 0;
+    int32_t status = 0;
+    int32_t size = 0;
+    std::memcpy(&code, data, 4);
+    std::memcpy(&status, data + 4, 4);
+    std::memcpy(&size, data + 8, 4);
+    if (size < 0) return DatagramFault::NegativeSize;
+    if (size > length - kReplyHeaderSize) return DatagramFault::SizeMismatch;
+    out.command = code;
+    out.status = status;
+    out.size = size;
+    out.payload = size ? data + kReplyHeaderSize : nullptr;
+    return DatagramFault::None;
+}
+
+QByteArray packCommand(int32_t code, const char* payload, int32_t size) {
+    const int32_t carried = (size > 0 && payload) ? size : 0;
+    QByteArray out(kCommandHeaderSize + carried, '\0');
+    std::memcpy(out.data(), &code, 4);
+    std::memcpy(out.data() + 4, &size, 4);
+    if (carried) std::memcpy(out.data() + kCommandHeaderSize, payload, size_t(carried));
+    return out;
+}
+
 const char* describe(DatagramFault fault) {
     switch (fault) {
     case DatagramFault::None: return "valid";

@@ -15,6 +15,7 @@
 #include "common/paired_info.h"
 #include "common/wmi_blocks.h"
 #include "kyb_list_source.h"
+#include "PFOWizardTool/config_tool_message.h"
 
 namespace ipc {
 
@@ -50,6 +51,19 @@ signals:
     // Relay of the wizard's state message: declared and connected, not raised.
     void signalSendStateRecFromConfigTool(SocketMessageFormatCommand command, int status);
 
+    // Wizard side: answers and notices (wizard-link thread, or the main
+    // thread for notices), relays to the desktop and actions.
+    void sendAckToConfigTool(ConfigSocketMessageFormatResponse response);
+    void sendAckMessageToConfigTool(ConfigSocketMessageFormatResponse response);
+    void SendPortConnectivity(SocketMessageFormatCommand command, int status);
+    void signalSetPairedInfoToApplication(SocketMessageFormatCommand command, int status);
+    void signalCompatiblityToApplication(SocketMessageFormatCommand command, int status);
+    void notifyToStartPortStatus(int operation);
+    void notifyPrimaryEdidReceived(QString displayId);
+    void notifySecondaryEdidReceived(QString displayId);
+    void notifyStateMessageReceived(int state);
+    void signalSetPairedInfoOnConfigurationEnd(QList<PairedInfoStruct> pairTable);
+
 public slots:
     void onMessageReceived(SocketMessageFormatCommand message);
     void parseIPCMessage(SocketMessageFormatCommand message);
@@ -73,6 +87,18 @@ public slots:
     void hdmiPortManagerOperation(int operation);
     void FetchPrimaryDisplayDeviceID();
     void setPrimaryDisplay();
+
+    // Wizard side (see PFOWizardTool/).
+    void parseConfigToolMessage(ConfigSocketMessageFormatCommand message);
+    void ManageHDMIPortMessageReceived(ConfigSocketMessageFormatCommand message);
+    void ManagePrimaryEdidMessageReceived(ConfigSocketMessageFormatCommand message);
+    void ManageSecondaryEdidMessageReceived(ConfigSocketMessageFormatCommand message);
+    void ManageStateMessageReceived(ConfigSocketMessageFormatCommand message);
+    void CompatiblityCheckReceived(ConfigSocketMessageFormatCommand message);
+    void ManagePairedInfoReceived(ConfigSocketMessageFormatCommand message);
+    void hdmiSecondPortConnectionToConfigTool();
+    void hdmiSecondPortdisconnectionToConfigTool();
+    void hdmiPrimaryPortConnectionToConfigTool();
 
 private:
     // The three int32 and the directory of an advanced-settings block; false

@@ -17,6 +17,17 @@ struct SocketMessageFormatCommand {
 
 Q_DECLARE_METATYPE(SocketMessageFormatCommand)
 
+// A reply or notice as the desktop program receives it. The payload
+// belongs to the receiving socket and is valid only while it is handed on.
+struct SocketMessageFormatResponse {
+    int32_t command = 0;
+    int32_t status = 0;  // set by the service; nothing on the desktop reads it
+    int32_t size = 0;
+    const char* payload = nullptr;  // null when size is 0
+};
+
+Q_DECLARE_METATYPE(SocketMessageFormatResponse)
+
 namespace loopback {
 
 inline constexpr quint16 kServicePort = 9080;  // the service receives here
@@ -65,6 +76,14 @@ enum class DatagramFault {
 // (the payload stays valid while `data` lives).
 DatagramFault parseCommandDatagram(const char* data, qsizetype length, SocketMessageFormatCommand& out);
 const char* describe(DatagramFault fault);
+
+// Checks a received reply datagram: at least the header, and a size
+// between 0 and the bytes after it. On None, `out` points into `data`.
+DatagramFault parseReplyDatagram(const char* data, qsizetype length, SocketMessageFormatResponse& out);
+
+// Packs a command datagram: code, size, then size payload bytes (a size of
+// 0 or less gives the bare 8-byte header with size as given).
+QByteArray packCommand(int32_t code, const char* payload, int32_t size);
 
 // Packs a reply datagram: code, status, size, then size payload bytes.
 QByteArray packReply(int32_t code, int32_t status, const char* payload, int32_t size);
