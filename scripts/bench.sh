@@ -9,6 +9,8 @@
 # lines, with the ratio handler / write. Last, guardservice's loopback link:
 # a version request through its socket, dispatcher and sender against a bare
 # UDP echo, in a network namespace of its own, with the ratio service / echo.
+# Then the bridge: a round trip through boardlinkd against a bare one over
+# two queues, and the daemon's memory and idle CPU time.
 set -euo pipefail
 build=${1:-build/release}
 shift || true
@@ -19,3 +21,5 @@ done
 "$build/common/log_writer_bench" "$@"
 echo
 "$build/emu/boardemu-nsrun" "$build/service/loopback_bench" "$@"
+echo
+"$build/emu/boardemu-nsrun" "$build/boardlink/boardlink_bench" "$@"

@@ -210,6 +210,8 @@ int main(int argc, char** argv) {
     board.setVirtualSleep(true);
     board.activate();
     ::setenv("BOARDEMU_TREE", board.root().c_str(), 1);
+    // The client's relative paths ("./config.xml") stay in the tree too.
+    if (::chdir(board.root().c_str()) != 0) return 2;
     struct Cleanup {
         std::string root;
         ~Cleanup() {

@@ -17,6 +17,7 @@ namespace protocol = boardlink::protocol;
 constexpr uid_t kNobody = 65534;
 // Users of these tests alone: each user's queues share one quota.
 constexpr uid_t kVictim = 61002;
+constexpr uid_t kAttacker = 61003;
 constexpr uid_t kQuotaUser = 61004;
 
 class DaemonAttacks : public DaemonTest {
@@ -71,17 +72,17 @@ TEST_F(DaemonAttacks, SquattedQueues) {
         ClientProcess victim({"create", "ready", "model", "dispose"}, c.victim, -1, /*held=*/true);
         const pid_t pid = victim.pid();
         const std::string squatted = c.replyQueue ? replyQueueOf(pid) : requestQueueOf(pid);
-        ClientProcess squatter({"squat:" + squatted}, kNobody);
+        ClientProcess squatter({"squat:" + squatted}, kAttacker);
         ASSERT_EQ(squatter.line(), "squat=1");
         ASSERT_EQ(squatter.wait(), 0);
-        ASSERT_EQ(queueOwner(squatted), kNobody);
+        ASSERT_EQ(queueOwner(squatted), kAttacker);
         victim.release();
         const std::vector<std::string> lines = victim.lines();
         EXPECT_EQ(victim.wait(), 0);
         if (c.victim != 0) {
             EXPECT_EQ(lines, (std::vector<std::string>{"create=1", "ready=0 flag=0", "model=1 supported=0", "dispose"}));
             // The squat is still the attacker's, and empty.
-            EXPECT_EQ(queueOwner(squatted), kNobody);
+            EXPECT_EQ(queueOwner(squatted), kAttacker);
             int q = ::mq_open(squatted.c_str(), O_RDONLY | O_NONBLOCK);
             EXPECT_EQ(RawClient::waiting(q), 0);
             if (q >= 0) ::mq_close(q);
@@ -96,9 +97,9 @@ TEST_F(DaemonAttacks, SquattedQueues) {
     }
 
     EXPECT_EQ(stopDaemon(), 0);
-    ClientProcess squatter({"squat:" + registrationQueue()}, kNobody);
+    ClientProcess squatter({"squat:" + registrationQueue()}, kAttacker);
     ASSERT_EQ(squatter.line(), "squat=1");
-    ASSERT_EQ(queueOwner(registrationQueue()), kNobody);
+    ASSERT_EQ(queueOwner(registrationQueue()), kAttacker);
     startDaemon();
     EXPECT_EQ(queueOwner(registrationQueue()), 0u);
     expectWellBehavedClientServed();
@@ -117,7 +118,7 @@ TEST_F(DaemonAttacks, SpoofedRegistrations) {
     std::vector<std::unique_ptr<ClientProcess>> attackers;
     for (const std::string& text : {pid, pid + "abc", "+" + pid})
         attackers.push_back(std::make_unique<ClientProcess>(
-            std::vector<std::string>{"post:" + registrationQueue() + ":" + text + ":1500"}, kNobody));
+            std::vector<std::string>{"post:" + registrationQueue() + ":" + text + ":1500"}, kAttacker));
     victim.closeInput();
     EXPECT_EQ(victim.line(), "strloop failed=0 shifted=0");
     EXPECT_EQ(victim.line(), "dispose");
@@ -139,8 +140,8 @@ TEST_F(DaemonAttacks, RegistrationFloodKeepsDescriptorsFlat) {
     ASSERT_EQ(victim.line(), "create=1");
     ASSERT_EQ(victim.line(), "ready=1 flag=1");
     ASSERT_EQ(victim.line(), "waiting");
-    ClientProcess samePid({"post:" + registrationQueue() + ":" + std::to_string(victim.pid()) + ":3000"}, kNobody);
-    ClientProcess manyPids({"postrange:" + registrationQueue() + ":1:3000"}, kNobody);
+    ClientProcess samePid({"post:" + registrationQueue() + ":" + std::to_string(victim.pid()) + ":3000"}, kAttacker);
+    ClientProcess manyPids({"postrange:" + registrationQueue() + ":1:3000"}, kAttacker);
     EXPECT_EQ(samePid.line(), "post=3000");
     EXPECT_EQ(manyPids.line(), "post=3000");
     ASSERT_EQ(sync.registerSelf(), 1);  // everything before it is handled
