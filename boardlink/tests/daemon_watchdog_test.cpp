@@ -30,6 +30,9 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (err < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+            // A client works in the board tree (its relative paths).
+            const char* tree = std::getenv(emu::kTreeEnv);
+            if (!tree || ::chdir(tree) != 0) ::_exit(125);
             std::vector<char*> args;
             for (auto& a : argv) args.push_back(a.data());
             args.push_back(nullptr);
