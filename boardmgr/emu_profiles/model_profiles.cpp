@@ -1,6 +1,7 @@
 #include "model_profiles.h"
 
 #include <cstdio>
+#include <random>
 
 #include "emu/dmi.h"
 #include "emu/fan_attributes.h"
@@ -167,6 +168,14 @@ std::string describe(const models::ModelRow& row) {
 
 constexpr const char* kUnidentifiedName = "Generic Board X100";
 
+// 32 lower-case hex characters, as systemd writes them.
+std::string randomMachineId() {
+    std::random_device random;
+    std::string id;
+    for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[random() % 16];
+    return id;
+}
+
 // The Kyb mini PC is the board player failover runs on.
 int kybMiniPcModel() {
     for (const auto& row : models::modelTable())
@@ -234,6 +243,9 @@ void buildFailoverBoard(const emu::Board& board) {
     // whatever the columns say.
     emu::wmi::addDevice(board);
     if (!board.exists(emu::wdt::kDevicePath)) emu::wdt::addDevice(board);
+    // Each failover board is a device of its own on the network: its key
+    // comes from its machine id.
+    board.writeFile("/etc/machine-id", randomMachineId() + "\n", 0444);
 }
 
 void buildModelBoard(const emu::Board& board, int model) {

@@ -13,4 +13,7 @@ void registerRecordMetaTypes() {
     qRegisterMetaType<QList<st_edidDetail>>("QList<st_edidDetail>");
     qRegisterMetaType<g_wmi_args_t>("g_wmi_args_t");
     qRegisterMetaType<wmi_output_t>("wmi_output_t");
+    qRegisterMetaType<AdvancedStatus>("AdvancedStatus");
+    // The keeper's slots name it by this alias.
+    qRegisterMetaType<AdvancedStatus>("AdvancedSettingsStatus");
 }

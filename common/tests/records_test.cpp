@@ -23,7 +23,8 @@ TEST(Records, RegisteredUnderTheirNamesForQueuedSignals) {
     registerRecordMetaTypes();
     for (const char* name :
          {"PairedInfoStruct", "QList<PairedInfoStruct>", "QVector<PairedInfoStruct>", "ConfigKYBDetail",
-          "QList<ConfigKYBDetail>", "st_edidDetail", "QList<st_edidDetail>", "g_wmi_args_t", "wmi_output_t"})
+          "QList<ConfigKYBDetail>", "st_edidDetail", "QList<st_edidDetail>", "g_wmi_args_t", "wmi_output_t",
+          "AdvancedStatus", "AdvancedSettingsStatus"})
         EXPECT_TRUE(QMetaType::fromName(name).isValid()) << name;
 
     ConfigKYBDetail d;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "board_fixture.h"
 #include "emu/wdt_device.h"
@@ -182,6 +185,40 @@ TEST_F(DriverDevices, WatchdogKeysDifferPerAcquire) {
     EXPECT_EQ(e2, 0u);
     EXPECT_NE(first, second);
     EXPECT_EQ(request(emu::wdt::kRelease, first).second, emu::wdt::kInvalidKey);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DriverDevices, AnAcceptedReloadIsRecordedAsAKeepAlive) {
+    platform::UniqueFd wdt(platform::host().open(emu::wdt::kDevicePath, O_RDWR));
+    auto request = [&](unsigned nr, uint64_t key, uint32_t timeout) {
+        uint8_t rec[16] = {};
+        std::memcpy(rec, &key, sizeof key);
+        std::memcpy(rec + 8, &timeout, sizeof timeout);
+        EXPECT_EQ(platform::host().ioctl(wdt.get(), emu::wdt::requestCode(nr), rec), 0);
+        std::memcpy(&key, rec, sizeof key);
+        return key;
+    };
+    auto keepAlives = [&] {
+        auto events = board().events();
+        std::vector<std::string> out;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(out),
+                     [](const std::string& e) { return e.find("keepalive") != std::string::npos; });
+        return out;
+    };
+    uint64_t key = request(emu::wdt::kAcquire, 0, 0);
+    request(emu::wdt::kReloadAndStart, key, 30);
+    request(emu::wdt::kReloadAndStart, key, 0);       // refused: invalid timeout
+    request(emu::wdt::kReloadAndStart, key + 1, 40);  // refused: wrong key
+    emu::wdt::injectError(board(), emu::wdt::kReloadAndStart, emu::wdt::kHardwareLocked);
+    request(emu::wdt::kReloadAndStart, key, 50);
+    emu::wdt::clearFaults(board());
+    request(emu::wdt::kStartOnNextBoot, key, 60);
+    request(emu::wdt::kReloadAndStart, key, 65535);
+    EXPECT_EQ(keepAlives(),
+              (std::vector<std::string>{"tavriwdt keepalive timeout=30", "tavriwdt keepalive timeout=65535"}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The dependencies the service's own controller runs on.
+#include "TeskApiController.h"
 #include "XMLReadWriteControllerbase.h"
 #include "wmi/kyb_wmi_methods.h"
 #include "wmi/wmi_controller_deps.h"
@@ -6,11 +7,13 @@
 namespace WmiC {
 namespace {
 
-// Until the board-model library is part of the service, its question is
-// answered as the library answers when it could not start.
-class NoModelLibrary : public ModelCheck {
+// The fallback board-model question goes to the service's EAPI check; the
+// library is initialised when it is first asked.
+class EapiModelCheck : public ModelCheck {
 public:
-    unsigned int IsModelSupported(bool*) override { return 0xFFFFF0FFu; }
+    unsigned int IsModelSupported(bool* supported) override {
+        return teskapi::TeskApiController::getInst()->IsModelSupported(supported);
+    }
 };
 
 }  // namespace
@@ -19,7 +22,7 @@ WmiControllerDeps defaultWmiControllerDeps() {
     WmiControllerDeps deps;
     deps.methods = KybWmiMethods::Instance();
     deps.settings = dataB::XMLReadWriteControllerbase::Inst();
-    deps.modelCheck = std::make_shared<NoModelLibrary>();
+    deps.modelCheck = std::make_shared<EapiModelCheck>();
     deps.clock = std::make_shared<WmiClock>();
     return deps;
 }

@@ -2,6 +2,7 @@
 // names, so they travel through queued signals between threads.
 #pragma once
 
+#include "common/advanced_status.h"
 #include "common/edid_detail.h"
 #include "common/kyb_detail.h"
 #include "common/paired_info.h"

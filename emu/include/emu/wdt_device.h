@@ -17,7 +17,9 @@
 // non-zero key. While running, the countdown follows the board's clock
 // (CLOCK_MONOTONIC plus the tree's offset; advanceClock and virtual sleep
 // move it); status reports timer state 1, the whole seconds left, and timer
-// status 1 once the deadline was missed. A missed deadline is recorded once
+// status 1 once the deadline was missed. Every reload and start that the
+// driver accepted is recorded as "tavriwdt keepalive timeout=<n>". A missed
+// deadline is recorded once
 // as the board event "would-reset /dev/tavriwdt timeout <n> s" and nothing
 // else happens: the board is never reset.
 //

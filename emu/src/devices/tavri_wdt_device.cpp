@@ -143,6 +143,10 @@ public:
         put<uint32_t>(rec, l.errorAt, error);
         std::memcpy(arg, rec, l.size);
         board_.recordEvent(event + " error " + std::to_string(error));
+        // A reload that took is the device's keep-alive, beside its would-reset.
+        if (nr == wdt::kReloadAndStart && error == 0)
+            board_.recordEvent(std::string(wdt::kStateName) +
+                               " keepalive timeout=" + std::to_string(load<uint32_t>(rec, 8)));
         return 0;
     }
 

@@ -1,0 +1,64 @@
+// Listens for discovery announcements on both groups and hands each other
+// device's record on. Lives in a thread of its own: constructed elsewhere,
+// moved there, and started by createMulitcastReciever when the thread runs.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QUdpSocket>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "common/kyb_detail.h"
+
+namespace multicast {
+
+// Seconds on a clock that only goes forward.
+using MonotonicSeconds = std::function<qint64()>;
+qint64 steadySeconds();
+
+struct ReceiverOptions {
+    bool listen = true;  // false: no sockets at all (tests of the code around it)
+    quint16 port = 45454;
+};
+
+class MulticastReceiver : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MulticastReceiver(QObject* parent = nullptr);
+    MulticastReceiver(ReceiverOptions options, MonotonicSeconds clock, QObject* parent = nullptr);
+    ~MulticastReceiver() override;
+
+    // Other devices' type-1 and type-2 records become notifyKYBInfoRecived.
+    void parseMulticastMessage(const QByteArray& datagram);
+    // Seconds since the last accepted announcement (or construction).
+    qint64 getLastMessageTimeStamp() const;
+    // The own record; announcements with its address are dropped.
+    void SetKYBIp(const ConfigKYBDetail& own);
+
+    void joinMulticastGroup(QAbstractSocket::NetworkLayerProtocol protocol);
+    void leavMulticastGroup(QAbstractSocket::NetworkLayerProtocol protocol);
+
+signals:
+    void notifyKYBInfoRecived(ConfigKYBDetail nucinfo);
+
+public slots:
+    void createMulitcastReciever();
+    void processPendingDatagrams();
+
+private:
+    void bindAndJoin(QUdpSocket& socket, const QHostAddress& any, QAbstractSocket::NetworkLayerProtocol protocol);
+
+    ReceiverOptions options_;
+    MonotonicSeconds clock_;
+    QUdpSocket* socket4_;
+    QUdpSocket* socket6_;
+    QHostAddress group4_;
+    QHostAddress group6_;
+    std::atomic<uint32_t> ownIp_{0};
+    std::atomic<qint64> lastMessage_;
+};
+
+}  // namespace multicast

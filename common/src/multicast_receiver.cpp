@@ -1,0 +1,94 @@
+#include "common/multicast_receiver.h"
+
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <chrono>
+
+#include "common/kyb_announcement.h"
+
+namespace multicast {
+
+qint64 steadySeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+MulticastReceiver::MulticastReceiver(QObject* parent) : MulticastReceiver(ReceiverOptions{}, {}, parent) {}
+
+MulticastReceiver::MulticastReceiver(ReceiverOptions options, MonotonicSeconds clock, QObject* parent)
+    : QObject(parent),
+      options_(options),
+      clock_(clock ? std::move(clock) : MonotonicSeconds(&steadySeconds)),
+      // Children, so they follow the receiver into its thread.
+      socket4_(new QUdpSocket(this)),
+      socket6_(new QUdpSocket(this)),
+      group4_(QString::fromLatin1(kGroupAddressV4)),
+      group6_(QString::fromLatin1(kGroupAddressV6)),
+      lastMessage_(clock_()) {}
+
+MulticastReceiver::~MulticastReceiver() {
+    disconnect(socket4_, &QUdpSocket::readyRead, this, nullptr);
+    disconnect(socket6_, &QUdpSocket::readyRead, this, nullptr);
+    if (options_.listen) {
+        leavMulticastGroup(QAbstractSocket::IPv4Protocol);
+        leavMulticastGroup(QAbstractSocket::IPv6Protocol);
+    }
+    socket4_->abort();
+    socket6_->abort();
+}
+
+void MulticastReceiver::SetKYBIp(const ConfigKYBDetail& own) { ownIp_ = own.ip; }
+
+qint64 MulticastReceiver::getLastMessageTimeStamp() const { return clock_() - lastMessage_.load(); }
+
+void MulticastReceiver::parseMulticastMessage(const QByteArray& datagram) {
+    auto record = parseAnnouncement(datagram, ownIp_.load());
+    if (!record) return;
+    lastMessage_ = clock_();
+    emit notifyKYBInfoRecived(*record);
+}
+
+void MulticastReceiver::createMulitcastReciever() {
+    if (!options_.listen) return;
+    socket4_->abort();
+    socket6_->abort();
+    connect(socket4_, &QUdpSocket::readyRead, this, &MulticastReceiver::processPendingDatagrams, Qt::UniqueConnection);
+    connect(socket6_, &QUdpSocket::readyRead, this, &MulticastReceiver::processPendingDatagrams, Qt::UniqueConnection);
+    bindAndJoin(*socket6_, QHostAddress(QHostAddress::AnyIPv6), QAbstractSocket::IPv6Protocol);
+    bindAndJoin(*socket4_, QHostAddress(QHostAddress::AnyIPv4), QAbstractSocket::IPv4Protocol);
+}
+
+void MulticastReceiver::bindAndJoin(QUdpSocket& socket, const QHostAddress& any,
+                                    QAbstractSocket::NetworkLayerProtocol protocol) {
+    if (socket.bind(any, options_.port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        joinMulticastGroup(protocol);
+    else
+        qWarning() << "Multicast socket unable to bind...." << socket.errorString();
+}
+
+void MulticastReceiver::joinMulticastGroup(QAbstractSocket::NetworkLayerProtocol protocol) {
+    QUdpSocket& socket = protocol == QAbstractSocket::IPv6Protocol ? *socket6_ : *socket4_;
+    const QHostAddress& group = protocol == QAbstractSocket::IPv6Protocol ? group6_ : group4_;
+    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
+            qInfo() << "Ip Address:: " << entry.ip().protocol()
+                    << "  interface humanReadableName:: " << iface.humanReadableName();
+            socket.joinMulticastGroup(group, iface);
+        }
+    }
+}
+
+void MulticastReceiver::leavMulticastGroup(QAbstractSocket::NetworkLayerProtocol protocol) {
+    QUdpSocket& socket = protocol == QAbstractSocket::IPv6Protocol ? *socket6_ : *socket4_;
+    if (socket.state() != QAbstractSocket::BoundState) return;
+    const QHostAddress& group = protocol == QAbstractSocket::IPv6Protocol ? group6_ : group4_;
+    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) socket.leaveMulticastGroup(group, iface);
+}
+
+void MulticastReceiver::processPendingDatagrams() {
+    for (QUdpSocket* socket : {socket4_, socket6_}) {
+        while (socket->hasPendingDatagrams()) parseMulticastMessage(socket->receiveDatagram().data());
+    }
+}
+
+}  // namespace multicast

@@ -1,0 +1,40 @@
+// Listens for the paired devices' heartbeats on the own IPv4 address. Lives
+// in a thread of its own: created elsewhere, moved there, and bound by
+// createHeartBeatReceiver once the thread runs.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUdpSocket>
+
+#include "common/net_interfaces.h"
+#include "heartbeat_datagram.h"
+
+namespace heartbeat {
+
+class HeartBeatMessageReceiver : public QObject {
+    Q_OBJECT
+
+public:
+    // interfaces: where the own address is looked up (empty: the device
+    // address class's default).
+    explicit HeartBeatMessageReceiver(playerfailover::InterfaceSource interfaces = {},
+                                      quint16 port = kHeartBeatPort, QObject* parent = nullptr);
+    ~HeartBeatMessageReceiver() override;
+
+    bool isBound() const { return socket_->state() == QAbstractSocket::BoundState; }
+
+signals:
+    void notifyMessageReceived(QString key);
+
+public slots:
+    void receiveDataFromSocket();
+    void createHeartBeatReceiver();
+
+private:
+    playerfailover::InterfaceSource interfaces_;
+    quint16 port_;
+    QUdpSocket* socket_;
+};
+
+}  // namespace heartbeat

@@ -1,0 +1,58 @@
+// What discovery needs from outside: the own record's sources, the pairing
+// refresh, the times it keeps, a monotonic clock, where announcements go
+// and whether the receiver listens. The service takes the defaults; tests
+// shorten the times, capture the datagrams and keep the receiver deaf.
+#pragma once
+
+#include <QByteArray>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "common/multicast_receiver.h"
+#include "own_record_sources.h"
+
+namespace multicast {
+
+struct DiscoveryTiming {
+    std::chrono::milliseconds sendStep{500};           // between two announcements
+    std::chrono::milliseconds refreshInterval{20000};  // silence check
+    qint64 silenceSeconds = 20;                        // silence that rebuilds the receiver
+    std::chrono::milliseconds receiverStopPause{500};  // after asking the receiver thread to quit
+    std::chrono::milliseconds threadWait{3000};        // longest wait for a thread to finish
+    std::chrono::milliseconds stopSettle{100};         // at the end of a stop
+};
+
+// Where the sender's datagrams go: both groups on the announcement port.
+class DatagramSink {
+public:
+    virtual ~DatagramSink() = default;
+    // Binds to the address (0: any) on a port the system picks; returns the
+    // local port before the rebind (0 the first time).
+    virtual quint16 bind(uint32_t ipv4) = 0;
+    virtual void send(const QByteArray& datagram) = 0;
+    virtual void close() = 0;
+};
+
+// UDP to the IPv6 group, then the IPv4 group, hop limit 1.
+std::unique_ptr<DatagramSink> makeUdpAnnouncementSink();
+
+// What the pairing controller redoes when the own record was refreshed.
+class PairingRefresh {
+public:
+    virtual ~PairingRefresh() = default;
+    virtual void kybIpRefresh() = 0;
+};
+
+struct DiscoveryDeps {
+    playerfailover::OwnRecordSources ownRecord;
+    std::shared_ptr<PairingRefresh> pairing;  // none: nothing to refresh yet
+    DiscoveryTiming timing;
+    MonotonicSeconds clock;                               // empty: the steady clock
+    std::function<std::unique_ptr<DatagramSink>()> sink;  // empty: UDP to the groups
+    ReceiverOptions receiver;
+    int maxOtherDevices = 64;
+};
+
+}  // namespace multicast

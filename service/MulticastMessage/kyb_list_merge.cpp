@@ -1,0 +1,82 @@
+#include "kyb_list_merge.h"
+
+#include <cstring>
+
+#include "common/paired_info.h"
+
+namespace multicast {
+namespace {
+
+bool sameKey(const char* a, const char* b) { return std::strncmp(a, b, kKybKeyLength + 1) == 0; }
+
+bool unchanged(const ConfigKYBDetail& e, const ConfigKYBDetail& r) {
+    if (e.edidList.size() != r.edidList.size() || e.ip != r.ip || e.displayMode != r.displayMode || e.ports != r.ports)
+        return false;
+    for (const QString& id : r.edidList)
+        if (!e.edidList.contains(id)) return false;
+    return true;
+}
+
+char firstByte(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    return b.isEmpty() ? '\0' : b.front();
+}
+
+// The own entry built before the device had an address, and r the same
+// displays seen with one.
+bool fillsAddresslessEntry(const ConfigKYBDetail& e, const ConfigKYBDetail& r) {
+    if (e.edidList.size() != r.edidList.size() || e.ip != 0) return false;
+    for (qsizetype i = 0; i < r.edidList.size(); ++i)
+        if (firstByte(r.edidList[i]) != firstByte(e.edidList[i])) return false;
+    return true;
+}
+
+bool sharesDisplayId(const ConfigKYBDetail& e, const ConfigKYBDetail& r) {
+    const qsizetype n = std::min(e.edidList.size(), r.edidList.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (e.edidList[i] == r.edidList[i]) return true;
+    return false;
+}
+
+}  // namespace
+
+MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail& r, const QByteArray& ownKey,
+                            int maxOthers) {
+    MergeOutcome out;
+    if (r.ip == 0) return out;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        ConfigKYBDetail& e = list[i];
+        if (sameKey(e.key, r.key)) {
+            if (unchanged(e, r)) {
+                out.action = MergeOutcome::Unchanged;
+                return out;
+            }
+            out.replacedIp = e.ip;
+            e = r;
+            out.action = MergeOutcome::Replaced;
+            return out;
+        }
+        if (e.edidList.size() == r.edidList.size() && e.ip == 0) {
+            if (fillsAddresslessEntry(e, r)) {
+                out.replacedIp = e.ip;
+                e = r;
+                out.action = MergeOutcome::Replaced;
+                return out;
+            }
+            continue;
+        }
+        if (sharesDisplayId(e, r)) ++out.incorrectConnections;
+    }
+    qsizetype others = 0;
+    for (const ConfigKYBDetail& e : list)
+        if (ownKey.isEmpty() || !sameKey(e.key, ownKey.constData())) ++others;
+    if (others >= maxOthers) {
+        out.action = MergeOutcome::DroppedListFull;
+        return out;
+    }
+    list.append(r);
+    out.action = MergeOutcome::Appended;
+    return out;
+}
+
+}  // namespace multicast

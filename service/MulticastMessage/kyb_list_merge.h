@@ -1,0 +1,29 @@
+// Merging one received device record into the discovery list. Pure: the
+// controller takes its lock around it and emits what the outcome says.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <cstdint>
+
+#include "common/kyb_detail.h"
+
+namespace multicast {
+
+// Devices kept besides the own one: any host on the link can announce,
+// so the list must not grow without bound.
+inline constexpr int kMaxOtherDevices = 64;
+
+struct MergeOutcome {
+    enum Action { Ignored, Unchanged, Replaced, Appended, DroppedListFull };
+    Action action = Ignored;
+    int incorrectConnections = 0;  // entries whose display id matched r's at a position
+    uint32_t replacedIp = 0;       // the address the replaced entry had
+    bool listChanged() const { return action == Replaced || action == Appended; }
+};
+
+// ownKey: the own device's key, whose entry does not count toward maxOthers.
+MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail& r, const QByteArray& ownKey,
+                            int maxOthers = kMaxOtherDevices);
+
+}  // namespace multicast

@@ -1,0 +1,207 @@
+#include "multicast_message_controller.h"
+
+#include <QHostAddress>
+#include <QMutexLocker>
+#include <thread>
+
+#include "common/record_metatypes.h"
+#include "kyb_list_merge.h"
+
+namespace multicast {
+
+MulticastMessageController* MulticastMessageController::getInst() {
+    static MulticastMessageController instance{DiscoveryDeps{}};
+    return &instance;
+}
+
+MulticastMessageController::MulticastMessageController(DiscoveryDeps deps, QObject* parent)
+    : QObject(parent), deps_(std::move(deps)), own_(deps_.ownRecord, nullptr), pairing_(deps_.pairing) {
+    registerRecordMetaTypes();
+    if (!deps_.clock) deps_.clock = &steadySeconds;
+    if (!deps_.sink) deps_.sink = &makeUdpAnnouncementSink;
+    refreshTimer_.setInterval(static_cast<int>(deps_.timing.refreshInterval.count()));
+    ownKey_ = QByteArray(own_.getKyb().key);
+}
+
+MulticastMessageController::~MulticastMessageController() {
+    refreshTimer_.stop();
+    if (sender_) sender_->setThreadlive(false);
+    senderThread_.quit();
+    if (!senderThread_.wait(static_cast<unsigned long>(deps_.timing.threadWait.count()) * 2))
+        qWarning("Multicast sender thread did not finish");
+    stopReceiverThread();
+    // Objects whose deferred deletion never ran (a thread never started).
+    delete sender_.data();
+    delete receiver_.data();
+    qInfo("END");
+}
+
+void MulticastMessageController::setPairingRefresh(std::shared_ptr<PairingRefresh> pairing) {
+    QMutexLocker lock(&pairingMutex_);
+    pairing_ = std::move(pairing);
+}
+
+ConfigKYBDetail MulticastMessageController::buildOwnRecord() {
+    QMutexLocker lock(&ownMutex_);
+    return own_.getKyb();
+}
+
+void MulticastMessageController::emitListChanged() {
+    emit notifyKybListChanged();
+    emit notifyMulticastKYBListChanged(list_);
+}
+
+void MulticastMessageController::init(bool ownFirst) {
+    if (initMulticastControllerFlag_) return;
+    auto* receiver = new MulticastReceiver(deps_.receiver, deps_.clock);
+    receiver_ = receiver;
+    receiver->moveToThread(&receiverThread_);
+    receiver->SetKYBIp(buildOwnRecord());
+    connect(&receiverThread_, &QThread::started, receiver, &MulticastReceiver::createMulitcastReciever);
+    connect(&receiverThread_, &QThread::finished, receiver, &QObject::deleteLater);
+    connect(receiver, &MulticastReceiver::notifyKYBInfoRecived, this, &MulticastMessageController::onKYBInfoRecived,
+            Qt::DirectConnection);
+    if (ownFirst) {
+        QMutexLocker lock(&listMutex_);
+        list_.clear();
+        list_.append(buildOwnRecord());
+    }
+    receiverThread_.start();
+
+    if (!senderCreated_) {
+        SenderOptions options{deps_.timing.sendStep, deps_.ownRecord.hostName, deps_.ownRecord.interfaces};
+        auto* sender = new MulticastSender(deps_.sink(), options);
+        sender_ = sender;
+        sender->moveToThread(&senderThread_);
+        connect(&senderThread_, &QThread::started, sender, &MulticastSender::sendDatagram);
+        connect(&senderThread_, &QThread::finished, sender, &QObject::deleteLater);
+        // Direct: the send loop holds the sender's thread, so a queued state
+        // would wait for the loop to end; the slot takes the sender's mutex.
+        connect(this, &MulticastMessageController::signalConfigState, sender, &MulticastSender::slotConfigState,
+                Qt::DirectConnection);
+        senderThread_.start();
+        senderCreated_ = true;
+    }
+
+    refreshTimer_.setInterval(static_cast<int>(deps_.timing.refreshInterval.count()));
+    connect(&refreshTimer_, &QTimer::timeout, this, &MulticastMessageController::refreshConnection,
+            Qt::UniqueConnection);
+    if (ownInfoReady_) {
+        if (sender_) sender_->SetKYBInfo(buildOwnRecord());
+        refreshTimer_.start();
+    }
+    if (ownFirst) {
+        QMutexLocker lock(&listMutex_);
+        emitListChanged();
+    }
+    initMulticastControllerFlag_ = true;
+}
+
+void MulticastMessageController::stopReceiverThread() {
+    if (receiver_) disconnect(receiver_.data(), &MulticastReceiver::notifyKYBInfoRecived, this, nullptr);
+    if (!receiverThread_.isRunning()) return;
+    receiverThread_.quit();
+    std::this_thread::sleep_for(deps_.timing.receiverStopPause);
+    // The receiver thread only runs its event loop, so it ends once asked;
+    // it is never ended by force, as it may hold the list lock.
+    if (!receiverThread_.wait(static_cast<unsigned long>(deps_.timing.threadWait.count())))
+        qWarning("Multicast receiver thread did not finish in time");
+}
+
+void MulticastMessageController::kybIpRefresh(bool clearList) {
+    if (!initMulticastControllerFlag_) return;
+    if (clearList) {
+        QMutexLocker lock(&listMutex_);
+        list_.clear();
+        emitListChanged();
+    }
+    disconnect(&refreshTimer_, &QTimer::timeout, this, &MulticastMessageController::refreshConnection);
+    refreshTimer_.stop();
+    QMutexLocker stop(&stopMutex_);
+    if (receiver_) stopReceiverThread();
+    if (clearList) {
+        QMutexLocker lock(&listMutex_);
+        list_.clear();
+        emitListChanged();
+    }
+    std::this_thread::sleep_for(deps_.timing.stopSettle);
+    initMulticastControllerFlag_ = false;
+}
+
+void MulticastMessageController::refreshConnection() {
+    if (receiver_ && receiver_->getLastMessageTimeStamp() > deps_.timing.silenceSeconds) {
+        qInfo("Refreshing Multicast Connection");
+        kybIpRefresh(false);
+        init(false);
+    }
+}
+
+void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
+    QMutexLocker lock(&listMutex_);
+    const MergeOutcome out = mergeKybRecord(list_, nucinfo, ownKey_, deps_.maxOtherDevices);
+    for (int i = 0; i < out.incorrectConnections; ++i) emit IncorrectConnection();
+    switch (out.action) {
+        case MergeOutcome::Replaced:
+            qInfo("kyb list is changed, kyb ip[%s]", qPrintable(QHostAddress(out.replacedIp).toString()));
+            emitListChanged();
+            break;
+        case MergeOutcome::Appended:
+            emitListChanged();
+            break;
+        case MergeOutcome::DroppedListFull:
+            qWarning("Device list full, announcement of [%s] dropped", qPrintable(QHostAddress(nucinfo.ip).toString()));
+            break;
+        default:
+            break;
+    }
+}
+
+void MulticastMessageController::UpdateKYBInfo() {
+    if (!sender_) return;
+    const ConfigKYBDetail own = buildOwnRecord();
+    sender_->SetKYBInfo(own);
+    QMutexLocker lock(&listMutex_);
+    if (list_.isEmpty())
+        list_.append(own);
+    else
+        list_[0] = own;
+    emitListChanged();
+    std::shared_ptr<PairingRefresh> pairing;
+    {
+        QMutexLocker p(&pairingMutex_);
+        pairing = pairing_;
+    }
+    if (pairing) pairing->kybIpRefresh();
+}
+
+void MulticastMessageController::onWMICallExecutedForKYBInfo() {
+    ownInfoReady_ = true;
+    UpdateKYBInfo();
+    if (!refreshTimer_.isActive()) refreshTimer_.start();
+}
+
+void MulticastMessageController::clearMulticastList() {
+    QMutexLocker lock(&listMutex_);
+    list_.clear();
+    list_.append(buildOwnRecord());
+    refreshTimer_.stop();
+    refreshTimer_.start();
+    emitListChanged();
+}
+
+void MulticastMessageController::slotConfigToolState(int state) { emit signalConfigState(state); }
+
+QList<ConfigKYBDetail> MulticastMessageController::getKybList() const {
+    QMutexLocker lock(&listMutex_);
+    return list_;
+}
+
+void MulticastMessageController::setHeartBeatStatus(const PairedInfoStruct& status) {
+    if (sender_) sender_->setHeartBeatStatus(status);
+}
+
+void MulticastMessageController::refreshMulticastSender() {
+    if (sender_) sender_->pubBindIPOnNetworkChange();
+}
+
+}  // namespace multicast

@@ -1,0 +1,113 @@
+// Dispatches the desktop program's commands to the parts of the service
+// that act on them and turns their results and events into replies and
+// notices. Lives on the main thread; setWMICallOutput and
+// setServiceHeartBeat are called from the WMI worker and the alive thread.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <atomic>
+
+#include "common/advanced_status.h"
+#include "common/loopback_message.h"
+#include "common/paired_info.h"
+#include "common/wmi_blocks.h"
+#include "kyb_list_source.h"
+#include "PFOWizardTool/config_tool_message.h"
+
+namespace ipc {
+
+class IPCMessageReceiver : public QObject {
+    Q_OBJECT
+public:
+    // Without a list source the device list is empty.
+    explicit IPCMessageReceiver(KybListSource* kybList = nullptr, QObject* parent = nullptr);
+
+    void setKybListSource(KybListSource* source) { kybList_ = source; }
+
+    static const char* serviceVersion();
+
+signals:
+    void notifyAdvanceSettingChange(int* setting, QString applicationPath, AdvancedSettingsStatus& status);
+    void notifyDisable_watchdog_timer(int* setting, QString applicationPath, AdvancedSettingsStatus& status);
+    void notifyGetServiceVersionResponse(SocketMessageFormatCommand command, int status);
+    void notifyAdvanceSettingChangeResponse(SocketMessageFormatCommand command, int status);
+    void notifyPlayerFailoverSettingChange(int value);
+    void notifyKYBListChanged(SocketMessageFormatCommand command, int status);
+    void notifyHeartBeatMonitorListChanged(SocketMessageFormatCommand command, int status);
+    void notifyHeartBeatSenderListChanged(SocketMessageFormatCommand command, int status);
+    void notifyWMICallOutout(SocketMessageFormatCommand command, int status);
+    void notifyServiceHeartbeat(SocketMessageFormatCommand command, int status);
+    void notifyNetworkConnection(SocketMessageFormatCommand command, int status);
+    void notifyIncorrectConn(SocketMessageFormatCommand command, int status);
+    void notifyPortOperation(SocketMessageFormatCommand command, int status);
+    void notifyFetchPrimaryDisplayDeviceOperation(SocketMessageFormatCommand command, int status);
+    void notifySetPrimaryDisplayDevice(SocketMessageFormatCommand command, int status);
+    void getHeartBeatSenderList();
+    void notifyInvokeWMIcall(g_wmi_args_t arguments, int function);
+    void notifyInvokeLedWMIcall(int value, int byteNumber, int function);
+    // Relay of the wizard's state message: declared and connected, not raised.
+    void signalSendStateRecFromConfigTool(SocketMessageFormatCommand command, int status);
+
+    // Wizard side: answers and notices (wizard-link thread, or the main
+    // thread for notices), relays to the desktop and actions.
+    void sendAckToConfigTool(ConfigSocketMessageFormatResponse response);
+    void sendAckMessageToConfigTool(ConfigSocketMessageFormatResponse response);
+    void SendPortConnectivity(SocketMessageFormatCommand command, int status);
+    void signalSetPairedInfoToApplication(SocketMessageFormatCommand command, int status);
+    void signalCompatiblityToApplication(SocketMessageFormatCommand command, int status);
+    void notifyToStartPortStatus(int operation);
+    void notifyPrimaryEdidReceived(QString displayId);
+    void notifySecondaryEdidReceived(QString displayId);
+    void notifyStateMessageReceived(int state);
+    void signalSetPairedInfoOnConfigurationEnd(QList<PairedInfoStruct> pairTable);
+
+public slots:
+    void onMessageReceived(SocketMessageFormatCommand message);
+    void parseIPCMessage(SocketMessageFormatCommand message);
+
+    void GetServiceVersion(SocketMessageFormatCommand message);
+    void AdvancedSettingChange(SocketMessageFormatCommand message);
+    void PlayerFailoverSettingChange(SocketMessageFormatCommand message);
+    void DisableWatchDogTimer(SocketMessageFormatCommand message);
+    void setKYBListChanged();
+    void GetKybList(QList<ConfigKYBDetail> list);
+    void GetheartBeatSenderIpList();
+    void GetheartBeatMonitorList();
+    void heartBeatSenderIpList(QList<int> ipList);
+    void heartBeatMonitorList(QList<PairedInfoStruct> ipList);
+    void invokeWMICall(SocketMessageFormatCommand message);
+    void invokeLedWMICall(SocketMessageFormatCommand message);
+    void setWMICallOutput(wmi_output_t info, int function);
+    void setServiceHeartBeat();
+    void setNetworkDownConnection();
+    void setIncorrectkybConnection();
+    void hdmiPortManagerOperation(int operation);
+    void FetchPrimaryDisplayDeviceID();
+    void setPrimaryDisplay();
+
+    // Wizard side (see PFOWizardTool/).
+    void parseConfigToolMessage(ConfigSocketMessageFormatCommand message);
+    void ManageHDMIPortMessageReceived(ConfigSocketMessageFormatCommand message);
+    void ManagePrimaryEdidMessageReceived(ConfigSocketMessageFormatCommand message);
+    void ManageSecondaryEdidMessageReceived(ConfigSocketMessageFormatCommand message);
+    void ManageStateMessageReceived(ConfigSocketMessageFormatCommand message);
+    void CompatiblityCheckReceived(ConfigSocketMessageFormatCommand message);
+    void ManagePairedInfoReceived(ConfigSocketMessageFormatCommand message);
+    void hdmiSecondPortConnectionToConfigTool();
+    void hdmiSecondPortdisconnectionToConfigTool();
+    void hdmiPrimaryPortConnectionToConfigTool();
+
+private:
+    // The three int32 and the directory of an advanced-settings block; false
+    // (logged) when the block is not whole.
+    static bool decodeAdvancedSettings(const SocketMessageFormatCommand& message, int32_t (&fields)[3],
+                                       QString& directory);
+
+    KybListSource* kybList_;
+    std::atomic<bool> firstNotice_{true};
+};
+
+}  // namespace ipc

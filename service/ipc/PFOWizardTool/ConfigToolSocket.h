@@ -1,0 +1,41 @@
+// The service's end of the wizard link. Lives on a thread of its own: its
+// sockets and the wizard address are used only there. Notices raised on
+// other threads are copied and handed to that thread.
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+
+#include "config_tool_message.h"
+
+class QUdpSocket;
+
+namespace ipc {
+
+class ConfigToolSocket : public QObject {
+    Q_OBJECT
+public:
+    explicit ConfigToolSocket(quint16 receivePort = wizard::kServicePort, quint16 wizardPort = wizard::kWizardPort);
+    ~ConfigToolSocket() override;
+
+signals:
+    void notifyMessageReceived(ConfigSocketMessageFormatCommand data);
+
+public slots:
+    void initiateSocket();
+    void receiveDataFromSocket();
+    // Any thread.
+    void sendDataToSocket(ConfigSocketMessageFormatResponse response);
+
+private:
+    void sendOnOwnThread(const ConfigSocketMessageFormatResponse& response);
+
+    QUdpSocket* sendSocket_ = nullptr;
+    QUdpSocket* receiveSocket_ = nullptr;
+    QHostAddress wizardAddress_{QHostAddress::AnyIPv4};
+    quint16 receivePort_;
+    quint16 wizardPort_;
+};
+
+}  // namespace ipc

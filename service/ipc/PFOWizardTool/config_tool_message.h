@@ -1,0 +1,65 @@
+// The wizard link's records and datagrams: commands arrive on UDP port 9088
+// (function id, sequence id, size, payload), answers and notices leave for
+// port 9089 of the last wizard (own address, function id, sequence id,
+// status, size, payload). Host byte order, no padding.
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QtGlobal>
+#include <cstdint>
+
+// A decoded command; the payload belongs to the receive loop and lives
+// until the dispatch returns.
+struct ConfigSocketMessageFormatCommand {
+    int32_t address = 0;  // left 0
+    int32_t functionId = 0;
+    int32_t sequenceId = 0;
+    int32_t size = 0;
+    const char* payload = nullptr;  // null when size is 0
+};
+
+// An answer or notice; the payload belongs to whoever built the record.
+struct ConfigSocketMessageFormatResponse {
+    int32_t address = 0;  // unused: the sender writes the own address
+    int32_t functionId = 0;
+    int32_t sequenceId = 0;
+    int32_t status = 1;
+    int32_t size = 0;
+    const char* payload = nullptr;
+};
+
+Q_DECLARE_METATYPE(ConfigSocketMessageFormatCommand)
+Q_DECLARE_METATYPE(ConfigSocketMessageFormatResponse)
+
+namespace wizard {
+
+inline constexpr quint16 kServicePort = 9088;
+inline constexpr quint16 kWizardPort = 9089;
+inline constexpr int kCommandHeaderSize = 12;
+inline constexpr int kAnswerHeaderSize = 20;
+
+enum FunctionId : int32_t {
+    ManageHDMIPort = int32_t(0x90000001u),
+    SecondPortConnected = int32_t(0x90000002u),
+    ManagePrimaryEdid = int32_t(0x90000003u),
+    SecondPortDisconnected = int32_t(0x90000004u),
+    ManageSecondaryEdid = int32_t(0x90000005u),  // also the primary-port notice
+    UpdateConfigToolState = int32_t(0x90000006u),
+    ConfigStateFromService = int32_t(0x90000007u),
+    CheckCompatiblity = int32_t(0x90000008u),
+    ManagePairedInfo = int32_t(0x90000009u),
+};
+
+enum class DatagramFault { None, Short, NegativeSize, SizeMismatch, PayloadTooShort };
+
+const char* describe(DatagramFault fault);
+
+// Decodes a command datagram; on None the command's payload points into
+// `data`. Nothing past `length` is read.
+DatagramFault parseCommandDatagram(const char* data, qint64 length, ConfigSocketMessageFormatCommand& command);
+
+// The answer datagram for `response`, sent by the device at `ownAddress`.
+QByteArray packAnswer(uint32_t ownAddress, const ConfigSocketMessageFormatResponse& response);
+
+}  // namespace wizard

@@ -1,0 +1,113 @@
+// The receiver's wizard side: each command is answered first, then acted
+// on. Runs on the wizard-link thread; the notices on the main thread.
+#include <QtGlobal>
+#include <cstring>
+
+#include "IPCMessageReceiver.h"
+
+namespace ipc {
+
+namespace {
+
+const int32_t kOne = 1;
+
+ConfigSocketMessageFormatResponse answerOne(const ConfigSocketMessageFormatCommand& message) {
+    return {0, message.functionId, message.sequenceId, 1, 4, reinterpret_cast<const char*>(&kOne)};
+}
+
+int32_t firstInt(const ConfigSocketMessageFormatCommand& message) {
+    int32_t value = 0;
+    if (message.payload && message.size >= 4) std::memcpy(&value, message.payload, 4);
+    return value;
+}
+
+SocketMessageFormatCommand relay(int32_t code, const ConfigSocketMessageFormatCommand& message) {
+    return {code, message.payload ? message.size : 0, message.payload};
+}
+
+QString displayId(const ConfigSocketMessageFormatCommand& message) {
+    if (!message.payload || message.size <= 0) return {};
+    const char* end = static_cast<const char*>(std::memchr(message.payload, 0, size_t(message.size)));
+    return QString::fromUtf8(message.payload, end ? end - message.payload : message.size);
+}
+
+}  // namespace
+
+void IPCMessageReceiver::parseConfigToolMessage(ConfigSocketMessageFormatCommand message) {
+    qInfo("Received P2P Message with Function ID[%x] Seq ID[%d]", unsigned(message.functionId),
+          int(message.sequenceId));
+    switch (message.functionId) {
+    case wizard::ManageHDMIPort: ManageHDMIPortMessageReceived(message); break;
+    case wizard::ManagePrimaryEdid: ManagePrimaryEdidMessageReceived(message); break;
+    case wizard::ManageSecondaryEdid: ManageSecondaryEdidMessageReceived(message); break;
+    case wizard::UpdateConfigToolState: ManageStateMessageReceived(message); break;
+    case wizard::CheckCompatiblity: CompatiblityCheckReceived(message); break;
+    case wizard::ManagePairedInfo: ManagePairedInfoReceived(message); break;
+    default: break;  // notices of ours, or unknown
+    }
+}
+
+void IPCMessageReceiver::ManageHDMIPortMessageReceived(ConfigSocketMessageFormatCommand message) {
+    if (!message.payload || message.size < 4) return;  // refused by the socket already
+    const int operation = firstInt(message);
+    emit sendAckToConfigTool({0, message.functionId, message.sequenceId, 1, message.size, message.payload});
+    emit SendPortConnectivity(relay(loopback::ManageHDMIPort, message), 1);
+    emit notifyToStartPortStatus(operation);
+}
+
+void IPCMessageReceiver::ManagePrimaryEdidMessageReceived(ConfigSocketMessageFormatCommand message) {
+    emit sendAckMessageToConfigTool(answerOne(message));
+    emit notifyPrimaryEdidReceived(displayId(message));
+}
+
+void IPCMessageReceiver::ManageSecondaryEdidMessageReceived(ConfigSocketMessageFormatCommand message) {
+    emit sendAckMessageToConfigTool(answerOne(message));
+    emit notifySecondaryEdidReceived(displayId(message));
+}
+
+void IPCMessageReceiver::ManageStateMessageReceived(ConfigSocketMessageFormatCommand message) {
+    if (!message.payload || message.size < 4) return;
+    const int state = firstInt(message);
+    emit sendAckMessageToConfigTool(answerOne(message));
+    qInfo("State Received [%d]", state);
+    emit notifyStateMessageReceived(state);
+}
+
+void IPCMessageReceiver::CompatiblityCheckReceived(ConfigSocketMessageFormatCommand message) {
+    qInfo("START");
+    emit sendAckMessageToConfigTool(answerOne(message));
+    emit signalCompatiblityToApplication(relay(loopback::CheckCompatiblity, message), 1);
+    qInfo("END");
+}
+
+void IPCMessageReceiver::ManagePairedInfoReceived(ConfigSocketMessageFormatCommand message) {
+    qInfo("START");
+    emit sendAckMessageToConfigTool(answerOne(message));
+    emit signalSetPairedInfoToApplication(relay(loopback::ManagePairedInfo, message), 1);
+    QList<PairedInfoStruct> table;
+    const int count = message.payload && message.size > 0 ? message.size / int(sizeof(PairedInfoStruct)) : 0;
+    table.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PairedInfoStruct entry;
+        std::memcpy(&entry, message.payload + qsizetype(i) * qsizetype(sizeof entry), sizeof entry);
+        table.append(entry);
+    }
+    emit signalSetPairedInfoOnConfigurationEnd(table);
+    qInfo("ManagePairedInfoReceived emit signal to hdmi port %d", int(table.size()));
+    qInfo("END");
+}
+
+void IPCMessageReceiver::hdmiSecondPortConnectionToConfigTool() {
+    emit sendAckMessageToConfigTool({0, wizard::SecondPortConnected, 0, 1, 4, reinterpret_cast<const char*>(&kOne)});
+}
+
+void IPCMessageReceiver::hdmiSecondPortdisconnectionToConfigTool() {
+    emit sendAckMessageToConfigTool(
+        {0, wizard::SecondPortDisconnected, 0, 1, 4, reinterpret_cast<const char*>(&kOne)});
+}
+
+void IPCMessageReceiver::hdmiPrimaryPortConnectionToConfigTool() {
+    emit sendAckMessageToConfigTool({0, wizard::ManageSecondaryEdid, 0, 1, 4, reinterpret_cast<const char*>(&kOne)});
+}
+
+}  // namespace ipc

@@ -1,0 +1,305 @@
+// The heartbeat controller's decisions, one check at a time, on a clock the
+// test moves. The transport is real but nothing is sent: no sender list.
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QMutex>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "heartbeat_controller.h"
+#include "heartbeat_failover_peers.h"
+#include "heartbeat_test_support.h"
+#include "log_test_support.h"
+
+using namespace heartbeat;
+using namespace heartbeat::testing;
+
+namespace {
+
+const QString kOwn = QStringLiteral("00000000000000000000000000000000");
+const QString kPeer = QStringLiteral("11111111111111111111111111111111");
+const QString kOther = QStringLiteral("22222222222222222222222222222222");
+constexpr uint32_t kPeerIp = 0x7f000002;
+
+class ManualClock : public HeartBeatClock {
+public:
+    qint64 monotonicSeconds() const override { return mono; }
+    qint64 wallSeconds() const override { return wall; }
+    std::atomic<qint64> mono{1000};
+    std::atomic<qint64> wall{1'700'000'000};
+};
+
+void setKey(char (&field)[kKybKeyLength + 1], const QString& key) {
+    std::memset(field, 0, sizeof field);
+    const QByteArray bytes = key.toUtf8();
+    std::memcpy(field, bytes.constData(), std::min<qsizetype>(bytes.size(), kKybKeyLength));
+}
+
+PairedInfoStruct watched(const QString& key, const QString& partner, uint32_t ip = kPeerIp) {
+    PairedInfoStruct p;
+    p.ipAddress = ip;
+    setKey(p.SelfKybKey, key);
+    setKey(p.PairedKYBKey, partner);
+    return p;
+}
+
+ConfigKYBDetail device(const QString& key, int displayMode, uint32_t ip = kPeerIp) {
+    ConfigKYBDetail d;
+    d.ip = ip;
+    d.ports = 1;
+    d.displayMode = displayMode;
+    setKey(d.key, key);
+    return d;
+}
+
+struct Emitted {
+    int kybDown = 0;
+    int port1 = 0;
+    int netDown = 0;
+    std::vector<LED_COLOR> leds;
+    std::vector<std::pair<int, bool>> paired;
+    std::vector<QList<PairedInfoStruct>> monitorLists;
+};
+
+class HeartBeatDecisions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HeartBeatDeps deps;
+        deps.clock = clock;
+        deps.interfaces = [this] {
+            QMutexLocker lock(&mutex);
+            return netUp ? QList<playerfailover::NetInterface>{loopbackEthernet()} : QList<playerfailover::NetInterface>{};
+        };
+        deps.timing.checkInterval = std::chrono::hours(1);  // checks are called by hand
+        deps.timing.receiverStopPause = std::chrono::milliseconds(1);
+        deps.timing.settle = std::chrono::milliseconds(1);
+        deps.timing.port = 19084;
+        deps.kybList = [this] {
+            QMutexLocker lock(&mutex);
+            return kybList;
+        };
+        deps.ownRecord = [] { return device(kOwn, 3, 0x7f000001); };
+        deps.hardwareLed = [this] { return led.load(); };
+        deps.failoverOn = [] { return true; };
+        deps.pairedStatus = [this](int status, bool adjust) { got.paired.emplace_back(status, adjust); };
+        hb = std::make_unique<HeartBeatController>(std::move(deps));
+        QObject::connect(hb.get(), &HeartBeatController::notifyKybIsDown, [this](const QString& key) {
+            EXPECT_EQ(key, kPeer);
+            ++got.kybDown;
+        });
+        QObject::connect(hb.get(), &HeartBeatController::notifySwitchToPort1, [this] { ++got.port1; });
+        QObject::connect(hb.get(), &HeartBeatController::notifyNetworkConnectionDown, [this] { ++got.netDown; });
+        QObject::connect(hb.get(), &HeartBeatController::notifyWmiChangeLED_C_Color,
+                         [this](LED_COLOR c) { got.leds.push_back(c); });
+        QObject::connect(hb.get(), &HeartBeatController::notifyHeartBeatMonitoringIPlist,
+                         [this](const QList<PairedInfoStruct>& l) { got.monitorLists.push_back(l); });
+    }
+
+    // Port 1 connected: sending on. The peer is watched, paired with this
+    // device and announced in persistent display mode; the first check
+    // (heard) has taken the display to port 1.
+    void startWatching(int displayMode = 3, const QString& partner = kOwn) {
+        hb->init(1);
+        ASSERT_TRUE(hb->getHeartBeatSendStatus());
+        hb->setPairedInfoMap({{kPeer, partner}, {kOwn, kPeer}});
+        {
+            QMutexLocker lock(&mutex);
+            kybList = {device(kOwn, 3, 0x7f000001), device(kPeer, displayMode)};
+        }
+        hb->setHeartBeatMonitoringIPlist({watched(kPeer, partner)});
+        hb->checkKYBLive();
+        ASSERT_EQ(got.port1, 1);
+        got = {};
+    }
+
+    int status() const { return hb->monitoringList().value(0).heartbeatStatus; }
+
+    void setNetUp(bool up) {
+        QMutexLocker lock(&mutex);
+        netUp = up;
+    }
+
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    QMutex mutex;
+    bool netUp = true;
+    QList<ConfigKYBDetail> kybList;
+    std::atomic<bool> led{true};
+    Emitted got;
+    std::unique_ptr<HeartBeatController> hb;
+};
+
+TEST_F(HeartBeatDecisions, SevenSecondsIsHeardEightIsSilent) {
+    startWatching();
+    clock->mono += 7;
+    hb->checkKYBLive();
+    EXPECT_EQ(status(), 1);
+    EXPECT_EQ(got.kybDown, 0);
+    EXPECT_EQ(got.paired, (std::vector<std::pair<int, bool>>{{1, true}}));
+    EXPECT_EQ(got.leds, std::vector<LED_COLOR>{LED_HEALTHY});
+
+    clock->mono += 1;
+    hb->checkKYBLive();
+    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(got.kybDown, 1);
+}
+
+TEST_F(HeartBeatDecisions, ASilentPeerNotPersistentOrNotPairedOnlyShowsStatusZero) {
+    struct Case {
+        const char* name;
+        int displayMode;
+        QString partner;
+    };
+    for (const Case& c : {Case{"display mode 1", 1, kOwn}, Case{"paired elsewhere", 3, kOther}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        hb->init(1);
+        hb->setPairedInfoMap({{kPeer, c.partner}});
+        {
+            QMutexLocker lock(&mutex);
+            kybList = {device(kPeer, c.displayMode)};
+        }
+        hb->setHeartBeatMonitoringIPlist({watched(kPeer, c.partner)});
+        got = {};
+        clock->mono += 8;
+        hb->checkKYBLive();
+        EXPECT_EQ(status(), 0);
+        EXPECT_EQ(got.kybDown, 0);
+        EXPECT_TRUE(got.paired.empty());
+        EXPECT_TRUE(got.leds.empty());
+        EXPECT_EQ(got.netDown, 0);
+        // Heard again: a peer paired elsewhere gets no paired-status record.
+        hb->onHeartBeatMessageReceived(kPeer);
+        hb->checkKYBLive();
+        EXPECT_EQ(status(), 1);
+        EXPECT_EQ(got.paired.empty(), c.partner != kOwn);
+    }
+}
+
+TEST_F(HeartBeatDecisions, OwnNetworkGoneOrSendingOffBlamesThisDevice) {
+    for (bool netGone : {true, false}) {
+        SCOPED_TRACE(netGone ? "no own network" : "sending off");
+        TearDown();
+        SetUp();
+        startWatching();
+        if (netGone)
+            setNetUp(false);
+        else
+            hb->setHeartBeatSendStatus(false);
+        LogCapture log;
+        clock->mono += 8;
+        hb->checkKYBLive();
+        EXPECT_EQ(got.netDown, 1);
+        EXPECT_EQ(got.leds, std::vector<LED_COLOR>{LED_RED});
+        EXPECT_EQ(got.kybDown, 0);
+        EXPECT_EQ(status(), 1);
+        EXPECT_TRUE(log.has("KYB is not present in the network"));
+        // The peer's clock was restarted: seven more seconds are fine.
+        got = {};
+        clock->mono += 7;
+        hb->checkKYBLive();
+        EXPECT_EQ(got.netDown, 0);
+    }
+    led = false;
+    got = {};
+    clock->mono += 8;
+    hb->checkKYBLive();
+    EXPECT_EQ(got.netDown, 1);
+    EXPECT_TRUE(got.leds.empty());
+}
+
+TEST_F(HeartBeatDecisions, ALongOutageSwitchesOnceAndTheReturnSwitchesBackOnce) {
+    startWatching();
+    for (int i = 0; i < 4; ++i) {
+        clock->mono += 8;
+        hb->checkKYBLive();
+    }
+    EXPECT_EQ(got.kybDown, 1);
+    EXPECT_EQ(got.paired.size(), 4u);
+    for (const auto& p : got.paired) EXPECT_EQ(p, (std::pair<int, bool>{0, true}));
+    EXPECT_EQ(got.leds, std::vector<LED_COLOR>(4, LED_AMBER));
+    EXPECT_EQ(got.port1, 0);
+
+    got = {};
+    hb->onHeartBeatMessageReceived(kPeer);
+    hb->checkKYBLive();
+    clock->mono += 2;
+    hb->onHeartBeatMessageReceived(kPeer);
+    hb->checkKYBLive();
+    EXPECT_EQ(got.port1, 1);
+    EXPECT_EQ(status(), 1);
+    // A heartbeat of a key nobody watches changes nothing.
+    hb->onHeartBeatMessageReceived(kOther);
+    clock->mono += 8;
+    hb->checkKYBLive();
+    EXPECT_EQ(got.kybDown, 1);
+}
+
+TEST_F(HeartBeatDecisions, TheWallClockSteppingChangesNothing) {
+    startWatching();
+    for (qint64 step : {-3600, 3600, 3600}) {
+        clock->wall += step;
+        clock->mono += 2;
+        hb->onHeartBeatMessageReceived(kPeer);
+        hb->checkKYBLive();
+    }
+    EXPECT_EQ(got.kybDown, 0);
+    EXPECT_EQ(got.netDown, 0);
+    EXPECT_EQ(status(), 1);
+}
+
+TEST_F(HeartBeatDecisions, TheMonitoringListIsMergedAndPublishedOnlyOnChange) {
+    hb->init(1);
+    const QList<PairedInfoStruct> list{watched(kPeer, kOwn), watched(kOther, kOwn, 0x7f000003)};
+    hb->setHeartBeatMonitoringIPlist(list);
+    EXPECT_EQ(got.monitorLists.size(), 2u);
+    got = {};
+    hb->setHeartBeatMonitoringIPlist(list);
+    EXPECT_TRUE(got.monitorLists.empty());
+
+    hb->setHeartBeatMonitoringIPlist({watched(kOther, kOwn, 0x7f000003)});
+    ASSERT_EQ(got.monitorLists.size(), 1u);
+    EXPECT_EQ(got.monitorLists[0].size(), 1);
+
+    got = {};
+    hb->setHeartBeatMonitoringIPlist({});
+    ASSERT_EQ(got.monitorLists.size(), 1u);
+    EXPECT_TRUE(got.monitorLists[0].isEmpty());
+}
+
+TEST_F(HeartBeatDecisions, InitTwiceBuildsOnceAndRefreshStopsEverything) {
+    hb->init(1);
+    HeartBeatMessageSender* sender = hb->sender();
+    HeartBeatMessageReceiver* receiver = hb->receiver();
+    hb->init(1);
+    EXPECT_EQ(hb->sender(), sender);
+    EXPECT_EQ(hb->receiver(), receiver);
+    char key[] = "00000000000000000000000000000000";
+    hb->StartHeartBeatSender(key);
+    hb->setHeartBeatMonitoringIPlist({watched(kPeer, kOwn)});
+
+    hb->kybIpRefresh();
+    EXPECT_FALSE(hb->isInitialised());
+    EXPECT_FALSE(hb->checkTimerActive());
+    EXPECT_TRUE(hb->monitoringList().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return hb->sender() == nullptr && hb->receiver() == nullptr; }));
+
+    // Built again in the same threads.
+    hb->init(3);
+    EXPECT_TRUE(hb->getHeartBeatSendStatus());
+    EXPECT_TRUE(waitUntil([&] { return hb->receiver() && hb->receiver()->isBound(); }));
+}
+
+TEST_F(HeartBeatDecisions, TheWmiControllerTurnsSendingOnAndOff) {
+    hb->init(2);  // port 1 not connected: not sending
+    EXPECT_FALSE(hb->getHeartBeatSendStatus());
+    HeartBeatFailoverPeers peers(hb.get());
+    peers.setHeartBeatSendStatus(true);
+    EXPECT_TRUE(hb->getHeartBeatSendStatus());
+    peers.setHeartBeatSendStatus(false);
+    EXPECT_FALSE(hb->getHeartBeatSendStatus());
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The link in front of the real watchdog keeper (emulated watchdog device)
+// and the real WMI controller (failover board, cycles run by the test).
+#include <gtest/gtest.h>
+
+#include "emu/wdt_device.h"
+#include "emu/wmi_device.h"
+#include "keeper_test_support.h"
+#include "loopback_test_support.h"
+#include "loopback_wiring.h"
+#include "wmi_controller_test_support.h"
+
+namespace looptest {
+namespace {
+
+const QByteArray kVersionReply = reply(0x10000004, 1, "5.0.0.4");
+
+class LoopbackKeeper : public keepertest::KeeperTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(inPrivateNetworkNamespace()) << "run under boardemu-nsrun";
+        KeeperTest::SetUp();
+    }
+};
+
+TEST_F(LoopbackKeeper, ASettingsChangeIsStoredReloadsTheDeviceAndIsAnsweredAndDisableStopsIt) {
+    storeSettings(1, 1, 30);
+    startKeeper();
+    Link link;
+    ipc::connectWatchdogKeeper(link.receiver, *keeper);
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+
+    clearRequests();
+    ASSERT_TRUE(desktop.send(command(0x30000002, settingsBlock(0, 1, 120, "/opt/panel"))));
+    auto got = desktop.receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, reply(0x30000002, 1, int32Bytes({1, 120, 0, 1})));
+    const auto reloads = ops();
+    ASSERT_EQ(reloads.size(), 3u);
+    EXPECT_EQ(reloads[1].nr, keepertest::kReload);
+    EXPECT_EQ(reloads[1].timeout, 120u);
+    const std::string stored = working(XMLFileType::WDT_ADVANCED_SETTING).value_or("");
+    EXPECT_NE(stored.find("TimeOutValue=\"120\""), std::string::npos) << stored;
+    EXPECT_NE(stored.find("AlwaysShow=\"0\""), std::string::npos) << stored;
+    EXPECT_TRUE(emu::wdt::state(board()).running);
+
+    clearRequests();
+    ASSERT_TRUE(desktop.send(command(0x30000006, settingsBlock(0, 0, 120, "/opt/panel"))));
+    ASSERT_TRUE(desktop.send(command(0x10000004)));
+    got = desktop.receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, kVersionReply);  // the disable went unanswered
+    ASSERT_EQ(nrs().size(), 3u);
+    EXPECT_EQ(nrs()[1], keepertest::kStop);
+    EXPECT_FALSE(emu::wdt::state(board()).running);
+    // Off until the next change: the stored settings stay as they were.
+    EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING).value_or(""), stored);
+}
+
+class LoopbackWmi : public wmitest::WmiControllerTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(inPrivateNetworkNamespace()) << "run under boardemu-nsrun";
+        WmiControllerTest::SetUp();
+    }
+
+    // Sends the command, then a version request whose answer shows the
+    // command was dispatched.
+    void sendDispatched(const QByteArray& datagram) {
+        ASSERT_TRUE(desktop.send(datagram));
+        ASSERT_TRUE(desktop.send(command(0x10000004)));
+        const auto got = desktop.receive();
+        ASSERT_TRUE(got.has_value());
+        ASSERT_EQ(*got, kVersionReply);
+    }
+
+    // After the cycles, exactly one result and nothing else.
+    QByteArray onlyResult() {
+        auto got = desktop.receive();
+        if (!got) return {};
+        EXPECT_TRUE(desktop.send(command(0x10000004)));
+        const auto next = desktop.receive();
+        EXPECT_TRUE(next.has_value() && *next == kVersionReply);
+        return *got;
+    }
+
+    Desktop desktop;
+};
+
+TEST_F(LoopbackWmi, ADesktopCallIsRunAndItsResultSentBack) {
+    emu::wmi::update(board(), [](emu::wmi::State& s) {
+        s.ports[0].hpdIn = true;
+        s.ports[0].hpdOut = true;
+    });
+    WmiC::WmiController& c = make();
+    Link link;
+    ipc::connectWmiController(link.receiver, c);
+    ASSERT_TRUE(desktop.ready());
+    sendDispatched(command(0x50000001, int32Bytes({203}) + QByteArray("\x01\0\0\0", 4)));
+    ASSERT_EQ(c.queuedCalls().size(), 1u);
+    cycles(1);
+    QByteArray answer(256, '\0');
+    answer[1] = 0x11;  // HPD in and out on port 1
+    EXPECT_EQ(onlyResult().toHex(' ').toStdString(),
+              reply(0x50000001, 1, int32Bytes({203}) + answer).toHex(' ').toStdString());
+    EXPECT_EQ(seen(), (std::vector<wmitest::Seen>{{203, 1}}));
+}
+
+TEST_F(LoopbackWmi, ALedCallChangesTheBlockAndIsAnsweredUnderTheWmiCode) {
+    WmiC::WmiController& c = make();
+    Link link;
+    ipc::connectWmiController(link.receiver, c);
+    ASSERT_TRUE(desktop.ready());
+    sendDispatched(command(0x50000005, int32Bytes({102, 88, 3})));
+    ASSERT_EQ(c.queuedCalls().size(), 1u);
+    cycles(1);
+    const auto block = emu::wmi::ledBlock(board());
+    EXPECT_EQ(block[88], 3);
+    // The device answers the block back, byte 0 its status (0).
+    QByteArray sent(reinterpret_cast<const char*>(block.data()), 256);
+    sent[0] = 0;
+    EXPECT_EQ(onlyResult().toHex(' ').toStdString(),
+              reply(0x50000001, 1, int32Bytes({102}) + sent).toHex(' ').toStdString());
+}
+
+}  // namespace
+}  // namespace looptest

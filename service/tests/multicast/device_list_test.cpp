@@ -1,0 +1,110 @@
+// Merging received records into the device list, one direct call per row,
+// with the list and the signals after it.
+#include <gtest/gtest.h>
+
+#include "discovery_test_support.h"
+#include "log_test_support.h"
+
+namespace discoverytest {
+namespace {
+
+using Events = std::vector<std::string>;
+const Events kChanged{"changed", "list 1"};
+
+constexpr uint32_t kA = 0x0A000007;  // 10.0.0.7
+constexpr uint32_t kA2 = 0x0A000008;
+constexpr uint32_t kB = 0x0A000009;
+
+TEST_F(DiscoveryTest, MergeTable) {
+    auto& c = make();
+    LogCapture log;
+    const auto a = peer(kA, 'a', {QStringLiteral("D1"), QStringLiteral("D2")});
+
+    c.onKYBInfoRecived(a);
+    EXPECT_EQ(takeEvents(), kChanged) << "new device";
+    ASSERT_EQ(c.getKybList().size(), 1);
+    EXPECT_STREQ(c.getKybList()[0].systemName, "");
+    EXPECT_EQ(c.getKybList()[0].edidList, a.edidList);
+
+    c.onKYBInfoRecived(a);
+    EXPECT_EQ(takeEvents(), Events{}) << "the same again";
+
+    auto stateOnly = a;
+    stateOnly.currentState = 6;
+    multicast::setHostNameField(stateOnly, QStringLiteral("renamed"));
+    c.onKYBInfoRecived(stateOnly);
+    EXPECT_EQ(takeEvents(), Events{}) << "state and host name only";
+    EXPECT_EQ(c.getKybList()[0].currentState, 0);
+
+    auto moved = a;
+    moved.ip = kA2;
+    c.onKYBInfoRecived(moved);
+    EXPECT_EQ(takeEvents(), kChanged) << "new address";
+    EXPECT_EQ(listIps(), std::vector<uint32_t>{kA2});
+    EXPECT_TRUE(log.has(QStringLiteral("kyb list is changed, kyb ip[10.0.0.7]")))
+        << log.lines().join('\n').toStdString();
+
+    // The same display id at the same position as another device's.
+    const auto b = peer(kB, 'b', {QStringLiteral("D1")});
+    c.onKYBInfoRecived(b);
+    EXPECT_EQ(takeEvents(), (Events{"incorrect", "changed", "list 2"})) << "shared id, appended";
+    c.onKYBInfoRecived(b);
+    EXPECT_EQ(takeEvents(), Events{"incorrect"}) << "again on every announcement";
+
+    c.onKYBInfoRecived(peer(0, 'z'));
+    EXPECT_EQ(takeEvents(), Events{}) << "no address";
+}
+
+TEST_F(DiscoveryTest, EmptyDisplayIdsMatchOnlyWhenBothHaveAPosition) {
+    auto& c = make();
+    c.onKYBInfoRecived(peer(kA, 'a'));
+    c.onKYBInfoRecived(peer(kB, 'b'));
+    EXPECT_EQ(takeEvents(), (Events{"changed", "list 1", "changed", "list 2"})) << "no ids on both sides";
+
+    c.onKYBInfoRecived(peer(0x0A00000A, 'c', {QString()}));
+    c.onKYBInfoRecived(peer(0x0A00000B, 'd', {QString()}));
+    EXPECT_EQ(takeEvents(), (Events{"changed", "list 3", "incorrect", "changed", "list 4"})) << "\"\" on both";
+}
+
+TEST_F(DiscoveryTest, OwnEntryWithoutAddressIsTakenOverByTheSameDisplays) {
+    ip->store(0);
+    auto& c = make();
+    c.init(false);
+    c.onWMICallExecutedForKYBInfo();  // the own record, address 0, at position 0
+    ASSERT_EQ(listIps(), std::vector<uint32_t>{0});
+    takeEvents();
+
+    c.onKYBInfoRecived(peer(kA, 'a', {QStringLiteral("Q-other")}));  // differs at the first byte
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{0, kA}));
+    c.onKYBInfoRecived(peer(kB, 'b', {QStringLiteral("P-same-first-byte")}));
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{kB, kA}));
+    EXPECT_EQ(takeEvents(), (Events{"changed", "list 2", "changed", "list 2"}));
+}
+
+TEST_F(DiscoveryTest, AtMost64OtherDevices) {
+    auto& c = make();
+    c.init(false);
+    c.onWMICallExecutedForKYBInfo();
+    for (uint32_t i = 0; i < 64; ++i) {
+        auto r = peer(0x0A010000 + i, 'a');
+        multicast::setTextField(r.key, sizeof r.key, QByteArray::number(i).rightJustified(32, 'x'));
+        c.onKYBInfoRecived(r);
+    }
+    ASSERT_EQ(c.getKybList().size(), 65);
+    takeEvents();
+    LogCapture log;
+
+    c.onKYBInfoRecived(peer(0x0A020000, 'n'));
+    EXPECT_EQ(c.getKybList().size(), 65);
+    EXPECT_EQ(takeEvents(), Events{});
+    EXPECT_TRUE(log.has(QStringLiteral("Device list full, announcement of [10.2.0.0] dropped")));
+
+    // Known devices still move.
+    auto known = peer(0x0A030000, 'a');
+    multicast::setTextField(known.key, sizeof known.key, QByteArray::number(5).rightJustified(32, 'x'));
+    c.onKYBInfoRecived(known);
+    EXPECT_EQ(c.getKybList()[6].ip, 0x0A030000u);
+}
+
+}  // namespace
+}  // namespace discoverytest

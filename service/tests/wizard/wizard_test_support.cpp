@@ -1,0 +1,143 @@
+#include "wizard_test_support.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "wizard_wiring.h"
+
+namespace wiztest {
+
+namespace {
+
+sockaddr_in address(const char* ip, quint16 port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, ip, &a.sin_addr);
+    return a;
+}
+
+bool ip(const QStringList& args) {
+    const QString tool = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (tool.isEmpty()) return false;
+    QProcess p;
+    p.start(tool, args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace
+
+bool makeOwnAddress() {
+    static const bool made = [] {
+        if (!looptest::inPrivateNetworkNamespace()) return false;
+        // A veth pair rather than a dummy link: the dummy driver need not be
+        // loaded, and tests load no modules. Only eth0 gets an address.
+        return ip({"link", "add", "eth0", "type", "veth", "peer", "name", "eth1"}) &&
+               ip({"addr", "add", "10.0.0.5/24", "dev", "eth0"}) && ip({"link", "set", "eth1", "up"}) &&
+               ip({"link", "set", "eth0", "up"});
+    }();
+    return made;
+}
+
+Wizard::Wizard(const char* ipText) : ip_(ipText) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd_ < 0) return;
+    const sockaddr_in self = address(ipText, wizard::kWizardPort);
+    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+Wizard::~Wizard() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool Wizard::send(const QByteArray& datagram) const {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const sockaddr_in source = address(ip_.c_str(), 0);
+    const sockaddr_in to = address("127.0.0.1", wizard::kServicePort);
+    const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) == 0 &&
+                    ::sendto(fd, datagram.constData(), size_t(datagram.size()), 0,
+                             reinterpret_cast<const sockaddr*>(&to), sizeof to) == datagram.size();
+    ::close(fd);
+    return ok;
+}
+
+std::optional<QByteArray> Wizard::receive() const {
+    QByteArray buffer(65536, '\0');
+    for (int round = 0; round < 400; ++round) {
+        const ssize_t n = ::recv(fd_, buffer.data(), size_t(buffer.size()), 0);
+        if (n >= 0) return buffer.left(n);
+        QCoreApplication::processEvents();
+        pollfd p{fd_, POLLIN, 0};
+        ::poll(&p, 1, 5);
+    }
+    return std::nullopt;
+}
+
+bool Wizard::hasPending() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+}
+
+QByteArray rawCommand(int32_t id, int32_t sequence, int32_t size, const QByteArray& payload) {
+    return looptest::int32Bytes({id, sequence, size}) + payload;
+}
+
+QByteArray answer(int32_t id, int32_t sequence, const QByteArray& payload) {
+    return looptest::int32Bytes({int32_t(kOwnAddress), id, sequence, 1, int32_t(payload.size())}) + payload;
+}
+
+WizardLink::WizardLink() : socket(new ipc::ConfigToolSocket) {
+    ipc::connectWizardRelays(link.receiver, link.sender);
+    ipc::connectWizardSocket(*socket, link.receiver);
+    socket->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::started, socket, &ipc::ConfigToolSocket::initiateSocket);
+    using R = ipc::IPCMessageReceiver;
+    // Context objects on the main thread: the actions cross as the port
+    // manager's slots would.
+    auto* main = &link.sender;
+    QObject::connect(&link.receiver, &R::notifyStateMessageReceived, main,
+                     [this](int s) { note("state " + std::to_string(s)); });
+    QObject::connect(&link.receiver, &R::notifyToStartPortStatus, main,
+                     [this](int op) { note("port " + std::to_string(op)); });
+    QObject::connect(&link.receiver, &R::notifyPrimaryEdidReceived, main,
+                     [this](const QString& id) { note("primary '" + id.toStdString() + "'"); });
+    QObject::connect(&link.receiver, &R::notifySecondaryEdidReceived, main,
+                     [this](const QString& id) { note("secondary '" + id.toStdString() + "'"); });
+    QObject::connect(&link.receiver, &R::signalSetPairedInfoOnConfigurationEnd, main,
+                     [this](const QList<PairedInfoStruct>& t) { note("pairs " + std::to_string(t.size())); });
+    thread.start();
+    // Returns once initiateSocket has run and the thread's loop turns.
+    QMetaObject::invokeMethod(socket, [] {}, Qt::BlockingQueuedConnection);
+}
+
+WizardLink::~WizardLink() {
+    thread.quit();
+    thread.wait();
+    delete socket;
+}
+
+void WizardLink::note(std::string event) {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) actionsOnMainThread = false;
+    events.push_back(std::move(event));
+}
+
+bool WizardLink::waitForEvents(size_t count) {
+    for (int round = 0; round < 400 && events.size() < count; ++round) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return events.size() >= count;
+}
+
+}  // namespace wiztest
