@@ -49,7 +49,7 @@ platform::RunResult shutdownStandIn(const Board& board, const std::vector<std::s
         } else if (!a.empty() && a[0] == '-') {
             return exitWith(1, {}, "shutdown: invalid option -- '" + a + "'\n", options);
         } else if (!timeSeen) {
-            if (!validTime(a)) return exitWith(1, {}, "Failed to parse time specification: " + a + "\n", options);
+            if (!validTime(a)) return exitWith(1, {}, "Failed to parse time: " + a + "\n", options);
             when = a;
             timeSeen = true;
         }  // later words are the wall message

@@ -164,21 +164,21 @@ Json expectedCalls(const Json& manager) {
     return calls;
 }
 
-void prepareBoard(const emu::Board& board, const Json& spec) {
+void prepareBoard(const emu::Board& board, const Json& boardRow) {
     board.setVirtualSleep(true);
-    board.setTimeZone(spec.value("tz", "UTC0"));
-    if (spec.contains("files"))
-        for (const auto& [path, text] : spec["files"].items()) board.writeFile(path, text.get<std::string>());
-    if (spec.contains("programs"))
-        for (const auto& [path, text] : spec["programs"].items()) board.writeFile(path, text.get<std::string>(), 0755);
-    if (spec.contains("remove"))
-        for (const Json& path : spec["remove"]) board.remove(path.get<std::string>());
-    if (spec.contains("fwsetup"))
-        for (const auto& [name, value] : spec["fwsetup"].items())
+    board.setTimeZone(boardRow.value("tz", "UTC0"));
+    if (boardRow.contains("files"))
+        for (const auto& [path, text] : boardRow["files"].items()) board.writeFile(path, text.get<std::string>());
+    if (boardRow.contains("programs"))
+        for (const auto& [path, text] : boardRow["programs"].items()) board.writeFile(path, text.get<std::string>(), 0755);
+    if (boardRow.contains("remove"))
+        for (const Json& path : boardRow["remove"]) board.remove(path.get<std::string>());
+    if (boardRow.contains("fwsetup"))
+        for (const auto& [name, value] : boardRow["fwsetup"].items())
             emu::fwsetup::setOption(board, name, value.get<long long>());
     // Register-file devices, each on a plain I2C adapter of its bus.
     std::set<int> buses;
-    for (const Json& device : spec.value("i2c", Json::array())) {
+    for (const Json& device : boardRow.value("i2c", Json::array())) {
         const int bus = device.at("bus").get<int>();
         if (buses.insert(bus).second) emu::i2c::addAdapter(board, bus, emu::i2c::kPlainAdapter);
         const unsigned address = device.at("address").get<unsigned>();
@@ -187,7 +187,7 @@ void prepareBoard(const emu::Board& board, const Json& spec) {
             emu::i2c::setRegisters(board, bus, address, device.value("from", 0u),
                                    device.at("bytes").get<std::vector<uint8_t>>());
     }
-    if (spec.value("schedule_units", false)) {
+    if (boardRow.value("schedule_units", false)) {
         for (const auto& unit : std::filesystem::directory_iterator(BOARDLINK_SCHEDULE_UNITS_DIR)) {
             const std::string name = unit.path().filename().string();
             if (name.ends_with(".timer") || name.ends_with(".service"))

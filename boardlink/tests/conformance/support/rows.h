@@ -51,7 +51,7 @@ Json expectedCalls(const Json& manager);
 // and removed, programs (executable files: a sender stand-in), I2C devices,
 // firmware options, libboardio's schedule timer units, the time
 // zone (UTC unless given), and a clock that never waits.
-void prepareBoard(const emu::Board& board, const Json& spec);
+void prepareBoard(const emu::Board& board, const Json& boardRow);
 
 // The row's "after" checks that read the board itself: "fwsetup" option
 // values, "files" (each must hold the text given), "log" (messages of
