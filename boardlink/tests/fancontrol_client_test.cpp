@@ -14,7 +14,7 @@
 #include "board_fixture.h"
 #include "board_workdir.h"
 #include "client_log.h"
-#include "scripted_transport.h"
+#include "scripted_client_test.h"
 
 namespace {
 
@@ -24,25 +24,7 @@ namespace protocol = boardlink::protocol;
 
 constexpr const char* kFan = "fancontrol";
 
-class FanClient : public emu::testing::BoardTest {
-protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        board().mkdirs("/var/log/brivanta");
-        work_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
-        client_ = std::make_unique<ScriptedClient>();
-    }
-    void TearDown() override {
-        client_.reset();
-        work_.reset();
-        BoardTest::TearDown();
-    }
-    ScriptedClient& c() { return *client_; }
-
-private:
-    std::unique_ptr<boardlink::testing::WorkInBoard> work_;
-    std::unique_ptr<ScriptedClient> client_;
-
+class FanClient : public boardlink::testing::ScriptedClientTest {
 protected:
     unsigned int t[8] = {30, 40, 50, 60, 70, 80, 90, 100};
     unsigned int d[8] = {64, 128, 192, 255, 1, 2, 3, 4};

@@ -7,7 +7,7 @@
 
 #include "board_fixture.h"
 #include "board_workdir.h"
-#include "scripted_transport.h"
+#include "scripted_client_test.h"
 
 namespace {
 
@@ -18,30 +18,14 @@ namespace protocol = boardlink::protocol;
 constexpr const char* kGpio = "gpio";
 constexpr unsigned int kBank = 0x10000;
 
-class GpioClient : public emu::testing::BoardTest {
+class GpioClient : public boardlink::testing::ScriptedClientTest {
 protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        board().mkdirs("/var/log/brivanta");
-        work_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
-        client_ = std::make_unique<ScriptedClient>();
-    }
-    void TearDown() override {
-        client_.reset();
-        work_.reset();
-        BoardTest::TearDown();
-    }
-    ScriptedClient& c() { return *client_; }
     // The "param" of the last request, compact; "" when nothing was sent
     // since `before`.
     std::string sentSince(size_t before) {
         if (c().sent() == before) return "";
         return protocol::dump(c().script->lastRequest()->at("param"));
     }
-
-private:
-    std::unique_ptr<boardlink::testing::WorkInBoard> work_;
-    std::unique_ptr<ScriptedClient> client_;
 };
 
 TEST_F(GpioClient, IdsOutsideThePinRangesAndTheBankAreNeverSent) {

@@ -11,7 +11,7 @@
 
 #include "board_fixture.h"
 #include "board_workdir.h"
-#include "scripted_transport.h"
+#include "scripted_client_test.h"
 
 namespace {
 
@@ -22,25 +22,9 @@ using namespace std::chrono_literals;
 
 constexpr const char* kUsb = "usbpower";
 
-class UsbPowerClient : public emu::testing::BoardTest {
+class UsbPowerClient : public boardlink::testing::ScriptedClientTest {
 protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        board().mkdirs("/var/log/brivanta");
-        work_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
-        client_ = std::make_unique<ScriptedClient>();
-    }
-    void TearDown() override {
-        client_.reset();
-        work_.reset();
-        BoardTest::TearDown();
-    }
-    ScriptedClient& c() { return *client_; }
     std::string lastParam() { return protocol::dump(c().script->lastRequest()->at("param")); }
-
-private:
-    std::unique_ptr<boardlink::testing::WorkInBoard> work_;
-    std::unique_ptr<ScriptedClient> client_;
 };
 
 TEST_F(UsbPowerClient, ChecksBeforeAnythingIsSent) {

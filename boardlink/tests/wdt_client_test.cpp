@@ -10,7 +10,7 @@
 
 #include "board_fixture.h"
 #include "board_workdir.h"
-#include "scripted_transport.h"
+#include "scripted_client_test.h"
 
 namespace {
 
@@ -20,27 +20,7 @@ namespace protocol = boardlink::protocol;
 
 constexpr const char* kWdt = "wdt";
 
-class WdtClient : public emu::testing::BoardTest {
-protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        board().mkdirs("/var/log/brivanta");
-        work_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
-        client_ = std::make_unique<ScriptedClient>();
-    }
-    void TearDown() override {
-        client_.reset();
-        work_.reset();
-        BoardTest::TearDown();
-    }
-    ScriptedClient& c() { return *client_; }
-
-private:
-    std::unique_ptr<boardlink::testing::WorkInBoard> work_;
-    std::unique_ptr<ScriptedClient> client_;
-
-protected:
-};
+class WdtClient : public boardlink::testing::ScriptedClientTest {};
 
 struct Method {
     const char* name;
