@@ -1,5 +1,5 @@
-// failover_pair_probe first  TEST_NETNS BOARD_A BOARD_B NSRUN
-// failover_pair_probe second TEST_NETNS A_NETNS A_PID BOARD_B
+// failover_pair_probe first  TEST_NETNS BOARD_A BOARD_B NSRUN SCALE
+// failover_pair_probe second TEST_NETNS A_NETNS A_PID BOARD_B SCALE
 //
 // Two failover devices, A ("first") and B ("second"), each in network and
 // UTS namespaces of its own (made by boardemu-nsrun), joined by a veth pair
@@ -14,7 +14,9 @@
 //   netdown               the first network-down notice (0x50000003)
 // Steps: ready (B watched and heard), unplug (B's HDMI-in of port 1 off on
 // B's board), replug, linkdown (A's enp1s0 down). Each step ends on its
-// event and then watches six more of A's hot-plug reads. Exits 0 when the
+// event and then watches six more of A's hot-plug reads; when each began
+// (A's board clock) goes to the phases file in A's tree. The service's
+// intervals are divided by SCALE (1: as the service runs). Exits 0 when the
 // run got through; 3 not in fresh namespaces, 5 `ip` failed, 6 no link,
 // 7 the failover side did not start, 8 a step's event never came.
 #include <arpa/inet.h>
@@ -23,7 +25,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,14 +42,15 @@
 #include "common/paired_info.h"
 #include "emu/board.h"
 #include "emu/wmi_device.h"
+#include "failover_boards.h"
 #include "failover_side.h"
+#include "platform/host.h"
 #include "platform/process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kScale = 10;  // the service's intervals, ten times shorter
 const char* const kStopFile = "/failover-pair-stop";
 
 std::string netnsOf(const std::string& pid) {
@@ -89,13 +92,6 @@ bool configure(const char* address) {
            ip({"route", "add", "224.0.0.0/4", "dev", "enp1s0"});
 }
 
-std::string keyOf(const emu::Board& board) {
-    const auto id = board.readFile("/etc/machine-id");
-    return QCryptographicHash::hash(QByteArray::fromStdString(id.value_or("")).trimmed(), QCryptographicHash::Md5)
-        .toHex()
-        .toStdString();
-}
-
 // The desktop end of the loopback link: the notices the service sends.
 class DesktopEnd {
 public:
@@ -132,7 +128,10 @@ private:
 
 class Observer {
 public:
-    Observer(emu::Board a, std::string keyB) : a_(std::move(a)), keyB_(std::move(keyB)) {}
+    // scale: the service's intervals are this many times shorter; each wait
+    // is bounded in proportion.
+    Observer(emu::Board a, std::string keyB, int scale)
+        : a_(std::move(a)), keyB_(std::move(keyB)), bound_(std::max(60, 240 / scale)) {}
 
     void poll() {
         QCoreApplication::processEvents();
@@ -165,8 +164,8 @@ public:
     }
 
     // Polls until done() or the bound; false on the bound.
-    bool until(const std::function<bool()>& done, std::chrono::seconds bound = 60s) {
-        const auto end = std::chrono::steady_clock::now() + bound;
+    bool until(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + bound_;
         while (std::chrono::steady_clock::now() < end) {
             poll();
             if (done()) return true;
@@ -188,7 +187,12 @@ public:
     }
 
     void startRecording() { recording_ = true; }
-    void phase(const std::string& name) { add("phase " + name); }
+    void phase(const std::string& name) {
+        add("phase " + name);
+        const timespec t = platform::host().now(CLOCK_MONOTONIC);
+        phases_ += name + " " + std::to_string(t.tv_sec * 1000000000LL + t.tv_nsec) + "\n";
+        a_.writeFile(failoverpair::kPhasesFile, phases_);
+    }
     void add(const std::string& line) { events_.push_back(line); }
 
     const std::vector<std::string>& events() const { return events_; }
@@ -201,6 +205,7 @@ public:
 private:
     emu::Board a_;
     std::string keyB_;
+    std::chrono::seconds bound_;
     DesktopEnd desktop_;
     bool recording_ = false;
     int shown_ = -1;
@@ -208,12 +213,13 @@ private:
     int statusB_ = -1;
     bool netdown_ = false;
     std::vector<std::string> events_;
+    std::string phases_;
 };
 
-int runA(const emu::Board& a, const emu::Board& b) {
-    Observer o(a, keyOf(b));
+int runA(const emu::Board& a, const emu::Board& b, int scale) {
+    Observer o(a, failoverpair::keyOf(b), scale);
     if (!o.desktopOk()) return 7;
-    auto side = failoverpair::startFailoverSide(kScale);
+    auto side = failoverpair::startFailoverSide(scale);
     if (!side) return 7;
     const auto setHpdInB = [&](bool in) { emu::wmi::update(b, [in](emu::wmi::State& s) { s.ports[0].hpdIn = in; }); };
 
@@ -243,7 +249,7 @@ int runA(const emu::Board& a, const emu::Board& b) {
 }
 
 int first(char** argv) {
-    const std::string testNs = argv[2], boardB = argv[4], nsrun = argv[5];
+    const std::string testNs = argv[2], boardB = argv[4], nsrun = argv[5], scale = argv[6];
     ::setenv(emu::kTreeEnv, argv[3], 1);
     if (!freshNamespace({testNs})) return 3;
     const auto a = emu::Board::open(argv[3]);
@@ -255,14 +261,14 @@ int first(char** argv) {
     platform::RunResult second;
     std::thread peer([&] {
         platform::RunOptions o;
-        o.timeout = 240s;
+        o.timeout = 600s;
         second = platform::spawnAndCapture({nsrun, "--hostname", "player-b", self, "second", testNs, ownNs,
-                                            std::to_string(::getpid()), boardB},
+                                            std::to_string(::getpid()), boardB, scale},
                                            o);
     });
     int rc = 6;
     if (waitForLink(false)) rc = configure("10.200.0.1/24") ? (waitForLink(true) ? 0 : 6) : 5;
-    if (rc == 0) rc = runA(*a, *b);
+    if (rc == 0) rc = runA(*a, *b, std::max(1, std::atoi(scale.c_str())));
     std::FILE* stop = std::fopen((boardB + kStopFile).c_str(), "w");
     if (stop) std::fclose(stop);
     peer.join();
@@ -273,6 +279,7 @@ int first(char** argv) {
 
 int second(char** argv) {
     const std::string testNs = argv[2], firstNs = argv[3], firstPid = argv[4], boardB = argv[5];
+    const int scale = std::max(1, std::atoi(argv[6]));
     ::setenv(emu::kTreeEnv, boardB.c_str(), 1);
     if (!freshNamespace({testNs, firstNs})) return 3;
     const std::string target = netnsOf(firstPid);
@@ -281,10 +288,10 @@ int second(char** argv) {
         !configure("10.200.0.2/24"))
         return 5;
     if (!waitForLink(true)) return 6;
-    auto side = failoverpair::startFailoverSide(kScale);
+    auto side = failoverpair::startFailoverSide(scale);
     if (!side) return 7;
-    // Runs until the first device is done, at most four minutes.
-    const auto end = std::chrono::steady_clock::now() + 230s;
+    // Runs until the first device is done, at most ten minutes.
+    const auto end = std::chrono::steady_clock::now() + 590s;
     while (!std::filesystem::exists(boardB + kStopFile) && std::chrono::steady_clock::now() < end) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(10ms);
@@ -297,8 +304,8 @@ int second(char** argv) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "first" && argc == 6) return first(argv);
-    if (mode == "second" && argc == 6) return second(argv);
+    if (mode == "first" && argc == 7) return first(argv);
+    if (mode == "second" && argc == 7) return second(argv);
     std::fprintf(stderr, "usage: see the head of failover_pair_probe.cpp\n");
     return 2;
 }
