@@ -19,7 +19,9 @@ class PlayerFailoverController : public QObject {
     Q_OBJECT
 
 public:
-    // The service's, made on first use; not to be deleted.
+    // The service's, made on first use on the service's controllers; not to
+    // be deleted. Making it also plugs the pairing controller into the WMI
+    // controller and discovery (plugFailoverPeers).
     static PlayerFailoverController* getInst();
 
     // Connects discovery's list signal to the pairing controller (direct).
