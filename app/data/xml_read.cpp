@@ -66,10 +66,11 @@ bool XMLReadWriteController::readAdvancedSettings() {
 
 bool XMLReadWriteController::readList(Type type) {
     const ListFiles* files = listFiles(type);
+    const QString path = getXMLFileName(type);
     if (!fileExist(type)) return restoreAndReboot(type);
     QByteArray list;
     const Check entryTemplate = checkFile(type, files->templateSchema, programPath(files->entryTemplate));
-    const Check listCheck = checkFile(type, files->listSchema, programPath(files->list), &list);
+    const Check listCheck = checkFile(type, files->listSchema, path, &list);
     if (entryTemplate == Check::Unchecked || listCheck == Check::Unchecked) return false;
     if (entryTemplate == Check::Invalid || listCheck == Check::Invalid) {
         if (type == XMLFileType::WDT_APPLICATION)
