@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(States, SecondaryConnect,
                          ::testing::Values(SecondaryCase{1, {"ui 5", "wizard second connected"}, 5},
                                            SecondaryCase{6, {"ui 6", "wizard second connected"}, 6},
                                            SecondaryCase{3, {"ui 6", "wizard second connected"}, 6},
-                                           SecondaryCase{0, {"wizard second connected"}, 1}));
+                                           SecondaryCase{0, {"wizard second connected"}, 1}),
+                         [](const ::testing::TestParamInfo<SecondaryCase>& info) {
+                             return "State" + std::to_string(info.param.configurationState);
+                         });
 
 TEST_F(PortManager, PersistentModeRequests) {
     setPorts(true, true);
