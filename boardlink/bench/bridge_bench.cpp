@@ -3,7 +3,8 @@
 // of a request and a reply of the same sizes over two message queues
 // between two processes. Then the daemon's resident memory right after its
 // start and after many calls from several client processes, and the CPU
-// time it uses over an idle period with clients registered. The daemon runs
+// time it uses per bridge round trip and over an idle period with clients
+// registered. The daemon runs
 // at the default log level on an emulated model board the benchmark makes;
 // run it inside boardemu-nsrun (private queues):
 //   boardemu-nsrun build/release/boardlink/boardlink_bench

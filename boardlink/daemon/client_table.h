@@ -13,9 +13,9 @@ namespace boardlink::daemon {
 
 struct Client {
     int pid = 0;
-    uid_t owner = 0;       // the process's user: the owner its queues must have
-    int requestFd = -1;    // its request queue, read-only, non-blocking
-    int processFd = -1;    // pidfd of the process
+    uid_t owner = 0;     // the process's user: the owner its queues must have
+    int requestFd = -1;  // its request queue, read-only, non-blocking
+    int processFd = -1;  // pidfd of the process
     // Its reply queue, write-only, non-blocking: the very queue whose owner
     // and mode were checked at registration, so a queue put in its place
     // under the same name later never gets a reply.
