@@ -7,6 +7,10 @@
 
 #include "server_monitor_struct.h"
 
+namespace data {
+class XMLReadWriteController;
+}
+
 namespace serverMonitor {
 
 class ServerListStore {
@@ -20,7 +24,19 @@ public:
     virtual bool write() = 0;
 };
 
-// The process's settings store.
+// The server list of a settings store (file type 8).
+class XmlServerList : public ServerListStore {
+public:
+    explicit XmlServerList(data::XMLReadWriteController& store) : store_(store) {}
+    QList<ServerMonitorStruct> servers() const override;
+    void setServers(const QList<ServerMonitorStruct>& servers) override;
+    bool write() override;
+
+private:
+    data::XMLReadWriteController& store_;
+};
+
+// The server list of the process's settings store.
 ServerListStore& settingsStoreServerList();
 
 }  // namespace serverMonitor

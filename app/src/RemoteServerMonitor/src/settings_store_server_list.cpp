@@ -1,26 +1,17 @@
-// The server list in the desktop program's settings store.
+#include "XMLReadWriteController.h"
 #include "server_list_store.h"
 
 namespace serverMonitor {
 
-namespace {
+QList<ServerMonitorStruct> XmlServerList::servers() const { return store_.getXMLServerData(); }
 
-// Until the settings store is linked: a list kept in memory only.
-class MemoryServerList : public ServerListStore {
-public:
-    QList<ServerMonitorStruct> servers() const override { return list_; }
-    void setServers(const QList<ServerMonitorStruct>& servers) override { list_ = servers; }
-    bool write() override { return false; }
+void XmlServerList::setServers(const QList<ServerMonitorStruct>& servers) { store_.setXmlServerData(servers); }
 
-private:
-    QList<ServerMonitorStruct> list_;
-};
-
-}  // namespace
+bool XmlServerList::write() { return store_.writeXML(XMLFileType::SERVER_MONITOR); }
 
 ServerListStore& settingsStoreServerList() {
-    static MemoryServerList store;
-    return store;
+    static XmlServerList list(*data::XMLReadWriteController::Inst());
+    return list;
 }
 
 }  // namespace serverMonitor
