@@ -7,10 +7,12 @@
 //
 // Per kind (HTTP 200, TCP listener, closed port, unreachable address) it
 // reports the slowest single check of that kind run alone (c), the checks
-// per second of the loaded worker and each server's period between two
-// checks. Goal: period <= 1.1 x (31 ticks + c). Checks queued one per CPU
+// per second of the loaded worker and each server's period between its
+// second and third check (a server found unreachable is checked again at
+// the next tick once, so the first period is not the steady one). Goal:
+// period <= 1.1 x (31 ticks + c). Checks queued one per CPU
 // would take about fifteen / CPUs times as long per tick.
-// --short: a 20 ms tick and an interval of 2, two periods, no unreachable
+// --short: a 20 ms tick and an interval of 2, no unreachable
 // address (a test runs it so; no timing is judged there).
 #include <unistd.h>
 
@@ -95,7 +97,7 @@ bool startPeer(QProcess& peer) {
 struct Run {
     double slowestAlone = 0;  // s
     double checksPerSecond = 0;
-    std::vector<double> periods;  // s, one per server (the longest seen)
+    std::vector<double> periods;  // s, one per server: between its last two checks
 };
 
 Run measure(const Kind& kind, milliseconds tick, int interval, int periods) {
@@ -157,10 +159,7 @@ Run measure(const Kind& kind, milliseconds tick, int interval, int periods) {
     size_t checks = 0;
     for (auto& [key, times] : starts) {
         checks += times.size();
-        double longest = 0;
-        for (size_t i = 1; i < times.size(); ++i)
-            longest = std::max(longest, duration<double>(times[i] - times[i - 1]).count());
-        run.periods.push_back(longest);
+        run.periods.push_back(duration<double>(times.back() - times[times.size() - 2]).count());
     }
     run.checksPerSecond = checks / elapsed;
     return run;
@@ -197,7 +196,7 @@ int main(int argc, char** argv) {
     std::printf("%-20s %10s %12s %12s %12s %8s\n", "kind", "c (s)", "checks/s", "period max", "goal", "");
     int over = 0;
     for (const Kind& kind : kinds) {
-        const Run r = measure(kind, tick, interval, shortRun ? 2 : 1);
+        const Run r = measure(kind, tick, interval, 2);
         const double longest = *std::max_element(r.periods.begin(), r.periods.end());
         const double goal = 1.1 * ((interval + 1) * duration<double>(tick).count() + r.slowestAlone);
         const bool ok = longest <= goal;
