@@ -151,7 +151,11 @@ bool ServerMonitor::isPingAvailableFromSourceIp(const QString& sourceIp, const Q
 }
 
 void ServerMonitor::extractIpAddressAndPort(const QString& text, QString& ip, int& port) {
-    static const QRegularExpression pattern(QStringLiteral(R"re((\b(?:\d{1,3}\.){3}\d{1,3}\b)(?::(\d+))?)re"));
+    static const QRegularExpression pattern = [] {
+        QRegularExpression p(QStringLiteral(R"re((\b(?:\d{1,3}\.){3}\d{1,3}\b)(?::(\d+))?)re"));
+        p.optimize();  // before any pool thread matches
+        return p;
+    }();
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch()) return;
     ip = match.captured(1);

@@ -31,7 +31,11 @@ ServerMonitorManager::ServerMonitorManager(ServerListStore& store, QObject* pare
       plainIpv4_(QString::fromLatin1(kPlainIpv4)),
       webAddress_(QString::fromLatin1(kWebAddress)),
       webIpv4_(QString::fromLatin1(kWebIpv4)),
-      ipv4WithPort_(QString::fromLatin1(kIpv4WithPort)) {}
+      ipv4WithPort_(QString::fromLatin1(kIpv4WithPort)) {
+    // Compiled here, once: the worker's checks match from pool threads.
+    for (const QRegularExpression* pattern : {&plainIpv4_, &webAddress_, &webIpv4_, &ipv4WithPort_})
+        pattern->optimize();
+}
 
 void ServerMonitorManager::setServerMonitor(ServerMonitor* worker) { worker_ = worker; }
 
