@@ -12,16 +12,12 @@
 #include "heartbeat_controller.h"
 #include "multicast_message_controller.h"
 #include "wmi/wmi_controller.h"
+#include "wmi_disable_request.h"
 
 namespace src {
-namespace {
 
 using Keeper = WatchDogTimer::WatchDogTimerController;
 
-// The WMI controller's switch-off before the restart after a display-mode
-// change. A reference argument cannot be queued, so the request carries
-// copies of the settings and the directory and has an answer record of its
-// own; in the keeper's thread it runs at once, before the restart.
 void connectWmiDisableRequest(WmiC::WmiController* wmi, Keeper* keeper) {
     QObject::connect(
         wmi, &WmiC::WmiController::notifyDisable_watchdog_timer, keeper,
@@ -39,8 +35,6 @@ void connectWmiDisableRequest(WmiC::WmiController* wmi, Keeper* keeper) {
         },
         Qt::DirectConnection);
 }
-
-}  // namespace
 
 void WDTMain::makeConnection(bool failoverCapable) {
     using R = ipc::IPCMessageReceiver;
