@@ -1,7 +1,11 @@
 // guardservice's start on the boards of its table and off it.
 #include <signal.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <regex>
 
 #include "emu/wdt_device.h"
@@ -53,6 +57,31 @@ TEST_F(UnsupportedBoard, ExitsWithZeroAfterWritingTheFlagsAllOff) {
     EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), off), std::sregex_iterator()), 7) << text;
     EXPECT_EQ(text.find("=\"1\""), std::string::npos) << text;
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+// The log folder is open to every user (the desktop program logs there
+// too) but sticky, set on the folder alone through the platform layer.
+TEST_F(UnsupportedBoard, LogFolderIsStickyAndWritableByAll) {
+    board().mkdirs(programDir() + "/logs");
+    board().writeFile(programDir() + "/logs/panelapp_Log_2026_01_01__00_00_00.txt", "x\n", 0600);
+    ServiceProcess service(board());
+    EXPECT_EQ(service.wait(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat((board().root() + programDir() + "/logs").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 01777u);
+    ASSERT_EQ(::stat((board().root() + programDir() + "/logs/panelapp_Log_2026_01_01__00_00_00.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    for (const auto& call : board().toolCalls()) EXPECT_NE(call.front(), "chmod");
+}
+
+TEST(GuardServiceUnit, IsNeverEnabledAndRestartsOnlyOnFailure) {
+    std::ifstream in(GUARDSERVICE_UNIT_FILE);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string unit = text.str();
+    EXPECT_NE(unit.find("\nExecStart=" + programDir() + "/guardservice\n"), std::string::npos) << unit;
+    EXPECT_NE(unit.find("\nRestart=on-failure\n"), std::string::npos) << unit;
+    EXPECT_EQ(unit.find("Restart=always"), std::string::npos) << unit;
 }
 
 class FailoverBoardTest : public GuardServiceTest {
