@@ -9,10 +9,24 @@
 #include "WatchDogTimerController.h"
 #include "XMLReadWriteControllerbase.h"
 #include "address_refresh.h"
+#include "hdmi_port_manager.h"
+#include "kyb_pairing_controller.h"
+#include "player_failover_controller.h"
 #include "common/program_directory.h"
 #include "wmi/wmi_controller.h"
 
 namespace src {
+namespace {
+
+// The desktop's device list is the pairing controller's.
+class PairingListSource : public ipc::KybListSource {
+public:
+    QList<ConfigKYBDetail> getKybInfoList() override {
+        return playerfailover::KYBPairingController::getInst()->getKybInfoList();
+    }
+};
+
+}  // namespace
 
 WDTMain* WDTMain::instance_ = nullptr;
 
@@ -76,11 +90,16 @@ WDTMain::WDTMain() {
         connect(wizardThread_, &QThread::started, wizardSocket_, &ipc::ConfigToolSocket::initiateSocket);
         connect(wizardThread_, &QThread::finished, wizardSocket_, &QObject::deleteLater);
         connect(wizardSocket_, &QObject::destroyed, this, [this] { wizardSocket_ = nullptr; }, Qt::DirectConnection);
+        failover_ = playerfailover::PlayerFailoverController::getInst();
+        failover_->init();
+        portManager_ = new HDMIPortManager();
     }
 
     alive_ = serviceheartbeat::serviceheartbeatController::getInst();
     alive_->startserviceheartbeat();
 
+    kybList_ = std::make_unique<PairingListSource>();
+    receiver_.setKybListSource(kybList_.get());
     refreshTargets_ = std::make_unique<ServiceRefreshTargets>(failover != 0);
     addressWatch_ = networkMonitor::networkMonitorController::getInst();
     addressWatch_->setRefreshTargets(refreshTargets_.get());
@@ -102,6 +121,10 @@ WDTMain::~WDTMain() {
     if (wmi_) wmi_->StopWMICallThread();
     if (alive_) alive_->stopserviceheartbeat();
     if (addressWatch_) addressWatch_->setRefreshTargets(nullptr);
+    // The WMI worker calls the port manager directly: it has ended above.
+    delete portManager_;
+    portManager_ = nullptr;
+    receiver_.setKybListSource(nullptr);
 
     addressWatch_.reset();
     alive_.reset();

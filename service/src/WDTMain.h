@@ -14,6 +14,7 @@
 #include "common/advanced_status.h"
 
 class QThread;
+class HDMIPortManager;
 
 namespace ipc {
 class ConfigToolSocket;
@@ -30,6 +31,9 @@ class serviceheartbeatController;
 namespace networkMonitor {
 class networkMonitorController;
 class RefreshTargets;
+}
+namespace playerfailover {
+class PlayerFailoverController;
 }
 
 namespace src {
@@ -71,10 +75,13 @@ private:
     ipc::IPCMessageReceiver receiver_;
     ipc::IPCSocketSender sender_;
     std::shared_ptr<WatchDogTimer::WatchDogTimerController> keeper_;
+    playerfailover::PlayerFailoverController* failover_ = nullptr;  // the process's, not owned
+    HDMIPortManager* portManager_ = nullptr;
     std::shared_ptr<WmiC::WmiController> wmi_;
     std::shared_ptr<serviceheartbeat::serviceheartbeatController> alive_;
     std::shared_ptr<networkMonitor::networkMonitorController> addressWatch_;
     std::unique_ptr<networkMonitor::RefreshTargets> refreshTargets_;
+    std::unique_ptr<ipc::KybListSource> kybList_;
     bool driverAvailable_ = true;
     bool platformCapable_ = false;
 };

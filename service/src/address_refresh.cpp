@@ -3,6 +3,7 @@
 #include "XMLReadWriteControllerbase.h"
 #include "heartbeat_controller.h"
 #include "kyb_edid_info.h"
+#include "kyb_pairing_controller.h"
 #include "multicast_message_controller.h"
 
 namespace src {
@@ -25,6 +26,6 @@ int ServiceRefreshTargets::connectedPortBits() { return playerfailover::KYBEDIDI
 
 void ServiceRefreshTargets::heartbeatInit(int connectedPorts) { heartbeat::HeartBeatController::getInst()->init(connectedPorts); }
 
-void ServiceRefreshTargets::pairingIpRefresh() {}
+void ServiceRefreshTargets::pairingIpRefresh() { playerfailover::KYBPairingController::getInst()->kybIpRefresh(); }
 
 }  // namespace src

@@ -9,8 +9,11 @@
 #include "PFOWizardTool/ConfigToolSocket.h"
 #include "WDTMain.h"
 #include "WatchDogTimerController.h"
+#include "hdmi_port_manager.h"
 #include "heartbeat_controller.h"
+#include "kyb_pairing_controller.h"
 #include "multicast_message_controller.h"
+#include "player_failover_controller.h"
 #include "wmi/wmi_controller.h"
 #include "wmi_disable_request.h"
 
@@ -42,6 +45,9 @@ void WDTMain::makeConnection(bool failoverCapable) {
     using W = WmiC::WmiController;
     using H = heartbeat::HeartBeatController;
     using D = multicast::MulticastMessageController;
+    using P = HDMIPortManager;
+    using F = playerfailover::PlayerFailoverController;
+    using K = playerfailover::KYBPairingController;
     R* receiver = &receiver_;
     S* sender = &sender_;
     W* wmi = wmi_.get();
@@ -65,7 +71,8 @@ void WDTMain::makeConnection(bool failoverCapable) {
         connect(this, &WDTMain::notifyDisable_watchdog_timer, keeper, &Keeper::disable_watchdog_timer);
         connectWmiDisableRequest(wmi, keeper);
     }
-    // 9 to 27
+    // 8 to 27
+    connect(K::getInst(), &K::notifyKybListChanged, receiver, &R::setKYBListChanged);
     connect(heartbeat, &H::notifyHeartBeatSenderIPlist, receiver, &R::heartBeatSenderIpList);
     connect(heartbeat, &H::notifyHeartBeatMonitoringIPlist, receiver, &R::heartBeatMonitorList);
     connect(receiver, &R::getHeartBeatSenderList, heartbeat, &H::getHeartBeatSenderList);
@@ -90,12 +97,30 @@ void WDTMain::makeConnection(bool failoverCapable) {
                         &R::signalCompatiblityToApplication, &R::signalSendStateRecFromConfigTool})
         connect(receiver, signal, sender, &S::sendDataResponse, direct);
     // 28 to 47: only where the wizard link and the failover controllers run.
-    if (failoverCapable && wizardSocket_) {
+    if (failoverCapable && wizardSocket_ && portManager_ && failover_) {
+        P* ports = portManager_;
         connect(wizardSocket_, &ipc::ConfigToolSocket::notifyMessageReceived, receiver, &R::parseConfigToolMessage,
                 direct);
         connect(receiver, &R::sendAckToConfigTool, wizardSocket_, &ipc::ConfigToolSocket::sendDataToSocket, direct);
         connect(receiver, &R::sendAckMessageToConfigTool, wizardSocket_, &ipc::ConfigToolSocket::sendDataToSocket,
                 direct);
+        connect(receiver, &R::notifyToStartPortStatus, ports, &P::StartPortStatus);
+        connect(ports, &P::notifyPortOpertionOnUi, receiver, &R::hdmiPortManagerOperation, direct);
+        connect(ports, &P::notifySecondPortConnectedToWizard, receiver, &R::hdmiSecondPortConnectionToConfigTool);
+        connect(ports, &P::notifySecondPortdisonnectedToWizard, receiver, &R::hdmiSecondPortdisconnectionToConfigTool);
+        connect(ports, &P::notifyPrimaryPortConnectedToWizard, receiver, &R::hdmiPrimaryPortConnectionToConfigTool);
+        connect(ports, &P::notifyConfigToolStateChanged, sender, &S::ConfigToolStatusUpdate, direct);
+        connect(receiver, &R::notifyPrimaryEdidReceived, ports, &P::setPrimaryEdid);
+        connect(receiver, &R::notifySecondaryEdidReceived, ports, &P::setSecondaryEdid);
+        connect(receiver, &R::signalSetPairedInfoOnConfigurationEnd, ports, &P::slotSetPairedInfoOnConfigurationEnd);
+        connect(receiver, &R::notifyStateMessageReceived, ports, &P::setKybConfigurationState);
+        connect(wmi, &W::notifyPortManagerToStartPortStatus, ports, &P::StartPortStatus, direct);
+        connect(wmi, &W::notifyhpdInOutPortStatusChanged, ports, &P::SetMulticastCurrentPortStatus, direct);
+        connect(receiver, &R::notifyPlayerFailoverSettingChange, failover_, &F::onPlayerFailoverSettingChange);
+        connect(ports, &P::notifyPlayerFailoverStart, failover_, &F::onPlayerFailoverSettingChange);
+        connect(ports, &P::notifyFetchPrimaryDisplayDevice, receiver, &R::FetchPrimaryDisplayDeviceID, direct);
+        connect(ports, &P::notifySetPrimaryDisplay, receiver, &R::setPrimaryDisplay, direct);
+        connect(failover_, &F::notifyClearMulticastList, discovery, &D::clearMulticastList);
     }
     // 48 to 52
     connect(receiver, &R::notifyPortOperation, sender, &S::sendDataResponse, direct);

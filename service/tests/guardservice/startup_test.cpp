@@ -155,6 +155,12 @@ TEST_P(SupportedBoard, AnswersAndSendsAliveNotices) {
     ASSERT_TRUE(version);
     EXPECT_EQ(std::string(version->payload.begin(), version->payload.end()), "5.0.0.4");
 
+    // The desktop's failover switch acts only where failover runs.
+    desktop->send(0x30000005, intPayload(1));
+    desktop->send(0x10000004);
+    ASSERT_TRUE(desktop->waitFor(0x10000004));
+    EXPECT_EQ(logged(board(), "Player Failover enabled from Application"), row.failover);
+
     wizard->send(int32_t(0x90000008u), intPayload(1), 7);
     if (row.failover) {
         auto answer = wizard->waitFor(int32_t(0x90000008u));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "emu/shutdown.h"
 #include "emu/wdt_device.h"
 #include "guardservice_test_support.h"
 
@@ -104,6 +105,27 @@ TEST_F(StopTest, SigtermWhileNoticesAndWmiResultsAreInFlight) {
         EXPECT_EQ(log.back().text, "Service stopped");
         EXPECT_FALSE(emu::wdt::state(board()).running);
     }
+}
+
+// The wizard asks for persistent display mode: the WMI worker's display-mode
+// change (506) succeeds, and the watchdog is off before the restart.
+TEST_F(StopTest, ADisableRequestFromTheWmiWorkerStopsTheWatchdogBeforeTheRestart) {
+    setBiosVersion(board(), "KYBM1.0.12");
+    writeAdvanced(board(), 0, 1, 30);
+    auto wizard = wizardEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(emu::wdt::state(board()).running);
+    wizard->send(int32_t(0x90000001u), intPayload(4), 1);  // persistent display on
+    ASSERT_TRUE(eventually([&] { return emu::shutdown::scheduled(board()).has_value(); }, std::chrono::seconds(90)));
+    EXPECT_EQ(emu::shutdown::scheduled(board()), "reboot now");
+    const auto numbers = requestNumbers();
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), unsigned(emu::wdt::kStop)), numbers.end());
+    EXPECT_FALSE(emu::wdt::state(board()).running);
+    EXPECT_TRUE(logged(board(), "SUCCESS - Able to execute Display emulation mode by SW call"));
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }
 
 }  // namespace
