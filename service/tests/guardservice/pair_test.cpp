@@ -4,55 +4,29 @@
 // input unplugged: A shows port 2 once and keeps it; B back: port 1 once.
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "emu/firewall.h"
 #include "emu/profiles.h"
-#include "emu/wmi_device.h"
+#include "failover_boards.h"
 #include "guardservice_test_support.h"
 #include "platform/process.h"
 
 namespace gstest {
 namespace {
 
-std::string keyOf(const emu::Board& board) {
-    const auto id = board.readFile("/etc/machine-id");
-    return QCryptographicHash::hash(QByteArray::fromStdString(id.value_or("")).trimmed(), QCryptographicHash::Md5)
-        .toHex()
-        .toStdString();
-}
-
-// Failover on and configured, the pair table of both, a display id of its
-// own, the WMI device in persistent display mode; the watchdog off.
-void prepare(const emu::Board& board, const std::string& display, const std::string& ownKey,
-             const std::string& partnerKey) {
-    installProgramFolder(board);
-    const std::string dir = programDir();
-    setBiosVersion(board, "KYBM1.0.12");
-    writeAdvanced(board, 1, 0, 60, 1);
-    board.writeFile(dir + "/KybState.settings.xml",
-                    "<KybConfigurationSetting CurrentKybDisplayState=\"4\" CurrentKybState=\"6\" ConfigStatus=\"0\"/>\n");
-    board.writeFile(dir + "/PairedInfoDetails.xml",
-                    "<ConfiguredKYBKeysDetails>"
-                    "<PairedKYBsDetailTag SelfKybKey=\"" + ownKey + "\" PairedKYBKey=\"" + partnerKey + "\"/>"
-                    "<PairedKYBsDetailTag SelfKybKey=\"" + partnerKey + "\" PairedKYBKey=\"" + ownKey + "\"/>"
-                    "</ConfiguredKYBKeysDetails>\n");
-    board.writeFile(dir + "/EDID.settings.xml",
-                    "<EDIDInfo><Detail manufacture_name=\"ACM\" EDID=\"" + display + "\"/></EDIDInfo>\n");
-    emu::wmi::update(board, [](emu::wmi::State& s) { s.emulationMode = 3; });
-}
-
 TEST(GuardServicePair, SilentPartnerMovesTheDisplayToPortTwoAndBack) {
     char own[128] = {};
     ASSERT_GT(::readlink("/proc/self/ns/net", own, sizeof own - 1), 0);
     const auto a = emu::createTemporaryBoard("failover");
     const auto b = emu::createTemporaryBoard("failover");
-    const std::string ka = keyOf(a), kb = keyOf(b);
-    ASSERT_NE(ka, kb);
-    prepare(a, "PANEL-A", ka, kb);
-    prepare(b, "PANEL-B", kb, ka);
+    ASSERT_NE(failoverpair::keyOf(a), failoverpair::keyOf(b));
+    // The pair the failover tests use, each board's program folder as
+    // installed (the firewall placeholder too).
+    failoverpair::preparePair(a, b, SERVICE_CONFIG_DIR);
+    for (const auto* board : {&a, &b}) emu::firewall::placeScript(*board, programDir());
     platform::RunOptions o;
     o.timeout = std::chrono::seconds(450);
     const std::string lsan = std::string("suppressions=") + SERVICE_LSAN_SUPPRESSIONS;

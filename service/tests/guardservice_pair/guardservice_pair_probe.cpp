@@ -32,12 +32,11 @@
 #include <thread>
 #include <vector>
 
-#include <QCryptographicHash>
-
 #include "common/net_interfaces.h"
 #include "common/paired_info.h"
 #include "emu/board.h"
 #include "emu/wmi_device.h"
+#include "failover_boards.h"
 #include "platform/process.h"
 
 namespace {
@@ -128,13 +127,6 @@ private:
     bool stopped_ = false;
 };
 
-std::string keyOf(const emu::Board& board) {
-    const auto id = board.readFile("/etc/machine-id");
-    return QCryptographicHash::hash(QByteArray::fromStdString(id.value_or("")).trimmed(), QCryptographicHash::Md5)
-        .toHex()
-        .toStdString();
-}
-
 // The desktop end of A's loopback link: the heartbeat monitor notices
 // (0x40000003) tell whether A hears B.
 class DesktopEnd {
@@ -221,7 +213,7 @@ private:
 // Ready when A shows port 1 and hears B; then the two steps.
 int runA(const emu::Board& a, const emu::Board& b, DesktopEnd& desktop, Service& service) {
     Observer o(a);
-    const std::string keyB = keyOf(b);
+    const std::string keyB = failoverpair::keyOf(b);
     const auto setHpdInB = [&](bool in) { emu::wmi::update(b, [in](emu::wmi::State& s) { s.ports[0].hpdIn = in; }); };
     if (!o.until([&] { return o.shown() == 1 && desktop.statusOf(keyB) == 1; })) {
         std::fprintf(stderr, "not ready: shown %d, status of B %d\n", o.shown(), desktop.statusOf(keyB));
