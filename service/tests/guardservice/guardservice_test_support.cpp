@@ -226,6 +226,16 @@ std::optional<Reply> UdpEnd::waitFor(int32_t code, std::chrono::milliseconds pat
     return std::nullopt;
 }
 
+bool wizardLinkUp(UdpEnd& wizard) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    int32_t sequence = 1000;
+    while (std::chrono::steady_clock::now() < until) {
+        wizard.send(int32_t(0x90000008u), intPayload(1), ++sequence);
+        if (wizard.waitFor(int32_t(0x90000008u), std::chrono::milliseconds(500))) return true;
+    }
+    return false;
+}
+
 std::vector<char> intPayload(int32_t value) {
     std::vector<char> p(4);
     std::memcpy(p.data(), &value, 4);

@@ -103,6 +103,10 @@ inline std::unique_ptr<UdpEnd> desktopEnd() { return std::make_unique<UdpEnd>(90
 // The pairing wizard's end of the wizard link.
 inline std::unique_ptr<UdpEnd> wizardEnd() { return std::make_unique<UdpEnd>(9089, 9088, true); }
 
+// The wizard link binds its port on its own thread after the start: asks
+// the compatibility check (0x90000008) until it is answered.
+bool wizardLinkUp(UdpEnd& wizard);
+
 // The advanced-settings block of the desktop's 0x30000002 and 0x30000006.
 std::vector<char> advancedBlock(int showStartup, int enableWdt, int timeout);
 std::vector<char> intPayload(int32_t value);

@@ -161,12 +161,14 @@ TEST_P(SupportedBoard, AnswersAndSendsAliveNotices) {
     ASSERT_TRUE(desktop->waitFor(0x10000004));
     EXPECT_EQ(logged(board(), "Player Failover enabled from Application"), row.failover);
 
-    wizard->send(int32_t(0x90000008u), intPayload(1), 7);
     if (row.failover) {
+        ASSERT_TRUE(wizardLinkUp(*wizard));
+        wizard->send(int32_t(0x90000008u), intPayload(1), 7);
         auto answer = wizard->waitFor(int32_t(0x90000008u));
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->sequence, 7);
     } else {
+        wizard->send(int32_t(0x90000008u), intPayload(1), 7);
         // Nobody listens on 9088: the version answer sent after shows the
         // service has had its chance.
         desktop->send(0x10000004);

@@ -116,6 +116,7 @@ TEST_F(StopTest, ADisableRequestFromTheWmiWorkerStopsTheWatchdogBeforeTheRestart
     ServiceProcess service(board());
     ASSERT_TRUE(waitForLog(board(), "End"));
     ASSERT_TRUE(emu::wdt::state(board()).running);
+    ASSERT_TRUE(wizardLinkUp(*wizard));
     wizard->send(int32_t(0x90000001u), intPayload(4), 1);  // persistent display on
     ASSERT_TRUE(eventually([&] { return emu::shutdown::scheduled(board()).has_value(); }, std::chrono::seconds(90)));
     EXPECT_EQ(emu::shutdown::scheduled(board()), "reboot now");
