@@ -5,6 +5,7 @@
 #include "standins/cat.h"
 #include "standins/dmidecode.h"
 #include "standins/modprobe.h"
+#include "standins/reboot.h"
 #include "standins/shutdown.h"
 #include "standins/systemctl.h"
 
@@ -32,7 +33,7 @@ platform::RunResult exitWith(int code, std::string output, const std::string& er
 std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},           {"LTeskIotSetupMod", fwsetupToolStandIn}, {"dmidecode", dmidecodeStandIn},
-        {"modprobe", modprobeStandIn}, {"systemctl", systemctlStandIn}, {"shutdown", shutdownStandIn},
+        {"modprobe", modprobeStandIn}, {"systemctl", systemctlStandIn}, {"shutdown", shutdownStandIn}, {"reboot", rebootStandIn},
     };
 }
 
