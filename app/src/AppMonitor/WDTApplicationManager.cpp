@@ -1,5 +1,6 @@
 #include "WDTApplicationManager.h"
 
+#include <QDebug>
 #include <QtGlobal>
 #include <cstdarg>
 #include <cstdio>

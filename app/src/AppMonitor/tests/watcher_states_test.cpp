@@ -27,7 +27,9 @@ TEST_F(StatesTest, OneProcessOfEachKind) {
     for (const auto& c : cases) {
         place(c.name);
         pid_t pid = start(c.name, c.args);
-        if (c.kernelState != 'R') ASSERT_TRUE(waitForProcess(pid, c.kernelState, c.waitChannel)) << c.name;
+        if (c.kernelState != 'R') {
+            ASSERT_TRUE(waitForProcess(pid, c.kernelState, c.waitChannel)) << c.name;
+        }
         apps.push_back(record(c.name));
     }
     auto watcher = watch(apps);

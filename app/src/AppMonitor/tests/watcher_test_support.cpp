@@ -55,6 +55,9 @@ void WatcherTest::SetUp() {
     // never outside a namespace of the test's own.
     ASSERT_TRUE(inOwnPidNamespace()) << "run under boardemu-nsrun --pid";
     BoardTest::SetUp();
+    // The board's host is made now, while this is the only thread: making
+    // it changes the environment, which a concurrent start reads.
+    (void)platform::host().name();
     treeDir_ = board().root() + kAppDir;
     std::filesystem::create_directories(treeDir_);
 }
