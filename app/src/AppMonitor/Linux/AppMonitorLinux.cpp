@@ -108,6 +108,7 @@ void AppMonitorLinux::checkLoop() {
         }
         std::unique_lock<std::mutex> lock(wakeMutex_);
         wake_.wait_until(lock, passStart + kMinPass, [this] { return !checkRunning_; });
+        ++checkPasses_;
     }
 }
 

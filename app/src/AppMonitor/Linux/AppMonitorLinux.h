@@ -46,6 +46,8 @@ public:
     // Restart-loop passes finished so far, their restarts included (tests
     // wait on it after moving the clock).
     int restartPasses() const { return restartPasses_.load(); }
+    // Check-loop passes finished so far.
+    int checkPasses() const { return checkPasses_.load(); }
 
     static constexpr int kApplicationLimit = 5;
 
@@ -73,6 +75,7 @@ private:
     std::atomic<bool> checkRunning_{true};
     std::atomic<bool> restartRunning_{true};
     std::atomic<int> restartPasses_{0};
+    std::atomic<int> checkPasses_{0};
     // Wakes the loops when the watcher goes, and carries the hand-over of
     // a restart to the GUI thread.
     std::mutex wakeMutex_;

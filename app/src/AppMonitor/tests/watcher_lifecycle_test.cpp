@@ -61,6 +61,18 @@ TEST_F(LifecycleTest, StopMonitorAllSwitchesEveryRecord) {
     stop(watcher);
 }
 
+// Nothing to sample (no process, monitoring off): a pass still lasts the
+// sample's 200 ms instead of spinning.
+TEST_F(LifecycleTest, APassWithNothingToSampleStillTakesItsTime) {
+    auto watcher = watch({record("lc-absent"), record("lc-unwatched", 60, 0, false)});
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= 1; }));
+    const int first = watcher->checkPasses();
+    const auto begin = Clock::now();
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= first + 3; }));
+    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(2 * 200));
+    stop(watcher);
+}
+
 TEST_F(LifecycleTest, EndsPromptlyMidPass) {
     place("lc-mid");
     start("lc-mid", {"spin", "2"});

@@ -38,7 +38,7 @@ TEST_F(RestartTest, TimeOutRunsOnTheBoardClock) {
     pid_t hung = hang(*watcher, "rs-timeout", 1);
     advanceAndPass(*watcher, 55);
     EXPECT_EQ(startsOf("rs-timeout"), 0);
-    EXPECT_EQ(::kill(hung, 0), 0) << "killed before its time-out";
+    EXPECT_TRUE(alive(hung)) << "killed before its time-out";
     EXPECT_EQ(recordOf(*watcher, "rs-timeout").State, NOT_RESPONDING);
 
     advanceAndPass(*watcher, 6);
@@ -78,7 +78,7 @@ TEST_F(RestartTest, RecoveryDropsTheRestartAndKeepsTheCount) {
     start("rs-recover");  // a live one beside it: running again
     ASSERT_TRUE(waitForState(*watcher, "rs-recover", RUNNING));
     advanceAndPass(*watcher, 61);
-    EXPECT_EQ(::kill(hung, 0), 0);
+    EXPECT_TRUE(alive(hung));
     EXPECT_EQ(startsOf("rs-recover"), 0);
     EXPECT_EQ(reboots(), 0);
     EXPECT_EQ(recordOf(*watcher, "rs-recover").FailureCount, 1);
@@ -101,7 +101,7 @@ TEST_F(RestartTest, ANewFailureMaxResetsTheCountAndTheEpisode) {
     advanceAndPass(*watcher, 5);
     EXPECT_EQ(recordOf(*watcher, "rs-edit").FailureCount, 1);
     EXPECT_EQ(recordOf(*watcher, "rs-edit").FailureMax, 4);
-    EXPECT_EQ(::kill(hung, 0), 0);
+    EXPECT_TRUE(alive(hung));
     stop(watcher);
 }
 
@@ -129,7 +129,7 @@ TEST_F(RestartTest, NamesAreNeverCommandText) {
         EXPECT_EQ(startsOf(names[i]), 1);
         EXPECT_TRUE(waitForState(*watcher, names[i], RUNNING));
     }
-    EXPECT_EQ(::kill(decoy, 0), 0);
+    EXPECT_TRUE(alive(decoy));
     EXPECT_FALSE(std::filesystem::exists("y"));
     EXPECT_FALSE(std::filesystem::exists(treeDir_ + "/y"));
     stop(watcher);

@@ -101,6 +101,13 @@ int WatcherTest::reap(pid_t pid) {
     return status;
 }
 
+bool WatcherTest::alive(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == 0) return true;
+    children_.erase(std::remove(children_.begin(), children_.end(), pid), children_.end());
+    return false;
+}
+
 bool WatcherTest::endedBySigterm(pid_t pid) {
     int status = 0;
     bool ended = waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });

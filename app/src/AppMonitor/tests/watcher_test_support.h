@@ -37,6 +37,8 @@ protected:
     pid_t start(const std::string& name, const std::vector<std::string>& args = {});
     // Waits until the child pid has ended; its wait status.
     int reap(pid_t pid);
+    // The child has not ended (a zombie has: it is reaped then).
+    bool alive(pid_t pid);
     // True once the child ended by SIGTERM (reaped then).
     bool endedBySigterm(pid_t pid);
     // Waits until the kernel shows the process in this state / wait channel prefix.
