@@ -25,6 +25,7 @@ public:
 
     // The watcher is the model's; the manager only uses it (null: no watcher).
     void setAppMonitor(iAppMonitor* monitor) { monitor_ = monitor; }
+    iAppMonitor* appMonitor() const { return monitor_; }
 
 signals:
     void notifyStateChange();

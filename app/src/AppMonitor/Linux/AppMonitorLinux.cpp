@@ -74,6 +74,8 @@ AppMonitorLinux::~AppMonitorLinux() {
     std::lock_guard<std::mutex> lock(restartMutex_);
     qDeleteAll(pendingRestarts_);
     pendingRestarts_.clear();
+    // A list read-back still queued must not reach a watcher that is gone.
+    if (WDTApplicationManager::Inst()->appMonitor() == this) WDTApplicationManager::Inst()->setAppMonitor(nullptr);
 }
 
 QList<Wdt_Application> AppMonitorLinux::getAppsList() {

@@ -155,8 +155,14 @@ TEST_F(ManagerTest, PublishesTheWatchersFindings) {
     }
     EXPECT_EQ(lastList(lists).size(), 5);
     EXPECT_EQ(listFile().find("mg-more3"), std::string::npos);
-    manager->setAppMonitor(nullptr);
+
+    // A read-back still queued when the watcher goes finds no watcher.
+    const int listsBefore = lists.count();
+    WDTApplicationManager::StateChange();
     stop(watcher);
+    EXPECT_EQ(manager->appMonitor(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lists.count(), listsBefore);
 }
 
 std::mutex g_logMutex;
