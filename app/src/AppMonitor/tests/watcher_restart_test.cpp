@@ -33,6 +33,7 @@ protected:
 };
 
 TEST_F(RestartTest, TimeOutRunsOnTheBoardClock) {
+    LogCapture log;
     place("rs-timeout");
     auto watcher = watch({record("rs-timeout", 60)});
     pid_t hung = hang(*watcher, "rs-timeout", 1);
@@ -45,6 +46,7 @@ TEST_F(RestartTest, TimeOutRunsOnTheBoardClock) {
     EXPECT_TRUE(endedBySigterm(hung));
     ASSERT_TRUE(waitFor([&] { return relaunched("rs-timeout").size() == 1; }));
     EXPECT_EQ(startsOf("rs-timeout"), 1);
+    EXPECT_TRUE(log.contains("Restart rs-timeout Application name [0] - "));
     EXPECT_TRUE(waitForState(*watcher, "rs-timeout", RUNNING));
     EXPECT_EQ(recordOf(*watcher, "rs-timeout").FailureCount, 1);
     EXPECT_EQ(reboots(), 0);
@@ -69,6 +71,18 @@ TEST_F(RestartTest, RebootComesWithTheFailureMaxthEpisode) {
         EXPECT_EQ(startsOf(name), 2);
         stop(watcher);
     }
+}
+
+// A restart that finds no process to end says so, and still starts it.
+TEST_F(RestartTest, NothingToEndIsLoggedAsAFailure) {
+    LogCapture log;
+    place("rs-gone");
+    auto watcher = watch({});
+    watcher->RestartApplication(record("rs-gone"));
+    EXPECT_TRUE(log.contains("Restart rs-gone Application name [1] - "));
+    EXPECT_EQ(startsOf("rs-gone"), 1);
+    EXPECT_TRUE(waitFor([&] { return relaunched("rs-gone").size() == 1; }));
+    stop(watcher);
 }
 
 TEST_F(RestartTest, RecoveryDropsTheRestartAndKeepsTheCount) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "ProcessCheck.h"
@@ -38,6 +39,31 @@ bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeou
         QThread::msleep(5);
     }
     return true;
+}
+
+namespace {
+std::mutex g_logMutex;
+std::vector<std::string> g_log;
+QtMessageHandler g_previousHandler = nullptr;
+void catchLog(QtMsgType, const QMessageLogContext&, const QString& text) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_log.push_back(text.toStdString());
+}
+}  // namespace
+
+LogCapture::LogCapture() {
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_log.clear();
+    }
+    g_previousHandler = qInstallMessageHandler(catchLog);
+}
+
+LogCapture::~LogCapture() { qInstallMessageHandler(g_previousHandler); }
+
+bool LogCapture::contains(const std::string& line) const {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return std::find(g_log.begin(), g_log.end(), line) != g_log.end();
 }
 
 Wdt_Application record(const std::string& name, int timeOut, int failureMax, bool monitoring) {

@@ -24,6 +24,14 @@ inline const std::string kAppDir = "/usr/lib/Brivanta/watched";
 // Runs the Qt event loop until pred holds or the time is up.
 bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
+// Catches the program's log lines while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    bool contains(const std::string& line) const;
+};
+
 Wdt_Application record(const std::string& name, int timeOut = 60, int failureMax = 0, bool monitoring = true);
 
 class WatcherTest : public emu::testing::BoardTest {
