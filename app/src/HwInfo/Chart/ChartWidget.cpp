@@ -82,7 +82,14 @@ ChartWidget::~ChartWidget() { removeAllSeries(); }
 
 void ChartWidget::removeAllSeries() {
     QChart* chart = chartView_->chart();
-    if (!chart->series().isEmpty()) chart->removeAllSeries();
+    if (!chart->series().isEmpty()) {
+        // Removed with series animations on, lines that had points removed
+        // leave items behind that are drawn after their series are gone.
+        const QChart::AnimationOptions animations = chart->animationOptions();
+        chart->setAnimationOptions(QChart::NoAnimation);
+        chart->removeAllSeries();
+        chart->setAnimationOptions(animations);
+    }
     lines_.clear();
     points_.clear();
     hoverRings_.clear();

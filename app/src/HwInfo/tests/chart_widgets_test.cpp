@@ -115,6 +115,35 @@ TEST(ChartWidget, HoveringAPointShowsItsValueRingsItAndWidensItsLine) {
     EXPECT_EQ(probe.line(1)->pen().color(), kSecond);
 }
 
+// Tab rebuilds after the lines dropped points, with another tab's chart
+// drawn in between (the page keeps one per tab): the removed lines' items
+// are never drawn after their series are gone.
+TEST(ChartWidget, RebuildsAfterDroppedPointsAreDrawnSafely) {
+    const QList<QColor> colors = {kFirst, kSecond, QColor(122, 218, 47), QColor(104, 149, 236), QColor(200, 90, 60)};
+    ChartWidget other, widget;
+    long n = 0;
+    auto round = [&](ChartWidget& w, bool draw) {
+        for (int line = 0; line < colors.size(); ++line) w.updateSeriesData(colors[line], 20 + (n + 7 * line) % 60);
+        ++n;
+        QApplication::processEvents();
+        if (draw) (void)w.grab();
+    };
+    for (ChartWidget* w : {&other, &widget}) {
+        w->resize(1200, 400);
+        w->show();
+        w->setSeries(colors);
+    }
+    for (int i = 0; i < 20; ++i) round(other, i >= 10);
+    for (int rebuild = 0; rebuild < 12; ++rebuild) {
+        widget.setSeries(colors);
+        for (int i = 0; i < 15; ++i) round(widget, i >= 10);
+        for (int i = 0; i < 5; ++i) round(other, true);
+    }
+    ChartProbe probe(widget);
+    EXPECT_EQ(probe.lines(), 5);
+    EXPECT_EQ(probe.line(4)->count(), ChartWidget::kKeptPoints);
+}
+
 TEST(RealTimeInfoWidget, ShowsWholeNumbersAndSixSignificantDigits) {
     RealTimeInfoWidget tile(kFirst, "CPU", "℃");
     EXPECT_EQ(tile.size(), QSize(215, 88));
