@@ -13,6 +13,7 @@
 #include "emu/profiles.h"
 #include "TeskApiController.h"
 #include "TeskApiLinuxMgr.h"
+#include "UnsupportedTeskApiMgr.h"
 
 namespace {
 
@@ -202,6 +203,16 @@ TEST_F(RecordedFacade, LongI2CCommandsAreSentExtended) {
                                           "EApiI2CReadTransfer(1,160,0x80002345,8,2)",
                                           "EApiI2CWriteTransfer(1,160,0x80002345,2)",
                                       }));
+}
+
+// A library that answers "unsupported" is ready, and its answer and the
+// untouched output reach the caller.
+TEST(TeskApiFacade, AnUnsupportedAnswerPassesThrough) {
+    TeskApiController facade(std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>());
+    EXPECT_TRUE(facade.initialised());
+    unsigned int value = kMark;
+    EXPECT_EQ(facade.EApiBoardGetValue(0x20000, &value), 0xFFFFFCFFu);
+    EXPECT_EQ(value, kMark);
 }
 
 TEST(TeskApiTables, GroupsMapToIdsAndIdsToNames) {
