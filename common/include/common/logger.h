@@ -28,6 +28,12 @@ bool initLogFileName(const QString& application);
 // (by modification time; symbolic links are left alone).
 void deleteOldLogs();
 
+// A program's start of its log: trims the folder, opens the program's file
+// and installs the message handler. False when no file could be opened
+// (the folder is the service's to make); messages then go to Qt's default
+// output.
+bool initLogging(const QString& programName);
+
 // Closes the current file; later messages are dropped.
 void finishLogging();
 
