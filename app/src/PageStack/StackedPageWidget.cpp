@@ -303,6 +303,7 @@ void StackedPageWidget::GenereateFailoverPage() {
 }
 
 void StackedPageWidget::setCurrenPageWidget(QString name) {
+    if (name.isEmpty()) return;  // an empty name would match any widget
     QWidget* target = ui_->stackedWidget->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
     if (!target) target = ui_->stackedWidget->findChild<QWidget*>(name);
     if (!target) return;

@@ -67,7 +67,13 @@ FailoverTopRightWidget::~FailoverTopRightWidget() { delete ui_; }
 TeskSwitch* FailoverTopRightWidget::enableSwitch() const { return ui_->btnSwitch; }
 QPushButton* FailoverTopRightWidget::diagnosticButton() const { return ui_->btnDiagnostic; }
 
-void FailoverTopRightWidget::setSwitchChecked(bool checked) { ui_->btnSwitch->setChecked(checked); }
+// A change made here is the program's, also while an operator's press is
+// still being handled (a confirmation refused inside the press).
+void FailoverTopRightWidget::setSwitchChecked(bool checked) {
+    programChange_ = true;
+    ui_->btnSwitch->setChecked(checked);
+    programChange_ = false;
+}
 
 void FailoverTopRightWidget::setSwitchDisabled(bool disabled) { ui_->btnSwitch->setDisabled(disabled); }
 
@@ -78,7 +84,7 @@ void FailoverTopRightWidget::onUpdateKYBState(int state) {
 }
 
 void FailoverTopRightWidget::onSwitchStateChanged(int state) {
-    if (ui_->btnSwitch->isClicked())
+    if (ui_->btnSwitch->isClicked() && !programChange_)
         emit notifySwitchChangedFromBtn(state);
     else
         emit notifySwitchChanged(state);

@@ -50,4 +50,5 @@ private:
     void onInfoHovered();
 
     Ui_FailoverTopRightWidget* ui_;
+    bool programChange_ = false;
 };

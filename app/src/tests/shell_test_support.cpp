@@ -18,7 +18,7 @@ Link::Link() {
 
 QList<QPair<int, int>> Link::commands() {
     QList<QPair<int, int>> out;
-    while (auto datagram = service.receive()) {
+    while (auto datagram = service.receiveNow()) {
         int32_t code = 0, arg = -1;
         if (datagram->size() >= 4) std::memcpy(&code, datagram->constData(), 4);
         if (datagram->size() >= 12) std::memcpy(&arg, datagram->constData() + 8, 4);
@@ -42,6 +42,7 @@ RecordingFactory::RecordingFactory() {
         factory.setMaker(className, [this, className](QWidget* parent) -> QWidget* {
             auto* r = new Recorder(parent);
             r->setObjectName(className);
+            QObject::connect(r, &Recorder::notifyGetDisplayHDMIProperties, r, [r] { r->calls << "hdmi props"; });
             made[className] = r;
             return r;
         });

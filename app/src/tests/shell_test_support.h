@@ -98,8 +98,7 @@ struct Link {
     networkmonitor::NetworkMonitor monitor;
     servicemanager manager{0, service.port(), [this] { return now; }, &monitor};
     Link();
-    // Commands the peer received within the wait, as (code, first int32 of
-    // the payload or -1).
+    // Commands waiting at the peer, as (code, first int32 of the payload or -1).
     QList<QPair<int, int>> commands();
 };
 
