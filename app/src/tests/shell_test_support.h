@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QUrl>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -100,6 +101,16 @@ struct Link {
     Link();
     // Commands waiting at the peer, as (code, first int32 of the payload or -1).
     QList<QPair<int, int>> commands();
+};
+
+// Desktop opens are captured, never run:
+// QDesktopServices::setUrlHandler("file", &opened, "open").
+class Opened : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
 };
 
 // Records what the page stack does to the page widgets.
