@@ -55,9 +55,12 @@ ScreenshotWalk::~ScreenshotWalk() = default;
 
 void ScreenshotWalk::watchBoxes() { boxTimer_->start(); }
 
+// One line per picture: line breaks inside a text are written as \r and \n.
 void ScreenshotWalk::writeLine(const QString& line) {
     if (!pagesFile_.isOpen()) return;
-    pagesFile_.write((line + "\n").toUtf8());
+    QString text = line;
+    text.replace("\r", "\\r").replace("\n", "\\n");
+    pagesFile_.write((text + "\n").toUtf8());
     pagesFile_.flush();
 }
 
