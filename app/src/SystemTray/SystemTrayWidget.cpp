@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "AppPlayerfailovercontroller.h"
+#include "WDTApplicationManager.h"
 #include "common/program_directory.h"
 
 namespace {
@@ -58,6 +59,8 @@ SystemTrayWidget::SystemTrayWidget(QObject* parent) : QObject(parent) {
     connect(showAction_, &QAction::triggered, this, &SystemTrayWidget::notifyShowMaximized);
     connect(exitAction_, &QAction::triggered, this, &SystemTrayWidget::notifyExitApplication);
     connect(viewLogsAction_, &QAction::triggered, this, &SystemTrayWidget::notifyViewLog);
+    connect(appMonitor::WDTApplicationManager::Inst(), &appMonitor::WDTApplicationManager::notifySetAppMonitorListData,
+            this, &SystemTrayWidget::updateAppList);
     connect(playerfailover::AppPlayerfailovercontroller::getInst(),
             &playerfailover::AppPlayerfailovercontroller::SystraySetHeartBeatMonitorList, this,
             &SystemTrayWidget::updateHeartBeatMonitorInfo);
@@ -122,6 +125,13 @@ void SystemTrayWidget::updateApplications(const QList<Application>& list) {
     QList<TrayEntryList::Entry> entries;
     for (const Application& app : list) entries.append({app.name, app.name, applicationDot(app.monitoring, app.state)});
     applications_->update(entries);
+}
+
+void SystemTrayWidget::updateAppList(QList<appMonitor::WDTApplicationData> appList) {
+    QList<Application> list;
+    for (const appMonitor::WDTApplicationData& app : appList)
+        list.append({app.getName(), app.getMonitoringEnabled(), static_cast<int>(app.getState())});
+    updateApplications(list);
 }
 
 void SystemTrayWidget::updateHeartBeatMonitorInfo(QList<HeartBeatMonitor> heartbeatMonitorList) {

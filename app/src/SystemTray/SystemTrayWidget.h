@@ -11,6 +11,7 @@
 
 #include "HeartBeatMonitor.h"
 #include "TrayEntryList.h"
+#include "WDTApplicationData.h"
 
 class QAction;
 class QMenu;
@@ -60,6 +61,7 @@ signals:
     void notifyGetServiceVersionInfo();
 
 public slots:
+    void updateAppList(QList<appMonitor::WDTApplicationData> appList);
     void updateServiceVersionInfo(const QString& version);
     void updateHeartBeatMonitorInfo(QList<HeartBeatMonitor> heartbeatMonitorList);
     void showLicenceInfo();

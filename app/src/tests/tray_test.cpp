@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "SystemTrayWidget.h"
+#include "WDTApplicationManager.h"
 #include "common/program_directory.h"
 #include "shell_test_support.h"
 
@@ -68,6 +69,17 @@ TEST(Tray, ApplicationEntriesFollowTheList) {
     EXPECT_EQ(texts(tray.menu()).mid(0, 2), (QStringList{"b", "--"}));
     EXPECT_EQ(tray.applications().find("b"), kept);
     EXPECT_EQ(iconImage(kept), dot(":/resources/statusindicator/appmonitor/not_running.png"));
+}
+
+TEST(Tray, FollowsTheApplicationManagersList) {
+    SystemTrayWidget tray;
+    appMonitor::WDTApplicationData player("player", "/opt/player");
+    player.setMonitoringEnabled(true);
+    player.setState(APPLICATION_STATE(2));
+    emit appMonitor::WDTApplicationManager::Inst()->notifySetAppMonitorListData({player});
+    ASSERT_NE(tray.applications().find("player"), nullptr);
+    EXPECT_EQ(iconImage(tray.applications().find("player")),
+              dot(":/resources/statusindicator/appmonitor/not_response.png"));
 }
 
 TEST(Tray, PartnerKeepsItsEntryAcrossAddressChanges) {

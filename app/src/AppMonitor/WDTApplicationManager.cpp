@@ -1,0 +1,10 @@
+#include "WDTApplicationManager.h"
+
+namespace appMonitor {
+
+WDTApplicationManager* WDTApplicationManager::Inst() {
+    static WDTApplicationManager instance;
+    return &instance;
+}
+
+}  // namespace appMonitor
