@@ -60,3 +60,4 @@ fi
 echo "  strict-mode violations: $("$emu" violations "$ctl_board" >/dev/null && echo none || echo see "$ctl_board/.emu/violations")"
 echo
 "$(dirname "$0")/boardlinkd-demo.sh" "$build"
+"$(dirname "$0")/panelapp-demo.sh" "$build"
