@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "MainWindow.h"
+#include "ShellSettings.h"
 #include "common/desktop_info.h"
 #include "common/logger.h"
 #include "servicemanager.h"
@@ -35,8 +36,16 @@ void showAppAlreadyExistDialog() {
     std::exit(0);
 }
 
+// The watchdog goes off with the program: the service is sent the advanced
+// settings held in memory with the watchdog marked disabled, then the log
+// ends.
 void cleanup() {
-    servicemanager::getInst()->TriggerCleanup();
+    servicemanager* link = servicemanager::getInst();
+    if (int* advanced = shell::settings().getAdvanceSetting()) {
+        link->setAdvancedSettingHead(advanced[0], advanced[1], advanced[2]);
+        advanced[1] = 0;
+    }
+    link->TriggerCleanup();
     logger::finishLogging();
 }
 
