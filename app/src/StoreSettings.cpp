@@ -1,36 +1,37 @@
 // The shell's settings on panelapp's settings store.
 #include "ShellSettings.h"
+#include "XMLReadWriteController.h"
 
 namespace shell {
 
 namespace {
-// Until the store is part of the program: nothing readable, so the
-// platform reads as not capable.
-class NoStore : public ShellSettings {
+class StoreSettings : public ShellSettings {
 public:
-    int getPltDependencySetting() override { return 0; }
-    int getIsHardwareLEDSupport() override { return 0; }
-    int getIsServerMonitorSupport() override { return 0; }
-    int getPlayerFailoverSettings() override { return 0; }
-    int getAdvanceSettingSupport() override { return 0; }
-    int getAlwaysWDTEnable() override { return 0; }
-    int* getAdvanceSetting() override { return advanced_; }
-    void setShowStartup(int value) override { advanced_[0] = value; }
-    int getConfigToolState() override { return 0; }
-    int getCurrentState() override { return 0; }
-    int getConfiguredPairCount() override { return 0; }
-    int getPlayerFailOverValue() override { return 0; }
-    void setPlayerFailOverValue(int) override {}
-    bool writeXML(int) override { return false; }
+    int getPltDependencySetting() override { return store()->getPltDependencySetting(); }
+    int getIsHardwareLEDSupport() override { return store()->getIsHardwareLEDSupport(); }
+    int getIsServerMonitorSupport() override { return store()->getIsServerMonitorSupport(); }
+    int getPlayerFailoverSettings() override { return store()->getPlayerFailoverSettings(); }
+    int getAdvanceSettingSupport() override { return store()->getAdvanceSettingSupport(); }
+    int getAlwaysWDTEnable() override { return store()->getAlwaysWDTEnable(); }
+    int* getAdvanceSetting() override { return store()->getAdvanceSetting(); }
+    void setShowStartup(int value) override { store()->setShowStartup(value); }
+    int getConfigToolState() override { return store()->getConfigToolState(); }
+    int getCurrentState() override { return store()->getCurrentState(); }
+    int getConfiguredPairCount() override { return static_cast<int>(store()->getConfiguredPairedInfoSaved().size()); }
+    int getPlayerFailOverValue() override { return store()->getPlayerFailOverValue(); }
+    void setPlayerFailOverValue(int value) override { store()->setPlayerFailOverValue(value); }
+    bool writeXML(int fileType) override {
+        return store()->writeXML(static_cast<XMLFileType::XML_FILE_TYPE>(fileType));
+    }
 
 private:
-    int advanced_[3] = {};
+    static data::XMLReadWriteController* store() { return data::XMLReadWriteController::Inst(); }
 };
 }  // namespace
 
 ShellSettings& storeSettings() {
-    static NoStore store;
-    return store;
+    static StoreSettings settings;
+    return settings;
 }
 
 }  // namespace shell

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "MainWindow.h"
-#include "ShellSettings.h"
 #include "common/desktop_info.h"
 #include "common/logger.h"
 #include "servicemanager.h"
@@ -36,16 +35,10 @@ void showAppAlreadyExistDialog() {
     std::exit(0);
 }
 
-// The watchdog goes off with the program: the service is sent the advanced
-// settings held in memory with the watchdog marked disabled, then the log
-// ends.
+// The watchdog goes off with the program (the service manager marks it off
+// in the store's advanced settings and tells the service), then the log ends.
 void cleanup() {
-    servicemanager* link = servicemanager::getInst();
-    if (int* advanced = shell::settings().getAdvanceSetting()) {
-        link->setAdvancedSettingHead(advanced[0], advanced[1], advanced[2]);
-        advanced[1] = 0;
-    }
-    link->TriggerCleanup();
+    servicemanager::getInst()->TriggerCleanup();
     logger::finishLogging();
 }
 
