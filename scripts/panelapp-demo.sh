@@ -36,9 +36,11 @@ board=$2
 shots=$3
 export BOARDEMU_TREE=$board
 apps=$board/usr/lib/Brivanta/apps
-mkdir -p "$apps/config" "$apps/logs"
-cp "$source"/service/config/* "$apps/config/"
-[ -f "$source/service/config/KybPlayerFailover.xml" ] && cp "$source/service/config/KybPlayerFailover.xml" "$apps/"
+# The programs' folder as an install lays it out, the desktop user's files
+# owned by uid 65534.
+"$build/app/data/panelapp-program-folder" "$board" 65534 65534
+mkdir -p "$apps/logs"
+cp "$source/service/config/KybPlayerFailover.xml" "$apps/"
 install -m 0644 /dev/null "$apps/firewall.sh"
 # Show at start on, watchdog on with a short timeout, failover on.
 echo '<AdvancedSetting AlwaysShow="1" EnableWDT="1" TimeOutValue="30" PlayerFailOverValue="1" ApplicationPath=""/>' \
@@ -59,12 +61,16 @@ if [ -x "$build/service/guardservice" ]; then
   done
   echo "  guardservice started"
 else
-  echo "  guardservice is not built: the settings it writes are missing"
+  # Until guardservice is part of the build: its capability file for this
+  # board, written here as the service writes it at start.
+  echo '<PltDependencySetting PlatformCapable="1" DriverPresent="1" PlayerFailoverCapability="1" IsHardwareLEDSupports="1" ServerMonitorCapability="1" AdvancedSettingCapability="1" AlwaysWDT="0"/>' \
+    >"$apps/Dependency.settings.xml"
+  echo "  guardservice is not built: its capability file is written by this script"
 fi
 # The log folder is the service's; panelapp's settings and files are written
 # by the desktop user.
 chmod 1777 "$apps/logs"
-chmod -R a+rwX "$apps"/*.xml 2>/dev/null || true
+chmod a+rw "$apps/Advanced.settings.xml"
 mkdir -p "$board/tmp/run"
 chown -R 65534:65534 "$board/tmp"
 chmod 700 "$board/tmp/run"
