@@ -103,7 +103,8 @@ void MainWindow::hideUnsupportedItems() {
     if (!playerFailoverCapable_) bar->hideNotSupportItem("failover");
     bar->hideNotSupportItem("switchtheme");
     int kind = 0;
-    if (parts_.api->GetDeviceProductInfo(&kind) == 0 && kind == kProductKindWithFeatureList) {
+    const uint32_t status = parts_.api->GetDeviceProductInfo(&kind);
+    if (status == 0 && kind == kProductKindWithFeatureList) {
         parts_.api->GetFunctionSupport(&gpioSupported_, kFeatureGpio);
         parts_.api->GetFunctionSupport(&fanControlSupported_, kFeatureFan);
         parts_.api->GetFunctionSupport(&usbPowerSupported_, kFeatureUsbPower);
@@ -112,7 +113,10 @@ void MainWindow::hideUnsupportedItems() {
         if (!fanControlSupported_) bar->hideNotSupportItem("fancontrol");
         if (!usbPowerSupported_) bar->hideNotSupportItem("usbswitch");
         if (!buzzerSupported_) bar->hideNotSupportItem("buzzer");
+        qInfo("Board product kind %d: GPIO %d, fan control %d, USB power %d, buzzer %d", kind, gpioSupported_,
+              fanControlSupported_, usbPowerSupported_, buzzerSupported_);
     } else {
+        qInfo("Board product kind %d (status 0x%x): no board control pages", kind, status);
         for (const char* key : {"gpiocontrol", "fancontrol", "usbswitch", "buzzer", "i2ccontrol"})
             bar->hideNotSupportItem(key);
     }

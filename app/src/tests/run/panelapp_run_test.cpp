@@ -96,3 +96,63 @@ TEST_F(PanelappRun, UnsupportedPlatformBoxThenExitZeroWithoutWindowOrWatchdogOff
 }
 
 }  // namespace
+
+namespace {
+
+QString readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The run's own step (scripts/panelapp-demo.sh on this build), checked from
+// what it leaves: pictures, pages.txt, the board's log, watchdog and tools.
+TEST(PanelappEndToEnd, AsInTheRun) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a virtual X server";
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(PANELAPP_DEMO, {BOARD_BUILD_DIR});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAll());
+    ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("panelapp exited with status 0")) << out.toStdString();
+
+    const QString build = BOARD_BUILD_DIR;
+    const QString shots = build + "/panelapp-screenshots";
+    const QString apps = build + "/demo-panelapp/usr/lib/Brivanta/apps";
+    const QStringList lines = readAll(shots + "/pages.txt").split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3) << out.toStdString();
+    const QStringList shown = lines[0].section('\t', 3, 3).split(',');
+    QStringList names;
+    for (const QString& l : lines) names << l.section('\t', 0, 0);
+    EXPECT_EQ(names, (shown + QStringList{"diagnostic", "exit"}));
+    for (const QString& name : shown + QStringList{"diagnostic"})
+        EXPECT_EQ(QImage(shots + "/" + name + ".png").size(), QSize(1280, 720)) << name.toStdString();
+
+    // The entries follow the capability file and the board API's answers.
+    const QString flags = readAll(apps + "/Dependency.settings.xml");
+    EXPECT_EQ(shown.contains("failover"), flags.contains("PlayerFailoverCapability=\"1\"")) << flags.toStdString();
+    EXPECT_EQ(shown.contains("watchdog"), flags.contains("AlwaysWDT=\"0\"")) << flags.toStdString();
+    EXPECT_FALSE(shown.contains("switchtheme"));
+    QString log;
+    for (const QString& f : QDir(apps + "/logs").entryList({"panelapp_Log_*.txt"}, QDir::Files, QDir::Name))
+        log += readAll(apps + "/logs/" + f);
+    const bool noBoardPages = log.contains("no board control pages");
+    for (const char* key : {"gpiocontrol", "fancontrol", "usbswitch", "buzzer", "i2ccontrol"}) {
+        if (noBoardPages) {
+            EXPECT_FALSE(shown.contains(key)) << key;
+        }
+    }
+    EXPECT_TRUE(noBoardPages || log.contains("Board product kind 2")) << log.toStdString();
+
+    // Exit by the tray: the watchdog-off command is the log's last line.
+    const QStringList logLines = log.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(logLines.size(), 2);
+    EXPECT_TRUE(logLines.last().contains("TriggerCleanup call send to service")) << logLines.last().toStdString();
+    EXPECT_TRUE(logLines[logLines.size() - 2].contains("exit button pressed on systray menu"));
+
+    const QString wdt = readAll(build + "/demo-panelapp/.emu/state/tavriwdt/state");
+    EXPECT_FALSE(wdt.contains("running 1")) << wdt.toStdString();
+    EXPECT_FALSE(readAll(build + "/demo-panelapp/.emu/tools.log").contains("shutdown"));
+}
+
+}  // namespace
