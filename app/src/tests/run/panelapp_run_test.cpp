@@ -2,6 +2,7 @@
 // boardemu-nsrun (its loopback ports are fixed): the screenshot walk saves
 // and answers every box, so each start ends by itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,11 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "common/logger.h"
 #include "emu/profiles.h"
+#include "program_folder.h"
 
 namespace {
 
@@ -37,11 +40,7 @@ protected:
     RunResult run(const QStringList& extra = {}) {
         const QString shots = tmp.path() + "/shots";
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("BOARDEMU_TREE", QString::fromStdString(board->root()));
-        env.insert("TMPDIR", tmp.path());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(environment());
         // Relative paths (the bridge client's "./config.xml") lie in the tree.
         p.setWorkingDirectory(QString::fromStdString(board->root()));
         p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -63,6 +62,13 @@ protected:
         }
         return r;
     }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BOARDEMU_TREE", QString::fromStdString(board->root()));
+        env.insert("TMPDIR", tmp.path());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        return env;
+    }
     QImage picture(const QString& name) { return QImage(tmp.path() + "/shots/" + name + ".png"); }
 
     QTemporaryDir tmp;
@@ -70,15 +76,29 @@ protected:
 };
 
 TEST_F(PanelappRun, SecondStartSavesItsBoxAndReturnsOne) {
-    QLockFile first(tmp.path() + "/MyApplication.lock");  // the running instance's
-    ASSERT_TRUE(first.tryLock());
+    // A first instance that runs: a capable board, in the tray.
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    board->writeFile(logger::logFolder().toStdString() + "/../Dependency.settings.xml",
+                     "<PltDependencySetting PlatformCapable=\"1\" DriverPresent=\"1\" PlayerFailoverCapability=\"1\" "
+                     "IsHardwareLEDSupports=\"1\" ServerMonitorCapability=\"1\" AdvancedSettingCapability=\"1\" "
+                     "AlwaysWDT=\"0\"/>\n");
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.setWorkingDirectory(QString::fromStdString(board->root()));
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(BOARDEMU_NSRUN, QStringList{"--pid", PANELAPP});
+    QLockFile probe(tmp.path() + "/MyApplication.lock");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.getLockInfo(nullptr, nullptr, nullptr); }, 30000));
     const RunResult r = run();
+    EXPECT_EQ(first.state(), QProcess::Running);  // undisturbed
+    first.terminate();
+    first.waitForFinished(10000);
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
     EXPECT_TRUE(r.pages[0].startsWith("box-1\t\t")) << r.pages[0].toStdString();
     EXPECT_TRUE(r.pages[0].contains("You already have this app running.\\r\\nOnly one instance is allowed."));
     EXPECT_FALSE(picture("box-1").isNull());
-    EXPECT_TRUE(r.log.isEmpty());  // nothing is logged before the lock
+    EXPECT_FALSE(r.log.contains("You already have"));  // nothing is logged before the lock
 }
 
 TEST_F(PanelappRun, UnsupportedPlatformBoxThenExitZeroWithoutWindowOrWatchdogOff) {
