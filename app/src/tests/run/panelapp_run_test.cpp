@@ -102,7 +102,11 @@ TEST_F(PanelappRun, SecondStartSavesItsBoxAndReturnsOne) {
 }
 
 TEST_F(PanelappRun, UnsupportedPlatformBoxThenExitZeroWithoutWindowOrWatchdogOff) {
-    // No dependency settings on the board: the platform reads as not capable.
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    board->writeFile(logger::logFolder().toStdString() + "/../Dependency.settings.xml",
+                     "<PltDependencySetting PlatformCapable=\"0\" DriverPresent=\"1\" PlayerFailoverCapability=\"1\" "
+                     "IsHardwareLEDSupports=\"1\" ServerMonitorCapability=\"1\" AdvancedSettingCapability=\"1\" "
+                     "AlwaysWDT=\"0\"/>\n");
     const RunResult r = run();
     EXPECT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.pages.size(), 1);
