@@ -75,6 +75,13 @@ mkdir -p "$board/tmp/run"
 chown -R 65534:65534 "$board/tmp"
 chmod 700 "$board/tmp/run"
 
+wdt=$board/.emu/state/tavriwdt/state
+wdt_state() {
+  [ -f "$wdt" ] || { echo "never started"; return; }
+  awk '$1 == "running" {r = $2} END {print (r == 1 ? "running" : "stopped")}' "$wdt"
+}
+echo "  the board's watchdog before panelapp: $(wdt_state)"
+
 set +e
 (cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
@@ -87,8 +94,10 @@ if [ -n "$log" ]; then
   echo "  panelapp's last log lines:"
   tail -n 3 "$log" | sed -E 's/^.* :: [0-9]+ :: /    /'
 fi
-wdt=$board/.emu/state/tavriwdt/state
-if [ -f "$wdt" ]; then
-  echo "  the board's watchdog: $(awk '$1 == "running" {r = $2} END {print (r == 1 ? "running" : "stopped")}' "$wdt")"
-fi
+# panelapp's exit turns the watchdog off through the service.
+for _ in $(seq 50); do
+  [ "$(wdt_state)" = running ] || break
+  sleep 0.1
+done
+echo "  the board's watchdog after panelapp's exit: $(wdt_state)"
 echo "  reboots asked: $(grep -c shutdown "$board/.emu/tools.log" 2>/dev/null || true)"

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SessionEnv,
                                            Env{"x11", "wayland-0", true},
                                            Env{"x11", nullptr, false},
                                            Env{nullptr, "", false},
-                                           Env{"waylandx", ":1", false}));      // exact, not a prefix
+                                           Env{"waylandx", ":1", false}),       // exact, not a prefix
+                         [](const ::testing::TestParamInfo<Env>& info) { return "case" + std::to_string(info.index); });
 
 TEST(DesktopInfo, ReadsTheSixVariables) {
     qputenv("XDG_CURRENT_DESKTOP", "GNOME");

@@ -174,8 +174,10 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     EXPECT_TRUE(logLines.last().contains("TriggerCleanup call send to service")) << logLines.last().toStdString();
     EXPECT_TRUE(logLines[logLines.size() - 2].contains("exit button pressed on systray menu"));
 
-    const QString wdt = readAll(build + "/demo-panelapp/.emu/state/tavriwdt/state");
-    EXPECT_FALSE(wdt.contains("running 1")) << wdt.toStdString();
+    // The service kept the watchdog running; panelapp's exit turned it off.
+    EXPECT_TRUE(out.contains("guardservice started")) << out.toStdString();
+    EXPECT_TRUE(out.contains("the board's watchdog before panelapp: running"));
+    EXPECT_TRUE(out.contains("the board's watchdog after panelapp's exit: stopped"));
     EXPECT_FALSE(readAll(build + "/demo-panelapp/.emu/tools.log").contains("shutdown"));
 }
 
