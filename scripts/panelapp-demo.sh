@@ -52,21 +52,13 @@ trap stop_all EXIT
 # libboardlink reads ./config.xml: the board's folder is the working one.
 (cd "$board" && exec "$build/boardlink/boardlinkd" 2>"$board/.emu/boardlinkd.stderr") &
 pids+=($!)
-if [ -x "$build/service/guardservice" ]; then
-  (cd "$board" && exec "$build/service/guardservice" 2>"$board/.emu/guardservice.stderr") &
-  pids+=($!)
-  for _ in $(seq 100); do
-    grep -q ' :: End$' "$apps"/logs/*.txt 2>/dev/null && break
-    sleep 0.1
-  done
-  echo "  guardservice started"
-else
-  # Until guardservice is part of the build: its capability file for this
-  # board, written here as the service writes it at start.
-  echo '<PltDependencySetting PlatformCapable="1" DriverPresent="1" PlayerFailoverCapability="1" IsHardwareLEDSupports="1" ServerMonitorCapability="1" AdvancedSettingCapability="1" AlwaysWDT="0"/>' \
-    >"$apps/Dependency.settings.xml"
-  echo "  guardservice is not built: its capability file is written by this script"
-fi
+(cd "$board" && exec "$build/service/guardservice" 2>"$board/.emu/guardservice.stderr") &
+pids+=($!)
+for _ in $(seq 100); do
+  grep -q ' :: End$' "$apps"/logs/*.txt 2>/dev/null && break
+  sleep 0.1
+done
+echo "  guardservice started"
 # The log folder is the service's; panelapp's settings and files are written
 # by the desktop user.
 chmod 1777 "$apps/logs"
