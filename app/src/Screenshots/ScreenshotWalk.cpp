@@ -85,7 +85,9 @@ void ScreenshotWalk::start(MainWindow* window) {
     });
     const QStringList shown = shownEntries();
     for (const QString& key : shown) queuePage(key, shown);
-    tasks_.push_back([this] {
+    // The diagnostic page is entered from the failover page, as by its button.
+    tasks_.push_back([this, shown] {
+        if (shown.contains("failover")) context_.window->sideBar()->notifycurrentWidgetChanged("failover");
         context_.pages->onDiagnosticBtnPressed();
         return 0;
     });

@@ -72,6 +72,10 @@ TEST(XvfbWalk, PicturesOfEveryShownPageThenExit) {
     EXPECT_TRUE(lines[5].endsWith("Save Unsuccessful!"));
     EXPECT_TRUE(lines[10].startsWith("diagnostic\tDiagnostic\t"));
     EXPECT_GE(waited, 3);
+    // Entered from the failover page: its entry stays selected.
+    const QImage diagnostic(dir.path() + "/diagnostic.png");
+    const int failoverRow = w.sideBar()->findChild<QWidget*>("sidebarItem_failover")->mapTo(&w, QPoint(0, 0)).y();
+    EXPECT_TRUE(kittest::hasColour(diagnostic, QRect(0, failoverRow, 56, 42), kittest::hex("#006CE1"), 4));
     EXPECT_TRUE(opened);
 
     for (const QString& name : names.mid(0, 11)) {
