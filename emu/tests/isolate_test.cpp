@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <semaphore.h>
 #include <sys/socket.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -45,6 +47,66 @@ TEST(NamespaceHelper, IsolatesSemaphoreNamesAndPorts) {
     close(fd);
     sem_close(held);
     sem_unlink(name);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NamespaceHelper, PidNamespaceShowsOnlyTheRunsProcesses) {
+    auto r = platform::spawnAndCapture({emu::testing::nsrunPath(), "--pid", EMU_NS_PROBE, "pid"}, {});
+    ASSERT_TRUE(r.ok()) << r.errorOutput;
+    // The helper's init is 1, the command 2, and nothing else is visible.
+    EXPECT_EQ(r.output, "2 2\n");
+
+    auto plain = platform::spawnAndCapture({emu::testing::nsrunPath(), EMU_NS_PROBE, "pid"}, {});
+    ASSERT_TRUE(plain.ok()) << plain.errorOutput;
+    EXPECT_NE(plain.output, "2 2\n");
+}
+
+TEST(NamespaceHelper, HostNameStaysInside) {
+    char before[256] = {};
+    ASSERT_EQ(gethostname(before, sizeof before - 1), 0);
+    auto r = platform::spawnAndCapture(
+        {emu::testing::nsrunPath(), "--hostname", "emu-box-a", "--", EMU_NS_PROBE, "hostname"}, {});
+    ASSERT_TRUE(r.ok()) << r.errorOutput;
+    EXPECT_EQ(r.output, "emu-box-a\n");
+    char after[256] = {};
+    ASSERT_EQ(gethostname(after, sizeof after - 1), 0);
+    EXPECT_STREQ(before, after);
+
+    auto bad = platform::spawnAndCapture({emu::testing::nsrunPath(), "--bogus", EMU_NS_PROBE, "pid"}, {});
+    EXPECT_EQ(bad.exitCode, 2);
+}
+
+// SIGTERM to the helper reaches the command through the namespace's init,
+// even when sent the instant the helper starts.
+TEST(NamespaceHelper, TerminationReachesTheCommand) {
+    for (int round = 0; round < 3; ++round) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::string nsrun = emu::testing::nsrunPath();
+            execl(nsrun.c_str(), nsrun.c_str(), "--pid", EMU_NS_PROBE, "sleep", "60", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (round > 0) usleep(200000 * round);  // also once the command surely runs
+        kill(pid, SIGTERM);
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 200 && done == 0; ++i) {  // at most 20 s, far below the sleep
+            done = waitpid(pid, &status, WNOHANG);
+            if (done == 0) usleep(100000);
+        }
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_EQ(done, pid) << "the helper kept running after SIGTERM";
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+        }
+    }
 }
 
 }  // namespace

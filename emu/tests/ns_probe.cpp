@@ -5,11 +5,14 @@
 //   ns_probe exit N           exits with N
 //   ns_probe sleep SECONDS    sleeps
 //   ns_probe stderr TEXT      prints TEXT on stdout and "err:" TEXT on stderr
+//   ns_probe pid              prints its pid and the number of processes in /proc
+//   ns_probe hostname         prints the host name
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <semaphore.h>
 #include <sys/socket.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +36,22 @@ int main(int argc, char** argv) {
         std::printf("%s\n", argv[2]);
         std::fflush(stdout);
         std::fprintf(stderr, "err:%s\n", argv[2]);
+        return 0;
+    }
+    if (mode == "pid") {
+        int count = 0;
+        if (DIR* d = ::opendir("/proc")) {
+            while (dirent* e = ::readdir(d))
+                if (e->d_name[0] >= '1' && e->d_name[0] <= '9') ++count;
+            ::closedir(d);
+        }
+        std::printf("%d %d\n", static_cast<int>(::getpid()), count);
+        return 0;
+    }
+    if (mode == "hostname") {
+        char name[256] = {};
+        ::gethostname(name, sizeof name - 1);
+        std::printf("%s\n", name);
         return 0;
     }
     if (mode == "claim" && argc > 3) {
