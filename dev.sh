@@ -66,6 +66,9 @@ case "$1" in
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBOARD_EMULATION=ON \
       -DBOARD_SANITIZE=ON -DBOARD_WERROR=ON -DBOARD_BUILD_TESTS=ON -DBOARD_BUILD_BENCH=ON
     cmake --build build/test -j "$jobs"
+    # Qt's own leftovers at exit (see the file); tests that set their own
+    # LeakSanitizer options keep them.
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/cmake/lsan-qt.supp}"
     ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300 \
       --resource-spec-file "$PWD/cmake/ctest-resources.json"
     ;;

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "NetworkMonitor.h"
+#include "XMLReadWriteController.h"
 
 namespace {
 constexpr int kHeartbeatCheckMs = 6000;
@@ -11,8 +12,12 @@ constexpr qint64 kHeartbeatLimitSeconds = 60;
 }  // namespace
 
 servicemanager* servicemanager::getInst() {
-    static servicemanager instance(loopback::kDesktopPort, loopback::kServicePort);
-    return &instance;
+    static servicemanager* instance = [] {
+        static servicemanager manager(loopback::kDesktopPort, loopback::kServicePort);
+        manager.useAdvancedSettingHead(data::XMLReadWriteController::Inst()->getAdvanceSetting());
+        return &manager;
+    }();
+    return instance;
 }
 
 servicemanager::servicemanager(quint16 receivePort, quint16 sendPort, Clock now, networkmonitor::NetworkMonitor* monitor)
@@ -77,7 +82,7 @@ void servicemanager::ShowIncorrectConnection() { emit notifyIncorrectConnectionP
 
 void servicemanager::TriggerCleanup() {
     head_[1] = 0;
-    sender_.disableWDTDriver(head_.data());
+    sender_.disableWDTDriver(head_);
     qWarning("TriggerCleanup call send to service");
 }
 

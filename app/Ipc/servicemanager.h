@@ -36,10 +36,17 @@ public:
     ipc::IPCMessageReceiver* getIPCMessageReceiver() { return &receiver_; }
     ipc::IPCSocketSender* getIPCMessageSender() { return &sender_; }
 
-    // The advanced-setting head the settings store holds (AlwaysShow,
-    // EnableWDT, TimeOutValue), sent with the watchdog-off command.
-    void setAdvancedSettingHead(int alwaysShow, int enableWdt, int timeout) { head_ = {alwaysShow, enableWdt, timeout}; }
-    std::array<int, 3> advancedSettingHead() const { return head_; }
+    // The advanced-setting head (AlwaysShow, EnableWDT, TimeOutValue), sent
+    // with the watchdog-off command. getInst() works on the settings store's
+    // own block, so the clean-up's change is the store's too; an instance of
+    // a test keeps a head of its own until it is given one (null: its own).
+    void useAdvancedSettingHead(int* head) { head_ = head ? head : ownHead_.data(); }
+    void setAdvancedSettingHead(int alwaysShow, int enableWdt, int timeout) {
+        head_[0] = alwaysShow;
+        head_[1] = enableWdt;
+        head_[2] = timeout;
+    }
+    std::array<int, 3> advancedSettingHead() const { return {head_[0], head_[1], head_[2]}; }
 
 signals:
     void serviceHeartBeatMissing();
@@ -84,5 +91,6 @@ private:
     QTimer* heartbeatTimer_;
     Clock now_;
     qint64 lastHeartbeat_ = 0;
-    std::array<int, 3> head_{};
+    std::array<int, 3> ownHead_{};
+    int* head_ = ownHead_.data();
 };

@@ -53,10 +53,12 @@ std::optional<QByteArray> readShared(const QString& path) {
     return out;  // closing the descriptor drops the lock
 }
 
-int writeInPlace(const QString& path, const QByteArray& contents) {
+namespace {
+
+// Writes the whole contents from offset 0 under an exclusive lock, cuts the
+// file to their length, syncs and closes it.
+int writeLocked(platform::UniqueFd fd, const QString& path, const QByteArray& contents) {
     auto& h = platform::host();
-    platform::UniqueFd fd(h.open(hostPath(path), O_WRONLY | O_CLOEXEC));
-    if (!fd.valid()) return errno ? errno : EIO;
     if (!lockWithin(fd.get(), LOCK_EX))
         qWarning("No exclusive lock on %s within %lld ms, writing without it", qPrintable(path),
                  static_cast<long long>(kLockWait.count()));
@@ -75,6 +77,23 @@ int writeInPlace(const QString& path, const QByteArray& contents) {
     int raw = fd.release();
     if (h.close(raw) != 0) return errno ? errno : EIO;
     return 0;
+}
+
+}  // namespace
+
+int writeInPlace(const QString& path, const QByteArray& contents) {
+    platform::UniqueFd fd(platform::host().open(hostPath(path), O_WRONLY | O_CLOEXEC));
+    if (!fd.valid()) return errno ? errno : EIO;
+    return writeLocked(std::move(fd), path, contents);
+}
+
+int writeNew(const QString& path, const QByteArray& contents, mode_t mode) {
+    auto& h = platform::host();
+    platform::UniqueFd fd(h.open(hostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd.valid()) return errno ? errno : EIO;
+    // The umask must not narrow it (nor anything widen it).
+    if (h.fchmod(fd.get(), mode) != 0) return errno ? errno : EIO;
+    return writeLocked(std::move(fd), path, contents);
 }
 
 int replaceWhole(const QString& path, const QByteArray& contents, mode_t mode) {

@@ -5,10 +5,20 @@
 
 namespace common {
 
-int attributeNumber(const QDomElement& element, const QString& name) {
+int decimalNumber(const QString& text) {
     bool ok = false;
-    int value = element.attribute(name, QString()).toInt(&ok, 10);
+    int value = text.toInt(&ok, 10);
     return ok ? value : 0;
+}
+
+qint64 decimalNumber64(const QString& text) {
+    bool ok = false;
+    qint64 value = text.toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+int attributeNumber(const QDomElement& element, const QString& name) {
+    return decimalNumber(element.attribute(name, QString()));
 }
 
 void copyKey(char (&field)[kKybKeyLength + 1], const QString& text) {

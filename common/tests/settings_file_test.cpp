@@ -76,4 +76,20 @@ TEST_F(SettingsFile, WholeReplacementGivesANewFileWithItsOwnMode) {
     EXPECT_EQ(entries, 2u);  // no temporary file left
 }
 
+TEST_F(SettingsFile, ANewFileIsMadeOnlyWhereNoneIsAndNeverThroughALink) {
+    board().mkdirs("/etc/s");
+    const mode_t oldMask = ::umask(077);
+    EXPECT_EQ(common::writeNew("/etc/s/list.xml", "<list/>", 0644), 0);
+    ::umask(oldMask);
+    EXPECT_EQ(statOf("/etc/s/list.xml").st_mode & 07777, 0644u);
+    EXPECT_EQ(board().readFile("/etc/s/list.xml"), "<list/>");
+
+    EXPECT_EQ(common::writeNew("/etc/s/list.xml", "<other/>", 0644), EEXIST);
+    EXPECT_EQ(board().readFile("/etc/s/list.xml"), "<list/>");
+    board().writeFile("/etc/s/target.xml", "<target/>");
+    ASSERT_EQ(::symlink("target.xml", (board().root() + "/etc/s/link.xml").c_str()), 0);
+    EXPECT_EQ(common::writeNew("/etc/s/link.xml", "<other/>", 0644), EEXIST);
+    EXPECT_EQ(board().readFile("/etc/s/target.xml"), "<target/>");
+}
+
 }  // namespace

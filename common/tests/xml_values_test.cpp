@@ -29,6 +29,15 @@ TEST(XmlValues, IntegerAttributesReadAsZeroUnlessAPlainDecimalNumber) {
     }
 }
 
+TEST(XmlValues, SixtyFourBitTextsKeepWhatThirtyTwoBitsCannot) {
+    EXPECT_EQ(common::decimalNumber64("5000000000"), 5000000000LL);
+    EXPECT_EQ(common::decimalNumber64("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(common::decimalNumber64("9223372036854775808"), 0);
+    EXPECT_EQ(common::decimalNumber64("abc"), 0);
+    EXPECT_EQ(common::decimalNumber("5000000000"), 0);
+    EXPECT_EQ(common::decimalNumber("300"), 300);
+}
+
 TEST(XmlValues, AKeyIsCutToThirtyTwoBytesAndZeroFilled) {
     PairedInfoStruct entry;
     std::memset(entry.SelfKybKey, 'z', sizeof entry.SelfKybKey);

@@ -90,6 +90,16 @@ TEST(ServiceManager, CommandsGoOutThroughTheSender) {
     EXPECT_EQ(got->left(20), int32Bytes({0x30000006, 524, 1, 0, 300}));
     EXPECT_EQ(f.manager.advancedSettingHead()[1], 0);
 
+    // On the settings store's block: the clean-up's change is made there.
+    int storeHead[3] = {0, 1, 120};
+    f.manager.useAdvancedSettingHead(storeHead);
+    f.manager.TriggerCleanup();
+    got = f.service.receive();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->left(20), int32Bytes({0x30000006, 524, 0, 0, 120}));
+    EXPECT_EQ(storeHead[1], 0);
+    f.manager.useAdvancedSettingHead(nullptr);
+
     f.manager.invokeLedWMICall(2, 118, 102);
     EXPECT_EQ(f.service.receive(), int32Bytes({0x50000005, 12, 102, 118, 2}));
     f.manager.setPlayerFailoverSetting(true);

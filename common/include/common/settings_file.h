@@ -30,6 +30,11 @@ std::optional<QByteArray> readShared(const QString& path);
 // 0 on success, else the errno of the failing step (ENOENT: no such file).
 int writeInPlace(const QString& path, const QByteArray& contents);
 
+// Makes a file that does not exist yet (never follows a link, never
+// replaces anything) with `mode` and writes it under an exclusive lock.
+// 0 on success, else the errno of the failing step (EEXIST: already there).
+int writeNew(const QString& path, const QByteArray& contents, mode_t mode);
+
 // Replaces the file (made when missing) by a new one with `mode`, through a
 // temporary file renamed over it: a crash leaves the old or the new file,
 // never a part. 0 on success, else the errno of the failing step.

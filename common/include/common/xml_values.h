@@ -9,6 +9,10 @@
 
 namespace common {
 
+// A decimal integer text: not a number or outside the range gives 0.
+int decimalNumber(const QString& text);
+qint64 decimalNumber64(const QString& text);
+
 // A decimal integer attribute. Missing, empty, not a number or outside the
 // 32-bit range: 0.
 int attributeNumber(const QDomElement& element, const QString& name);

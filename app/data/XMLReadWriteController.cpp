@@ -1,0 +1,60 @@
+// The store's instance, its start and its accessors.
+#include "XMLReadWriteController.h"
+
+namespace data {
+
+XMLReadWriteController::XMLReadWriteController() = default;
+XMLReadWriteController::~XMLReadWriteController() = default;
+
+XMLReadWriteController* XMLReadWriteController::Inst() {
+    // The constructor is protected: a local subclass makes the one instance.
+    struct Instance : XMLReadWriteController {
+        Instance() { readSettingsFiles(); }
+    };
+    static Instance instance;
+    return &instance;
+}
+
+void XMLReadWriteController::readSettingsFiles() {
+    // Capability flags first, then the advanced settings; a read that
+    // schedules a reboot does not stop the others.
+    for (auto type : {XMLFileType::WDT_PLT_DEPENDENCY, XMLFileType::WDT_ADVANCED_SETTING, XMLFileType::EDID_SETTING,
+                      XMLFileType::WDT_APPLICATION, XMLFileType::KYB_STATE, XMLFileType::PAIRED_INFO,
+                      XMLFileType::SERVER_MONITOR})
+        readXML(type);
+}
+
+int* XMLReadWriteController::getAdvanceSetting() { return advanced_; }
+void XMLReadWriteController::setAdvanceSetting(int enableWdt, int timeout) {
+    advanced_[1] = enableWdt;
+    advanced_[2] = timeout;
+}
+void XMLReadWriteController::setShowStartup(int alwaysShow) { advanced_[0] = alwaysShow; }
+int XMLReadWriteController::getPlayerFailOverValue() const { return playerFailOverValue_; }
+void XMLReadWriteController::setPlayerFailOverValue(int value) { playerFailOverValue_ = value; }
+void XMLReadWriteController::setAppPath(const QString& path) { applicationPath_ = path; }
+QString XMLReadWriteController::getAppPath() const { return applicationPath_; }
+
+int XMLReadWriteController::getPltDependencySetting() { return platformCapable_; }
+void XMLReadWriteController::setPltDependencySetting(int value) { platformCapable_ = value; }
+int XMLReadWriteController::getDrvDependencySetting() { return driverPresent_; }
+void XMLReadWriteController::setDrvDependencySetting(int value) { driverPresent_ = value; }
+int XMLReadWriteController::getPlayerFailoverSettings() const { return playerFailoverCapability_; }
+int XMLReadWriteController::getIsHardwareLEDSupport() const { return hardwareLedSupport_; }
+int XMLReadWriteController::getIsServerMonitorSupport() const { return serverMonitorCapability_; }
+int XMLReadWriteController::getAdvanceSettingSupport() const { return advancedSettingCapability_; }
+int XMLReadWriteController::getAlwaysWDTEnable() const { return alwaysWdt_; }
+
+int XMLReadWriteController::getConfigToolState() const { return configToolState_; }
+int XMLReadWriteController::getCurrentState() { return currentState_; }
+int XMLReadWriteController::getDisplayMessage() { return displayState_; }
+
+QList<PairedInfoStruct> XMLReadWriteController::getConfiguredPairedInfoSaved() { return pairedList_; }
+QMap<QByteArray, QByteArray> XMLReadWriteController::getEdidMap() { return edidMap_; }
+
+QList<appMonitor::WDTApplicationData> XMLReadWriteController::getXMLAppData() const { return appList_; }
+void XMLReadWriteController::setXmlAppData(const QList<appMonitor::WDTApplicationData>& list) { appList_ = list; }
+QList<ServerMonitorStruct> XMLReadWriteController::getXMLServerData() const { return serverList_; }
+void XMLReadWriteController::setXmlServerData(const QList<ServerMonitorStruct>& list) { serverList_ = list; }
+
+}  // namespace data

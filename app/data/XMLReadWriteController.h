@@ -1,0 +1,178 @@
+// The desktop program's view of the settings files: one process-wide store,
+// filled once when it is first used, then kept in memory.
+//
+// It reads the service's files (advanced settings, capability flags, EDID
+// records, device state, pair table) and keeps two lists of its own (the
+// monitored applications and servers). It writes only the application
+// list, the advanced settings and the server list; the service's other
+// files are read only here.
+//
+// Each file is checked against its schema before it is trusted. A damaged
+// application list, server list or advanced-settings file gets its default
+// copy back, followed by a reboot in a minute once the restored file passes
+// its check. Everything runs on the GUI thread: the store has no lock.
+#pragma once
+
+#include <QByteArray>
+#include <QDomElement>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+#include "WDTApplicationData.h"
+#include "common/ixml_read_write_controller.h"
+#include "common/paired_info.h"
+#include "common/xml_file_type.h"
+#include "server_monitor_struct.h"
+
+namespace data {
+
+class XMLReadWriteController : public iXMLReadWriteController {
+public:
+    // The one store; the first call reads every file the desktop program
+    // uses (and may schedule a reboot), so it waits for their checks.
+    static XMLReadWriteController* Inst();
+    ~XMLReadWriteController() override;
+
+    // --- iXMLReadWriteController
+    bool readXML(XMLFileType::XML_FILE_TYPE type) override;
+    // Types 0, 1 and 8 only; the service's other files are never written here.
+    bool writeXML(XMLFileType::XML_FILE_TYPE type) override;
+    // AlwaysShow, EnableWDT, TimeOutValue in a row; callers change entries
+    // in place (kept in memory until the next write of the advanced settings).
+    int* getAdvanceSetting() override;
+    int getPltDependencySetting() override;  // PlatformCapable
+    void setAdvanceSetting(int enableWdt, int timeout) override;
+    void setPltDependencySetting(int value) override;
+    void setDrvDependencySetting(int value) override;
+    void setAppPath(const QString& path) override;
+    QString getAppPath() const override;
+    bool writeWDTAdvancedSettingXML(XMLFileType::XML_FILE_TYPE type) override;
+    bool writeWDTDependencySettingXML(XMLFileType::XML_FILE_TYPE type) override;
+    bool convertStringToBool(const QString& text) override;  // exactly "true"
+    bool parseWDTAdvancedSetting(QDomElement root, XMLFileType::XML_FILE_TYPE type) override;
+    bool parseWDTPltDependencySetting(QDomElement root, XMLFileType::XML_FILE_TYPE type) override;
+    const QString getXMLFileName(XMLFileType::XML_FILE_TYPE type) override;
+    bool parseXMLFile(XMLFileType::XML_FILE_TYPE type) override;
+
+    // --- advanced settings (Advanced.settings.xml)
+    void setShowStartup(int alwaysShow);
+    int getPlayerFailOverValue() const;  // 1 on, 0 off, -1 before the file was read
+    void setPlayerFailOverValue(int value);
+
+    // --- capability flags (Dependency.settings.xml; all 0 when it is missing)
+    int getDrvDependencySetting();
+    int getPlayerFailoverSettings() const;
+    int getIsHardwareLEDSupport() const;
+    int getIsServerMonitorSupport() const;
+    int getAdvanceSettingSupport() const;
+    int getAlwaysWDTEnable() const;
+
+    // --- device state (KybState.settings.xml; -1, -1, 0 until read)
+    int getConfigToolState() const;
+    int getCurrentState();
+    int getDisplayMessage();
+
+    // --- pair table and EDID records
+    QList<PairedInfoStruct> getConfiguredPairedInfoSaved();
+    QMap<QByteArray, QByteArray> getEdidMap();  // EDID text -> manufacturer name
+
+    // --- the two lists (written only by writeXML(0) / writeXML(8))
+    QList<appMonitor::WDTApplicationData> getXMLAppData() const;
+    void setXmlAppData(const QList<appMonitor::WDTApplicationData>& list);
+    QList<ServerMonitorStruct> getXMLServerData() const;
+    void setXmlServerData(const QList<ServerMonitorStruct>& list);
+
+    // --- value texts of the application list
+    void convertBoolToString(QString& out, bool flag);
+    void convertStateToString(APPLICATION_STATE state, QString& out);   // out untouched outside 0..3
+    void convertStringToState(APPLICATION_STATE& state, const QString& text);  // state untouched for other texts
+
+protected:
+    // Reads nothing; Inst() reads the files once made.
+    XMLReadWriteController();
+    // The reads of a start, capability flags first.
+    void readSettingsFiles();
+
+    // --- files and checks
+    bool fileExist(XMLFileType::XML_FILE_TYPE type);
+    bool IsSchemaValid(XMLFileType::XML_FILE_TYPE type);  // the type's file, the template for 0 and 8
+    bool IsApplicationXmlSchemaValid(XMLFileType::XML_FILE_TYPE type);
+    bool IsServerXmlSchemaValid(XMLFileType::XML_FILE_TYPE type);
+    bool IsXmlSchemaValid(const QString& schemaPath, const QString& xmlPath);
+    // Puts the default copies back (types 0, 1, 8). True when every file of
+    // the type then passes its check: only then is a reboot worth it.
+    bool copyDefaultXmls(XMLFileType::XML_FILE_TYPE type);
+    void restartSystem();
+
+    // --- parsers (by element names)
+    bool parseEDIDInfoSetting(QDomElement firstDetail);
+    bool parseStateSetting(QDomElement root);
+    bool parsepairedInfoSetting(QDomElement firstTag);
+    bool parseWDTApplicationInfo(QDomElement firstEntry);
+    bool parseServerMonitoringXML(QDomElement firstEntry);
+    void insertDataToAPP(const QDomElement& element, appMonitor::WDTApplicationData& record);
+    void setServerData(const QDomElement& element, ServerMonitorStruct& record);
+
+    // --- writers of the two lists
+    bool writeWDTApplicationXML(XMLFileType::XML_FILE_TYPE type);
+    bool writeServerMonitorXML(XMLFileType::XML_FILE_TYPE type);
+    void writeWDTApplicationDataIntoXML(QDomElement& entry, const appMonitor::WDTApplicationData& record);
+    void writeServerMonitorDataIntoXML(QDomElement& entry, const ServerMonitorStruct& record);
+    void insertDataInXMLTag(QDomElement& element, const appMonitor::WDTApplicationData& record);
+    void addServerDataTagData(QDomElement& element, const ServerMonitorStruct& record);
+
+private:
+    enum class Check {
+        Valid,
+        Invalid,    // does not match its schema: to be restored (our files) or left alone
+        Unchecked,  // no verdict (schema unusable, file unreadable or not to be trusted): left alone
+    };
+    struct ListFiles {  // a list with its entry template
+        const QString& list;
+        const QString& listSchema;
+        const QString& entryTemplate;
+        const QString& templateSchema;
+    };
+
+    static const ListFiles* listFiles(XMLFileType::XML_FILE_TYPE type);
+    static QString programPath(const QString& name);
+    static QString configPath(const QString& name);
+    std::optional<QByteArray> readTrusted(XMLFileType::XML_FILE_TYPE type, const QString& path);
+    Check checkBytes(const QString& schemaName, const QString& path, const QByteArray& bytes);
+    Check checkFile(XMLFileType::XML_FILE_TYPE type, const QString& schemaName, const QString& path,
+                    QByteArray* bytes = nullptr);
+    bool readServiceFile(XMLFileType::XML_FILE_TYPE type);
+    bool readAdvancedSettings();
+    bool readList(XMLFileType::XML_FILE_TYPE type);
+    bool restoreAndReboot(XMLFileType::XML_FILE_TYPE type);
+    bool putDefault(XMLFileType::XML_FILE_TYPE type, const QString& name, const QString& schemaName, mode_t mode);
+    bool parseContent(const QByteArray& content);
+    bool writeDocument(XMLFileType::XML_FILE_TYPE type, const QString& path, const QString& schemaName,
+                       const QByteArray& document, bool mayCreate);
+    template <class Record, class Fill>
+    bool writeList(XMLFileType::XML_FILE_TYPE type, const QList<Record>& records, Fill fill);
+
+    QList<appMonitor::WDTApplicationData> appList_;
+    int advanced_[3] = {0, 0, 0};  // AlwaysShow, EnableWDT, TimeOutValue: handed out as one block
+    int driverPresent_ = 0;
+    int platformCapable_ = 0;
+    int playerFailOverValue_ = -1;
+    int playerFailoverCapability_ = 0;
+    int hardwareLedSupport_ = 0;
+    int serverMonitorCapability_ = 0;
+    int advancedSettingCapability_ = 0;
+    int alwaysWdt_ = 0;
+    int currentState_ = -1;
+    int displayState_ = -1;
+    int configToolState_ = 0;
+    QByteArray manufactureName_;  // of the EDID record being read
+    QByteArray edid_;
+    QList<ServerMonitorStruct> serverList_;
+    QMap<QByteArray, QByteArray> edidMap_;
+    QList<PairedInfoStruct> pairedList_;
+    QString applicationPath_;
+};
+
+}  // namespace data

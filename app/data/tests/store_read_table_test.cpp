@@ -1,0 +1,242 @@
+// Every file the store reads, in each state it may be found in at start:
+// what the read answers, what it took in, what the file is afterwards and
+// whether a reboot was scheduled.
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "store_test_support.h"
+
+namespace storetest {
+namespace {
+
+enum class Found {
+    Missing,              // no working file (a list: the list file)
+    MissingFolderOurs,    // no working file, the program folder writable by the store
+    Empty,                // zero bytes
+    Invalid,              // against its schema
+    Valid,
+    SchemaMissing,        // invalid file, schema gone
+    DefaultMissing,       // invalid file, default copy gone
+    DefaultInvalid,       // invalid file, default copy broken
+    NotOurs,              // a valid file of another local user
+    OthersMayWrite,       // a valid list of ours that others may write
+};
+
+enum class After { Unchanged, Default, Missing };
+
+struct FileKind {
+    Type type;
+    std::string name;
+    std::string schema;
+    uid_t owner;  // as installed or as the service makes it
+    mode_t mode;
+    std::string valid;
+    std::string initialValues;
+    std::string validValues;
+};
+
+const FileKind& kind(Type type) {
+    static const std::vector<FileKind> kinds = {
+        {XMLFileType::WDT_APPLICATION, kAppList, kAppListSchema, kDesktopUid, 0644,
+         "<ArrayOfWdtApplication>\n <WdtApplication>\n  <Name>player</Name>\n  <Path>/opt/player</Path>\n"
+         "  <TimeOutValue>90</TimeOutValue>\n </WdtApplication>\n</ArrayOfWdtApplication>\n",
+         "apps=0", "apps=1 player 90"},
+        {XMLFileType::WDT_ADVANCED_SETTING, kAdvanced, kAdvancedSchema, 0, 0666,
+         "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"1\" TimeOutValue=\"90\" ApplicationPath=\"/opt/app\" "
+         "PlayerFailOverValue=\"1\"/>\n",
+         "0 0 0 -1 ", "1 1 90 1 /opt/app"},
+        {XMLFileType::WDT_PLT_DEPENDENCY, kDependency, kDependencySchema, 0, 0644,
+         "<PltDependencySetting PlatformCapable=\"1\" DriverPresent=\"1\" PlayerFailoverCapability=\"1\" "
+         "IsHardwareLEDSupports=\"0\" ServerMonitorCapability=\"1\" AdvancedSettingCapability=\"1\" AlwaysWDT=\"0\"/>\n",
+         "0 0 0 0 0 0 0", "1 1 1 0 1 1 0"},
+        {XMLFileType::EDID_SETTING, kEdid, kEdidSchema, 0, 0644,
+         "<EDIDInfo>\n <Detail manufacture_name=\"ACME\" EDID=\"e1\"/>\n <Detail manufacture_name=\"Other\" "
+         "EDID=\"e2\"/>\n</EDIDInfo>\n",
+         "edid=0", "edid=2 e1=ACME"},
+        {XMLFileType::KYB_STATE, kState, kStateSchema, 0, 0644,
+         "<KybConfigurationSetting CurrentKybDisplayState=\"3\" CurrentKybState=\"6\" ConfigStatus=\"1\"/>\n",
+         "-1 -1 0", "3 6 1"},
+        {XMLFileType::PAIRED_INFO, kPaired, kPairedSchema, 0, 0644,
+         "<ConfiguredKYBKeysDetails>\n <PairedKYBsDetailTag SelfKybKey=\"aaaa\" PairedKYBKey=\"bbbb\"/>\n"
+         "</ConfiguredKYBKeysDetails>\n",
+         "paired=0", "paired=1 aaaa bbbb"},
+        {XMLFileType::SERVER_MONITOR, kServerList, kServerListSchema, kDesktopUid, 0644,
+         "<ArrayOfServerMonitor>\n <ServerMonitorElement>\n  <ServerName>10.0.0.5</ServerName>\n"
+         "  <ServerKey>1700000000</ServerKey>\n </ServerMonitorElement>\n</ArrayOfServerMonitor>\n",
+         "servers=0", "servers=1 10.0.0.5 1700000000"},
+    };
+    for (const auto& k : kinds)
+        if (k.type == type) return k;
+    throw std::logic_error("no such kind");
+}
+
+std::string values(Store& s, Type type) {
+    std::ostringstream out;
+    switch (type) {
+    case XMLFileType::WDT_APPLICATION: {
+        auto apps = s.getXMLAppData();
+        out << "apps=" << apps.size();
+        if (!apps.isEmpty()) out << " " << apps[0].getName().toStdString() << " " << apps[0].getTimeOutValue();
+        break;
+    }
+    case XMLFileType::WDT_ADVANCED_SETTING: {
+        const int* a = s.getAdvanceSetting();
+        out << a[0] << " " << a[1] << " " << a[2] << " " << s.getPlayerFailOverValue() << " "
+            << s.getAppPath().toStdString();
+        break;
+    }
+    case XMLFileType::WDT_PLT_DEPENDENCY:
+        out << s.getPltDependencySetting() << " " << s.getDrvDependencySetting() << " " << s.getPlayerFailoverSettings()
+            << " " << s.getIsHardwareLEDSupport() << " " << s.getIsServerMonitorSupport() << " "
+            << s.getAdvanceSettingSupport() << " " << s.getAlwaysWDTEnable();
+        break;
+    case XMLFileType::EDID_SETTING: {
+        auto map = s.getEdidMap();
+        out << "edid=" << map.size();
+        if (map.contains("e1")) out << " e1=" << map.value("e1").toStdString();
+        break;
+    }
+    case XMLFileType::KYB_STATE:
+        out << s.getDisplayMessage() << " " << s.getCurrentState() << " " << s.getConfigToolState();
+        break;
+    case XMLFileType::PAIRED_INFO: {
+        auto paired = s.getConfiguredPairedInfoSaved();
+        out << "paired=" << paired.size();
+        if (!paired.isEmpty()) out << " " << paired[0].SelfKybKey << " " << paired[0].PairedKYBKey;
+        break;
+    }
+    case XMLFileType::SERVER_MONITOR: {
+        auto servers = s.getXMLServerData();
+        out << "servers=" << servers.size();
+        if (!servers.isEmpty()) out << " " << servers[0].serverName.toStdString() << " " << servers[0].key;
+        break;
+    }
+    default: break;
+    }
+    return out.str();
+}
+
+struct Row {
+    Type type;
+    Found found;
+    bool answer;
+    bool validValues;  // else the values stay initial
+    After after;
+    int reboots;
+};
+
+std::ostream& operator<<(std::ostream& os, const Row& r) {
+    static const char* names[] = {"Missing",       "MissingFolderOurs", "Empty",          "Invalid", "Valid",
+                                  "SchemaMissing", "DefaultMissing",    "DefaultInvalid", "NotOurs", "OthersMayWrite"};
+    return os << "type" << static_cast<int>(r.type) << "_" << names[static_cast<int>(r.found)];
+}
+
+class StoreReadTable : public StoreTest, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(StoreReadTable, AnswerValuesFileAndReboots) {
+    const Row& row = GetParam();
+    const FileKind& k = kind(row.type);
+    const std::string invalid = "<Unexpected/>\n";
+    switch (row.found) {
+    case Found::Missing: board().remove(working(k.name)); break;
+    case Found::MissingFolderOurs:
+        board().remove(working(k.name));
+        giveFolderToDesktopUser();
+        break;
+    case Found::Empty: put(k.name, "", k.owner, k.mode); break;
+    case Found::Invalid: put(k.name, invalid, k.owner, k.mode); break;
+    case Found::Valid: put(k.name, k.valid, k.owner, k.mode); break;
+    case Found::SchemaMissing:
+        put(k.name, invalid, k.owner, k.mode);
+        board().remove(config(k.schema));
+        break;
+    case Found::DefaultMissing:
+        put(k.name, invalid, k.owner, k.mode);
+        board().remove(config(k.name));
+        break;
+    case Found::DefaultInvalid:
+        put(k.name, invalid, k.owner, k.mode);
+        board().writeFile(config(k.name), "<Broken");
+        break;
+    case Found::NotOurs: put(k.name, k.valid, kOtherUid, k.mode); break;
+    case Found::OthersMayWrite: put(k.name, k.valid, k.owner, 0666); break;
+    }
+    const auto before = read(k.name);
+    const bool list = row.type == XMLFileType::WDT_APPLICATION || row.type == XMLFileType::SERVER_MONITOR;
+    const std::string templateName = row.type == XMLFileType::WDT_APPLICATION ? kAppTemplate : kServerTemplate;
+    const auto templateBefore = list ? read(templateName) : std::nullopt;
+
+    Store store;
+    bool answer = false;
+    {
+        AsDesktopUser desktop;
+        answer = store.readXML(row.type);
+    }
+    EXPECT_EQ(answer, row.answer);
+    EXPECT_EQ(values(store, row.type), row.validValues ? k.validValues : k.initialValues);
+    switch (row.after) {
+    case After::Unchanged: EXPECT_EQ(read(k.name), before); break;
+    case After::Missing: EXPECT_FALSE(read(k.name)); break;
+    case After::Default:
+        EXPECT_EQ(read(k.name), configText(k.name));
+        if (row.found == Found::MissingFolderOurs) {
+            EXPECT_EQ(statOf(working(k.name)).st_uid, kDesktopUid);
+            EXPECT_EQ(statOf(working(k.name)).st_mode & 07777, row.type == XMLFileType::WDT_ADVANCED_SETTING ? 0666u : 0644u);
+        }
+        break;
+    }
+    if (list) {
+        EXPECT_EQ(read(templateName), row.after == After::Default ? configText(templateName) : *templateBefore);
+    }
+    EXPECT_EQ(reboots(), row.reboots);
+    if (row.reboots == 0 && row.after != After::Unchanged && row.found != Found::Missing)
+        ADD_FAILURE() << "a changed file without a reboot";
+}
+
+std::vector<Row> rows() {
+    std::vector<Row> r;
+    for (Type t : {XMLFileType::WDT_APPLICATION, XMLFileType::SERVER_MONITOR}) {
+        r.push_back({t, Found::Missing, false, false, After::Missing, 0});  // the folder is root's
+        r.push_back({t, Found::MissingFolderOurs, false, false, After::Default, 1});
+        r.push_back({t, Found::Empty, false, false, After::Default, 1});
+        r.push_back({t, Found::Invalid, false, false, After::Default, 1});
+        r.push_back({t, Found::Valid, true, true, After::Unchanged, 0});
+        r.push_back({t, Found::SchemaMissing, false, false, After::Unchanged, 0});
+        r.push_back({t, Found::DefaultMissing, false, false, After::Unchanged, 0});
+        r.push_back({t, Found::DefaultInvalid, false, false, After::Unchanged, 0});
+        r.push_back({t, Found::NotOurs, false, false, After::Unchanged, 0});
+        r.push_back({t, Found::OthersMayWrite, false, false, After::Unchanged, 0});
+    }
+    const Type a = XMLFileType::WDT_ADVANCED_SETTING;
+    r.push_back({a, Found::Missing, false, false, After::Missing, 0});
+    r.push_back({a, Found::MissingFolderOurs, false, false, After::Default, 1});
+    r.push_back({a, Found::Empty, false, false, After::Default, 1});
+    r.push_back({a, Found::Invalid, false, false, After::Default, 1});
+    r.push_back({a, Found::Valid, true, true, After::Unchanged, 0});
+    r.push_back({a, Found::SchemaMissing, false, false, After::Unchanged, 0});
+    r.push_back({a, Found::DefaultMissing, false, false, After::Unchanged, 0});
+    r.push_back({a, Found::DefaultInvalid, false, false, After::Unchanged, 0});
+    r.push_back({a, Found::NotOurs, false, false, After::Unchanged, 0});
+    // The service's files: read only, never repaired here.
+    for (Type t : {XMLFileType::WDT_PLT_DEPENDENCY, XMLFileType::EDID_SETTING, XMLFileType::KYB_STATE,
+                   XMLFileType::PAIRED_INFO}) {
+        r.push_back({t, Found::Missing, false, false, After::Missing, 0});
+        r.push_back({t, Found::Empty, false, false, After::Unchanged, 0});
+        r.push_back({t, Found::Invalid, false, false, After::Unchanged, 0});
+        r.push_back({t, Found::Valid, true, true, After::Unchanged, 0});
+        r.push_back({t, Found::SchemaMissing, false, false, After::Unchanged, 0});
+        r.push_back({t, Found::NotOurs, false, false, After::Unchanged, 0});
+    }
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StoreReadTable, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             std::ostringstream name;
+                             name << info.param;
+                             return name.str();
+                         });
+
+}  // namespace
+}  // namespace storetest

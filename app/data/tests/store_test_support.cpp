@@ -1,0 +1,118 @@
+#include "store_test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "common/program_directory.h"
+#include "common/schema_check.h"
+#include "program_folder.h"
+
+namespace storetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::mutex g_messagesMutex;
+std::vector<Message> g_messages;
+QtMessageHandler g_previous = nullptr;
+
+void catchMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    std::lock_guard<std::mutex> lock(g_messagesMutex);
+    g_messages.push_back({type, text.toStdString()});
+}
+
+std::string programDir() { return common::programDirectory().toStdString(); }
+
+// The desktop operator must reach the tree and the emulator's own state
+// (clock, tool log) as a process of that user would on a board. Only the
+// test's own folders (the tree and the run folder around it) are opened.
+void openTreeTo(const std::string& root) {
+    for (fs::path p = root; p.filename().string().rfind("boardemu", 0) == 0; p = p.parent_path()) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0) break;
+        ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXGRP | S_IXOTH);
+    }
+    for (const auto& e : fs::recursive_directory_iterator(root + "/.emu"))
+        ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
+    ::chmod((root + "/.emu").c_str(), 0777);
+}
+
+}  // namespace
+
+AsDesktopUser::AsDesktopUser() {
+    if (::setresgid(-1, kDesktopGid, -1) != 0 || ::setresuid(-1, kDesktopUid, -1) != 0)
+        ADD_FAILURE() << "cannot become uid " << kDesktopUid;
+}
+
+AsDesktopUser::~AsDesktopUser() {
+    if (::setresuid(-1, 0, -1) != 0 || ::setresgid(-1, 0, -1) != 0) std::abort();
+}
+
+void StoreTest::SetUp() {
+    BoardTest::SetUp();
+    panelapp::emulated::placeProgramFolder(board(), kDesktopUid, kDesktopGid);
+    openTreeTo(board().root());
+    {
+        std::lock_guard<std::mutex> lock(g_messagesMutex);
+        g_messages.clear();
+    }
+    g_previous = qInstallMessageHandler(catchMessage);
+}
+
+void StoreTest::TearDown() {
+    qInstallMessageHandler(g_previous);
+    BoardTest::TearDown();
+}
+
+std::string StoreTest::working(const std::string& name) { return programDir() + "/" + name; }
+std::string StoreTest::config(const std::string& name) { return programDir() + "/config/" + name; }
+
+void StoreTest::put(const std::string& name, const std::string& text, uid_t owner, mode_t mode) const {
+    board().writeFile(working(name), text, mode);
+    const std::string file = board().root() + working(name);
+    ::chmod(file.c_str(), mode);
+    if (::chown(file.c_str(), owner, owner) != 0) ADD_FAILURE() << "chown " << file;
+}
+
+std::optional<std::string> StoreTest::read(const std::string& name) const { return board().readFile(working(name)); }
+std::string StoreTest::configText(const std::string& name) const {
+    return board().readFile(config(name)).value_or("");
+}
+
+struct stat StoreTest::statOf(const std::string& hostPath) const {
+    struct stat st {};
+    ::stat((board().root() + hostPath).c_str(), &st);
+    return st;
+}
+
+void StoreTest::giveFolderToDesktopUser() const {
+    if (::chown((board().root() + programDir()).c_str(), kDesktopUid, kDesktopGid) != 0) ADD_FAILURE() << "chown";
+}
+
+int StoreTest::reboots() const {
+    int n = 0;
+    for (const auto& call : board().toolCalls())
+        if (call == std::vector<std::string>{"shutdown", "-r", "+1"}) ++n;
+    return n;
+}
+
+bool StoreTest::passesSchema(const std::string& schemaName, const std::string& text) const {
+    return common::checkAgainstSchema(QString::fromStdString(config(schemaName)), QByteArray::fromStdString(text)) ==
+           common::SchemaVerdict::Valid;
+}
+
+std::vector<Message> StoreTest::messages() {
+    std::lock_guard<std::mutex> lock(g_messagesMutex);
+    return g_messages;
+}
+
+bool StoreTest::logged(QtMsgType type, const std::string& part) {
+    for (const auto& m : messages())
+        if (m.type == type && m.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace storetest

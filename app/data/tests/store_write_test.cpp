@@ -1,0 +1,140 @@
+// Writing the advanced settings and the two lists as the desktop operator.
+#include <sys/stat.h>
+
+#include "store_test_support.h"
+
+namespace storetest {
+namespace {
+
+const std::string kAdvancedText =
+    "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"1\" TimeOutValue=\"90\" ApplicationPath=\"/opt/app\" "
+    "PlayerFailOverValue=\"0\"/>\n";
+
+class Writes : public StoreTest {};
+
+TEST_F(Writes, AdvancedSettingsAreRewrittenInPlace) {
+    put(kAdvanced, kAdvancedText, 0, 0666);
+    const auto before = statOf(working(kAdvanced));
+    Store store;
+    AsDesktopUser desktop;
+    ASSERT_TRUE(store.readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    store.setPlayerFailOverValue(1);
+    store.getAdvanceSetting()[1] = 0;
+    ASSERT_TRUE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
+    const auto after = statOf(working(kAdvanced));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    const std::string text = read(kAdvanced).value_or("");
+    EXPECT_TRUE(passesSchema(kAdvancedSchema, text)) << text;
+    Store again;
+    ASSERT_TRUE(again.readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    EXPECT_EQ(again.getPlayerFailOverValue(), 1);
+    EXPECT_EQ(again.getAdvanceSetting()[1], 0);
+    EXPECT_EQ(again.getAdvanceSetting()[2], 90);
+    EXPECT_EQ(again.getAppPath(), QStringLiteral("/opt/app"));
+}
+
+TEST_F(Writes, AnInvalidAdvancedSettingsFileGetsTheDefaultNotTheChange) {
+    put(kAdvanced, "<AdvancedSetting EnableWDT=\"yes\"/>", 0, 0666);
+    Store store;
+    store.setPlayerFailOverValue(1);
+    {
+        AsDesktopUser desktop;
+        EXPECT_FALSE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
+    }
+    EXPECT_EQ(read(kAdvanced), configText(kAdvanced));
+    EXPECT_EQ(reboots(), 1);
+    EXPECT_EQ(statOf(working(kAdvanced)).st_mode & 07777, 0666u);
+}
+
+TEST_F(Writes, AMissingAdvancedSettingsFileIsNotMadeInRootsFolder) {
+    Store store;
+    {
+        AsDesktopUser desktop;
+        EXPECT_FALSE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
+    }
+    EXPECT_FALSE(read(kAdvanced));
+    EXPECT_EQ(reboots(), 0);
+    EXPECT_TRUE(logged(QtCriticalMsg, "Default copy not put in place"));
+}
+
+TEST_F(Writes, AServerListIsMadeOnlyWhereTheFolderAllowsIt) {
+    board().remove(working(kServerList));
+    Store store;
+    ServerMonitorStruct server;
+    server.serverName = QStringLiteral("10.1.2.3");
+    server.key = 1700000000;
+    store.setXmlServerData({server});
+    {
+        AsDesktopUser desktop;
+        EXPECT_FALSE(store.writeXML(XMLFileType::SERVER_MONITOR));  // root's folder
+    }
+    EXPECT_FALSE(read(kServerList));
+    EXPECT_TRUE(logged(QtCriticalMsg, "Error While Reading the File"));
+
+    giveFolderToDesktopUser();
+    {
+        AsDesktopUser desktop;
+        EXPECT_TRUE(store.writeXML(XMLFileType::SERVER_MONITOR));
+    }
+    const auto st = statOf(working(kServerList));
+    EXPECT_EQ(st.st_uid, kDesktopUid);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_NE(read(kServerList).value_or("").find("<ServerName>10.1.2.3</ServerName>"), std::string::npos);
+    EXPECT_EQ(reboots(), 0);
+}
+
+TEST_F(Writes, ADocumentItsSchemaRefusesLeavesTheFileAsItWas) {
+    const auto before = read(kAppList);
+    Store store;
+    appMonitor::WDTApplicationData bad;
+    bad.setName(QString::fromUtf8("bad\x01name"));  // no XML text can hold it
+    store.setXmlAppData({bad});
+    {
+        AsDesktopUser desktop;
+        EXPECT_FALSE(store.writeXML(XMLFileType::WDT_APPLICATION));
+    }
+    EXPECT_EQ(read(kAppList), before);
+    EXPECT_TRUE(logged(QtCriticalMsg, "does not pass its schema"));
+    EXPECT_EQ(reboots(), 0);
+}
+
+TEST_F(Writes, ListsOfOtherUsersAreNotWrittenAndOursAreOursAlone) {
+    Store store;
+    appMonitor::WDTApplicationData app(QStringLiteral("player"), QStringLiteral("/opt"));
+    store.setXmlAppData({app});
+
+    put(kAppList, "<ArrayOfWdtApplication/>\n", kOtherUid, 0666);
+    {
+        AsDesktopUser desktop;
+        EXPECT_FALSE(store.writeXML(XMLFileType::WDT_APPLICATION));
+    }
+    EXPECT_EQ(read(kAppList), "<ArrayOfWdtApplication/>\n");
+
+    put(kAppList, "<ArrayOfWdtApplication/>\n", kDesktopUid, 0666);
+    {
+        AsDesktopUser desktop;
+        EXPECT_TRUE(store.writeXML(XMLFileType::WDT_APPLICATION));
+    }
+    EXPECT_EQ(statOf(working(kAppList)).st_mode & 07777, 0644u);
+    EXPECT_NE(read(kAppList).value_or("").find("<Name>player</Name>"), std::string::npos);
+    EXPECT_EQ(reboots(), 0);
+}
+
+TEST_F(Writes, AnInvalidTemplateIsRestoredBeforeTheListIsWritten) {
+    put(kAppTemplate, "<WdtApplication><Name>x</Name></WdtApplication>", kDesktopUid);
+    const auto list = read(kAppList);
+    Store store;
+    store.setXmlAppData({appMonitor::WDTApplicationData(QStringLiteral("a"), QStringLiteral("/b"))});
+    {
+        AsDesktopUser desktop;
+        EXPECT_FALSE(store.writeXML(XMLFileType::WDT_APPLICATION));
+    }
+    EXPECT_EQ(read(kAppTemplate), configText(kAppTemplate));
+    EXPECT_EQ(read(kAppList), configText(kAppList));
+    EXPECT_EQ(reboots(), 1);
+}
+
+}  // namespace
+}  // namespace storetest

@@ -1,0 +1,231 @@
+// Where the files lie, whether they may be trusted, their schema checks and
+// the restore of the desktop program's own files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "XMLReadWriteController.h"
+#include "common/program_directory.h"
+#include "common/schema_check.h"
+#include "common/settings_file.h"
+#include "common/system_restart.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "xml_file_names.h"
+
+namespace data {
+
+using Type = XMLFileType::XML_FILE_TYPE;
+
+namespace {
+
+const QString* workingName(Type type) {
+    switch (type) {
+    case XMLFileType::WDT_APPLICATION: return &WDTAppXMLFileName;
+    case XMLFileType::WDT_ADVANCED_SETTING: return &WDTAdvancedSettingFileName;
+    case XMLFileType::WDT_PLT_DEPENDENCY: return &WDTDependencyFilename;
+    case XMLFileType::EDID_SETTING: return &EDIDFilename;
+    case XMLFileType::KYB_STATE: return &KYBState;
+    case XMLFileType::PAIRED_INFO: return &PairedInfoFileName;
+    case XMLFileType::SERVER_MONITOR: return &ServerMontoringDataFile;
+    default: return nullptr;
+    }
+}
+
+const QString* schemaName(Type type) {
+    switch (type) {
+    case XMLFileType::WDT_ADVANCED_SETTING: return &WDTAdvancedSettingSchemaFileName;
+    case XMLFileType::WDT_PLT_DEPENDENCY: return &WDTDependencySchemaFilename;
+    case XMLFileType::EDID_SETTING: return &EDIDSchemaFilename;
+    case XMLFileType::KYB_STATE: return &StateSchemaFilename;
+    case XMLFileType::PAIRED_INFO: return &PairedInfoSchemaFilename;
+    default: return nullptr;
+    }
+}
+
+bool isOwnList(Type type) { return type == XMLFileType::WDT_APPLICATION || type == XMLFileType::SERVER_MONITOR; }
+
+// The service (root) writes its files; the two lists are this program's
+// user's. The application list decides which programs get started, so a
+// list another local user could have written is not taken.
+bool trusted(Type type, const QString& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) {
+        qCritical("%s is not a plain file: not used", qPrintable(path));
+        return false;
+    }
+    if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
+        qCritical("%s belongs to uid %u, not to root or this program's user: not used", qPrintable(path),
+                  static_cast<unsigned>(st.st_uid));
+        return false;
+    }
+    if (isOwnList(type) && (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        qCritical("%s may be written by other users: not used", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const XMLReadWriteController::ListFiles* XMLReadWriteController::listFiles(Type type) {
+    static const ListFiles applications{WDTAppXMLFileName, WDTAppXMLSchemaFileName, WDTAppXMLFormatFileName,
+                                        WDTAppXMLFormatSchemaFileName};
+    static const ListFiles servers{ServerMontoringDataFile, ServerMonitoringDataSchemaFile,
+                                   ServerMonitoringDataFormatFile, ServerMonitoringDataFormatSchemaFile};
+    if (type == XMLFileType::WDT_APPLICATION) return &applications;
+    if (type == XMLFileType::SERVER_MONITOR) return &servers;
+    return nullptr;
+}
+
+QString XMLReadWriteController::programPath(const QString& name) {
+    return common::programDirectory() + QLatin1Char('/') + name;
+}
+
+QString XMLReadWriteController::configPath(const QString& name) {
+    return common::programDirectory() + QStringLiteral("/config/") + name;
+}
+
+const QString XMLReadWriteController::getXMLFileName(Type type) {
+    const QString* name = workingName(type);
+    const QString path = name ? programPath(*name) : QString();
+    qInfo("Path : %s", qPrintable(path));
+    return path;
+}
+
+bool XMLReadWriteController::fileExist(Type type) {
+    if (const ListFiles* files = listFiles(type))
+        return platform::exists(programPath(files->entryTemplate).toStdString()) &&
+               platform::exists(programPath(files->list).toStdString());
+    const QString path = getXMLFileName(type);
+    return !path.isEmpty() && platform::exists(path.toStdString());
+}
+
+// --- checks
+
+std::optional<QByteArray> XMLReadWriteController::readTrusted(Type type, const QString& path) {
+    struct stat st {};
+    if (platform::host().stat(path.toStdString(), &st) != 0) return std::nullopt;
+    if (!trusted(type, path, st)) return std::nullopt;
+    // Under the shared lock: a writer of the other program never leaves a
+    // half-written file in this copy.
+    auto bytes = common::readShared(path);
+    if (!bytes) qCritical("%s cannot be read: %s", qPrintable(path), std::strerror(errno));
+    return bytes;
+}
+
+XMLReadWriteController::Check XMLReadWriteController::checkBytes(const QString& schemaName, const QString& path,
+                                                                 const QByteArray& bytes) {
+    const QString schema = configPath(schemaName);
+    // Without a usable schema a file cannot be judged; restoring it (and
+    // rebooting) would then happen at every start.
+    switch (common::checkAgainstSchema(schema, bytes)) {
+    case common::SchemaVerdict::Valid: return Check::Valid;
+    case common::SchemaVerdict::Invalid: return Check::Invalid;
+    case common::SchemaVerdict::Unavailable: break;
+    }
+    qCritical("Schema %s cannot be used: %s not checked and left as it is", qPrintable(schema), qPrintable(path));
+    return Check::Unchecked;
+}
+
+XMLReadWriteController::Check XMLReadWriteController::checkFile(Type type, const QString& schemaName,
+                                                                const QString& path, QByteArray* bytes) {
+    auto content = readTrusted(type, path);
+    if (!content) return Check::Unchecked;
+    if (bytes) *bytes = *content;
+    return checkBytes(schemaName, path, *content);
+}
+
+bool XMLReadWriteController::IsXmlSchemaValid(const QString& schemaPath, const QString& xmlPath) {
+    auto bytes = common::readShared(xmlPath);
+    return bytes && common::checkAgainstSchema(schemaPath, *bytes) == common::SchemaVerdict::Valid;
+}
+
+bool XMLReadWriteController::IsSchemaValid(Type type) {
+    if (const ListFiles* files = listFiles(type))
+        return checkFile(type, files->templateSchema, programPath(files->entryTemplate)) == Check::Valid;
+    const QString* schema = schemaName(type);
+    if (!schema) return false;
+    const QString path = getXMLFileName(type);
+    if (type == XMLFileType::KYB_STATE) {
+        auto bytes = readTrusted(type, path);
+        if (!bytes) return false;
+        if (bytes->isEmpty()) {
+            qInfo("Success - Document is Valid but file is empty: %s", qPrintable(path));
+            return true;
+        }
+        return checkBytes(*schema, path, *bytes) == Check::Valid;
+    }
+    return checkFile(type, *schema, path) == Check::Valid;
+}
+
+bool XMLReadWriteController::IsApplicationXmlSchemaValid(Type) {
+    return checkFile(XMLFileType::WDT_APPLICATION, WDTAppXMLSchemaFileName, programPath(WDTAppXMLFileName)) ==
+           Check::Valid;
+}
+
+bool XMLReadWriteController::IsServerXmlSchemaValid(Type) {
+    return checkFile(XMLFileType::SERVER_MONITOR, ServerMonitoringDataSchemaFile,
+                     programPath(ServerMontoringDataFile)) == Check::Valid;
+}
+
+// --- restore
+
+bool XMLReadWriteController::copyDefaultXmls(Type type) {
+    if (type == XMLFileType::WDT_ADVANCED_SETTING)
+        // The service made it writable for this program: it stays so.
+        return putDefault(type, WDTAdvancedSettingFileName, WDTAdvancedSettingSchemaFileName, 0666);
+    if (const ListFiles* files = listFiles(type)) {
+        const bool entryTemplate = putDefault(type, files->entryTemplate, files->templateSchema, 0644);
+        const bool list = putDefault(type, files->list, files->listSchema, 0644);
+        return entryTemplate && list;
+    }
+    return false;  // the service's files: it repairs them itself
+}
+
+// The default copy's bytes into the working file: in place (this program
+// cannot make files in the root-owned program folder), or as a new file
+// where the folder allows it. Only a default that passes its schema is put
+// back, and the answer is whether the working file then passes too: a
+// missing or broken default must never lead to a reboot at every start.
+bool XMLReadWriteController::putDefault(Type type, const QString& name, const QString& schemaName, mode_t mode) {
+    const QString source = configPath(name);
+    const QString target = programPath(name);
+    auto content = platform::readFile(source.toStdString());
+    if (!content) {
+        qCritical("Default copy %s missing: %s not restored", qPrintable(source), qPrintable(target));
+        return false;
+    }
+    const QByteArray bytes = QByteArray::fromStdString(*content);
+    if (checkBytes(schemaName, source, bytes) != Check::Valid) {
+        qCritical("Default copy %s does not pass its schema: %s not restored", qPrintable(source), qPrintable(target));
+        return false;
+    }
+    const int err = platform::exists(target.toStdString()) ? common::writeInPlace(target, bytes)
+                                                            : common::writeNew(target, bytes, mode);
+    if (err) {
+        qCritical("Default copy not put in place at %s: %s", qPrintable(target), std::strerror(err));
+        return false;
+    }
+    if (checkFile(type, schemaName, target) != Check::Valid) {
+        qCritical("%s restored but still not valid", qPrintable(target));
+        return false;
+    }
+    return true;
+}
+
+bool XMLReadWriteController::restoreAndReboot(Type type) {
+    if (copyDefaultXmls(type))
+        restartSystem();
+    else
+        qCritical("Settings file type %d not restored: no restart", static_cast<int>(type));
+    return false;
+}
+
+void XMLReadWriteController::restartSystem() {
+    qInfo("START");
+    if (!common::scheduleReboot()) qCritical("Restart could not be scheduled: shutdown -r +1 failed");
+    qInfo("END");
+}
+
+}  // namespace data
