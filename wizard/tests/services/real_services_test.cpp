@@ -135,9 +135,14 @@ TEST_F(RealServices, DiscoveredAsTheBoardsStandAndCommandsAnswered) {
         ASSERT_TRUE(eventually([&] { return latest.size() == 3; }, 20s)) << "round " << round;
     }
 
-    // Commands to every device, each popped by its own device's answer.
+    // A state the device keeps and announces.
     WizardController::getInst()->resetIPCSocket();
     KybConfigurationHandler& h = *KybConfigurationHandler::getInst();
+    h.updateKYBState(int(ip(1)), PARTIAL_CONFIG);
+    ASSERT_TRUE(eventually([&] { return latest.value(ip(1)).currentState == PARTIAL_CONFIG; }, 30s));
+
+    // The wizard's start, the pair table and its end to every device, each
+    // command popped by its own device's answer.
     for (int i = 1; i <= 3; ++i) h.updateKYBState(int(ip(i)), CONFIG_START);
     QList<PairedInfoStruct> pairs(3);
     for (int i = 0; i < 3; ++i) {
@@ -153,6 +158,18 @@ TEST_F(RealServices, DiscoveredAsTheBoardsStandAndCommandsAnswered) {
     ASSERT_TRUE(eventually([&] { return link->queuedCommands().isEmpty(); }, 30s))
         << link->queuedCommands().size() << " commands unanswered";
     EXPECT_EQ(link->retryCount(), 0);
+
+    // The start made the first device's state 0 again.
+    latest.clear();
+    ASSERT_TRUE(eventually([&] { return latest.contains(ip(1)); }, 20s));
+    EXPECT_EQ(latest.value(ip(1)).currentState, 0u);
+    // Each device keeps the whole table.
+    for (int i = 1; i <= 3; ++i) {
+        const std::string file = boards[i - 1].readFile(programDir() + "/PairedInfoDetails.xml").value_or("");
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NE(file.find(wizardnet::keyOf(boards[k]).toStdString()), std::string::npos)
+                << "device " << i << " lacks key " << k << ": " << file;
+    }
 }
 
 }  // namespace
