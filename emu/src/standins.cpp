@@ -4,7 +4,10 @@
 #include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
 #include "standins/dmidecode.h"
+#include "standins/firewall.h"
 #include "standins/modprobe.h"
+#include "standins/net_tools.h"
+#include "standins/reboot.h"
 #include "standins/shutdown.h"
 #include "standins/systemctl.h"
 
@@ -33,6 +36,8 @@ std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},           {"LTeskIotSetupMod", fwsetupToolStandIn}, {"dmidecode", dmidecodeStandIn},
         {"modprobe", modprobeStandIn}, {"systemctl", systemctlStandIn}, {"shutdown", shutdownStandIn},
+        {"ip", ipStandIn},             {"ping", pingStandIn},
+        {"firewall.sh", firewallStandIn}, {"reboot", rebootStandIn},
     };
 }
 
