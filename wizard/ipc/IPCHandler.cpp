@@ -84,6 +84,8 @@ void IPCHandler::sendMessage() {
         emit KYBNotResponding(head.ip);
         return;
     }
+    // A failed send is logged by the socket and still counts: the head stays
+    // queued and is tried again at the next tick.
     ++retries_;
     const SocketMessageFormatCommand& head = queue_.front();
     if (!head.payload.isEmpty()) socket_.sendDataToSocket(head);
