@@ -78,6 +78,15 @@ TEST_F(LogWriter, InitLoggingOpensTheProgramsFileAndTakesTheMessages) {
     EXPECT_NE(contents(fileAt(kStartNs)).find("through the handler\n"), std::string::npos);
 }
 
+TEST_F(LogWriter, TheServiceMakesTheFolderOpenAndSticky) {
+    board().remove(logger::logFolder().toStdString());
+    ASSERT_TRUE(logger::makeLogFolder());
+    struct stat st {};
+    ASSERT_EQ(::stat((board().root() + logger::logFolder().toStdString()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 01777u);
+    EXPECT_TRUE(logger::makeLogFolder());  // already there
+}
+
 TEST_F(LogWriter, InitLoggingWithoutTheFolderLeavesQtsOutput) {
     board().remove(logger::logFolder().toStdString());
     EXPECT_FALSE(logger::initLogging("unit"));
