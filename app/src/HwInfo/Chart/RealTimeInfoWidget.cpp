@@ -24,7 +24,8 @@ public:
         auto* top = new QHBoxLayout;
         circle = new CircleFrame(form);
         circle->setObjectName("circle");
-        circle->setMinimumSize(12, 12);
+        // A dot, whatever room the row gives it.
+        circle->setFixedSize(12, 12);
         circle->setFrameShape(QFrame::NoFrame);
         name = plainLabel(form, "name", Qt::AlignLeft | Qt::AlignVCenter);
         top->addWidget(circle, 1);

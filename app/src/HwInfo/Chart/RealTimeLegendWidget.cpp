@@ -18,7 +18,8 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         circle = new CircleFrame(form);
         circle->setObjectName("circle");
-        circle->setMinimumSize(12, 12);
+        // A dot, whatever room the row gives it.
+        circle->setFixedSize(12, 12);
         circle->setFrameShape(QFrame::NoFrame);
         name = new QLabel(form);
         name->setObjectName("name");
