@@ -9,7 +9,6 @@
 #include "TeskButton.h"
 #include "TeskScrollBar.h"
 #include "TeskToolTip.h"
-#include "XMLReadWriteController.h"
 #include "animatewidget.h"
 #include "remoteservermonitoraddserverdialog.h"
 #include "remoteservermonitoremptydialog.h"
@@ -94,7 +93,7 @@ RemoteServerMonitorCustomWidget::RemoteServerMonitorCustomWidget(ServerTableDeps
     scrollBar_ = new TeskScrollBar(Qt::Vertical, this);
     table->setVerticalScrollBar(scrollBar_);
     table->setColumnHidden(ServerMonitorTableModel::StateCol, true);
-    if (data::XMLReadWriteController::Inst()->getIsHardwareLEDSupport() == 0)
+    if (!model_->isHardwareLEDSupported())  // the store's flag, as the model read it
         table->setColumnHidden(ServerMonitorTableModel::CorrespondingLedCol, true);
     header_->setSectionResizeMode(QHeaderView::Stretch);
     const std::pair<int, int> fixedWidths[] = {{0, 60}, {3, 200}, {4, 200}, {5, 110}};
