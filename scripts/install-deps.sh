@@ -13,6 +13,8 @@ packages=(
   # Qt programs' tests: offscreen and virtual-X screenshots with a known font
   qt6-qpa-plugins xvfb xauth fonts-dejavu-core
   iproute2 util-linux
+  # The fuzz build (./dev.sh fuzz): clang with libFuzzer
+  clang libclang-rt-14-dev
 )
 
 missing=()
