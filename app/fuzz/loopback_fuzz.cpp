@@ -64,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Desktop& d = Desktop::instance();
     const QByteArray datagram = qtfuzz::datagramOf(data, size);
     SocketMessageFormatResponse reply;
-    d.payloadSize = loopback::parseReplyDatagram(datagram.constData(), datagram.size(), reply) ==
-                            loopback::DatagramFault::None
-                        ? reply.size
-                        : 0;
+    d.payloadSize =
+        loopback::parseReplyDatagram(datagram.constData(), datagram.size(), reply) == loopback::DatagramFault::None
+            ? reply.size
+            : 0;
     d.service.sendTo(loopback::kDesktopPort, datagram);
     d.manager.getSocket()->receiveDataFromSocket();
     d.service.drain();  // commands the manager sent in answer, if any

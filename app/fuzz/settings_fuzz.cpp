@@ -16,9 +16,9 @@ namespace {
 
 using Type = XMLFileType::XML_FILE_TYPE;
 
-constexpr Type kTypes[] = {XMLFileType::WDT_APPLICATION, XMLFileType::WDT_ADVANCED_SETTING,
+constexpr Type kTypes[] = {XMLFileType::WDT_APPLICATION,    XMLFileType::WDT_ADVANCED_SETTING,
                            XMLFileType::WDT_PLT_DEPENDENCY, XMLFileType::EDID_SETTING,
-                           XMLFileType::KYB_STATE,       XMLFileType::PAIRED_INFO,
+                           XMLFileType::KYB_STATE,          XMLFileType::PAIRED_INFO,
                            XMLFileType::SERVER_MONITOR};
 
 // A store of the harness's own for each step (panelapp's lives in Inst()).
@@ -53,35 +53,41 @@ bool sameServers(const QList<ServerMonitorStruct>& a, const QList<ServerMonitorS
 void checkRewrite(Store& read, Type type) {
     Store writer;
     switch (type) {
-    case XMLFileType::WDT_APPLICATION: writer.setXmlAppData(read.getXMLAppData()); break;
-    case XMLFileType::SERVER_MONITOR: writer.setXmlServerData(read.getXMLServerData()); break;
-    case XMLFileType::WDT_ADVANCED_SETTING: {
-        const int* head = read.getAdvanceSetting();
-        int* into = writer.getAdvanceSetting();
-        for (int i = 0; i < 3; ++i) into[i] = head[i];
-        writer.setPlayerFailOverValue(read.getPlayerFailOverValue());
-        writer.setAppPath(read.getAppPath());
-        break;
-    }
-    default: return;  // the service's files: only read here
+        case XMLFileType::WDT_APPLICATION:
+            writer.setXmlAppData(read.getXMLAppData());
+            break;
+        case XMLFileType::SERVER_MONITOR:
+            writer.setXmlServerData(read.getXMLServerData());
+            break;
+        case XMLFileType::WDT_ADVANCED_SETTING: {
+            const int* head = read.getAdvanceSetting();
+            int* into = writer.getAdvanceSetting();
+            for (int i = 0; i < 3; ++i) into[i] = head[i];
+            writer.setPlayerFailOverValue(read.getPlayerFailOverValue());
+            writer.setAppPath(read.getAppPath());
+            break;
+        }
+        default:
+            return;  // the service's files: only read here
     }
     if (!writer.writeXML(type)) __builtin_trap();
     Store again;
     if (!again.readXML(type)) __builtin_trap();
     switch (type) {
-    case XMLFileType::WDT_APPLICATION:
-        if (!sameApps(again.getXMLAppData(), read.getXMLAppData())) __builtin_trap();
-        break;
-    case XMLFileType::SERVER_MONITOR:
-        if (!sameServers(again.getXMLServerData(), read.getXMLServerData())) __builtin_trap();
-        break;
-    default: {
-        const int* a = again.getAdvanceSetting();
-        const int* r = read.getAdvanceSetting();
-        if (a[0] != r[0] || a[1] != r[1] || a[2] != r[2] || again.getPlayerFailOverValue() != read.getPlayerFailOverValue() ||
-            again.getAppPath() != read.getAppPath())
-            __builtin_trap();
-    }
+        case XMLFileType::WDT_APPLICATION:
+            if (!sameApps(again.getXMLAppData(), read.getXMLAppData())) __builtin_trap();
+            break;
+        case XMLFileType::SERVER_MONITOR:
+            if (!sameServers(again.getXMLServerData(), read.getXMLServerData())) __builtin_trap();
+            break;
+        default: {
+            const int* a = again.getAdvanceSetting();
+            const int* r = read.getAdvanceSetting();
+            if (a[0] != r[0] || a[1] != r[1] || a[2] != r[2] ||
+                again.getPlayerFailOverValue() != read.getPlayerFailOverValue() ||
+                again.getAppPath() != read.getAppPath())
+                __builtin_trap();
+        }
     }
 }
 

@@ -63,13 +63,15 @@ struct Service {
         // What the keeper and the WMI controller would be handed.
         QObject::connect(&receiver, &ipc::IPCMessageReceiver::notifyAdvanceSettingChange,
                          [](int* fields, const QString& directory, AdvancedSettingsStatus& status) {
-                             volatile int sum = fields[0] + fields[1] + fields[2] + int(directory.toUtf8().size());
+                             volatile unsigned sum = unsigned(fields[0]) + unsigned(fields[1]) + unsigned(fields[2]) +
+                                                     unsigned(directory.toUtf8().size());
                              (void)sum;
                              status.status = 1;
                          });
         QObject::connect(&receiver, &ipc::IPCMessageReceiver::notifyDisable_watchdog_timer,
                          [](int* fields, const QString& directory, AdvancedSettingsStatus&) {
-                             volatile int sum = fields[0] + fields[1] + fields[2] + int(directory.size());
+                             volatile unsigned sum = unsigned(fields[0]) + unsigned(fields[1]) + unsigned(fields[2]) +
+                                                     unsigned(directory.size());
                              (void)sum;
                          });
     }

@@ -37,31 +37,36 @@ bool samePairs(const QList<PairedInfoStruct>& a, const QList<PairedInfoStruct>& 
 void checkRewrite(Store& read, Type type) {
     Store writer;
     switch (type) {
-    case XMLFileType::EDID_SETTING: writer.setEDIDInfo(read.getEdidMap()); break;
-    case XMLFileType::PAIRED_INFO: writer.setConfiguredKYBKeysInfoList(read.getConfiguredPairedInfoSaved()); break;
-    case XMLFileType::KYB_STATE:
-        writer.setKybCurrentConfigurationState(read.getKybCurrentConfigurationState());
-        writer.setKybDisplayState(read.getKybCurrentDisplayState());
-        writer.setConfigToolStatus(read.getConfigToolStatus());
-        break;
-    default: return;  // the others are only read, or written from their default copy
+        case XMLFileType::EDID_SETTING:
+            writer.setEDIDInfo(read.getEdidMap());
+            break;
+        case XMLFileType::PAIRED_INFO:
+            writer.setConfiguredKYBKeysInfoList(read.getConfiguredPairedInfoSaved());
+            break;
+        case XMLFileType::KYB_STATE:
+            writer.setKybCurrentConfigurationState(read.getKybCurrentConfigurationState());
+            writer.setKybDisplayState(read.getKybCurrentDisplayState());
+            writer.setConfigToolStatus(read.getConfigToolStatus());
+            break;
+        default:
+            return;  // the others are only read, or written from their default copy
     }
     if (!writer.writeXML(type)) __builtin_trap();
     if (!writer.IsSchemaValid(type)) __builtin_trap();
     Store again;
     if (!again.readXML(type)) __builtin_trap();
     switch (type) {
-    case XMLFileType::EDID_SETTING:
-        if (again.getEdidMap() != read.getEdidMap()) __builtin_trap();
-        break;
-    case XMLFileType::PAIRED_INFO:
-        if (!samePairs(again.getConfiguredPairedInfoSaved(), read.getConfiguredPairedInfoSaved())) __builtin_trap();
-        break;
-    default:
-        if (again.getKybCurrentConfigurationState() != read.getKybCurrentConfigurationState() ||
-            again.getKybCurrentDisplayState() != read.getKybCurrentDisplayState() ||
-            again.getConfigToolStatus() != read.getConfigToolStatus())
-            __builtin_trap();
+        case XMLFileType::EDID_SETTING:
+            if (again.getEdidMap() != read.getEdidMap()) __builtin_trap();
+            break;
+        case XMLFileType::PAIRED_INFO:
+            if (!samePairs(again.getConfiguredPairedInfoSaved(), read.getConfiguredPairedInfoSaved())) __builtin_trap();
+            break;
+        default:
+            if (again.getKybCurrentConfigurationState() != read.getKybCurrentConfigurationState() ||
+                again.getKybCurrentDisplayState() != read.getKybCurrentDisplayState() ||
+                again.getConfigToolStatus() != read.getConfigToolStatus())
+                __builtin_trap();
     }
 }
 

@@ -8,12 +8,12 @@
 #include <QString>
 #include <cstring>
 
-#include "PFOWizardTool/ConfigToolSocket.h"
 #include "IPCMessageReceiver.h"
 #include "IPCSocketSender.h"
+#include "PFOWizardTool/ConfigToolSocket.h"
+#include "PFOWizardTool/wizard_wiring.h"
 #include "fuzz_target.h"
 #include "qt_harness.h"
-#include "PFOWizardTool/wizard_wiring.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ struct Service {
         QObject::connect(&receiver, &ipc::IPCMessageReceiver::signalSetPairedInfoOnConfigurationEnd,
                          [](const QList<PairedInfoStruct>& table) {
                              for (const auto& e : table)
-                                 if (::strnlen(e.SelfKybKey, sizeof e.SelfKybKey) > sizeof e.SelfKybKey) __builtin_trap();
+                                 if (::strnlen(e.SelfKybKey, sizeof e.SelfKybKey) > sizeof e.SelfKybKey)
+                                     __builtin_trap();
                          });
     }
     static Service& instance() {
@@ -63,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.wizard.sendTo(wizard::kServicePort, datagram);
     s.socket.receiveDataFromSocket();
     ConfigSocketMessageFormatCommand command;
-    const bool taken = wizard::parseCommandDatagram(datagram.constData(), datagram.size(), command) ==
-                       wizard::DatagramFault::None;
+    const bool taken =
+        wizard::parseCommandDatagram(datagram.constData(), datagram.size(), command) == wizard::DatagramFault::None;
     // An answer carries the command's function and sequence ids; a refused
     // datagram is not answered.
     const auto answers = s.wizard.drain();
