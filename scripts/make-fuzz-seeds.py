@@ -285,6 +285,7 @@ def settings(files):
     if "paired" in files:
         seeds["paired-long-keys"] = bytes([files.index("paired")]) + paired.replace(KEY_A, KEY_A * 3)
         seeds["paired-short-keys"] = bytes([files.index("paired")]) + paired.replace(KEY_A, b" a ").replace(KEY_B, b"\xc3\xa9" * 20)
+        seeds["paired-key-cut-in-character"] = bytes([files.index("paired")]) + paired.replace(KEY_B, b"a" + b"\xc3\xa9" * 20)
     if "applications" in files:
         i = bytes([files.index("applications")])
         seeds["applications-control"] = i + applications.replace(b"Player", b"Pl&#xD;ay&#9;er ")
