@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the Qt programs' fuzz harnesses
-(service/fuzz/corpus/, app/fuzz/corpus/): the tests' well-formed datagrams
+(service/fuzz/corpus/, app/fuzz/corpus/, wizard/fuzz/corpus/): the tests' well-formed datagrams
 and files, then the same cut short, grown past their limits, with wrong
 counts and sizes, invalid UTF-8 and deep nesting. Run from the source
 folder; the files are kept in git, so run it only to change them."""
@@ -205,6 +205,40 @@ service_announcement = {
     "oversized": announce(2, 0x0AC80006, b"d" * 32, [b"id-%d" % n for n in range(250)]),
 }
 
+# --- answers to the wizard: stated address, function id, sequence id (taken
+# relative to the queued command's by the harness), status, size, payload
+def answer(address, function, seq, payload=b"", status=1, size=None):
+    return u32(address) + i32(function, seq, status, len(payload) if size is None else size) + payload
+
+
+wizard_answer = {
+    "state-answer": answer(0x7F000001, 0x90000006, 0, i32(1)),
+    "state-answer-no-payload": answer(0x7F000001, 0x90000006, 0),
+    "other-device": answer(0x7F000002, 0x90000006, 0, i32(1)),
+    "other-function": answer(0x7F000001, 0x90000001, 0, i32(1)),
+    "earlier-sequence": answer(0x7F000001, 0x90000006, -1, i32(1)),
+    "later-sequence": answer(0x7F000001, 0x90000006, 1, i32(1)),
+    "notice-second-port": answer(0x7F000001, 0x90000002, -5, i32(1)),
+    "status-failed": answer(0x7F000001, 0x90000006, 0, i32(0), status=0),
+    "nineteen-bytes": answer(0x7F000001, 0x90000006, 0)[:19],
+    "empty": b"",
+    "negative-size": answer(0x7F000001, 0x90000006, 0, i32(1), size=-1),
+    "size-above-bytes": answer(0x7F000001, 0x90000006, 0, i32(1), size=4000),
+    "bad-utf8-payload": answer(0x7F000001, 0x90000003, 0, b"\xff\xfe\xc3("),
+    "oversized": answer(0x7F000001, 0x90000006, 0, b"\xff" * 65487),
+}
+
+# --- announcements as the wizard reads them: device records, many keys, status
+wizard_announcement = dict(service_announcement)
+wizard_announcement.update({
+    "type3-unterminated-keys": u32(3) + i32(1) + u32(0x0AC80002) + b"k" * 66,
+    "type3-negative-status": status_announce(-7, 0x0AC80002, KEY_A, KEY_B),
+    "type3-bad-utf8": status_announce(1, 0x0AC80002, b"\xff" * 32, b"\xc3" * 32),
+    "type3-long": status_announce(0, 0x0AC80002, KEY_A, KEY_B) + b"x" * 1000,
+    "type2-spaced-key": announce(2, 0x0AC8000B, b"  " + b"c" * 30, [b"DEL-9000"], host=b" named "),
+    "type1-empty-key": announce(1, 0x0AC8000C, b"", [b"X"]),
+})
+
 # --- heartbeats: the sender's key as text
 service_heartbeat = {
     "peer": KEY_B,
@@ -301,5 +335,7 @@ write("app/fuzz/corpus/loopback", panelapp_loopback)
 write("service/fuzz/corpus/wizard", service_wizard)
 write("service/fuzz/corpus/announcement", service_announcement)
 write("service/fuzz/corpus/heartbeat", service_heartbeat)
+write("wizard/fuzz/corpus/answer", wizard_answer)
+write("wizard/fuzz/corpus/announcement", wizard_announcement)
 write("service/fuzz/corpus/settings", settings(SERVICE_FILES))
 write("app/fuzz/corpus/settings", settings(PANELAPP_FILES))
