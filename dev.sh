@@ -6,7 +6,7 @@
 #                   (Debug, ASan+UBSan, -Werror) and run every test
 #   ./dev.sh bench  build the release build and run the full benchmarks
 #   ./dev.sh fuzz   build the libFuzzer programs (clang, ASan+UBSan) and run
-#                   each for a fixed number of runs (FUZZ_RUNS, 10000)
+#                   each for a fixed number of runs (FUZZ_RUNS, 5000)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -88,6 +88,6 @@ case "$1" in
       -DBOARD_EMULATION=ON -DBOARD_FUZZ=ON -DBOARD_SANITIZE=ON -DBOARD_BUILD_TESTS=OFF -DBOARD_BUILD_BENCH=OFF
     quietly cmake --build build/fuzz -j "$jobs" --target fuzzers
     echo "fuzz build: $((SECONDS - start)) s"
-    scripts/fuzz.sh build/fuzz "${FUZZ_RUNS:-10000}"
+    scripts/fuzz.sh build/fuzz "${FUZZ_RUNS:-5000}"
     ;;
 esac

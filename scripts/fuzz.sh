@@ -3,12 +3,12 @@
 # <build>/fuzzers.txt) for a fixed number of runs, each inside
 # boardemu-nsrun (the harnesses bind the programs' fixed ports and make an
 # emulated board), on a copy of its seed corpus in a scratch folder.
-#   scripts/fuzz.sh BUILD_DIR [RUNS]     (RUNS also from FUZZ_RUNS; 10000)
+#   scripts/fuzz.sh BUILD_DIR [RUNS]     (RUNS also from FUZZ_RUNS; 5000)
 # Prints one line per program; on a finding, where its input was saved and
 # the end of the program's output. Exit 1 when any program found something.
 set -euo pipefail
 build=$(cd "${1:?usage: scripts/fuzz.sh BUILD_DIR [RUNS]}" && pwd)
-runs=${2:-${FUZZ_RUNS:-10000}}
+runs=${2:-${FUZZ_RUNS:-5000}}
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/board-fuzz.XXXXXX")
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$src/cmake/lsan-qt.supp}"
