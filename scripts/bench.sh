@@ -10,7 +10,11 @@
 # a version request through its socket, dispatcher and sender against a bare
 # UDP echo, in a network namespace of its own, with the ratio service / echo.
 # Then the bridge: a round trip through boardlinkd against a bare one over
-# two queues, and the daemon's memory and idle CPU time.
+# two queues, and the daemon's memory and idle CPU time. Last, guardservice's
+# player failover on two devices in namespaces of their own, with the
+# service's intervals (about three minutes): the switch to HDMI port 2 after
+# the partner lost its input and the switch back, against the bound of the
+# intervals.
 set -euo pipefail
 build=${1:-build/release}
 shift || true
@@ -23,3 +27,5 @@ echo
 "$build/emu/boardemu-nsrun" "$build/service/loopback_bench" "$@"
 echo
 "$build/emu/boardemu-nsrun" "$build/boardlink/boardlink_bench" "$@"
+echo
+"$build/emu/boardemu-nsrun" "$build/service/failover_bench" "$@"
