@@ -10,11 +10,13 @@
 # a version request through its socket, dispatcher and sender against a bare
 # UDP echo, in a network namespace of its own, with the ratio service / echo.
 # Then the bridge: a round trip through boardlinkd against a bare one over
-# two queues, and the daemon's memory and idle CPU time. Last, guardservice's
+# two queues, and the daemon's memory and idle CPU time. Then guardservice's
 # player failover on two devices in namespaces of their own, with the
 # service's intervals (about three minutes): the switch to HDMI port 2 after
 # the partner lost its input and the switch back, against the bound of the
-# intervals.
+# intervals. Last, panelapp's server monitor: fifteen servers of one kind on
+# one worker, each server's period against the goal 1.1 x (31 ticks + the
+# slowest check alone).
 set -euo pipefail
 build=${1:-build/release}
 shift || true
@@ -29,3 +31,5 @@ echo
 "$build/emu/boardemu-nsrun" "$build/boardlink/boardlink_bench" "$@"
 echo
 "$build/emu/boardemu-nsrun" "$build/service/failover_bench" "$@"
+echo
+"$build/emu/boardemu-nsrun" "$build/app/src/RemoteServerMonitor/src/servermonitor_bench"

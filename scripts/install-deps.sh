@@ -13,6 +13,9 @@ packages=(
   # Qt programs' tests: offscreen and virtual-X screenshots with a known font
   qt6-qpa-plugins xvfb xauth fonts-dejavu-core
   iproute2 util-linux
+  # the server monitor's ping checks (its tests run the real tool in their own
+  # namespaces) and its tests' self-signed certificate
+  iputils-ping openssl
 )
 
 missing=()

@@ -107,13 +107,13 @@ std::shared_ptr<spdlog::logger> fileLogger() {
 }
 
 void vlog(int level, const char* tag, const char* format, va_list args) {
-    char prefixed[kLineBuffer] = {};
+    char prefixed[kLineBuffer];  // the buffers are not cleared: (v)snprintf terminates them
     std::snprintf(prefixed, sizeof prefixed, "[%s] : %s", tag ? tag : "", format ? format : "");
     if (!format || !std::strchr(format, '%')) {
         PrintLog(level, prefixed);
         return;
     }
-    char line[kLineBuffer] = {};
+    char line[kLineBuffer];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::vsnprintf(line, kLineBuffer - 1, prefixed, args);
@@ -171,7 +171,7 @@ void PrintLog(int level, const char* line) {
 
 void PrintLog(int level, const char* tag, const char* text) {
     if (level < logConfig().level) return;
-    char line[kLineBuffer] = {};
+    char line[kLineBuffer];
     std::snprintf(line, sizeof line, "[%s] : %s", tag ? tag : "", text ? text : "");
     PrintLog(level, line);
 }

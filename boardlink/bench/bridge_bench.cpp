@@ -3,7 +3,8 @@
 // of a request and a reply of the same sizes over two message queues
 // between two processes. Then the daemon's resident memory right after its
 // start and after many calls from several client processes, and the CPU
-// time it uses over an idle period with clients registered. The daemon runs
+// time it uses per bridge round trip and over an idle period with clients
+// registered. The daemon runs
 // at the default log level on an emulated model board the benchmark makes;
 // run it inside boardemu-nsrun (private queues):
 //   boardemu-nsrun build/release/boardlink/boardlink_bench
@@ -98,13 +99,28 @@ long cpuTicks(pid_t pid) {
     return utime + stime;
 }
 
+// Nanoseconds a process has run on a CPU, user and system.
+long long runNs(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = -1;
+    in >> ns;
+    return ns;
+}
+
+// The daemon's CPU time over the bridge round trips, and their number.
+long long g_daemonNs = 0;
+long long g_bridgeCalls = 0;
+
 void BM_BridgeRoundTrip(benchmark::State& state) {
+    const long long before = runNs(g_daemon);
     for (auto _ : state) {
         if (!g_client->IsModelSupported()) {
             state.SkipWithError("the bridge did not answer");
             break;
         }
     }
+    g_daemonNs = runNs(g_daemon) - before;
+    g_bridgeCalls = static_cast<long long>(state.iterations());
 }
 
 // The same sizes both ways over two queues, echoed by a child process.
@@ -270,6 +286,9 @@ int main(int argc, char** argv) {
     if (bridge && bare)
         std::printf("bridge / bare round trip: %.2f us / %.2f us = %.2fx (target at most %.0fx)%s\n", *bridge * 1e6,
                     *bare * 1e6, *bridge / *bare, kTargetRatio, *bridge / *bare > kTargetRatio ? "  (over target)" : "");
+    if (g_bridgeCalls > 0)
+        std::printf("boardlinkd CPU time per bridge round trip: %.2f us\n",
+                    static_cast<double>(g_daemonNs) / 1e3 / static_cast<double>(g_bridgeCalls));
     std::printf("boardlinkd resident memory: %ld KiB at start, %ld KiB after %d x %d calls%s, %ld KiB after the "
                 "benchmarks; ratio %.2f (target at most 1.1)\n",
                 rssStart, rssAfter, kClientProcesses, kCallsPerClient, manyServed ? "" : " (some failed)", rssEnd,

@@ -3,7 +3,10 @@
 // and the daemon's registration queue "/MQ_PID".
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 #include "transport.h"
 
@@ -24,6 +27,8 @@ public:
 
     bool postRegistration(const std::string& text, const timespec& deadline) override;
     bool sendRequest(const std::string& text, const timespec& deadline) override;
+    // Also fails (ESRCH) once the daemon that registered this client is gone:
+    // its registration queue removed or made anew.
     bool receiveReply(std::string* text, const timespec& deadline) override;
     void discardReplies() override;
     void takeBackRequests() override;
@@ -33,10 +38,21 @@ public:
     const std::string& replyName() const { return replyName_; }
 
 private:
+    bool receive(int queue, size_t msgSize, std::string* text, const timespec& deadline);
+    void drain(int queue, size_t msgSize);
+    bool serviceGone() const;
+
     std::string requestName_;
     std::string replyName_;
+    std::string registrationName_;
     int request_ = -1;  // read-write: requests can be taken back
     int reply_ = -1;    // read-only
+    // Message sizes, read once: a queue keeps the size it was made with.
+    size_t requestMsgSize_ = 0;
+    size_t replyMsgSize_ = 0;
+    std::vector<char> buffer_;  // room for a message and a terminating zero
+    // The registration queue this client last registered through (0: none).
+    ino_t service_ = 0;
 };
 
 }  // namespace boardlink::client

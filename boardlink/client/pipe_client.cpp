@@ -236,7 +236,9 @@ bool TeskPipeClient::ReadMessageFromService(std::string& text, const timespec& d
 
 TeskPipeClient::Json TeskPipeClient::Request(const char* category, Json param, std::chrono::milliseconds extraWait) {
     Json message = GenerateReuqestMessage(category, std::move(param));
-    logger_->debug("send {} request {}", category, dumpReplacing(message));
+    // Written out only for a log that takes debug lines.
+    if (logger_->should_log(spdlog::level::debug))
+        logger_->debug("send {} request {}", category, dumpReplacing(message));
     return SendRequest(std::move(message), extraWait);
 }
 

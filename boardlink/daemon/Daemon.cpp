@@ -50,22 +50,6 @@ bool processEnded(int pidFd) {
     return ::poll(&p, 1, 0) > 0;
 }
 
-// One message from a non-blocking queue: false when it is empty or the
-// receive failed (errno tells which).
-bool receiveOne(int queue, std::string* text) {
-    mq_attr attr{};
-    if (::mq_getattr(queue, &attr) != 0) return false;
-    // Room for the largest message and a terminating zero.
-    std::vector<char> buffer(static_cast<size_t>(attr.mq_msgsize) + 1, '\0');
-    ssize_t n;
-    do {
-        n = ::mq_receive(queue, buffer.data(), static_cast<size_t>(attr.mq_msgsize), nullptr);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return false;
-    text->assign(buffer.data(), static_cast<size_t>(n));
-    return true;
-}
-
 }  // namespace
 
 Daemon& Daemon::instance() {
@@ -150,6 +134,12 @@ int Daemon::onStart() {
         logger_.Error("fail to create MQ_PID errno %d", openError);
         return 0;
     }
+    mq_attr attr{};
+    if (::mq_getattr(registration_, &attr) != 0) {
+        logger_.Error("fail to get pid queue attr");
+        return 0;
+    }
+    registrationMsgSize_ = static_cast<size_t>(attr.mq_msgsize);
     if (!watch(registration_)) {
         logger_.Error("fail to add poll MQ_PID, errno %d", errno);
         return 0;
@@ -185,7 +175,7 @@ void Daemon::onStop() {
 
 void Daemon::refuseWaitingRegistrations() {
     std::string text;
-    for (int n = 0; n < kDrainAtStop && receiveOne(registration_, &text); ++n) {
+    for (int n = 0; n < kDrainAtStop && receiveOne(registration_, registrationMsgSize_, &text); ++n) {
         const int pid = pidFromText(text);
         std::optional<uid_t> owner = pid > 0 ? platform::processOwner(pid) : std::nullopt;
         // Result 0: the client tries again, and finds the next start.
@@ -197,9 +187,10 @@ void Daemon::refuseWaitingRequests(int pid) {
     const Client* c = clients_.byPid(pid);
     if (!c) return;
     const int requestFd = c->requestFd;
+    const size_t msgSize = c->requestMsgSize;
     const uid_t owner = c->owner;
     std::string text;
-    for (int n = 0; n < kDrainAtStop && receiveOne(requestFd, &text); ++n) {
+    for (int n = 0; n < kDrainAtStop && receiveOne(requestFd, msgSize, &text); ++n) {
         // Never run: the error reply ends the call now, and the client
         // registers again with the next start.
         Json error;
@@ -243,7 +234,7 @@ int Daemon::pollFdEvents() {
 void Daemon::readPidQueue() {
     for (int turn = 0; turn < kRegistrationsPerTurn; ++turn) {
         std::string text;
-        if (!receiveOne(registration_, &text)) {
+        if (!receiveOne(registration_, registrationMsgSize_, &text)) {
             if (errno != EAGAIN) logger_.Error("fail to read pid queue errno %d", errno);
             return;
         }
@@ -298,16 +289,24 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
         return false;
     };
     struct stat requestStat {};
-    if (::fstat(request, &requestStat) != 0) return refuse(requestName, "cannot be examined");
+    mq_attr requestAttr{};
+    if (::fstat(request, &requestStat) != 0 || ::mq_getattr(request, &requestAttr) != 0)
+        return refuse(requestName, "cannot be examined");
     if (std::string why = clientQueueProblem(requestStat, *owner); !why.empty()) return refuse(requestName, why);
 
+    // Kept open while the client is registered: its replies go to this very
+    // queue, checked here once.
     int reply = ::mq_open(replyName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (reply < 0) return refuse(replyName, "cannot be opened, errno " + std::to_string(errno));
     struct stat replyStat {};
-    std::string replyProblem =
-        ::fstat(reply, &replyStat) != 0 ? "cannot be examined" : clientQueueProblem(replyStat, *owner);
-    ::mq_close(reply);
-    if (!replyProblem.empty()) return refuse(replyName, replyProblem);
+    mq_attr replyAttr{};
+    std::string replyProblem = ::fstat(reply, &replyStat) != 0 || ::mq_getattr(reply, &replyAttr) != 0
+                                   ? "cannot be examined"
+                                   : clientQueueProblem(replyStat, *owner);
+    if (!replyProblem.empty()) {
+        ::mq_close(reply);
+        return refuse(replyName, replyProblem);
+    }
 
     if (const Client* known = clients_.byPid(pid)) {
         if (!processEnded(known->processFd) && known->owner == *owner && known->requestIno == requestStat.st_ino &&
@@ -315,6 +314,7 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
             // The same process on the same queues: nothing to change. Anyone
             // may post this pid, so repeats must not churn descriptors.
             ::mq_close(request);
+            ::mq_close(reply);
             ::close(processFd);
             *again = true;
             return true;
@@ -325,10 +325,22 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
     if (!watch(request) || !watch(processFd)) {
         logger_.Error("fail to add poll client queue %s, errno %d", requestName.c_str(), errno);
         ::mq_close(request);  // closing also ends a watch already made
+        ::mq_close(reply);
         ::close(processFd);
         return false;
     }
-    clients_.add(Client{pid, *owner, request, processFd, requestStat.st_ino, replyStat.st_ino});
+    Client client;
+    client.pid = pid;
+    client.owner = *owner;
+    client.requestFd = request;
+    client.processFd = processFd;
+    client.replyFd = reply;
+    client.replyName = replyName;
+    client.requestIno = requestStat.st_ino;
+    client.replyIno = replyStat.st_ino;
+    client.requestMsgSize = static_cast<size_t>(requestAttr.mq_msgsize);
+    client.replyMsgSize = static_cast<size_t>(replyAttr.mq_msgsize);
+    clients_.add(client);
     logger_.Debug("c2s MQNAME %s , fd %d", requestName.c_str(), request);
     return true;
 }
@@ -341,6 +353,7 @@ void Daemon::serveClient(int requestFd) {
         if (!c) return;
         const int pid = c->pid;
         const uid_t owner = c->owner;
+        const size_t msgSize = c->requestMsgSize;
         // A client that died while its request waited (killed mid-call) is
         // let go now: its requests would run board work nobody waits for,
         // and hold up the living clients behind them.
@@ -349,7 +362,7 @@ void Daemon::serveClient(int requestFd) {
             return;
         }
         std::string text;
-        if (!receiveOne(requestFd, &text)) {
+        if (!receiveOne(requestFd, msgSize, &text)) {
             if (errno != EAGAIN) logger_.Error("fail to read client to service queue errno %d", errno);
             return;
         }
@@ -362,18 +375,26 @@ void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) 
     // Nothing a client sends may stop the daemon: the reply is written and
     // posted inside the same guard as the handling.
     try {
-        bool dispose = false;
+        // Parsed once: the dispose test and the answer share it. Text that
+        // is not JSON goes the request path and gets the error reply.
+        Json request;
+        bool parsed = false;
         try {
-            dispose = isDispose(parse(text));
+            request = parse(text);
+            parsed = true;
         } catch (const Json::exception&) {
-            // Not JSON: the request path answers it with the error reply.
         }
-        if (dispose) {
+        if (parsed && isDispose(request)) {
             logger_.Debug("Close qid_c2s queue successfully.");
             dropClient(pid, false);
             return;
         }
-        sendMessageToClient(pid, owner, ParseRequest(text, context_));
+        if (parsed) {
+            const Answer answer = AnswerRequest(request, context_);
+            sendMessageToClient(pid, owner, answer.reply, false, &answer.text);
+        } else {
+            sendMessageToClient(pid, owner, ParseRequest(text, context_));
+        }
     } catch (const std::exception& e) {
         logger_.Error("fail to answer client %d: %s", pid, e.what());
     } catch (...) {
@@ -381,7 +402,34 @@ void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) 
     }
 }
 
-bool Daemon::sendMessageToClient(int pid, uid_t owner, const Json& reply, bool onlyIntoEmptyQueue) {
+bool Daemon::receiveOne(int queue, size_t msgSize, std::string* text) {
+    if (buffer_.size() < msgSize + 1) buffer_.resize(msgSize + 1);
+    ssize_t n;
+    do {
+        n = ::mq_receive(queue, buffer_.data(), msgSize, nullptr);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    text->assign(buffer_.data(), static_cast<size_t>(n));
+    return true;
+}
+
+bool Daemon::sendMessageToClient(int pid, uid_t owner, const Json& reply, bool onlyIntoEmptyQueue,
+                                 const std::string* written) {
+    const Client* c = clients_.byPid(pid);
+    if (!c || c->owner != owner) return sendToUnregistered(pid, owner, reply, onlyIntoEmptyQueue);
+    if (onlyIntoEmptyQueue) {
+        mq_attr attr{};
+        if (::mq_getattr(c->replyFd, &attr) != 0) {
+            logger_.Error("no reply to client %d, queue %s: %s", pid, c->replyName.c_str(),
+                          "attributes cannot be read");
+            return false;
+        }
+        if (attr.mq_curmsgs > 0) return true;  // what waits there already answers it
+    }
+    return postReply(c->replyFd, c->replyMsgSize, pid, c->replyName, reply, written);
+}
+
+bool Daemon::sendToUnregistered(int pid, uid_t owner, const Json& reply, bool onlyIntoEmptyQueue) {
     const std::string name = platform::ipcName(replyQueueName(pid));
     int queue = ::mq_open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (queue < 0) {
@@ -401,10 +449,17 @@ bool Daemon::sendMessageToClient(int pid, uid_t owner, const Json& reply, bool o
         ::mq_close(queue);
         return true;  // what waits there already answers it
     }
+    bool sent = postReply(queue, static_cast<size_t>(attr.mq_msgsize), pid, name, reply, nullptr);
+    ::mq_close(queue);
+    return sent;
+}
+
+bool Daemon::postReply(int queue, size_t msgSize, int pid, const std::string& name, const Json& reply,
+                       const std::string* written) {
     // Bad bytes (a board string that is not UTF-8) are replaced, so there
     // is always a text to send.
-    std::string text = dumpReplacing(reply);
-    if (text.size() > static_cast<size_t>(attr.mq_msgsize)) {
+    std::string text = written ? *written : dumpReplacing(reply);
+    if (text.size() > msgSize) {
         // The client would wait for good on a reply that cannot be posted.
         Json error;
         addError(error, "reply too long for the reply queue");
@@ -413,10 +468,8 @@ bool Daemon::sendMessageToClient(int pid, uid_t owner, const Json& reply, bool o
         logger_.Error("reply to client %d of %zu bytes does not fit its queue", pid, text.size());
         text = dumpReplacing(error);
     }
-    bool sent = text.size() <= static_cast<size_t>(attr.mq_msgsize) &&
-                ::mq_send(queue, text.data(), text.size(), 0) == 0;
+    bool sent = text.size() <= msgSize && ::mq_send(queue, text.data(), text.size(), 0) == 0;
     if (!sent) logger_.Error("fail to send to client queue %s, errno %d", name.c_str(), errno);
-    ::mq_close(queue);
     logger_.Debug("send message to client %s: %s", name.c_str(), text.c_str());
     return sent;
 }
@@ -425,6 +478,7 @@ void Daemon::dropClient(int pid, bool processEnded) {
     std::optional<Client> c = clients_.take(pid);
     if (!c) return;
     ::mq_close(c->requestFd);
+    ::mq_close(c->replyFd);
     ::close(c->processFd);
     if (!processEnded) return;
     logger_.Info("client process %d ended, its queues are removed", pid);

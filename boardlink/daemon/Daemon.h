@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "boardmgr/hw_io_manager.h"
 #include "client_table.h"
@@ -44,7 +45,9 @@ public:
     // Posts a reply on the client's reply queue after the same check; a
     // reply longer than the queue takes goes as a short error reply. With
     // onlyIntoEmptyQueue, nothing is posted while messages wait there.
-    bool sendMessageToClient(int pid, uid_t owner, const Json& reply, bool onlyIntoEmptyQueue = false);
+    // written: the reply already written compactly, when the caller has it.
+    bool sendMessageToClient(int pid, uid_t owner, const Json& reply, bool onlyIntoEmptyQueue = false,
+                             const std::string* written = nullptr);
 
 private:
     Daemon();
@@ -59,6 +62,16 @@ private:
     void refuseWaitingRequests(int pid);
     void serveClient(int requestFd);
     void handleClientMessage(int pid, uid_t owner, const std::string& text);
+    // One message from a non-blocking queue of this message size into
+    // *text: false when it is empty or the receive failed (errno tells).
+    bool receiveOne(int queue, size_t msgSize, std::string* text);
+    // Posts a finished text on a reply queue opened by name, after the
+    // owner and mode check (a process that is not registered).
+    bool sendToUnregistered(int pid, uid_t owner, const Json& reply, bool onlyIntoEmptyQueue);
+    // Posts on an open reply queue; a text longer than msgSize goes as a
+    // short error reply.
+    bool postReply(int queue, size_t msgSize, int pid, const std::string& name, const Json& reply,
+                   const std::string* written);
     // Takes the client out of the table and closes its descriptors; when its
     // process ended, also removes its queues (they count against its user's
     // queue limit).
@@ -72,7 +85,11 @@ private:
     int epoll_ = -1;
     int registration_ = -1;
     int wake_ = -1;  // in the loop, written by the signal handler
+    size_t registrationMsgSize_ = 0;
     std::string registrationName_;
+    // Receive buffer, kept between messages (room for the largest message
+    // seen and a terminating zero).
+    std::vector<char> buffer_;
 };
 
 }  // namespace boardlink::daemon

@@ -1,21 +1,31 @@
 // The registered clients: per process one request queue descriptor (watched
-// for requests) and one process descriptor (readable when the process ends).
+// for requests), its reply queue kept open for the replies, and one process
+// descriptor (readable when the process ends).
 #pragma once
 
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace boardlink::daemon {
 
 struct Client {
     int pid = 0;
-    uid_t owner = 0;       // the process's user: the owner its queues must have
-    int requestFd = -1;    // its request queue, read-only, non-blocking
-    int processFd = -1;    // pidfd of the process
+    uid_t owner = 0;     // the process's user: the owner its queues must have
+    int requestFd = -1;  // its request queue, read-only, non-blocking
+    int processFd = -1;  // pidfd of the process
+    // Its reply queue, write-only, non-blocking: the very queue whose owner
+    // and mode were checked at registration, so a queue put in its place
+    // under the same name later never gets a reply.
+    int replyFd = -1;
+    std::string replyName;
     ino_t requestIno = 0;  // the queues as they were checked, so only
     ino_t replyIno = 0;    // these are removed when the process ends
+    // Message sizes, fixed when a queue is made.
+    size_t requestMsgSize = 0;
+    size_t replyMsgSize = 0;
 };
 
 class ClientTable {

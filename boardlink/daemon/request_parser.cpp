@@ -8,12 +8,34 @@ namespace boardlink::daemon {
 
 using namespace protocol;
 
+namespace {
+
+Json failed(Json reply, const char* what, bool haveTransId, uint32_t transId, HandlerContext& context) {
+    context.logger.Error("parse json error: %s", what);
+    addError(reply, what);
+    if (haveTransId) reply[key::kTransId] = transId;
+    return reply;
+}
+
+}  // namespace
+
 Json ParseRequest(const std::string& text, HandlerContext& context) {
+    Json request;
+    try {
+        request = parse(text);
+    } catch (const std::exception& e) {
+        Json reply = failed(nullptr, e.what(), false, 0, context);
+        context.logger.Debug("Response %s", dumpReplacing(reply).c_str());
+        return reply;
+    }
+    return AnswerRequest(request, context).reply;
+}
+
+Answer AnswerRequest(const Json& request, HandlerContext& context) {
     Json reply;
     bool haveTransId = false;
     uint32_t transId = 0;
     try {
-        Json request = parse(text);
         context.logger.Debug("%s", dumpReplacing(request).c_str());
         haveTransId = replyTransId(request, &transId);
         if (request.contains(key::kMsgType) && request.contains(key::kType) && request.contains(key::kParam)) {
@@ -22,16 +44,13 @@ Json ParseRequest(const std::string& text, HandlerContext& context) {
             if (request.contains(key::kTransId)) reply[key::kTransId] = number<uint32_t>(request.at(key::kTransId));
         }
     } catch (const std::exception& e) {
-        context.logger.Error("parse json error: %s", e.what());
-        addError(reply, e.what());
-        if (haveTransId) reply[key::kTransId] = transId;
+        reply = failed(std::move(reply), e.what(), haveTransId, transId, context);
     } catch (...) {
-        context.logger.Error("parse json error: %s", "unknown error");
-        addError(reply, "unknown error");
-        if (haveTransId) reply[key::kTransId] = transId;
+        reply = failed(std::move(reply), "unknown error", haveTransId, transId, context);
     }
-    context.logger.Debug("Response %s", dumpReplacing(reply).c_str());
-    return reply;
+    std::string text = dumpReplacing(reply);
+    context.logger.Debug("Response %s", text.c_str());
+    return {std::move(reply), std::move(text)};
 }
 
 }  // namespace boardlink::daemon

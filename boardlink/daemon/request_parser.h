@@ -16,5 +16,13 @@ namespace boardlink::daemon {
 // - no "msgtype", "type" or "param" at the top: null;
 // - a category without a handler: {"trans_id":N}, or null without one.
 Json ParseRequest(const std::string& text, HandlerContext& context);
+// The same for a request the caller has parsed already, with the reply
+// written compactly (bad bytes replaced) as the log shows it, so the daemon
+// posts that text without writing the reply again.
+struct Answer {
+    Json reply;
+    std::string text;
+};
+Answer AnswerRequest(const Json& request, HandlerContext& context);
 
 }  // namespace boardlink::daemon

@@ -51,6 +51,7 @@ public:
         input_ = in[1];
         output_ = out[0];
         gate_ = gate[1];
+        held_ = held;
         if (!held) release();
     }
     ~ClientProcess() {
@@ -66,8 +67,13 @@ public:
     // A held client starts.
     void release() {
         if (gate_ < 0) return;
-        ssize_t n = ::write(gate_, "g", 1);
-        (void)n;
+        // Only a held child reads the gate: one that was not held may have
+        // started the client already, closing its end (a write would then
+        // raise SIGPIPE in the test).
+        if (held_) {
+            ssize_t n = ::write(gate_, "g", 1);
+            (void)n;
+        }
         ::close(gate_);
         gate_ = -1;
     }
@@ -124,6 +130,7 @@ private:
     int input_ = -1;
     int output_ = -1;
     int gate_ = -1;
+    bool held_ = false;
     bool reaped_ = false;
     std::string buffer_;
 };

@@ -145,7 +145,7 @@ TEST_F(DaemonAttacks, RegistrationFloodKeepsDescriptorsFlat) {
     EXPECT_EQ(samePid.line(), "post=3000");
     EXPECT_EQ(manyPids.line(), "post=3000");
     ASSERT_EQ(sync.registerSelf(), 1);  // everything before it is handled
-    EXPECT_EQ(daemon().openDescriptors(), baseline + 2);  // the victim's request queue and pidfd
+    EXPECT_EQ(daemon().openDescriptors(), baseline + kDescriptorsPerClient);  // the victim's
 
     // Clients that come and go, a few at a time (root's queue quota).
     for (int round = 0; round < 20; ++round) {
@@ -164,8 +164,8 @@ TEST_F(DaemonAttacks, RegistrationFloodKeepsDescriptorsFlat) {
         for (auto& p : processes) p->end();
         clients.clear();
     }
-    EXPECT_TRUE(eventually([&] { return daemon().openDescriptors() == baseline + 2; }))
-        << daemon().openDescriptors() << " open, " << baseline + 2 << " before";
+    EXPECT_TRUE(eventually([&] { return daemon().openDescriptors() == baseline + kDescriptorsPerClient; }))
+        << daemon().openDescriptors() << " open, " << baseline + kDescriptorsPerClient << " before";
 
     victim.closeInput();
     EXPECT_EQ(victim.line(), "model=1 supported=1");

@@ -202,3 +202,67 @@ TEST_F(InProcessClient, RegistersAgainAfterARestart) {
 }
 
 }  // namespace
+
+// A daemon that ends without answering (a request posted just as it
+// stopped, after it answered what waited): the call fails as soon as the
+// daemon's registration queue is gone or made anew, long before its reply
+// wait, and its request is taken back. The test plays the daemon.
+TEST_F(InProcessClient, DaemonEndingUnansweredEndsTheWait) {
+    using Clock = std::chrono::steady_clock;
+    struct Case {
+        const char* name;
+        bool registration;  // else a request of a registered client
+        bool startsAgain;   // a new registration queue in its place
+    };
+    const Case cases[] = {
+        {"request, daemon stopped", false, false},
+        {"request, daemon started anew", false, true},
+        {"registration, daemon stopped", true, false},
+    };
+    TeskPipeClient::SetReplyWaitForTesting(std::chrono::seconds(60));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int standIn = makeQueue(registrationQueue(), {});
+        ASSERT_GE(standIn, 0);
+        auto takePid = [&] {
+            std::string pid;
+            EXPECT_TRUE(eventually([&] {
+                char buffer[kRawMessageSize + 1];
+                ssize_t n = ::mq_receive(standIn, buffer, kRawMessageSize, nullptr);
+                if (n > 0) pid.assign(buffer, static_cast<size_t>(n));
+                return n > 0;
+            }));
+            return pid;
+        };
+        if (!c.registration) {
+            std::thread registering([&] { EXPECT_TRUE(registerClient()); });
+            EXPECT_EQ(takePid(), std::to_string(::getpid()));
+            post(ownReplyQueue(), protocol::dump(protocol::registrationReply(1)));
+            registering.join();
+        }
+
+        std::atomic<int> result{-100};
+        Clock::duration took{};
+        std::thread caller([&] {
+            const auto start = Clock::now();
+            bool ready = false;
+            result = c.registration ? client().IsBridgeServiceReady(&ready) : client().Beep(2000, 10);
+            took = Clock::now() - start;
+        });
+        if (c.registration)
+            EXPECT_EQ(takePid(), std::to_string(::getpid()));
+        else
+            EXPECT_TRUE(eventually([&] { return waitingOn(ownRequestQueue()) == 1; }));
+        ::mq_close(standIn);
+        ::mq_unlink(registrationQueue().c_str());
+        if (c.startsAgain) {
+            standIn = makeQueue(registrationQueue(), {});
+            ::mq_close(standIn);
+        }
+        caller.join();
+        EXPECT_EQ(result.load(), 0);
+        EXPECT_LT(took, kPatience);  // the reply wait is 60 s
+        EXPECT_EQ(waitingOn(ownRequestQueue()), 0);
+        ::mq_unlink(registrationQueue().c_str());
+    }
+}

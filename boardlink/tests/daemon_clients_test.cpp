@@ -90,7 +90,7 @@ TEST_F(DaemonClients, EndedProcessIsLetGoWithItsQueues) {
     char text[8192];
     ASSERT_GT(::mq_receive(reply, text, sizeof text, nullptr), 0);
     ::mq_close(reply);
-    EXPECT_EQ(daemon().openDescriptors(), baseline_ + 2);  // its request queue and process
+    EXPECT_EQ(daemon().openDescriptors(), baseline_ + kDescriptorsPerClient);
 
     process.end();
     EXPECT_TRUE(eventually([&] { return !queueExists(requestName) && !queueExists(replyName); }));
@@ -126,7 +126,7 @@ TEST_F(DaemonClients, TwoClientsAtOnce) {
     syncWithDaemon();
     EXPECT_EQ(RawClient::waiting(a.replyFd()), 0);
     EXPECT_EQ(RawClient::waiting(a.requestFd()), 1);  // not read: a is let go
-    EXPECT_EQ(daemon().openDescriptors(), baseline_ + 2);
+    EXPECT_EQ(daemon().openDescriptors(), baseline_ + kDescriptorsPerClient);
 }
 
 // A process that registers again keeps one descriptor, and each request is

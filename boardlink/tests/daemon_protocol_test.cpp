@@ -84,8 +84,8 @@ TEST_F(DaemonProtocol, RegistrationTexts) {
     client.registerText(std::to_string(client.pid()) + "abc");
     EXPECT_EQ(client.nextReply(), R"({"msgtype":"response","param":{"result":1},"type":"bridge"})");
     EXPECT_EQ(RawClient::waiting(client.replyFd()), 0);
-    // The request queue and the process descriptor of the one client.
-    EXPECT_EQ(d.openDescriptors(), before + 2);
+    // The descriptors of the one client.
+    EXPECT_EQ(d.openDescriptors(), before + kDescriptorsPerClient);
     EXPECT_EQ(client.ask(R"({"msgtype":"request","param":{},"trans_id":1,"type":"display"})"), R"({"trans_id":1})");
 }
 

@@ -62,6 +62,10 @@ inline bool eventually(const std::function<bool()>& done) {
 
 inline std::string queueName(const std::string& name) { return platform::ipcName(name); }
 
+// What the daemon holds open per registered client: its request and reply
+// queues and its process descriptor.
+inline constexpr int kDescriptorsPerClient = 3;
+
 // The daemon as a child process of the test.
 class DaemonProcess {
 public:

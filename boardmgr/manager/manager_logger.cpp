@@ -12,7 +12,7 @@ constexpr size_t kMaxText = 8192;
 
 void writeLine(int level, const char* tag, const char* format, va_list args) {
     if (!format) return;
-    char text[kMaxText + 1] = {};
+    char text[kMaxText + 1];  // not cleared: vsnprintf terminates it
     const char* line = format;
     if (std::strchr(format, '%')) {
         std::vsnprintf(text, sizeof text, format, args);

@@ -14,7 +14,7 @@ void logV(int level, const char* tag, const char* format, va_list args) {
         Tesk_Log(level, tag, format);
         return;
     }
-    char text[8193] = {};
+    char text[8193];  // not cleared: vsnprintf terminates it
     std::vsnprintf(text, sizeof text, format, args);
     Tesk_Log(level, tag, text);
 }

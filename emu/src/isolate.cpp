@@ -23,6 +23,8 @@ int isolateProcess() {
     struct stat ns {};
     if (::stat("/proc/self/ns/ipc", &ns) == 0)
         ::setenv(kPrivateIpcNamespaceEnv, std::to_string(ns.st_ino).c_str(), 1);
+    if (::stat("/proc/self/ns/net", &ns) == 0)
+        ::setenv(kPrivateNetNamespaceEnv, std::to_string(ns.st_ino).c_str(), 1);
     // Our mounts must not leak back to the host.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return errno;
     // Named semaphores and shared memory live in /dev/shm; queues in the

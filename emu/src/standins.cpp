@@ -5,6 +5,7 @@
 #include "standins/cat.h"
 #include "standins/dmidecode.h"
 #include "standins/modprobe.h"
+#include "standins/net_tools.h"
 #include "standins/shutdown.h"
 #include "standins/systemctl.h"
 
@@ -33,6 +34,7 @@ std::vector<StandInEntry> makeStandIns() {
     return {
         {"cat", catStandIn},           {"LTeskIotSetupMod", fwsetupToolStandIn}, {"dmidecode", dmidecodeStandIn},
         {"modprobe", modprobeStandIn}, {"systemctl", systemctlStandIn}, {"shutdown", shutdownStandIn},
+        {"ip", ipStandIn},             {"ping", pingStandIn},
     };
 }
 

@@ -127,7 +127,8 @@ int TeskPipeClient::GetDeviceProductInfo(int* product) {
 int TeskPipeClient::GetGpioPinType(int* pinType) {
     if (!pinType) return kInvalidArgument;
     Json message = GenerateReuqestMessage(category::kBoardInfo, boardInfoParam("pintype", "pintype"));
-    logger_->debug("send GetGpioPinType request {}", dumpReplacing(message));
+    if (logger_->should_log(spdlog::level::debug))
+        logger_->debug("send GetGpioPinType request {}", dumpReplacing(message));
     Json reply = SendRequest(std::move(message));
     int result = kFailure;
     if (!ResultOf(reply, &result) || result != kSuccess) return kFailure;

@@ -11,5 +11,8 @@ namespace emu {
 int isolateProcess();
 
 inline constexpr const char* kPrivateIpcNamespaceEnv = "BOARDEMU_PRIVATE_IPC_NS";
+// The same for the private network namespace: the network tool stand-ins
+// (emu/net_tools.h) run the real tools only there.
+inline constexpr const char* kPrivateNetNamespaceEnv = "BOARDEMU_PRIVATE_NET_NS";
 
 }  // namespace emu

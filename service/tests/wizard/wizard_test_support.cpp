@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QNetworkInterface>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "wizard_wiring.h"
 
@@ -39,9 +41,18 @@ bool makeOwnAddress() {
         if (!looptest::inPrivateNetworkNamespace()) return false;
         // A veth pair rather than a dummy link: the dummy driver need not be
         // loaded, and tests load no modules. Only eth0 gets an address.
-        return ip({"link", "add", "eth0", "type", "veth", "peer", "name", "eth1"}) &&
-               ip({"addr", "add", "10.0.0.5/24", "dev", "eth0"}) && ip({"link", "set", "eth1", "up"}) &&
-               ip({"link", "set", "eth0", "up"});
+        if (!(ip({"link", "add", "eth0", "type", "veth", "peer", "name", "eth1"}) &&
+              ip({"addr", "add", "10.0.0.5/24", "dev", "eth0"}) && ip({"link", "set", "eth1", "up"}) &&
+              ip({"link", "set", "eth0", "up"})))
+            return false;
+        // The kernel marks the link running a moment later; until then the
+        // device has no address of its own to state in its answers.
+        for (int i = 0; i < 100; ++i) {
+            if (QNetworkInterface::interfaceFromName("eth0").flags().testFlag(QNetworkInterface::IsRunning))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
     }();
     return made;
 }

@@ -1,0 +1,167 @@
+// The checks of one server, run on pool threads. Each works on its copy of
+// the entry and a snapshot of the port state, and never touches the list.
+#include <netdb.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrl>
+#include <chrono>
+#include <limits>
+
+#include "platform/host.h"
+#include "serverMonitorManager.h"
+#include "serverMonitoring.h"
+
+namespace serverMonitor {
+
+namespace {
+
+constexpr std::chrono::milliseconds kToolTimeout{1000};
+constexpr int kConnectTimeoutMs = 3000;
+
+QString runTool(const std::vector<std::string>& argv) {
+    platform::RunOptions options;
+    options.timeout = kToolTimeout;
+    return QString::fromUtf8(platform::run(argv, options).output);
+}
+
+}  // namespace
+
+CheckResult ServerMonitor::checkServer(const ServerMonitorStruct& entry, const PortSnapshot& ports) {
+    const QString& name = entry.serverName;
+    if (!entry.monitoringEnabled) return {QString(), NOT_MONITORED, entry.key};
+    if (!ports.anyUp()) return {QString(), NOT_CONFIRMED, entry.key};
+
+    if (manager_->isServerNameIsWebPage(name)) {
+        const QStringList urls = name.startsWith(QLatin1String("http")) ? QStringList{name} : getHttpURLList(name);
+        CheckResult result{QString(), NOT_CONFIRMED, entry.key};
+        for (const QString& url : urls) {
+            result = httpRequest(entry, url, ports);
+            if (std::get<1>(result) != NOT_CONFIRMED) break;
+        }
+        return result;
+    }
+
+    if (manager_->isServerNameIP(name)) {
+        for (const QString& url : getHttpURLList(name)) {
+            const CheckResult result = httpRequest(entry, url, ports);
+            if (std::get<1>(result) != NOT_CONFIRMED) return result;
+        }
+        const QString label = getRoutePort(name, ports);
+        if (!QUrl(name, QUrl::TolerantMode).isValid()) return {label, NOT_CONFIRMED, entry.key};
+        for (const QString& source : {ports.wifiAddress, ports.lan1Address, ports.lan2Address})
+            if (isPingAvailableFromSourceIp(source, name)) return {label, CONFIRMED, entry.key};
+        return {label, NOT_CONFIRMED, entry.key};
+    }
+
+    if (manager_->isIpAddressWithPort(name)) return tcpCheck(entry, ports);
+
+    return {QString(), NOT_CONFIRMED, entry.key};
+}
+
+CheckResult ServerMonitor::tcpCheck(const ServerMonitorStruct& entry, const PortSnapshot& ports) {
+    QString ip;
+    int port = 0;
+    extractIpAddressAndPort(entry.serverName, ip, port);
+    // No such TCP port: a 16-bit cast would connect somewhere else entirely
+    // (99999 is 34463).
+    if (port <= 0 || port > std::numeric_limits<quint16>::max()) return {QString(), NOT_CONFIRMED, entry.key};
+    const QString label = getRoutePort(ip, ports);
+    QTcpSocket socket;
+    socket.connectToHost(ip, static_cast<quint16>(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    if (socket.waitForConnected(kConnectTimeoutMs)) {
+        socket.close();
+        return {label, CONFIRMED, entry.key};
+    }
+    if (socket.isOpen()) socket.close();
+    return {label, NOT_CONFIRMED, entry.key};
+}
+
+CheckResult ServerMonitor::httpRequest(const ServerMonitorStruct& entry, const QString& url, const PortSnapshot& ports) {
+    CheckResult result{QString(), NOT_CONFIRMED, entry.key};
+    QEventLoop loop;
+    QNetworkAccessManager access;
+    access.setTransferTimeout(transferTimeoutMs_);
+    QObject::connect(&access, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
+    QNetworkReply* reply = access.get(QNetworkRequest(QUrl(url)));
+    if (!reply->isFinished()) loop.exec();
+    const QString host = QUrl(url).host(QUrl::FullyDecoded);
+    const QString label = getRoutePort(host, ports);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError || error == QNetworkReply::AuthenticationRequiredError) {
+        result = {label, CONFIRMED, entry.key};
+    } else {
+        result = {label, NOT_CONFIRMED, entry.key};
+        qInfo().noquote().nospace() << "HTTP request Failure " << error << " " << host;
+    }
+    delete reply;
+    return result;
+}
+
+QStringList ServerMonitor::getHttpURLList(const QString& name) {
+    return {QStringLiteral("https://") + name, QStringLiteral("http://") + name};
+}
+
+QString ServerMonitor::getRoutePort(const QString& host, const PortSnapshot& ports) {
+    if (host.isEmpty()) return {};
+    addrinfo hints{};
+    hints.ai_flags = AI_CANONNAME;
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    const QByteArray name = host.toUtf8();
+    const int rc = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
+    if (rc != 0) {
+        qWarning().noquote().nospace() << "getaddrinfo() failed: " << gai_strerror(rc) << "\n";
+        return {};
+    }
+    QString address;
+    for (const addrinfo* a = found; a; a = a->ai_next) {
+        if (a->ai_family != AF_INET) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+        if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) address = QString::fromLatin1(text);
+        break;
+    }
+    ::freeaddrinfo(found);
+    if (address.isEmpty()) return {};
+    const QString output = runTool({"ip", "route", "get", "to", address.toStdString()});
+    const QString label = routeLabel(output, ports);
+    if (label.isEmpty()) qInfo().noquote().nospace() << "No route found " << output;
+    return label;
+}
+
+bool ServerMonitor::isPingAvailableFromSourceIp(const QString& sourceIp, const QString& destination) {
+    if (sourceIp.isEmpty() || destination.isEmpty()) return false;
+    // One echo request from that address; a reply slower than the tool's
+    // time-out counts as none.
+    const QString output =
+        runTool({"ping", "-w", "3", "-c", "1", "-I", sourceIp.toStdString(), destination.toStdString()});
+    if (!output.contains(QLatin1String("seq="))) return false;
+    return output.contains(QLatin1String("time="));
+}
+
+void ServerMonitor::extractIpAddressAndPort(const QString& text, QString& ip, int& port) {
+    static const QRegularExpression pattern = [] {
+        QRegularExpression p(QStringLiteral(R"re((\b(?:\d{1,3}\.){3}\d{1,3}\b)(?::(\d+))?)re"));
+        p.optimize();  // before any pool thread matches
+        return p;
+    }();
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) return;
+    ip = match.captured(1);
+    bool ok = false;
+    const int value = match.captured(2).toInt(&ok);
+    port = ok ? value : 0;
+}
+
+}  // namespace serverMonitor

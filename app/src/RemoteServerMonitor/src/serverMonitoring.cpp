@@ -1,0 +1,254 @@
+#include "serverMonitoring.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+
+#include "NetworkMonitor.h"
+#include "monitor_record_metatypes.h"
+#include "serverMonitorManager.h"
+#include "server_list_store.h"
+#include "server_log_text.h"
+
+namespace serverMonitor {
+
+namespace {
+
+// The due checks of a tick run side by side: the pool (one thread per CPU
+// by default) must hold all of them beside the application watcher's.
+void raiseCheckPool() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int wanted = QThread::idealThreadCount() + kMaxServers + kAppWatcherTasks;
+    if (pool->maxThreadCount() < wanted) pool->setMaxThreadCount(wanted);
+}
+
+ServerMonitorDeps withDefaults(ServerMonitorDeps deps) {
+    if (!deps.store) deps.store = &settingsStoreServerList();
+    if (!deps.manager) deps.manager = ServerMonitorManager::Inst();
+    if (!deps.ticks) deps.ticks = std::make_shared<IntervalTicks>(std::chrono::milliseconds(1000));
+    if (!deps.nowSeconds) deps.nowSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
+    return deps;
+}
+
+}  // namespace
+
+ServerMonitor::ServerMonitor(QObject* parent) : ServerMonitor(ServerMonitorDeps{}, parent) {}
+
+ServerMonitor::ServerMonitor(ServerMonitorDeps given, QObject* parent)
+    : QObject(parent), transferTimeoutMs_(given.transferTimeoutMs) {
+    registerMonitorRecordMetaTypes();
+    const ServerMonitorDeps deps = withDefaults(std::move(given));
+    manager_ = deps.manager;
+    ticks_ = deps.ticks;
+    nowSeconds_ = deps.nowSeconds;
+    check_ = deps.check ? deps.check
+                        : [this](const ServerMonitorStruct& entry, const PortSnapshot& ports) {
+                              return checkServer(entry, ports);
+                          };
+    if (deps.followNetworkMonitor) {
+        auto* network = networkmonitor::NetworkMonitor::getInst();
+        connect(network, &networkmonitor::NetworkMonitor::notifyEthernet1ConnectStatus, this,
+                &ServerMonitor::onEthernet1ConenctStatus);
+        connect(network, &networkmonitor::NetworkMonitor::notifyEthernet2ConnectStatus, this,
+                &ServerMonitor::onEthernet2ConenctStatus);
+        connect(network, &networkmonitor::NetworkMonitor::notifyWirelessConnectStatus, this,
+                &ServerMonitor::onWirelessConenctStatus);
+    }
+    serverList_ = deps.store->servers();
+    raiseCheckPool();
+    createThreads();
+}
+
+ServerMonitor::~ServerMonitor() {
+    running_ = false;
+    ticks_->stop();
+    if (loop_.joinable()) loop_.join();
+}
+
+void ServerMonitor::setStopServerMonitorThread(bool running) {
+    running_ = running;
+    if (!running) ticks_->stop();
+}
+
+void ServerMonitor::createThreads() { loop_ = std::thread([this] { doWork(); }); }
+
+// --- list operations
+
+QList<ServerMonitorStruct> ServerMonitor::getAddedServerList() {
+    std::lock_guard lock(listMutex_);
+    return serverList_;
+}
+
+void ServerMonitor::AddNewServer(QString name, QString correspondingLed, int refreshInterval, bool monitoringEnabled) {
+    ServerMonitorStruct record;
+    record.state = NOT_CONFIRMED;
+    record.serverName = name;
+    record.correspondingLed = correspondingLed;
+    record.refreshInterval = refreshInterval;
+    record.monitoringEnabled = monitoringEnabled;
+    record.spareFlag = true;
+    record.countdown = 0;
+    std::lock_guard lock(listMutex_);
+    // Two servers added within one second must not share a key: removal
+    // and results go by key.
+    long long key = nowSeconds_();
+    for (const ServerMonitorStruct& s : serverList_) key = std::max<long long>(key, s.key + 1);
+    record.key = key;
+    serverList_.append(record);
+}
+
+void ServerMonitor::removeServer(ServerMonitorStruct serverData) {
+    std::lock_guard lock(listMutex_);
+    for (qsizetype i = 0; i < serverList_.size(); ++i) {
+        qInfo().noquote().nospace() << "serverlist.at(i).key:: " << serverList_.at(i).key << ", serverData.key::"
+                          << serverData.key;
+        if (serverList_.at(i).key == serverData.key) {
+            qInfo().noquote().nospace() << "Removing index :: " << i << ", for server ::"
+                              << maskedServerName(serverData.serverName);
+            serverList_.removeAt(i);
+            return;
+        }
+    }
+}
+
+void ServerMonitor::setServerMonitoring(int index, bool flag) {
+    std::lock_guard lock(listMutex_);
+    if (index < 0 || index >= serverList_.size()) return;
+    ServerMonitorStruct& entry = serverList_[index];
+    entry.monitoringEnabled = flag;
+    if (flag) {
+        entry.state = NOT_CONFIRMED;
+        entry.countdown = 0;
+    } else {
+        entry.state = NOT_MONITORED;
+        entry.correspondingLed.clear();
+    }
+}
+
+bool ServerMonitor::applyResult(ServerMonitorStruct& entry, const CheckResult& result, bool anyPortUp) {
+    const auto& [label, state, key] = result;
+    (void)key;
+    if (state == entry.state && label == entry.correspondingLed) return false;
+    // A check started before monitoring was switched off must not show the
+    // server reached (or lost) for a whole interval.
+    if (!entry.monitoringEnabled && state != NOT_MONITORED) return false;
+    switch (state) {
+    case NOT_CONFIRMED:
+        entry.countdown = 0;
+        if (entry.correspondingLed.trimmed().isEmpty()) entry.correspondingLed = label;
+        break;
+    case CONFIRMED:
+        entry.correspondingLed = label;
+        break;
+    case NOT_MONITORED:
+        break;
+    }
+    if (!anyPortUp) entry.correspondingLed.clear();
+    entry.state = state;
+    return true;
+}
+
+void ServerMonitor::updateServerState(CheckResult result, int index) {
+    bool changed = false;
+    {
+        std::lock_guard lock(listMutex_);
+        if (index < 0 || index >= serverList_.size() || serverList_[index].key != std::get<2>(result)) return;
+        changed = applyResult(serverList_[index], result, portsLocked().anyUp());
+    }
+    if (changed) announceList();
+}
+
+void ServerMonitor::updateServerListOnNetworkChange() {
+    std::lock_guard lock(listMutex_);
+    for (ServerMonitorStruct& s : serverList_) s.countdown = 0;
+}
+
+void ServerMonitor::announceList() { emit manager_->notifySetServerMonitorListData(getAddedServerList()); }
+
+PortSnapshot ServerMonitor::portsLocked() const {
+    return PortSnapshot{lan1Up_, lan2Up_, wifiUp_, lan1Address_, lan2Address_, wifiAddress_};
+}
+
+// --- network state
+
+void ServerMonitor::storePortState(bool& up, QString& name, QString& address, bool flag, const QString& newName,
+                                   const QString& newAddress) {
+    bool changed = false;
+    {
+        std::lock_guard lock(listMutex_);
+        name = newName;
+        address = newAddress;
+        if (flag != up) {
+            up = flag;
+            changed = true;
+        }
+    }
+    if (changed) updateServerListOnNetworkChange();
+}
+
+void ServerMonitor::onEthernet1ConenctStatus(bool flag, QString InterFaceName, QString ipAddress) {
+    storePortState(lan1Up_, lan1Name_, lan1Address_, flag, InterFaceName, ipAddress);
+}
+
+void ServerMonitor::onEthernet2ConenctStatus(bool flag, QString InterFaceName, QString ipAddress) {
+    storePortState(lan2Up_, lan2Name_, lan2Address_, flag, InterFaceName, ipAddress);
+}
+
+void ServerMonitor::onWirelessConenctStatus(bool flag, QString InterFaceName, QString ipAddress) {
+    storePortState(wifiUp_, wifiName_, wifiAddress_, flag, InterFaceName, ipAddress);
+}
+
+// --- the loop
+
+void ServerMonitor::doWork() {
+    while (running_) {
+        if (!ticks_->waitForTick()) break;
+        pendingChecks_.clear();
+        bool changed = false;
+        {
+            std::lock_guard lock(listMutex_);
+            const PortSnapshot ports = portsLocked();
+            for (ServerMonitorStruct& entry : serverList_) {
+                if (!ports.anyUp()) {
+                    changed |= applyResult(entry, CheckResult(QString(), NOT_CONFIRMED, entry.key), false);
+                } else if (entry.countdown > 0) {
+                    --entry.countdown;
+                } else {
+                    pendingChecks_.append(QtConcurrent::run(QThreadPool::globalInstance(),
+                                                            [this, copy = entry, ports] { return check_(copy, ports); }));
+                    entry.countdown = entry.refreshInterval;
+                }
+            }
+        }
+        if (changed) announceList();
+        for (QFuture<CheckResult>& check : pendingChecks_) check.waitForFinished();
+        for (QFuture<CheckResult>& check : pendingChecks_) {
+            const CheckResult result = check.result();
+            bool applied = false;
+            {
+                std::lock_guard lock(listMutex_);
+                const bool anyUp = portsLocked().anyUp();
+                for (ServerMonitorStruct& entry : serverList_)
+                    if (entry.key == std::get<2>(result)) applied |= applyResult(entry, result, anyUp);
+            }
+            if (applied) announceList();
+        }
+        emit manager_->signalNetworkLEDStatusChanged(getAddedServerList());
+        ticks_->tickDone();
+    }
+}
+
+// The snapshot of the port state is taken when the check starts.
+CheckResult ServerMonitor::CheckStatusOfServer(ServerMonitorStruct entry) {
+    PortSnapshot ports;
+    {
+        std::lock_guard lock(listMutex_);
+        ports = portsLocked();
+    }
+    return check_(entry, ports);
+}
+
+}  // namespace serverMonitor
