@@ -60,3 +60,9 @@ fi
 echo "  strict-mode violations: $("$emu" violations "$ctl_board" >/dev/null && echo none || echo see "$ctl_board/.emu/violations")"
 echo
 "$(dirname "$0")/boardlinkd-demo.sh" "$build"
+
+gs_board=$(new_board demo-guardservice failover)
+echo
+echo "== guardservice on the Kyb mini PC failover board ($gs_board)"
+"$build/emu/boardemu-nsrun" "$(dirname "$0")/guardservice-demo.sh" "$build" "$gs_board" "$(dirname "$0")/.."
+echo "  strict-mode violations: $("$emu" violations "$gs_board" >/dev/null && echo none || echo see "$gs_board/.emu/violations")"

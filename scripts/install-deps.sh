@@ -16,6 +16,8 @@ packages=(
   # the server monitor's ping checks (its tests run the real tool in their own
   # namespaces) and its tests' self-signed certificate
   iputils-ping openssl
+  # guardservice's firewall script, run in a test's own network namespace
+  nftables
 )
 
 missing=()

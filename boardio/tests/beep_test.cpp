@@ -200,12 +200,20 @@ TEST_F(Buzzer, TonesSleepInsteadOfSpinning) {
         {"pwm", [](unsigned int d) { return boardio::PchBeep(3, 1000, d); }},
         {"gpio", [](unsigned int d) { return boardio::SioBeep(1, 10, d); }},
     };
+    auto boardMs = [] {
+        timespec t = platform::host().now(CLOCK_MONOTONIC);
+        return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+    };
     for (const Case& c : cases) {
-        long long clockBefore = board().clockOffsetNs();
+        const long long clockBefore = board().clockOffsetNs();
+        const long long boardBefore = boardMs();
         double cpuBefore = cpuMs();
         EXPECT_EQ(c.beep(3000), 1) << c.what;
-        // The square wave's line writes take real time of their own.
-        EXPECT_GE(board().clockOffsetNs() - clockBefore, 2000LL * 1000000) << c.what;
+        // The tone lasts its length on the board's clock (its line writes
+        // take real time of their own, the rest is slept), and the sleeping
+        // is virtual: most of it moved the clock rather than passing.
+        EXPECT_GE(boardMs() - boardBefore, 3000) << c.what;
+        EXPECT_GT(board().clockOffsetNs() - clockBefore, 0) << c.what;
         EXPECT_LT(cpuMs() - cpuBefore, 1500.0) << c.what;
     }
 }

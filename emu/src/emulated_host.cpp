@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "path_util.h"
 #include "platform/ipc.h"
 #include "platform/process.h"
+#include "platform/proc_table.h"
 #include "time_zone.h"
 #include "virtual_timers.h"
 
@@ -238,6 +240,35 @@ public:
     std::string ipcName(const std::string& name) override { return name + ".emu" + ipcTag_; }
     // The board's programs are the machine's processes: no tree path.
     std::optional<uid_t> processOwner(pid_t pid) override { return platform::readProcessOwner(pid); }
+    std::vector<platform::ProcessEntry> processTable() override { return platform::readProcessTable(); }
+    std::optional<platform::ProcessEntry> processEntry(pid_t pid) override { return platform::readProcessEntry(pid); }
+    // Real signals to real processes: tests run under boardemu-nsrun --pid,
+    // where only their own processes are in reach.
+    int kill(pid_t pid, int sig) override {
+        if (pid <= 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        return ::kill(pid, sig);
+    }
+    // Only a program placed in the tree is started (as run() does), and
+    // the start is recorded with the tool calls.
+    std::optional<pid_t> startDetached(const std::vector<std::string>& argv) override {
+        if (argv.empty() || argv[0].empty()) {
+            errno = EINVAL;
+            return std::nullopt;
+        }
+        board_.recordToolCall(argv);
+        auto inTree = board_.map(absoluteHostPath(argv[0], "startDetached"));
+        if (!inTree) strictViolation("detached start outside the board tree: " + argv[0]);
+        struct stat st {};
+        if (::stat(inTree->c_str(), &st) != 0) return std::nullopt;
+        if (!S_ISREG(st.st_mode) || !(st.st_mode & 0111)) {
+            errno = EACCES;
+            return std::nullopt;
+        }
+        return platform::spawnDetached(argv, *inTree);
+    }
 
     timespec now(clockid_t clock) override {
         timespec ts{};

@@ -4,8 +4,10 @@
 #include "standins/LTeskIotSetupMod.h"
 #include "standins/cat.h"
 #include "standins/dmidecode.h"
+#include "standins/firewall.h"
 #include "standins/modprobe.h"
 #include "standins/net_tools.h"
+#include "standins/reboot.h"
 #include "standins/shutdown.h"
 #include "standins/systemctl.h"
 
@@ -35,6 +37,7 @@ std::vector<StandInEntry> makeStandIns() {
         {"cat", catStandIn},           {"LTeskIotSetupMod", fwsetupToolStandIn}, {"dmidecode", dmidecodeStandIn},
         {"modprobe", modprobeStandIn}, {"systemctl", systemctlStandIn}, {"shutdown", shutdownStandIn},
         {"ip", ipStandIn},             {"ping", pingStandIn},
+        {"firewall.sh", firewallStandIn}, {"reboot", rebootStandIn},
     };
 }
 

@@ -136,7 +136,7 @@ TEST_F(StrictMode, TheRealMachineIsNeverReached) {
 }
 
 TEST_F(StrictMode, ToolsWithoutAStandInAbort) {
-    EXPECT_DEATH(platform::run({"reboot"}), "no stand-in for the tool: reboot");
+    EXPECT_DEATH(platform::run({"halt"}), "no stand-in for the tool: halt");
 }
 
 // A relative path starts at the working directory, as on the board, and

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/io.h>
 #include <sys/ioctl.h>
 #include <sys/file.h>
@@ -14,6 +15,7 @@
 
 #include "platform/ipc.h"
 #include "platform/process.h"
+#include "platform/proc_table.h"
 
 namespace platform {
 
@@ -172,6 +174,26 @@ std::string RealHost::ipcName(const std::string& name) {
 std::optional<uid_t> RealHost::processOwner(pid_t pid) {
     guardRealAccess("processOwner", std::to_string(pid));
     return readProcessOwner(pid);
+}
+std::vector<ProcessEntry> RealHost::processTable() {
+    guardRealAccess("processTable", "/proc");
+    return readProcessTable();
+}
+std::optional<ProcessEntry> RealHost::processEntry(pid_t pid) {
+    guardRealAccess("processEntry", std::to_string(pid));
+    return readProcessEntry(pid);
+}
+int RealHost::kill(pid_t pid, int sig) {
+    guardRealAccess("kill", std::to_string(pid));
+    if (pid <= 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::kill(pid, sig);
+}
+std::optional<pid_t> RealHost::startDetached(const std::vector<std::string>& argv) {
+    guardRealAccess("startDetached", argv.empty() ? std::string() : argv[0]);
+    return spawnDetached(argv);
 }
 timespec RealHost::now(clockid_t clock) {
     timespec ts{};

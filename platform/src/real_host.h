@@ -39,6 +39,10 @@ public:
     int physWrite32(uint64_t address, uint32_t value) override;
     std::string ipcName(const std::string& name) override;
     std::optional<uid_t> processOwner(pid_t pid) override;
+    std::vector<ProcessEntry> processTable() override;
+    std::optional<ProcessEntry> processEntry(pid_t pid) override;
+    int kill(pid_t pid, int sig) override;
+    std::optional<pid_t> startDetached(const std::vector<std::string>& argv) override;
     timespec now(clockid_t clock) override;
     void sleepFor(std::chrono::nanoseconds duration) override;
     int timerCreate(clockid_t clock, int flags) override;

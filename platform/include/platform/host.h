@@ -36,6 +36,16 @@ struct RunResult {
     bool ok() const { return started && exited && exitCode == 0; }
 };
 
+// One process of the kernel's process table.
+struct ProcessEntry {
+    pid_t pid = 0;
+    std::string argv0;       // first word of its command line; empty for kernel threads and zombies
+    std::string executable;  // the file it runs (target of /proc/<pid>/exe); empty when unreadable
+    char state = '?';        // the state letter: R, S, D, T, t, W, X, Z, I ...
+    unsigned long long cpuTicks = 0;  // user + system time of all its threads, in clock ticks
+    std::string waitChannel;          // kernel function it sleeps in; "0" or empty when running
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -92,6 +102,16 @@ public:
     // what it creates. nullopt (errno set) when there is no such process.
     // Processes are the kernel's on any board, so both hosts ask it. ---
     virtual std::optional<uid_t> processOwner(pid_t pid) = 0;
+    // The process table, in pid order, and one entry of it (nullopt, errno
+    // ESRCH, when there is no such process).
+    virtual std::vector<ProcessEntry> processTable() = 0;
+    virtual std::optional<ProcessEntry> processEntry(pid_t pid) = 0;
+    // kill(2) to one process; pid 0 and negative pids (process groups,
+    // "everyone") are refused with EINVAL.
+    virtual int kill(pid_t pid, int sig) = 0;
+    // Starts argv[0] (a path) detached: not our child, in a session of its
+    // own. Its pid, or nullopt (errno set) when it could not be started.
+    virtual std::optional<pid_t> startDetached(const std::vector<std::string>& argv) = 0;
 
     // --- time ---
     virtual timespec now(clockid_t clock) = 0;
@@ -123,5 +143,9 @@ inline int ioctl(int fd, unsigned long r, void* a) { return host().ioctl(fd, r, 
 inline RunResult run(const std::vector<std::string>& argv, const RunOptions& o = {}) { return host().run(argv, o); }
 inline std::string ipcName(const std::string& n) { return host().ipcName(n); }
 inline std::optional<uid_t> processOwner(pid_t pid) { return host().processOwner(pid); }
+inline std::vector<ProcessEntry> processTable() { return host().processTable(); }
+inline std::optional<ProcessEntry> processEntry(pid_t pid) { return host().processEntry(pid); }
+inline int kill(pid_t pid, int sig) { return host().kill(pid, sig); }
+inline std::optional<pid_t> startDetached(const std::vector<std::string>& argv) { return host().startDetached(argv); }
 
 }  // namespace platform

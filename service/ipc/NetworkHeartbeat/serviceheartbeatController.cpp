@@ -5,7 +5,9 @@ namespace serviceheartbeat {
 serviceheartbeatController::serviceheartbeatController(std::unique_ptr<netheartbeat::TimerSource> timer)
     : timer_(std::move(timer)) {}
 
-serviceheartbeatController::~serviceheartbeatController() {
+serviceheartbeatController::~serviceheartbeatController() { stopserviceheartbeat(); }
+
+void serviceheartbeatController::stopserviceheartbeat() {
     running_ = false;
     timer_->cancel();
     if (thread_ && thread_->joinable()) thread_->join();

@@ -26,6 +26,9 @@ public:
 
     // Starts the notice thread; later calls do nothing.
     void startserviceheartbeat();
+    // Ends the notice thread and waits for it: the objects its notices run
+    // through may then go. No notice follows, not even after a new start.
+    void stopserviceheartbeat();
 
 signals:
     void notifyServiceHeartbeatToSocket();

@@ -1,0 +1,305 @@
+#include "AppMonitorLinux.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <QMetaObject>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "ProcessCheck.h"
+#include "WDTApplicationManager.h"
+#include "monitor_record_metatypes.h"
+#include "platform/host.h"
+
+namespace appMonitor {
+namespace {
+
+constexpr auto kMinPass = std::chrono::milliseconds(200);  // a pass with nothing to sample must not spin
+constexpr time_t kRestartPeriodSeconds = 5;
+
+std::string nameOf(const Wdt_Application& app) { return std::string(app.Name, ::strnlen(app.Name, sizeof app.Name)); }
+std::string pathOf(const Wdt_Application& app) { return std::string(app.Path, ::strnlen(app.Path, sizeof app.Path)); }
+
+// Local 8-bit text into a record field: at most 511 bytes, zero-terminated.
+void storeField(char (&field)[kAppTextFieldSize], const std::string& text) {
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, text.data(), std::min(text.size(), sizeof field - 1));
+}
+
+bool sameName(const Wdt_Application& app, const std::string& name) { return nameOf(app) == name; }
+
+}  // namespace
+
+AppMonitorLinux::AppMonitorLinux(Wdt_Application* apps, int count, void (*)(MsgType, const char*, ...), void (*)()) {
+    registerMonitorRecordMetaTypes();
+    for (int i = 0; apps && i < count; ++i) {
+        Wdt_Application app = apps[i];
+        app.FailureCount = 0;
+        apps_.append(app);
+    }
+    // Queued, not blocking: the restart loop waits for the hand-over itself,
+    // so the destructor can release it (a blocking connection would leave it
+    // waiting on the thread that is joining it).
+    connect(this, SIGNAL(notifyRestartApp(WdtApplication)), this, SLOT(RestartApplication(WdtApplication)),
+            Qt::QueuedConnection);
+    stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    checkThread_ = new std::thread(&AppMonitorLinux::checkLoop, this);
+    restartThread_ = new std::thread(&AppMonitorLinux::restartLoop, this);
+}
+
+AppMonitorLinux::~AppMonitorLinux() {
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex_);
+        checkRunning_ = false;
+        restartRunning_ = false;
+    }
+    wake_.notify_all();
+    if (stopFd_ >= 0) {
+        uint64_t one = 1;
+        (void)!::write(stopFd_, &one, sizeof one);
+    }
+    checkThread_->join();
+    restartThread_->join();
+    delete checkThread_;
+    delete restartThread_;
+    if (stopFd_ >= 0) ::close(stopFd_);
+    std::lock_guard<std::mutex> lock(restartMutex_);
+    qDeleteAll(pendingRestarts_);
+    pendingRestarts_.clear();
+    // A list read-back still queued must not reach a watcher that is gone.
+    if (WDTApplicationManager::Inst()->appMonitor() == this) WDTApplicationManager::Inst()->setAppMonitor(nullptr);
+}
+
+QList<Wdt_Application> AppMonitorLinux::getAppsList() {
+    std::lock_guard<std::mutex> lock(appMutex_);
+    return apps_;
+}
+
+int AppMonitorLinux::getCurrentNumApps() {
+    std::lock_guard<std::mutex> lock(appMutex_);
+    return static_cast<int>(apps_.size());
+}
+
+void AppMonitorLinux::checkLoop() {
+    while (checkRunning_) {
+        QThread::usleep(100);
+        const auto passStart = std::chrono::steady_clock::now();
+        {
+            std::lock_guard<std::mutex> lock(appMutex_);
+            checkResults_.clear();
+            for (const Wdt_Application& app : apps_)
+                checkResults_.append(QtConcurrent::run(QThreadPool::globalInstance(), checkStatusOfApplication, app));
+            for (int i = 0; i < checkResults_.size(); ++i) {
+                const APPLICATION_STATE state = checkResults_[i].result();
+                updateState(state, i);
+                if (state == NOT_RESPONDING) {
+                    if (AddApplicationForRestart(apps_[i])) ++apps_[i].FailureCount;
+                } else {
+                    std::lock_guard<std::mutex> restartLock(restartMutex_);
+                    deletePendingRestart(apps_[i].Name);
+                }
+            }
+        }
+        std::unique_lock<std::mutex> lock(wakeMutex_);
+        wake_.wait_until(lock, passStart + kMinPass, [this] { return !checkRunning_; });
+        ++checkPasses_;
+    }
+}
+
+void AppMonitorLinux::updateState(APPLICATION_STATE state, int index) {
+    Wdt_Application& app = apps_[index];
+    if (state == app._previousState) return;
+    app.State = state;
+    app._previousState = state;
+    WDTApplicationManager::StateChange();
+}
+
+bool AppMonitorLinux::AddApplicationForRestart(const Wdt_Application& app) {
+    std::lock_guard<std::mutex> lock(restartMutex_);
+    for (const RestartApp* pending : pendingRestarts_)
+        if (std::strncmp(pending->getWdtApp().Name, app.Name, sizeof app.Name) == 0) return false;
+    pendingRestarts_.append(new RestartApp(app));
+    return true;
+}
+
+void AppMonitorLinux::deletePendingRestart(const char* name) {
+    for (int i = 0; i < pendingRestarts_.size(); ++i) {
+        if (std::strncmp(pendingRestarts_[i]->getWdtApp().Name, name, kAppTextFieldSize) == 0) {
+            delete pendingRestarts_.takeAt(i);
+            return;
+        }
+    }
+}
+
+void AppMonitorLinux::restartLoop() {
+    // The 5 s period runs on the board's clock.
+    int timer = platform::host().timerCreate(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timer >= 0) {
+        itimerspec period{};
+        period.it_value.tv_sec = kRestartPeriodSeconds;
+        period.it_interval.tv_sec = kRestartPeriodSeconds;
+        if (platform::host().timerSet(timer, 0, &period, nullptr) != 0) {
+            platform::host().close(timer);
+            timer = -1;
+        }
+    }
+    if (timer < 0) qWarning("Application restart timer could not be created: restarts are not carried out");
+    while (restartRunning_) {
+        pollfd fds[2] = {{stopFd_, POLLIN, 0}, {timer, POLLIN, 0}};
+        int ready = ::poll(fds, timer >= 0 ? 2 : 1, -1);
+        if (!restartRunning_) break;
+        if (ready <= 0 || !(fds[1].revents & POLLIN)) continue;
+        uint64_t expiries = 0;
+        platform::host().read(timer, &expiries, sizeof expiries);
+
+        QList<Wdt_Application> due;
+        {
+            std::lock_guard<std::mutex> lock(restartMutex_);
+            for (RestartApp* pending : pendingRestarts_) {
+                if (!pending->GetTimeDifference() && !pending->getRestartCompleted()) {
+                    pending->setRestartCompleted(true);
+                    due.append(pending->getWdtApp());
+                }
+            }
+        }
+        for (const Wdt_Application& app : due) {
+            if (!restartRunning_) break;
+            handOver(app);
+        }
+        ++restartPasses_;
+    }
+    if (timer >= 0) {
+        itimerspec off{};
+        platform::host().timerSet(timer, 0, &off, nullptr);
+        platform::host().close(timer);
+    }
+}
+
+// Runs the restart in the GUI thread and waits until it is done there, or
+// until the watcher goes.
+void AppMonitorLinux::handOver(const Wdt_Application& app) {
+    unsigned long ticket = 0;
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex_);
+        ticket = handOversDone_ + 1;
+    }
+    emit notifyRestartApp(app);
+    // Queued after the restart slot, so it runs once the slot has finished.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            {
+                std::lock_guard<std::mutex> lock(wakeMutex_);
+                ++handOversDone_;
+            }
+            wake_.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(wakeMutex_);
+    wake_.wait(lock, [&] { return handOversDone_ >= ticket || !restartRunning_; });
+}
+
+void AppMonitorLinux::checkMaxFailure(const Wdt_Application& app) {
+    if (app.FailureMax == 0 || app.FailureCount < app.FailureMax - 1) return;
+    qInfo("Application Failure Count =%d and Max count = %d\n", app.FailureCount, app.FailureMax);
+    const platform::RunResult reboot = platform::run({"reboot"});
+    if (!reboot.ok()) qWarning("reboot failed (exit %d)", reboot.exitCode);
+}
+
+void AppMonitorLinux::RestartApplication(WdtApplication app) {
+    checkMaxFailure(app);
+    const std::string name = nameOf(app);
+    // SIGTERM to exactly the processes the checks found for this name.
+    int signalled = 0;
+    for (pid_t pid : findProcesses(name))
+        if (platform::kill(pid, SIGTERM) == 0) ++signalled;
+    const int status = signalled > 0 ? 0 : 1;
+    qInfo("Restart %s Application name [%d] - ", name.c_str(), status);
+    const std::string program = pathOf(app) + "/" + name;
+    if (!platform::startDetached({program}))
+        qWarning("Application %s could not be started again: %s", program.c_str(), std::strerror(errno));
+}
+
+void AppMonitorLinux::addOrOverrideApplication(std::string name, std::string path, int timeOut, int failureMax,
+                                               bool monitoring, bool ledMonitoring) {
+    Wdt_Application app;
+    storeField(app.Name, name);
+    storeField(app.Path, path);
+    app.TimeOutValue = timeOut;
+    app.FailureMax = failureMax;
+    app.MonitoringEnabled = monitoring;
+    app.LedMonitoringEnabled = ledMonitoring;
+    const std::string stored = nameOf(app);
+
+    std::lock_guard<std::mutex> lock(appMutex_);
+    bool matched = false;
+    for (Wdt_Application& old : apps_) {
+        if (!sameName(old, stored)) continue;
+        Wdt_Application replacement = app;
+        replacement.State = old.State;
+        replacement._previousState = old._previousState;
+        replacement.FailureCount = old.FailureMax == failureMax ? old.FailureCount : 0;
+        old = replacement;
+        matched = true;
+    }
+    if (!matched) {
+        if (apps_.size() < kApplicationLimit)
+            apps_.append(app);
+        else
+            qWarning("Application %s not added: %d applications are watched already", stored.c_str(),
+                     static_cast<int>(apps_.size()));
+    }
+    std::lock_guard<std::mutex> restartLock(restartMutex_);
+    deletePendingRestart(app.Name);
+}
+
+void AppMonitorLinux::removeApplication(std::string name) {
+    {
+        std::lock_guard<std::mutex> lock(appMutex_);
+        apps_.removeIf([&](const Wdt_Application& app) { return sameName(app, name); });
+    }
+    std::lock_guard<std::mutex> restartLock(restartMutex_);
+    for (int i = 0; i < pendingRestarts_.size(); ++i) {
+        if (nameOf(pendingRestarts_[i]->getWdtApp()) == name) {
+            delete pendingRestarts_.takeAt(i);
+            break;
+        }
+    }
+}
+
+void AppMonitorLinux::stopMonitorAll(int kind) {
+    std::lock_guard<std::mutex> lock(appMutex_);
+    switch (kind) {
+        case 1:
+            for (Wdt_Application& app : apps_) app.MonitoringEnabled = true;
+            break;
+        case 0: {
+            for (Wdt_Application& app : apps_) {
+                app.MonitoringEnabled = false;
+                app.State = NOT_MONITORING;
+                app._previousState = NOT_MONITORING;
+            }
+            std::lock_guard<std::mutex> restartLock(restartMutex_);
+            qDeleteAll(pendingRestarts_);
+            pendingRestarts_.clear();
+            break;
+        }
+        case 2:
+            for (auto& f : checkResults_) f.cancel();
+            for (auto& f : checkResults_) f.waitForFinished();
+            return;
+        default:
+            break;
+    }
+    WDTApplicationManager::StateChange();
+}
+
+}  // namespace appMonitor

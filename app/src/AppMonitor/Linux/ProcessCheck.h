@@ -1,0 +1,36 @@
+// The checks behind the application watcher, on the platform's process
+// table: which processes are an application's, and whether one is hung.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "wdt_application.h"
+
+namespace appMonitor {
+
+// Whether a process table entry is a live process of `name`: the base name
+// of its argv[0] or of its executable equals the name exactly. Zombies and
+// dead processes are no longer running.
+bool isProcessOf(const platform::ProcessEntry& entry, const std::string& name);
+
+// The pids of every live process of `name` (as pidof finds them).
+std::vector<pid_t> findProcesses(const std::string& name);
+
+// The hang rule: only a running or sleeping process can be hung; below 1 %
+// of one CPU it is hung when it waits in a futex, from 1 % up when it takes
+// more than 90 %.
+bool judgeHung(char stateLetter, double cpuPercent, const std::string& waitChannel);
+
+// Samples one process over 200 ms of real time (CPU share in percent of one
+// CPU, all threads summed) and judges it. A process that is gone is not hung.
+bool isProcessHung(pid_t pid);
+
+// The state of one application right now. Processes of one name are tested
+// in parallel on Qt's global thread pool.
+APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app);
+
+}  // namespace appMonitor

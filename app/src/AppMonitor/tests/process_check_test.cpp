@@ -1,0 +1,72 @@
+// The hang rule and the name lookup, on plain values.
+#include <gtest/gtest.h>
+
+#include "ProcessCheck.h"
+#include "ProcessStat.h"
+
+namespace appMonitor {
+namespace {
+
+TEST(ProcessCheck, HangRule) {
+    struct Case {
+        char state;
+        double cpu;
+        const char* wchan;
+        bool hung;
+    } cases[] = {
+        {'S', 0.0, "futex_do_wait", true},     // blocked on a lock
+        {'S', 0.5, "futex_", true},
+        {'S', 0.5, "do_nanosleep", false},     // sleeping by choice
+        {'S', 0.5, "0", false},
+        {'S', 0.5, "Futex_wait", false},
+        {'R', 50.0, "0", false},               // busy, but not all of a CPU
+        {'R', 90.0, "0", false},
+        {'R', 95.0, "0", true},                // spinning
+        {'R', 350.0, "0", true},               // several threads spinning
+        {'S', 1.0, "futex_do_wait", false},    // from 1 % up only the share counts
+        {'S', 0.99, "futex_do_wait", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(judgeHung(c.state, c.cpu, c.wchan), c.hung) << c.state << " " << c.cpu << " " << c.wchan;
+    // Only running and sleeping processes can hang.
+    for (char s : {'D', 'T', 't', 'W', 'X', 'Z', 'I', '?'}) {
+        EXPECT_FALSE(judgeHung(s, 95.0, "0")) << s;
+        EXPECT_FALSE(judgeHung(s, 0.0, "futex_do_wait")) << s;
+    }
+}
+
+TEST(ProcessCheck, StateLetters) {
+    const std::pair<char, PROCESS_STAT> letters[] = {{'D', PS_UNINTERRUPTIBLE}, {'R', PS_RUNNING}, {'S', PS_SLEEPING},
+                                                     {'T', PS_STOPPED},         {'t', PS_TRACED},  {'W', PS_PAGING},
+                                                     {'X', PS_DEAD},            {'Z', PS_ZOMBIE}};
+    for (auto [letter, code] : letters) EXPECT_EQ(processStatFromLetter(letter), code) << letter;
+    EXPECT_FALSE(processStatFromLetter('I'));
+    EXPECT_FALSE(processStatFromLetter('s'));
+}
+
+TEST(ProcessCheck, NameIsTheBaseNameOfArgv0OrTheExecutable) {
+    auto entry = [](std::string argv0, std::string exe, char state = 'S') {
+        platform::ProcessEntry e;
+        e.pid = 42;
+        e.argv0 = std::move(argv0);
+        e.executable = std::move(exe);
+        e.state = state;
+        return e;
+    };
+    EXPECT_TRUE(isProcessOf(entry("/opt/app/player", "/opt/app/player"), "player"));
+    EXPECT_TRUE(isProcessOf(entry("player", ""), "player"));
+    EXPECT_TRUE(isProcessOf(entry("/usr/bin/python3", "/opt/app/player"), "player"));
+    EXPECT_TRUE(isProcessOf(entry("x", "/opt/app/player (deleted)"), "player"));
+    EXPECT_TRUE(isProcessOf(entry("/opt/a name;with $(odd) chars", ""), "a name;with $(odd) chars"));
+    // Not a pattern: neither part of a name nor more of it.
+    EXPECT_FALSE(isProcessOf(entry("/opt/app/player2", "/opt/app/player2"), "player"));
+    EXPECT_FALSE(isProcessOf(entry("/opt/app/play", "/opt/app/play"), "player"));
+    EXPECT_FALSE(isProcessOf(entry("/opt/player/other", "/opt/player/other"), "player"));
+    EXPECT_FALSE(isProcessOf(entry("/opt/app/Player", ""), "player"));
+    // Ended processes, kernel threads and an empty name.
+    EXPECT_FALSE(isProcessOf(entry("/opt/app/player", "/opt/app/player", 'Z'), "player"));
+    EXPECT_FALSE(isProcessOf(entry("/opt/app/player", "", 'X'), "player"));
+    EXPECT_FALSE(isProcessOf(entry("", ""), ""));
+}
+
+}  // namespace
+}  // namespace appMonitor

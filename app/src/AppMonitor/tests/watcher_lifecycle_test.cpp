@@ -1,0 +1,105 @@
+// The watcher's list operations and its end.
+#include <QThread>
+#include <chrono>
+
+#include "watcher_test_support.h"
+
+namespace appwatch_test {
+namespace {
+
+using LifecycleTest = WatcherTest;
+using Clock = std::chrono::steady_clock;
+
+TEST_F(LifecycleTest, ListLimitAndCopies) {
+    std::vector<Wdt_Application> stored;
+    for (int i = 0; i < 6; ++i) stored.push_back(record("lc-stored" + std::to_string(i)));
+    stored[0].FailureCount = 7;
+    stored[0].State = RUNNING;
+    auto watcher = watch(stored);
+    // A longer stored list is kept; counts start again at each start.
+    EXPECT_EQ(watcher->getCurrentNumApps(), 6);
+    EXPECT_EQ(watcher->getAppsList().size(), 6);
+    EXPECT_EQ(recordOf(*watcher, "lc-stored0").FailureCount, 0);
+    watcher->addOrOverrideApplication("lc-new", kAppDir, 60, 0, true, true);
+    EXPECT_EQ(watcher->getCurrentNumApps(), 6);
+    for (int i = 0; i < 6; ++i) watcher->removeApplication("lc-stored" + std::to_string(i));
+    EXPECT_EQ(watcher->getCurrentNumApps(), 0);
+
+    for (int i = 0; i < 5; ++i) watcher->addOrOverrideApplication("lc-" + std::to_string(i), kAppDir, 60, 0, true, true);
+    watcher->addOrOverrideApplication("lc-sixth", kAppDir, 60, 0, true, true);
+    EXPECT_EQ(watcher->getCurrentNumApps(), 5);
+    // Replacing one works at five.
+    watcher->addOrOverrideApplication("lc-2", "/elsewhere", 90, 0, false, true);
+    ASSERT_EQ(watcher->getCurrentNumApps(), 5);
+    EXPECT_STREQ(recordOf(*watcher, "lc-2").Path, "/elsewhere");
+    EXPECT_EQ(recordOf(*watcher, "lc-2").TimeOutValue, 90);
+    EXPECT_FALSE(recordOf(*watcher, "lc-2").MonitoringEnabled);
+    EXPECT_FALSE(watcher->containsApplication("lc-2"));
+    EXPECT_EQ(watcher->getApplicationLimit(), 5);
+
+    // A name longer than the field is cut to 511 bytes.
+    watcher->removeApplication("lc-0");
+    watcher->addOrOverrideApplication(std::string(600, 'n'), kAppDir, 60, 0, true, true);
+    EXPECT_EQ(recordOf(*watcher, std::string(511, 'n')).Name[510], 'n');
+    stop(watcher);
+}
+
+TEST_F(LifecycleTest, StopMonitorAllSwitchesEveryRecord) {
+    place("lc-off");
+    start("lc-off");
+    auto watcher = watch({record("lc-off"), record("lc-absent")});
+    ASSERT_TRUE(waitForState(*watcher, "lc-off", RUNNING));
+    watcher->stopMonitorAll(0);
+    for (const auto& app : watcher->getAppsList()) {
+        EXPECT_FALSE(app.MonitoringEnabled);
+        EXPECT_EQ(app.State, NOT_MONITORING);
+        EXPECT_EQ(app._previousState, NOT_MONITORING);
+    }
+    watcher->stopMonitorAll(1);
+    EXPECT_TRUE(waitForState(*watcher, "lc-off", RUNNING));
+    EXPECT_TRUE(waitForState(*watcher, "lc-absent", NOT_RUNNING));
+    stop(watcher);
+}
+
+// Nothing to sample (no process, monitoring off): a pass still lasts the
+// sample's 200 ms instead of spinning.
+TEST_F(LifecycleTest, APassWithNothingToSampleStillTakesItsTime) {
+    auto watcher = watch({record("lc-absent"), record("lc-unwatched", 60, 0, false)});
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= 1; }));
+    const int first = watcher->checkPasses();
+    const auto begin = Clock::now();
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= first + 3; }));
+    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(2 * 200));
+    stop(watcher);
+}
+
+TEST_F(LifecycleTest, EndsPromptlyMidPass) {
+    place("lc-mid");
+    start("lc-mid", {"spin", "2"});
+    auto watcher = watch({record("lc-mid")});
+    QThread::msleep(50);  // somewhere inside a pass
+    const auto begin = Clock::now();
+    watcher.reset();
+    // Far below the restart loop's 5 s.
+    EXPECT_LT(Clock::now() - begin, std::chrono::seconds(2));
+}
+
+// The restart loop waits for the GUI thread, which is busy destroying the
+// watcher: the destructor must release it, not wait for it.
+TEST_F(LifecycleTest, EndsPromptlyWithAHandOverWaiting) {
+    place("lc-handover");
+    start("lc-handover", {"block"});
+    auto watcher = watch({record("lc-handover", 60)});
+    ASSERT_TRUE(waitForState(*watcher, "lc-handover", NOT_RESPONDING));
+    board().advanceClock(61LL * 1000000000LL);
+    QThread::msleep(100);  // no events run here: the hand-over stays waiting
+    const auto begin = Clock::now();
+    watcher.reset();
+    EXPECT_LT(Clock::now() - begin, std::chrono::seconds(2));
+    // The queued restart went with the watcher.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(startsOf("lc-handover"), 0);
+}
+
+}  // namespace
+}  // namespace appwatch_test

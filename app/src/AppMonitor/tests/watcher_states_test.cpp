@@ -1,0 +1,95 @@
+// What the watcher finds for real processes of each kind.
+#include <signal.h>
+
+#include "watcher_test_support.h"
+
+namespace appwatch_test {
+namespace {
+
+using StatesTest = WatcherTest;
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    char kernelState;        // what the process shows before the watcher looks
+    const char* waitChannel;  // prefix of its wait channel then
+    APPLICATION_STATE expected;
+};
+
+TEST_F(StatesTest, OneProcessOfEachKind) {
+    const Case cases[] = {
+        {"st-sleeping", {}, 'S', "", RUNNING},
+        {"st-spinning", {"spin", "4"}, 'R', "", NOT_RESPONDING},
+        {"st-blocked", {"block"}, 'S', "futex_", NOT_RESPONDING},
+        {"st-stopped", {"stop"}, 'T', "", RUNNING},
+    };
+    std::vector<Wdt_Application> apps;
+    for (const auto& c : cases) {
+        place(c.name);
+        pid_t pid = start(c.name, c.args);
+        if (c.kernelState != 'R') {
+            ASSERT_TRUE(waitForProcess(pid, c.kernelState, c.waitChannel)) << c.name;
+        }
+        apps.push_back(record(c.name));
+    }
+    auto watcher = watch(apps);
+    for (const auto& c : cases) EXPECT_TRUE(waitForState(*watcher, c.name, c.expected)) << c.name;
+    // A state once found stays while the process stays as it is.
+    for (const auto& c : cases) EXPECT_EQ(recordOf(*watcher, c.name).State, c.expected) << c.name;
+    stop(watcher);
+}
+
+TEST_F(StatesTest, AnEndedProcessIsNotRunningWhetherReapedOrNot) {
+    place("st-ending");
+    place("st-reaped");
+    pid_t zombie = start("st-ending");
+    pid_t reaped = start("st-reaped");
+    auto watcher = watch({record("st-ending"), record("st-reaped")});
+    ASSERT_TRUE(waitForState(*watcher, "st-ending", RUNNING));
+    ASSERT_TRUE(waitForState(*watcher, "st-reaped", RUNNING));
+    ::kill(zombie, SIGKILL);
+    ::kill(reaped, SIGKILL);
+    reap(reaped);
+    ASSERT_TRUE(waitForProcess(zombie, 'Z'));
+    EXPECT_TRUE(waitForState(*watcher, "st-ending", NOT_RUNNING));
+    EXPECT_TRUE(waitForState(*watcher, "st-reaped", NOT_RUNNING));
+    stop(watcher);
+}
+
+TEST_F(StatesTest, MonitoringOffIsNotMonitoringAndNeverAnEpisode) {
+    place("st-off");
+    pid_t pid = start("st-off", {"block"});
+    ASSERT_TRUE(waitForProcess(pid, 'S', "futex_"));
+    auto watcher = watch({record("st-off", 60, 1, false)});
+    ASSERT_TRUE(waitForState(*watcher, "st-off", NOT_MONITORING));
+    // A few passes later: still no episode counted, nothing restarted.
+    const int passes = watcher->restartPasses();
+    advanceAndPass(*watcher, 61);
+    EXPECT_GT(watcher->restartPasses(), passes);
+    EXPECT_EQ(recordOf(*watcher, "st-off").State, NOT_MONITORING);
+    EXPECT_EQ(recordOf(*watcher, "st-off").FailureCount, 0);
+    EXPECT_EQ(startsOf("st-off"), 0);
+    EXPECT_EQ(reboots(), 0);
+    stop(watcher);
+}
+
+TEST_F(StatesTest, SeveralProcessesOfOneName) {
+    place("st-three");
+    std::vector<pid_t> blocked;
+    for (int i = 0; i < 2; ++i) blocked.push_back(start("st-three", {"block"}));
+    pid_t sleeper = start("st-three");
+    for (pid_t pid : blocked) ASSERT_TRUE(waitForProcess(pid, 'S', "futex_"));
+    auto watcher = watch({record("st-three")});
+    // One of three not hung keeps the application running.
+    ASSERT_TRUE(waitForState(*watcher, "st-three", RUNNING));
+    ::kill(sleeper, SIGKILL);
+    reap(sleeper);
+    blocked.push_back(start("st-three", {"block"}));
+    ASSERT_TRUE(waitForProcess(blocked.back(), 'S', "futex_"));
+    EXPECT_TRUE(waitForState(*watcher, "st-three", NOT_RESPONDING));
+    EXPECT_EQ(recordOf(*watcher, "st-three").FailureCount, 1);
+    stop(watcher);
+}
+
+}  // namespace
+}  // namespace appwatch_test

@@ -1,0 +1,27 @@
+// The kernel's process table (/proc), kill(2) and a detached start. The
+// processes are the kernel's on any board, so both hosts use these.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace platform {
+
+// /proc/<pid>/stat, /proc/<pid>/wchan and /proc/<pid>/exe of one process.
+std::optional<ProcessEntry> readProcessEntry(pid_t pid);
+// Every process /proc lists, in pid order.
+std::vector<ProcessEntry> readProcessTable();
+
+// Starts argv in a process of its own that is not our child (double fork,
+// new session, stdin from /dev/null, descriptors above 2 closed, default
+// signal handling). `program`, when not empty, is the file executed while
+// argv[0] stays as given. The new process's pid, or nullopt (errno set)
+// when it could not be started.
+std::optional<pid_t> spawnDetached(const std::vector<std::string>& argv, const std::string& program = {});
+
+}  // namespace platform

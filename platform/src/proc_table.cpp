@@ -1,0 +1,188 @@
+#include "platform/proc_table.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// A small /proc file whole; nullopt when it cannot be opened.
+std::optional<std::string> readSmallFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > (1u << 20)) break;  // a command line is never this long
+    }
+    ::close(fd);
+    return text;
+}
+
+// "pid (comm) S ppid ... utime stime ...": comm may hold spaces and
+// parentheses, so the fields count from its last ')'.
+bool parseStat(const std::string& stat, ProcessEntry& e) {
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) return false;
+    e.state = stat[close + 2];
+    // Field 3 is the state; utime and stime are fields 14 and 15.
+    const char* p = stat.c_str() + close + 2;
+    int field = 3;
+    unsigned long long utime = 0, stime = 0;
+    while (*p && field <= 15) {
+        while (*p == ' ') ++p;
+        if (field == 14 || field == 15) {
+            char* end = nullptr;
+            unsigned long long v = std::strtoull(p, &end, 10);
+            (field == 14 ? utime : stime) = v;
+            p = end;
+        } else {
+            while (*p && *p != ' ') ++p;
+        }
+        ++field;
+    }
+    if (field <= 15) return false;
+    e.cpuTicks = utime + stime;
+    return true;
+}
+
+}  // namespace
+
+std::optional<ProcessEntry> readProcessEntry(pid_t pid) {
+    if (pid <= 0) {
+        errno = ESRCH;
+        return std::nullopt;
+    }
+    const std::string dir = "/proc/" + std::to_string(pid);
+    auto stat = readSmallFile(dir + "/stat");
+    ProcessEntry e;
+    e.pid = pid;
+    if (!stat || !parseStat(*stat, e)) {
+        errno = ESRCH;
+        return std::nullopt;
+    }
+    if (auto cmdline = readSmallFile(dir + "/cmdline")) e.argv0 = std::string(cmdline->c_str());
+    char target[4096];
+    ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target - 1);
+    if (n > 0) e.executable.assign(target, static_cast<size_t>(n));
+    if (auto wchan = readSmallFile(dir + "/wchan")) e.waitChannel = *wchan;
+    return e;
+}
+
+std::vector<ProcessEntry> readProcessTable() {
+    std::vector<pid_t> pids;
+    if (DIR* d = ::opendir("/proc")) {
+        while (dirent* ent = ::readdir(d)) {
+            char* end = nullptr;
+            long v = std::strtol(ent->d_name, &end, 10);
+            if (end != ent->d_name && *end == '\0' && v > 0) pids.push_back(static_cast<pid_t>(v));
+        }
+        ::closedir(d);
+    }
+    std::sort(pids.begin(), pids.end());
+    std::vector<ProcessEntry> table;
+    for (pid_t pid : pids)
+        if (auto e = readProcessEntry(pid)) table.push_back(std::move(*e));  // gone meanwhile: left out
+    return table;
+}
+
+std::optional<pid_t> spawnDetached(const std::vector<std::string>& argv, const std::string& program) {
+    if (argv.empty() || argv[0].empty()) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    // Everything the children need is prepared here: after fork only
+    // async-signal-safe calls are allowed in a threaded process.
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const char* file = program.empty() ? argv[0].c_str() : program.c_str();
+    // Two report pipes: the middle process tells the new pid, the new
+    // process an exec failure (a successful exec closes its end).
+    int report[2], execReport[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+    if (::pipe2(execReport, O_CLOEXEC) != 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return std::nullopt;
+    }
+    int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+    pid_t middle = ::fork();
+    if (middle < 0) {
+        int err = errno;
+        for (int fd : {report[0], report[1], execReport[0], execReport[1]}) ::close(fd);
+        if (devNull >= 0) ::close(devNull);
+        errno = err;
+        return std::nullopt;
+    }
+    if (middle == 0) {
+        ::close(report[0]);
+        ::close(execReport[0]);
+        ::setsid();
+        pid_t child = ::fork();
+        if (child != 0) {
+            // Tell the caller who was started (or that the fork failed), then
+            // leave the new process to init.
+            int err = child < 0 ? errno : 0;
+            pid_t msg[2] = {child, static_cast<pid_t>(err)};
+            (void)!::write(report[1], msg, sizeof msg);
+            ::_exit(0);
+        }
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (devNull >= 0) ::dup2(devNull, 0);
+        ::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+        ::execve(file, args.data(), environ);
+        int err = errno;
+        (void)!::write(execReport[1], &err, sizeof err);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    ::close(execReport[1]);
+    if (devNull >= 0) ::close(devNull);
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_t msg[2] = {-1, EIO};
+    ssize_t got = 0;
+    while ((got = ::read(report[0], msg, sizeof msg)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (got != static_cast<ssize_t>(sizeof msg) || msg[0] <= 0) {
+        ::close(execReport[0]);
+        errno = got == static_cast<ssize_t>(sizeof msg) ? msg[1] : EIO;
+        return std::nullopt;
+    }
+    // The exec's failure arrives as its errno; success closes the pipe.
+    int execErr = 0;
+    ssize_t n = 0;
+    while ((n = ::read(execReport[0], &execErr, sizeof execErr)) < 0 && errno == EINTR) {
+    }
+    ::close(execReport[0]);
+    if (n == static_cast<ssize_t>(sizeof execErr)) {
+        errno = execErr;
+        return std::nullopt;
+    }
+    return msg[0];
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#include "WDTService.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+
+#include "WDTMain.h"
+#include "common/logger.h"
+#include "service_log.h"
+#include "unix_signals.h"
+
+WDTService::WDTService(int argc, char** argv, const QString& name) : QtService<QCoreApplication>(argc, argv, name) {}
+
+WDTService::~WDTService() = default;
+
+void WDTService::start() {
+    // SIGTERM: the watchdog off, then the loop ends and the frame stops us.
+    onUnixSignal([](int number) {
+        if (number != SIGTERM) return;
+        src::WDTMain::getInst()->pubDisableWDT();
+        QCoreApplication::quit();
+    });
+    logger::initLogging(QStringLiteral("guardservice"));
+    main_ = src::WDTMain::getInst();
+    // Not this board, or not its watchdog: a quiet end, nothing to undo.
+    if (!main_->getDriverAvailability() || !main_->getPlatformCapability()) std::exit(0);
+}
+
+void WDTService::stop() {
+    if (main_) {
+        main_->pubDisableWDT();
+        delete main_;
+        main_ = nullptr;
+    }
+    qInfo("Service stopped");
+    logger::finishLogging();
+}
+
+void WDTService::pause() {}
+
+void WDTService::resume() {}

@@ -1,0 +1,254 @@
+#include "guardservice_test_support.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "common/program_directory.h"
+#include "emu/firewall.h"
+
+namespace gstest {
+namespace fs = std::filesystem;
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string programDir() { return common::programDirectory().toStdString(); }
+
+void installProgramFolder(const emu::Board& board) {
+    const std::string dir = programDir();
+    board.mkdirs(dir + "/config");
+    for (const auto& e : fs::directory_iterator(SERVICE_CONFIG_DIR))
+        fs::copy_file(e.path(), board.root() + dir + "/config/" + e.path().filename().string());
+    // The working copies an installation starts with.
+    for (const char* name : {"KybPlayerFailover.xml", "Advanced.settings.xml"})
+        fs::copy_file(fs::path(SERVICE_CONFIG_DIR) / name, board.root() + dir + "/" + name);
+    emu::firewall::placeScript(board, dir);
+}
+
+void writeAdvanced(const emu::Board& board, int showStartup, int enableWdt, int timeout, int failoverOn) {
+    board.writeFile(programDir() + "/Advanced.settings.xml",
+                    "<AdvancedSetting AlwaysShow=\"" + std::to_string(showStartup) + "\" EnableWDT=\"" +
+                        std::to_string(enableWdt) + "\" TimeOutValue=\"" + std::to_string(timeout) +
+                        "\" PlayerFailOverValue=\"" + std::to_string(failoverOn) + "\" ApplicationPath=\"\"/>\n");
+}
+
+void setBiosVersion(const emu::Board& board, const std::string& version) {
+    board.writeFile("/sys/class/dmi/id/bios_version", version + "\n", 0444);
+}
+
+// --- the process
+
+ServiceProcess::ServiceProcess(const emu::Board& board) : stderrPath_(board.stateDir() + "/guardservice.stderr") {
+    const std::string root = board.root();
+    const std::string program = GUARDSERVICE;
+    const std::string lsan = std::string("suppressions=") + SERVICE_LSAN_SUPPRESSIONS;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // Never outlive the test, never hold its output open.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Qt's own leftovers at exit are not the service's.
+        ::setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+        int out = ::open("/dev/null", O_WRONLY);
+        int err = ::open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // The bridge client reads "./config.xml": the board's working folder.
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(root.c_str()) != 0) ::_exit(126);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+}
+
+ServiceProcess::~ServiceProcess() {
+    if (pid_ > 0 && !status_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+void ServiceProcess::signal(int number) const { ::kill(pid_, number); }
+
+std::optional<int> ServiceProcess::wait() {
+    if (status_) return status_;
+    eventually([&] {
+        int st = 0;
+        if (::waitpid(pid_, &st, WNOHANG) != pid_) return false;
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        return true;
+    });
+    return status_;
+}
+
+std::string ServiceProcess::errorOutput() const {
+    std::ifstream in(stderrPath_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool ServiceProcess::sanitizerReport() const {
+    const std::string text = errorOutput();
+    return text.find("ERROR: AddressSanitizer") != std::string::npos ||
+           text.find("ERROR: LeakSanitizer") != std::string::npos || text.find("runtime error:") != std::string::npos;
+}
+
+// --- the log: "[pid::tid][time][Level] file :: function :: line :: text"
+
+std::vector<LogLine> serviceLog(const emu::Board& board) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(board.root() + programDir() + "/logs", ec))
+        files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    std::vector<LogLine> out;
+    for (const auto& f : files) {
+        std::ifstream in(f);
+        for (std::string line; std::getline(in, line);) {
+            const auto open = line.find("][", line.find("][") + 2);
+            const auto close = open == std::string::npos ? open : line.find("] ", open);
+            if (close == std::string::npos) continue;
+            size_t at = close;
+            for (int i = 0; i < 3 && at != std::string::npos; ++i) {
+                at = line.find(" :: ", at);
+                if (at != std::string::npos) at += 4;
+            }
+            if (at == std::string::npos) continue;
+            out.push_back({line.substr(open + 2, close - open - 2), line.substr(at)});
+        }
+    }
+    return out;
+}
+
+bool logged(const emu::Board& board, const std::string& text, const std::string& level) {
+    for (const auto& l : serviceLog(board))
+        if (l.text == text && (level.empty() || l.level == level)) return true;
+    return false;
+}
+
+int countLogged(const emu::Board& board, const std::string& text) {
+    int n = 0;
+    for (const auto& l : serviceLog(board)) n += l.text == text;
+    return n;
+}
+
+bool waitForLog(const emu::Board& board, const std::string& text, int times) {
+    return eventually([&] { return countLogged(board, text) >= times; });
+}
+
+// --- the UDP ends
+
+int32_t Reply::firstInt() const {
+    int32_t v = 0;
+    if (payload.size() >= sizeof v) std::memcpy(&v, payload.data(), sizeof v);
+    return v;
+}
+
+UdpEnd::UdpEnd(uint16_t listenPort, uint16_t servicePort, bool wizard) : servicePort_(servicePort), wizard_(wizard) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(listenPort);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+}
+
+UdpEnd::~UdpEnd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void UdpEnd::send(int32_t code, const std::vector<char>& payload, int32_t sequence) const {
+    std::vector<char> d;
+    auto put = [&](int32_t v) { d.insert(d.end(), reinterpret_cast<char*>(&v), reinterpret_cast<char*>(&v) + 4); };
+    put(code);
+    if (wizard_) put(sequence);
+    put(static_cast<int32_t>(payload.size()));
+    d.insert(d.end(), payload.begin(), payload.end());
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(servicePort_);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
+              static_cast<ssize_t>(d.size()));
+}
+
+std::optional<Reply> UdpEnd::next(std::chrono::milliseconds wait) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(wait.count())) != 1) return std::nullopt;
+    char buf[65536];
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    const size_t header = wizard_ ? 20 : 12;
+    if (n < static_cast<ssize_t>(header)) return std::nullopt;
+    int32_t f[5] = {};
+    std::memcpy(f, buf, header);
+    Reply r;
+    if (wizard_) {
+        r.address = f[0];
+        r.code = f[1];
+        r.sequence = f[2];
+        r.status = f[3];
+    } else {
+        r.code = f[0];
+        r.status = f[1];
+    }
+    r.payload.assign(buf + header, buf + n);
+    return r;
+}
+
+std::optional<Reply> UdpEnd::waitFor(int32_t code, std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < until) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        auto r = next(std::max(left, std::chrono::milliseconds(1)));
+        if (!r) continue;
+        if (r->code == code) return r;
+        seen.push_back(*r);
+    }
+    return std::nullopt;
+}
+
+bool wizardLinkUp(UdpEnd& wizard) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    int32_t sequence = 1000;
+    while (std::chrono::steady_clock::now() < until) {
+        wizard.send(int32_t(0x90000008u), intPayload(1), ++sequence);
+        if (wizard.waitFor(int32_t(0x90000008u), std::chrono::milliseconds(500))) return true;
+    }
+    return false;
+}
+
+std::vector<char> intPayload(int32_t value) {
+    std::vector<char> p(4);
+    std::memcpy(p.data(), &value, 4);
+    return p;
+}
+
+std::vector<char> advancedBlock(int showStartup, int enableWdt, int timeout) {
+    std::vector<char> p(524, 0);
+    int32_t f[3] = {showStartup, enableWdt, timeout};
+    std::memcpy(p.data(), f, sizeof f);
+    const std::string dir = programDir();
+    std::memcpy(p.data() + 12, dir.data(), std::min<size_t>(dir.size(), 511));
+    return p;
+}
+
+}  // namespace gstest

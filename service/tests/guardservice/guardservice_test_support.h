@@ -1,0 +1,114 @@
+// Test support for the real guardservice: an emulated board with the
+// program folder in its tree (schemas, default and working settings, the
+// firewall placeholder), the program as a child process of the test (the
+// test binary runs inside the namespace helper, so the child's fixed ports
+// are private to it), its log, and the two UDP ends it talks to.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board_fixture.h"
+
+namespace gstest {
+
+// Real-time bound for anything the service is waited for; a passing test
+// waits only as long as the service takes.
+inline constexpr auto kPatience = std::chrono::seconds(30);
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds patience = kPatience);
+
+std::string programDir();
+// The folder as a board's install leaves it.
+void installProgramFolder(const emu::Board& board);
+void writeAdvanced(const emu::Board& board, int showStartup, int enableWdt, int timeout, int failoverOn = 0);
+// The first five characters of the BIOS version pick the board's row.
+void setBiosVersion(const emu::Board& board, const std::string& version);
+
+struct LogLine {
+    std::string level;  // "Info", "Critical", ...
+    std::string text;
+};
+
+// guardservice as a child of the test, on the process's board.
+class ServiceProcess {
+public:
+    explicit ServiceProcess(const emu::Board& board);
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    void signal(int number) const;
+    // The exit status once it ended within the patience (128 + signal when
+    // killed), else nullopt.
+    std::optional<int> wait();
+    std::string errorOutput() const;
+    // A sanitizer's report in the child's error output.
+    bool sanitizerReport() const;
+
+private:
+    std::string stderrPath_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+std::vector<LogLine> serviceLog(const emu::Board& board);
+bool logged(const emu::Board& board, const std::string& text, const std::string& level = "");
+int countLogged(const emu::Board& board, const std::string& text);
+bool waitForLog(const emu::Board& board, const std::string& text, int times = 1);
+
+// One datagram of the service: a loopback reply (code, status, payload) or
+// a wizard answer (address, function, sequence, status, payload).
+struct Reply {
+    int32_t code = 0;
+    int32_t status = 0;
+    std::vector<char> payload;
+    int32_t address = 0;
+    int32_t sequence = 0;
+    int32_t firstInt() const;
+};
+
+// A UDP end on loopback: bound to `listenPort`, sending to `servicePort`.
+class UdpEnd {
+public:
+    UdpEnd(uint16_t listenPort, uint16_t servicePort, bool wizard);
+    ~UdpEnd();
+    UdpEnd(const UdpEnd&) = delete;
+    UdpEnd& operator=(const UdpEnd&) = delete;
+
+    void send(int32_t code, const std::vector<char>& payload = {}, int32_t sequence = 0) const;
+    // The next datagram within the wait.
+    std::optional<Reply> next(std::chrono::milliseconds wait);
+    // Datagrams until one with the code came, within the patience; the
+    // others are kept in `seen`.
+    std::optional<Reply> waitFor(int32_t code, std::chrono::milliseconds patience = kPatience);
+    std::vector<Reply> seen;
+
+private:
+    int fd_ = -1;
+    uint16_t servicePort_;
+    bool wizard_;
+};
+
+// The desktop program's end of the loopback link.
+inline std::unique_ptr<UdpEnd> desktopEnd() { return std::make_unique<UdpEnd>(9081, 9080, false); }
+// The pairing wizard's end of the wizard link.
+inline std::unique_ptr<UdpEnd> wizardEnd() { return std::make_unique<UdpEnd>(9089, 9088, true); }
+
+// The wizard link binds its port on its own thread after the start: asks
+// the compatibility check (0x90000008) until it is answered.
+bool wizardLinkUp(UdpEnd& wizard);
+
+// The advanced-settings block of the desktop's 0x30000002 and 0x30000006.
+std::vector<char> advancedBlock(int showStartup, int enableWdt, int timeout);
+std::vector<char> intPayload(int32_t value);
+
+}  // namespace gstest

@@ -1,0 +1,133 @@
+// guardservice's stop: the watchdog switched off before the process ends,
+// kept alive until then, and no thread left calling what is gone.
+#include <signal.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "emu/shutdown.h"
+#include "emu/wdt_device.h"
+#include "guardservice_test_support.h"
+
+namespace gstest {
+namespace {
+
+constexpr long long kSecond = 1000000000LL;
+
+class StopTest : public emu::testing::BoardTest {
+protected:
+    std::string profile() const override { return "failover"; }
+    void SetUp() override {
+        BoardTest::SetUp();
+        installProgramFolder(board());
+    }
+    std::vector<unsigned> requestNumbers() const {
+        std::vector<unsigned> out;
+        for (const auto& call : emu::wdt::requests(board())) out.push_back(static_cast<unsigned>(call.code & 0xff));
+        return out;
+    }
+    int events(const std::string& prefix) const {
+        emu::wdt::state(board());  // a missed deadline is recorded when looked at
+        const auto all = board().events();
+        return static_cast<int>(
+            std::count_if(all.begin(), all.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+    }
+};
+
+TEST_F(StopTest, SigtermStopsTheKeptWatchdogBeforeTheExit) {
+    setBiosVersion(board(), "KYBM4.0.02");
+    writeAdvanced(board(), 0, 1, 10);
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(emu::wdt::state(board()).running);
+
+    // Three periods and more on the board's clock: each re-arm (8 s for a
+    // 10 s timeout) brings a keep-alive before the deadline.
+    for (int i = 0; i < 5; ++i) {
+        const int before = events("tavriwdt keepalive");
+        board().advanceClock(8 * kSecond);
+        ASSERT_TRUE(eventually([&] { return events("tavriwdt keepalive") > before; })) << "period " << i;
+        // The main thread re-arms after the keep-alive; a version answer
+        // from the same thread shows it has, before the clock moves again.
+        desktop->send(0x10000004);
+        ASSERT_TRUE(desktop->waitFor(0x10000004));
+    }
+    EXPECT_EQ(events("would-reset"), 0);
+
+    emu::wdt::clearRequests(board());
+    service.signal(SIGTERM);
+    ASSERT_EQ(service.wait(), 0);
+    const auto numbers = requestNumbers();
+    // Acquire, stop, release, in that order, and nothing left running.
+    auto acquire = std::find(numbers.begin(), numbers.end(), unsigned(emu::wdt::kAcquire));
+    ASSERT_NE(acquire, numbers.end());
+    auto stop = std::find(acquire, numbers.end(), unsigned(emu::wdt::kStop));
+    ASSERT_NE(stop, numbers.end());
+    EXPECT_NE(std::find(stop, numbers.end(), unsigned(emu::wdt::kRelease)), numbers.end());
+    EXPECT_FALSE(emu::wdt::state(board()).running);
+    EXPECT_FALSE(emu::wdt::state(board()).acquired);
+    EXPECT_EQ(events("would-reset"), 0);
+    const auto log = serviceLog(board());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().text, "Service stopped");
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+// SIGTERM at different moments while the alive thread sends, the WMI worker
+// runs its calls and a desktop WMI call waits for its turn: every run ends
+// with status 0 and without a sanitizer report.
+TEST_F(StopTest, SigtermWhileNoticesAndWmiResultsAreInFlight) {
+    setBiosVersion(board(), "KYBM1.0.12");
+    writeAdvanced(board(), 0, 1, 10);
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        std::filesystem::remove_all(board().root() + programDir() + "/logs");
+        auto desktop = desktopEnd();
+        ServiceProcess service(board());
+        ASSERT_TRUE(waitForLog(board(), "End"));
+        // A desktop hot-plug query; its answer comes from the WMI worker.
+        std::vector<char> call(8, 0);
+        const int32_t method = 203;
+        std::memcpy(call.data(), &method, 4);
+        call[4] = 1;
+        desktop->send(0x50000001, call);
+        for (int notice = 0; notice < run; ++notice) ASSERT_TRUE(desktop->waitFor(0x50000002));
+        if (run == 3) {
+            ASSERT_TRUE(desktop->waitFor(0x50000001, std::chrono::seconds(60)));
+        }
+        service.signal(SIGTERM);
+        EXPECT_EQ(service.wait(), 0);
+        EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+        const auto log = serviceLog(board());
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().text, "Service stopped");
+        EXPECT_FALSE(emu::wdt::state(board()).running);
+    }
+}
+
+// The wizard asks for persistent display mode: the WMI worker's display-mode
+// change (506) succeeds, and the watchdog is off before the restart.
+TEST_F(StopTest, ADisableRequestFromTheWmiWorkerStopsTheWatchdogBeforeTheRestart) {
+    setBiosVersion(board(), "KYBM1.0.12");
+    writeAdvanced(board(), 0, 1, 30);
+    auto wizard = wizardEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(emu::wdt::state(board()).running);
+    ASSERT_TRUE(wizardLinkUp(*wizard));
+    wizard->send(int32_t(0x90000001u), intPayload(4), 1);  // persistent display on
+    ASSERT_TRUE(eventually([&] { return emu::shutdown::scheduled(board()).has_value(); }, std::chrono::seconds(90)));
+    EXPECT_EQ(emu::shutdown::scheduled(board()), "reboot now");
+    const auto numbers = requestNumbers();
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), unsigned(emu::wdt::kStop)), numbers.end());
+    EXPECT_FALSE(emu::wdt::state(board()).running);
+    EXPECT_TRUE(logged(board(), "SUCCESS - Able to execute Display emulation mode by SW call"));
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+}  // namespace
+}  // namespace gstest

@@ -1,0 +1,299 @@
+// guardservice_pair_probe first  TEST_NETNS BOARD_A BOARD_B NSRUN GUARDSERVICE LSAN
+// guardservice_pair_probe second TEST_NETNS A_NETNS A_PID BOARD_B GUARDSERVICE LSAN
+//
+// Two failover devices, A ("first") and B ("second"), each a real
+// guardservice on its own emulated board in network, mount and UTS
+// namespaces of its own (boardemu-nsrun), joined by a veth pair named
+// enp1s0 (A 10.200.0.1/24, B 10.200.0.2/24), at the service's own
+// intervals. A drives the run and prints what it saw, one event a line:
+//   phase <name>   a step begins (unplug: B's HDMI-in of port 1 off; replug)
+//   shown <port>   A's WMI device now shows this HDMI port
+// Each step ends on its event and then watches six more of A's hot-plug
+// reads. Exits 0 when the run got through and both services stopped with
+// status 0 on SIGTERM; 3 not in fresh namespaces, 5 `ip` failed, 6 no
+// link, 7 a service did not start, 8 a step's event never came, 9 a
+// service's stop failed.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/net_interfaces.h"
+#include "common/paired_info.h"
+#include "emu/board.h"
+#include "emu/wmi_device.h"
+#include "failover_boards.h"
+#include "platform/process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kStopFile = "/guardservice-pair-stop";
+
+std::string netnsOf(const std::string& pid) {
+    char buf[128] = {};
+    ssize_t n = ::readlink(("/proc/" + pid + "/ns/net").c_str(), buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+bool freshNamespace(const std::vector<std::string>& others) {
+    const std::string own = netnsOf("self");
+    if (own.empty()) return false;
+    for (const auto& o : others)
+        if (own == o) return false;
+    const auto links = playerfailover::systemInterfaces();
+    return links.size() == 1 && links.front().name == "lo";
+}
+
+bool ip(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"ip"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto r = platform::spawnAndCapture(argv, {});
+    if (!r.ok()) std::fprintf(stderr, "ip failed: %s\n", r.errorOutput.c_str());
+    return r.ok();
+}
+
+bool waitForLink(bool needRunning) {
+    for (int i = 0; i < 250; ++i) {
+        for (const auto& l : playerfailover::systemInterfaces())
+            if (l.name == "enp1s0" &&
+                (!needRunning || (l.flags.testFlag(QNetworkInterface::IsRunning) && !l.ipv4.isEmpty())))
+                return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+bool configure(const char* address) {
+    return ip({"addr", "add", address, "dev", "enp1s0"}) && ip({"link", "set", "enp1s0", "up"}) &&
+           ip({"route", "add", "224.0.0.0/4", "dev", "enp1s0"});
+}
+
+// guardservice on a board, in this process's namespaces.
+class Service {
+public:
+    Service(const std::string& board, const std::string& program, const std::string& lsan) {
+        const std::string err = board + "/.emu/guardservice.stderr";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::setenv(emu::kTreeEnv, board.c_str(), 1);
+            ::setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+            int out = ::open("/dev/null", O_WRONLY);
+            int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || e < 0 || ::dup2(out, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(board.c_str()) != 0) ::_exit(126);
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Service() {
+        if (pid_ > 0 && !stopped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // SIGTERM and a clean exit within a minute.
+    bool stop() {
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 6000; ++i) {
+            int st = 0;
+            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
+                stopped_ = true;
+                return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool stopped_ = false;
+};
+
+// The desktop end of A's loopback link: the heartbeat monitor notices
+// (0x40000003) tell whether A hears B.
+class DesktopEnd {
+public:
+    DesktopEnd() {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(9081);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~DesktopEnd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    // B's last heartbeat status in the notices so far (-1: none yet).
+    int statusOf(const std::string& key) {
+        char buf[65536];
+        for (ssize_t n; (n = ::recv(fd_, buf, sizeof buf, 0)) >= 12;) {
+            int32_t code = 0;
+            std::memcpy(&code, buf, 4);
+            if (code != 0x40000003) continue;
+            for (size_t at = 12; at + sizeof(PairedInfoStruct) <= size_t(n); at += sizeof(PairedInfoStruct)) {
+                PairedInfoStruct r;
+                std::memcpy(&r, buf + at, sizeof r);
+                if (std::string(r.SelfKybKey, strnlen(r.SelfKybKey, sizeof r.SelfKybKey)) == key)
+                    status_ = r.heartbeatStatus;
+            }
+        }
+        return status_;
+    }
+
+private:
+    int fd_ = -1;
+    int status_ = -1;
+};
+
+class Observer {
+public:
+    explicit Observer(emu::Board a) : a_(std::move(a)) {}
+
+    void poll() {
+        const emu::wmi::State s = emu::wmi::state(a_);
+        if (s.shownPort != shown_) {
+            shown_ = s.shownPort;
+            if (recording_) events_.push_back("shown " + std::to_string(shown_));
+        }
+    }
+    bool until(const std::function<bool()>& done, std::chrono::seconds bound = 150s) {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        while (std::chrono::steady_clock::now() < end) {
+            poll();
+            if (done()) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    int hotPlugReads() const {
+        int n = 0;
+        for (const auto& c : emu::wmi::requests(a_))
+            if (c.code == emu::wmi::requestCode(emu::wmi::kHotPlug)) ++n;
+        return n;
+    }
+    bool watchCycles(int cycles) {
+        const int target = hotPlugReads() + cycles;
+        return until([&] { return hotPlugReads() >= target; });
+    }
+    void startRecording() { recording_ = true; }
+    void phase(const std::string& name) { events_.push_back("phase " + name); }
+    const std::vector<std::string>& events() const { return events_; }
+    int shown() const { return shown_; }
+
+private:
+    emu::Board a_;
+    bool recording_ = false;
+    int shown_ = -1;
+    std::vector<std::string> events_;
+};
+
+// Ready when A shows port 1 and hears B; then the two steps.
+int runA(const emu::Board& a, const emu::Board& b, DesktopEnd& desktop, Service& service) {
+    Observer o(a);
+    const std::string keyB = failoverpair::keyOf(b);
+    const auto setHpdInB = [&](bool in) { emu::wmi::update(b, [in](emu::wmi::State& s) { s.ports[0].hpdIn = in; }); };
+    if (!o.until([&] { return o.shown() == 1 && desktop.statusOf(keyB) == 1; })) {
+        std::fprintf(stderr, "not ready: shown %d, status of B %d\n", o.shown(), desktop.statusOf(keyB));
+        return service.running() ? 8 : 7;
+    }
+    o.startRecording();
+    o.phase("unplug");
+    setHpdInB(false);
+    int rc = 0;
+    if (!o.until([&] { return o.shown() == 2; }) || !o.watchCycles(6)) rc = 8;
+    if (rc == 0) {
+        o.phase("replug");
+        setHpdInB(true);
+        if (!o.until([&] { return o.shown() == 1; }) || !o.watchCycles(6)) rc = 8;
+    }
+    for (const auto& line : o.events()) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return rc;
+}
+
+int first(char** argv) {
+    const std::string testNs = argv[2], boardA = argv[3], boardB = argv[4], nsrun = argv[5], program = argv[6],
+                      lsan = argv[7];
+    if (!freshNamespace({testNs})) return 3;
+    const auto a = emu::Board::open(boardA);
+    const auto b = emu::Board::open(boardB);
+    if (!a || !b) return 2;
+    const std::string ownNs = netnsOf("self");
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 2;
+    platform::RunResult second;
+    std::thread peer([&] {
+        platform::RunOptions o;
+        o.timeout = 420s;
+        second = platform::spawnAndCapture({nsrun, "--uts", "--hostname", "player-b", self, "second", testNs, ownNs,
+                                            std::to_string(::getpid()), boardB, program, lsan},
+                                           o);
+    });
+    int rc = 6;
+    if (waitForLink(false)) rc = configure("10.200.0.1/24") ? (waitForLink(true) ? 0 : 6) : 5;
+    if (rc == 0) {
+        DesktopEnd desktop;
+        Service service(boardA, program, lsan);
+        rc = desktop.ok() ? runA(*a, *b, desktop, service) : 7;
+        if (!service.stop() && rc == 0) rc = 9;
+    }
+    std::FILE* stop = std::fopen((boardB + kStopFile).c_str(), "w");
+    if (stop) std::fclose(stop);
+    peer.join();
+    std::fputs(second.errorOutput.c_str(), stderr);
+    if (rc != 0) return rc;
+    return second.ok() ? 0 : (second.exited ? second.exitCode : 1);
+}
+
+int second(char** argv) {
+    const std::string testNs = argv[2], firstNs = argv[3], firstPid = argv[4], boardB = argv[5], program = argv[6],
+                      lsan = argv[7];
+    if (!freshNamespace({testNs, firstNs})) return 3;
+    const std::string target = netnsOf(firstPid);
+    if (target != firstNs || target == testNs) return 3;
+    if (!ip({"link", "add", "enp1s0", "type", "veth", "peer", "name", "enp1s0", "netns", firstPid}) ||
+        !configure("10.200.0.2/24"))
+        return 5;
+    if (!waitForLink(true)) return 6;
+    Service service(boardB, program, lsan);
+    // Runs until the first device is done, at most seven minutes.
+    const auto end = std::chrono::steady_clock::now() + 410s;
+    while (!std::filesystem::exists(boardB + kStopFile) && std::chrono::steady_clock::now() < end) {
+        if (!service.running()) return 7;
+        std::this_thread::sleep_for(20ms);
+    }
+    return service.stop() ? 0 : 9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "first" && argc == 8) return first(argv);
+    if (mode == "second" && argc == 8) return second(argv);
+    std::fprintf(stderr, "usage: see the head of guardservice_pair_probe.cpp\n");
+    return 2;
+}
