@@ -13,6 +13,8 @@
 #include <QSocketNotifier>
 #include <QStandardItemModel>
 #include <QTextEdit>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
     DiagnosticCustomWidget page;
     page.show();
     Probe probe(&page);
-    std::printf("ready\n");
+    std::printf("ready %u\n", static_cast<unsigned>(::getuid()));
     std::fflush(stdout);
     std::string line;
     while (std::getline(std::cin, line)) probe.command(line);
