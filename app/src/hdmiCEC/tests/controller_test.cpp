@@ -65,6 +65,7 @@ TEST(HdmiCecController, SignalsOfEachResultInOrderOnOneLog) {
     HDMICECController c;
     Recorder rec(c);
     LogCapture log;
+    c.onGetDisplayHDMIProperties();
     // 204: 2 ports, displays on 1 and 3, CEC on 2; marker byte 255 tells raws apart.
     c.onWMIOutput(block({{0, 226}, {1, 2}, {2, 0x05}, {3, 0x02}, {255, 204}}), 204);
     wmi_output_t edid = block({{8, 0x04}, {9, 0x21}, {12, 9}, {255, 202}});
@@ -79,6 +80,7 @@ TEST(HdmiCecController, SignalsOfEachResultInOrderOnOneLog) {
     c.onWMIOutput(block({{0, 1}}), 210);  // unknown ids are dropped
     c.onWMIOutput(block({{0, 1}}), 0);
     EXPECT_EQ(rec.lines, (QStringList{
+                             "invoke 204 {1,0,0,0}",                                                    // request
                              "count 2", "cec [2]", "connected [1,3]", "raw 204", "status 226",                 // 204
                              "edid Product Name    : DISPLAY", "raw 202", "status 0",                      // 202
                              "raw 201", "physical 2.1.0.0", "logical 5", "status 0",                       // 201
