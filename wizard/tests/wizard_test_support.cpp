@@ -197,9 +197,9 @@ void FakeDevice::portOperation(int op) {
     if (op >= 0 && op <= 2) {
         watch = op;
         checkWatch();
-    } else if (op == 3 && displayMode == 3) {
+    } else if (op == 3 && displayMode == 3 && softwareControl) {
         reboot(1);
-    } else if (op == 4 && displayMode != 3) {
+    } else if (op == 4 && displayMode != 3 && softwareControl) {
         reboot(3);
     }
     if (cabling) {

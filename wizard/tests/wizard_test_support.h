@@ -113,6 +113,8 @@ public:
     int ports = 0;
     int displayMode = 1;
     int watch = -1;  // the port check running: 0, 1, 2 or none
+    // Off: the platform refuses to switch persistent display (no reboot).
+    bool softwareControl = true;
     QByteArray primaryId;
     QByteArray secondaryId;
     QByteArray pairTable;

@@ -59,3 +59,80 @@ TEST_F(EngineTest, TwoDevicesRunToCompleted) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+struct RingCase {
+    int count;
+    std::vector<int> partners;  // of device 0, 1, ...
+};
+
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.count << " devices"; }
+
+class RingRun : public EngineTest, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(RingRun, EachDeviceGetsTheWholePairTable) {
+    const RingCase& c = GetParam();
+    const std::vector<DeviceSpec> all{{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall"}, {"10.0.0.9", "dock"},
+                                      {"10.0.0.11", "gate"}};
+    discover({all.begin(), all.begin() + c.count});
+    cableAsAsked();
+    // The last device's emulation comes back on by itself during the
+    // failover step: the completion sends it no enable command.
+    wizardtest::FakeDevice* last = devices.back().get();
+    auto hands = last->cabling;
+    last->cabling = [last, hands](int op) {
+        hands(op);
+        if (op == 1) last->displayMode = 3;
+    };
+    runPrimaryChecks();
+    runToCompleted();
+
+    for (int i = 0; i < c.count; ++i) {
+        EXPECT_EQ(wizardengine::WizardEngine::getRedandantKyb(c.count, i), c.partners[size_t(i)]);
+        const QStringList got = commands(i);
+        EXPECT_EQ(got.mid(got.size() - 3),
+                  (QStringList{QStringLiteral("pairs %1").arg(76 * c.count), "state 9", "state 6"}))
+            << "device " << i;
+        EXPECT_EQ(got.contains("port 4"), i != c.count - 1) << "device " << i;
+        // The table as the device received it.
+        const QByteArray table = devices[size_t(i)]->pairTable;
+        ASSERT_EQ(table.size(), 76 * c.count);
+        for (int r = 0; r < c.count; ++r) {
+            PairedInfoStruct s;
+            std::memcpy(&s, table.constData() + 76 * r, sizeof s);
+            EXPECT_EQ(s.ipAddress, 0u);
+            EXPECT_EQ(s.heartbeatStatus, 0);
+            EXPECT_EQ(QByteArray(s.SelfKybKey, 33), keyOf(r).toLatin1() + '\0');
+            EXPECT_EQ(QByteArray(s.PairedKYBKey, 33), keyOf(c.partners[size_t(r)]).toLatin1() + '\0');
+            EXPECT_EQ(QByteArray(s.padding, 2), QByteArray(2, '\0'));
+        }
+    }
+    QStringList names;
+    for (int i = 0; i < c.count; ++i) {
+        const auto label = [&](int d) {
+            return QStringLiteral("KYB-%1 %2").arg(QChar(u'A' + d)).arg(QString::fromLatin1(all[size_t(d)].address));
+        };
+        names << label(i) + "#" + label(c.partners[size_t(i)]);
+    }
+    EXPECT_EQ(engine->pairNames(), names);
+    EXPECT_EQ(engine->machineStateName(), "Completed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RingRun,
+                         ::testing::Values(RingCase{3, {2, 0, 1}}, RingCase{4, {3, 0, 1, 2}}),
+                         [](const auto& info) { return std::to_string(info.param.count); });
+
+TEST(PartnerRule, OnlyTwoToFourDevicesInTheList) {
+    using wizardengine::WizardEngine;
+    EXPECT_EQ(WizardEngine::getRedandantKyb(2, 0), 1);
+    EXPECT_EQ(WizardEngine::getRedandantKyb(2, 1), 0);
+    EXPECT_EQ(WizardEngine::getRedandantKyb(1, 0), -1);
+    EXPECT_EQ(WizardEngine::getRedandantKyb(5, 0), -1);
+    EXPECT_EQ(WizardEngine::getRedandantKyb(3, 3), -1);
+    EXPECT_EQ(WizardEngine::getRedandantKyb(3, -1), -1);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -72,7 +72,10 @@ void ShrunkTimers::pause(std::chrono::milliseconds interval) {
 }
 
 void RecordingView::showPage(wizardengine::Page page) { log << "page " + pageName(page); }
-void RecordingView::setStepper(wizardengine::Stepper step) { log << QStringLiteral("stepper %1").arg(int(step)); }
+void RecordingView::setStepper(wizardengine::Stepper step) {
+    if (stepper != int(step)) log << QStringLiteral("stepper %1").arg(int(step));
+    stepper = int(step);
+}
 
 void RecordingView::showNotice(const QString& text) {
     if (notices.isEmpty() || notices.back() != text || !noticeShown) {
@@ -82,7 +85,11 @@ void RecordingView::showNotice(const QString& text) {
     noticeShown = true;
 }
 
-void RecordingView::hideNotice() { noticeShown = false; }
+void RecordingView::hideNotice() {
+    log << "hide notice";
+    noticeShown = false;
+    ++hides;
+}
 
 void RecordingView::setConfirmRowVisible(bool visible) {
     if (visible != confirmVisible) log << (visible ? "box shown" : "box hidden");
@@ -138,6 +145,8 @@ void EngineTest::SetUp() {
     wizardengine::WizardEngine::setFirstTimeConfigCheck(false);
     listener = std::make_unique<multicast::MulticastMessageController>();
     engine = std::make_unique<wizardengine::WizardEngine>(&view, wizardengine::WizardIntervals{}, listener.get());
+    QObject::connect(engine.get(), &wizardengine::WizardEngine::notifyUpdateUI, engine.get(),
+                     [this](const QList<KYBData>&, int index) { view.log << QStringLiteral("updateUI %1").arg(index); });
     engine->start();
     ASSERT_TRUE(waitFor([&] { return engine->machineStateName() == "Discovery"; }));
 }
@@ -205,12 +214,25 @@ void EngineTest::runPrimaryChecks() {
         << view.log.join("\n").toStdString();
 }
 
-void EngineTest::runToCompleted() {
+void EngineTest::leavePrimaryPage() {
     view.confirmChecked = true;
     engine->on_checkBoxConfirmPrimaryConnections_stateChanged(Qt::Checked);
     ASSERT_TRUE(view.primaryNext);
     ASSERT_FALSE(engine->timer().isActive());
     engine->clickPrimaryNext();
+}
+
+bool EngineTest::engineSees(int index, const std::function<bool(const KYBData&)>& holds) {
+    const QString key = keyOf(index);
+    return waitFor([&] {
+        for (const KYBData& k : engine->configList())
+            if (k.key == key) return holds(k);
+        return false;
+    });
+}
+
+void EngineTest::runToCompleted() {
+    ASSERT_NO_FATAL_FAILURE(leavePrimaryPage());
     ASSERT_TRUE(waitFor([&] { return engine->isActive("Completed"); })) << view.log.join("\n").toStdString();
     // The last commands reach the devices.
     ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getHandler()->queuedCommands().isEmpty(); }));

@@ -57,6 +57,8 @@ public:
     QStringList log;
     QStringList notices;  // every text shown, in order
     bool noticeShown = false;
+    int hides = 0;
+    int stepper = -1;
     bool confirmVisible = false;
     bool confirmChecked = false;
     bool discoveryNext = false;
@@ -96,6 +98,11 @@ protected:
     void cableAsAsked();
     // Discovery Next, then the walk until the box is shown.
     void runPrimaryChecks();
+    // Box checked and primary Next: the failover page.
+    void leavePrimaryPage();
+    // The engine's copy of device `index` once it satisfies `holds`.
+    bool engineSees(int index, const std::function<bool(const KYBData&)>& holds);
+    QStringList commands(int index) const { return commandsOf(*devices[size_t(index)]); }
     // Box checked, primary Next, then until Completed.
     void runToCompleted();
     int indexOf(const wizardtest::FakeDevice* d) const;
