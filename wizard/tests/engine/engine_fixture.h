@@ -43,7 +43,10 @@ public:
     void setPrimaryNextEnabled(bool enabled) override { primaryNext = enabled; }
     void setResetEnabled(bool) override {}
     void setNoKybLabelVisible(bool) override {}
-    void setVersionText(const QString& text) override { version = text; }
+    void setVersionText(const QString& text) override {
+        version = text;
+        ++idealEntries;  // set on every entry into Ideal
+    }
     void initDiscoveryPage() override {}
     void setAnimation(wizardengine::Animation animation) override { this->animation = animation; }
     void animateSec() override {}
@@ -59,6 +62,7 @@ public:
     bool noticeShown = false;
     int hides = 0;
     int stepper = -1;
+    int idealEntries = 0;
     bool confirmVisible = false;
     bool confirmChecked = false;
     bool discoveryNext = false;

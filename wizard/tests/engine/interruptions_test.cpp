@@ -145,16 +145,8 @@ TEST_F(Interruption, PartnerCabledToItselfIsToldEveryTick) {
     EXPECT_FALSE(afterAsk.contains("state 3") || afterAsk.contains("state 6")) << a.join(", ").toStdString();
 }
 
-TEST_F(Interruption, SilentDeviceEndsTheRunOnce) {
+TEST_F(Interruption, SilentDeviceEndsTheRun) {
     ASSERT_NO_FATAL_FAILURE(reach("ConfigureHDMI2Check"));
-    // A second run: the not-responding handler is still connected once.
-    engine->clickStartOver();
-    KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
-    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
-    for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
-    engine->updateKYBDiscovery(model->getKYBList());
-    runPrimaryChecks();
-
     const IPCHandler* before = link();
     devices[1]->fallSilent();
     ASSERT_TRUE(boxShown("box KYB Not Responding | KYB 10.0.0.7 Not Responding for P2P Message.\nPlease restart "
@@ -162,6 +154,20 @@ TEST_F(Interruption, SilentDeviceEndsTheRunOnce) {
     EXPECT_EQ(engine->machineStateName(), "Discovery");
     EXPECT_NE(link(), before);  // the link that gave up goes once its tick is over
     wizardtest::pump();
+    EXPECT_EQ(boxes(), 1);
+}
+
+TEST_F(Interruption, NotRespondingHandledOnceAfterRepeatedRuns) {
+    ASSERT_NO_FATAL_FAILURE(reach("ConfigureHDMI2Check"));
+    engine->clickStartOver();
+    KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
+    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
+    for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
+    engine->updateKYBDiscovery(model->getKYBList());
+    runPrimaryChecks();
+    const int ideal = view.idealEntries;
+    WizardController::getInst()->KYBNotResponding(0x0A000007);
+    EXPECT_EQ(view.idealEntries, ideal + 1);
     EXPECT_EQ(boxes(), 1);
 }
 
