@@ -535,6 +535,16 @@ void WizardEngine::updateKYBDiscovery(const QList<KYBData>& ticked) {
     }
 }
 
+void WizardEngine::selectDevices(const QList<KYBData>& selected) {
+    {
+        QMutexLocker lock(&configListMutex);
+        kybConfigList.clear();
+        for (const KYBData& k : std::as_const(kybDiscoveryList))
+            if (selected.contains(k)) kybConfigList.append(k);
+    }
+    updateKYBDiscovery(selected);
+}
+
 void WizardEngine::on_resetKYBButton_clicked() {
     for (const KYBData& k : std::as_const(kybConfigList)) {
         controller_->getHandler()->sendMessageToUpdateState(int(k.ip), RESET_KYB);

@@ -54,6 +54,9 @@ public:
     // close flush; the caller lets events run for a while before exiting.
     void closeConfiguration();
     void updateKYBDiscovery(const QList<KYBData>& ticked);
+    // The ticked devices become the configuration list, in discovery order;
+    // the window's topology drawing calls it with the table's ticked rows.
+    void selectDevices(const QList<KYBData>& selected);
     void refreshKybDiscoveryList();
     // A click as the form would deliver it: the handler, then the transition.
     void clickDiscoveryNext();

@@ -190,7 +190,7 @@ void EngineTest::discover(const std::vector<DeviceSpec>& specs) {
         ASSERT_TRUE(waitFor([&] { return model->rowCount() == rows; })) << s.address << " never heard";
     }
     for (int row = 0; row < int(specs.size()); ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
-    engine->updateKYBDiscovery(model->getKYBList());
+    engine->selectDevices(model->getKYBList());
 }
 
 void EngineTest::cableAsAsked() {

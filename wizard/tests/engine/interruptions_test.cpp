@@ -163,7 +163,7 @@ TEST_F(Interruption, NotRespondingHandledOnceAfterRepeatedRuns) {
     KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
     ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
     for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
-    engine->updateKYBDiscovery(model->getKYBList());
+    engine->selectDevices(model->getKYBList());
     runPrimaryChecks();
     const int ideal = view.idealEntries;
     WizardController::getInst()->KYBNotResponding(0x0A000007);

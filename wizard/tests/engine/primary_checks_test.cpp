@@ -129,5 +129,33 @@ TEST_F(EngineTest, TransitionFromATickRunsTheNextDeviceInTheSameTick) {
     EXPECT_TRUE(view.confirmVisible);
 }
 
+TEST_F(EngineTest, ConfirmationBoxHoldsAndRestartsTheWalk) {
+    discover({{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall"}});
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(view.confirmVisible);
+    engine->on_checkBoxConfirmPrimaryConnections_stateChanged(Qt::Checked);
+    EXPECT_FALSE(engine->timer().isActive());
+    EXPECT_TRUE(view.primaryNext);
+    LogCapture log;
+    engine->on_checkBoxConfirmPrimaryConnections_stateChanged(Qt::Unchecked);
+    EXPECT_TRUE(engine->timer().isActive());
+    EXPECT_FALSE(view.primaryNext);
+    // A new walk from the first device within the call; the flag the box
+    // left set makes it two.
+    EXPECT_EQ(count(log.lines(), stateZeroLine("10.0.0.5")), 2);
+    EXPECT_TRUE(view.confirmVisible);
+    EXPECT_EQ(engine->machineStateName(), "ConfigureHDMI2Check");
+}
+
+TEST_F(EngineTest, ResetReleasesTheTickedDevices) {
+    discover({{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall"}});
+    ASSERT_EQ(engine->configList().size(), 2);
+    engine->on_resetKYBButton_clicked();
+    EXPECT_TRUE(engine->configList().isEmpty());
+    EXPECT_TRUE(engine->getKybDiscoveryList()->isEmpty());
+    EXPECT_EQ(view.log.back(), "page Discover");
+    ASSERT_TRUE(waitFor([&] { return commands(0).contains("state 10") && commands(1).contains("state 10"); }));
+}
+
 }  // namespace
 }  // namespace enginetest
