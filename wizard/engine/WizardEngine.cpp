@@ -111,6 +111,7 @@ void WizardEngine::setStateMachine() {
 }
 
 void WizardEngine::makeconnection() {
+    connect(this, &WizardEngine::signalHideNoKYBLAbel, this, [this] { view_->setNoKybLabelVisible(false); });
     connect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged, this,
             &WizardEngine::updateKybInfo, Qt::DirectConnection);
     connect(listener_, &multicast::MulticastMessageController::signalToSendHBData, this,
@@ -433,7 +434,6 @@ void WizardEngine::updateKybInfo(KYBData record) {
     if (seen < 0) {
         kybDiscoveryList.append(record);
         emit signalHideNoKYBLAbel();
-        view_->setNoKybLabelVisible(false);
     } else {
         KYBData r = record;
         const KYBData& stored = kybDiscoveryList.at(seen);

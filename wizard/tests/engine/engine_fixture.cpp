@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -109,7 +110,11 @@ void RecordingView::showMessageBox(const QString& title, const QString& text) {
 
 QStringList commandsOf(const wizardtest::FakeDevice& d) {
     QStringList out;
+    QSet<int32_t> seen;
     for (const auto& c : d.received) {
+        // A resend whose answer crossed it on the way is the link's business.
+        if (seen.contains(c.seqId)) continue;
+        seen.insert(c.seqId);
         switch (c.functionId) {
             case wizard::UpdateConfigToolState: out << QStringLiteral("state %1").arg(int32At(c.payload)); break;
             case wizard::ManageHDMIPort: out << QStringLiteral("port %1").arg(int32At(c.payload)); break;

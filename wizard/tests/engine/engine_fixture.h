@@ -18,6 +18,9 @@
 #include "multicast_message_controller.h"
 #include "wizard_test_support.h"
 
+// Readable failure output.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace enginetest {
 
 using namespace std::chrono_literals;
@@ -73,7 +76,8 @@ public:
     std::function<void()> whileBoxShown;
 };
 
-// "state 8", "port 3", "primary ID", "secondary ID", "pairs 152".
+// "state 8", "port 3", "primary ID", "secondary ID", "pairs 152"; each
+// command once, however often the link sent it.
 QStringList commandsOf(const wizardtest::FakeDevice& d);
 // True when `expected` appears in `actual` in order (gaps allowed).
 ::testing::AssertionResult inOrder(const QStringList& actual, const QStringList& expected);
