@@ -74,7 +74,7 @@ class RingRun : public EngineTest, public ::testing::WithParamInterface<RingCase
 
 TEST_P(RingRun, EachDeviceGetsTheWholePairTable) {
     const RingCase& c = GetParam();
-    const std::vector<DeviceSpec> all{{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall"}, {"10.0.0.9", "dock"},
+    const std::vector<DeviceSetup> all{{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall"}, {"10.0.0.9", "dock"},
                                       {"10.0.0.11", "gate"}};
     discover({all.begin(), all.begin() + c.count});
     cableAsAsked();

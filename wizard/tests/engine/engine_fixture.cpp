@@ -181,9 +181,9 @@ int EngineTest::indexOf(const wizardtest::FakeDevice* d) const {
     return -1;
 }
 
-void EngineTest::discover(const std::vector<DeviceSpec>& specs) {
+void EngineTest::discover(const std::vector<DeviceSetup>& setups) {
     KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
-    for (const DeviceSpec& s : specs) {
+    for (const DeviceSetup& s : setups) {
         auto d = std::make_unique<wizardtest::FakeDevice>(s.address);
         ASSERT_TRUE(d->ready()) << s.address;
         d->state = s.state;
@@ -194,7 +194,7 @@ void EngineTest::discover(const std::vector<DeviceSpec>& specs) {
         const int rows = int(devices.size());
         ASSERT_TRUE(waitFor([&] { return model->rowCount() == rows; })) << s.address << " never heard";
     }
-    for (int row = 0; row < int(specs.size()); ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
+    for (int row = 0; row < int(setups.size()); ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
     engine->selectDevices(model->getKYBList());
 }
 

@@ -82,7 +82,7 @@ QStringList commandsOf(const wizardtest::FakeDevice& d);
 // True when `expected` appears in `actual` in order (gaps allowed).
 ::testing::AssertionResult inOrder(const QStringList& actual, const QStringList& expected);
 
-struct DeviceSpec {
+struct DeviceSetup {
     const char* address;
     const char* hostName;
     int ports = 1;
@@ -96,8 +96,8 @@ protected:
     void TearDown() override;
 
     // Starts the devices one after the other, each once the previous is in
-    // the discovery table, so rows follow `specs`; ticks them all.
-    void discover(const std::vector<DeviceSpec>& specs);
+    // the discovery table, so rows follow `setups`; ticks them all.
+    void discover(const std::vector<DeviceSetup>& setups);
     // Runs events until done() holds (false after a generous deadline).
     bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds patience = 30s);
     // The operator as the notices and the devices' cabling messages ask:

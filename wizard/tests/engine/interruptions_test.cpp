@@ -8,7 +8,7 @@
 namespace enginetest {
 namespace {
 
-const std::vector<DeviceSpec> kReady{{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall"}};
+const std::vector<DeviceSetup> kReady{{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall"}};
 
 class Interruption : public EngineTest {
 protected:
