@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QItemSelectionModel>
+#include <QStyle>
 #include <QUrl>
 
 #include "AppMonitorCstWgtEventFilter.h"
@@ -53,9 +54,15 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
     ledStatusDialogCustomUiInit(ledLegend_);
     ledLegend_->hide();
 
-    ui_->btnAddApp->SetButtonStyle(TeskButton::Importance);
-    ui_->btnRemoveApp->SetButtonStyle(TeskButton::Importance);
-    ui_->btnMonitorAll->SetButtonStyle(TeskButton::Basic);
+    const std::pair<TeskButton*, TeskButton::TeskBtnStyle> styles[] = {{ui_->btnAddApp, TeskButton::Importance},
+                                                                      {ui_->btnRemoveApp, TeskButton::Importance},
+                                                                      {ui_->btnMonitorAll, TeskButton::Basic}};
+    for (const auto& [button, look] : styles) {
+        button->SetButtonStyle(look);
+        // The form's set-up already polished the buttons with the default look.
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
 
     QTableView* table = ui_->appmonitorTable;
     table->setHorizontalHeader(header_);
@@ -90,9 +97,16 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
 
 AppMonitorCustomWidget::~AppMonitorCustomWidget() {
     emptyPanel_->close();
+    QTableView* table = ui_->appmonitorTable;
+    // The children go after this page has become a plain QWidget: none of
+    // them may reach its slots while they are torn down.
+    for (QObject* sender : {static_cast<QObject*>(ui_->tabWidget), static_cast<QObject*>(table),
+                            static_cast<QObject*>(table->selectionModel()), static_cast<QObject*>(header_),
+                            static_cast<QObject*>(rowFilter_), static_cast<QObject*>(model_),
+                            static_cast<QObject*>(delegate_)})
+        if (sender) disconnect(sender, nullptr, this, nullptr);
     // The table (and the header it holds) goes with the page's children,
     // after the model and delegate: it lets go of them first.
-    QTableView* table = ui_->appmonitorTable;
     table->setItemDelegate(nullptr);
     table->setModel(nullptr);
     delete emptyUi_;
@@ -145,9 +159,10 @@ void AppMonitorCustomWidget::makeAppMonitorTableConnection() {
             &AppMonitorCustomWidget::onSelectionChanged);
     connect(table, &QAbstractItemView::entered, this,
             [this](const QModelIndex& index) { delegate_->setProperty("hoverRow", index.row()); });
-    auto* filter = new AppMonitorCstWgtEventFilter(this);
-    table->viewport()->installEventFilter(filter);
-    connect(filter, &AppMonitorCstWgtEventFilter::notifyFilterEvent, this, &AppMonitorCustomWidget::handleRowHovered);
+    rowFilter_ = new AppMonitorCstWgtEventFilter(this);
+    table->viewport()->installEventFilter(rowFilter_);
+    connect(rowFilter_, &AppMonitorCstWgtEventFilter::notifyFilterEvent, this,
+            &AppMonitorCustomWidget::handleRowHovered);
 
     makeAppMonitorModelConnection();
 }

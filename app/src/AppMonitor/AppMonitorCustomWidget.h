@@ -8,6 +8,7 @@
 #include <QList>
 #include <QWidget>
 
+class AppMonitorCstWgtEventFilter;
 class AppMonitorDelegate;
 class AppMonitorModel;
 class AppMonitorTableHeader;
@@ -72,4 +73,5 @@ private:
     AppMonitorTableHeader* header_;
     AppMonitorModel* model_;
     AppMonitorDelegate* delegate_;
+    AppMonitorCstWgtEventFilter* rowFilter_ = nullptr;
 };
