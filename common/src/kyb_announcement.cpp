@@ -90,4 +90,15 @@ std::optional<ConfigKYBDetail> parseAnnouncement(const QByteArray& datagram, uin
     return r;
 }
 
+std::optional<PairedInfoStruct> parseHeartbeatAnnouncement(const QByteArray& datagram) {
+    if (datagram.size() < kHeartbeatAnnouncementSize) return std::nullopt;
+    if (readInt(datagram, 0) != kyb_multicast_heartbeatdetails) return std::nullopt;
+    PairedInfoStruct r;
+    r.heartbeatStatus = static_cast<int32_t>(readInt(datagram, 4));
+    r.ipAddress = readInt(datagram, 8);
+    std::memcpy(r.SelfKybKey, datagram.constData() + 12, kKybKeyLength);
+    std::memcpy(r.PairedKYBKey, datagram.constData() + 45, kKybKeyLength);
+    return r;
+}
+
 }  // namespace multicast

@@ -42,9 +42,16 @@ void MulticastReceiver::SetKYBIp(const ConfigKYBDetail& own) { ownIp_ = own.ip; 
 qint64 MulticastReceiver::getLastMessageTimeStamp() const { return clock_() - lastMessage_.load(); }
 
 void MulticastReceiver::parseMulticastMessage(const QByteArray& datagram) {
+    if (options_.heartbeatReports) {
+        if (auto status = parseHeartbeatAnnouncement(datagram)) {
+            emit signalSendHBDataReceived(*status);
+            return;
+        }
+    }
     auto record = parseAnnouncement(datagram, ownIp_.load());
     if (!record) return;
     lastMessage_ = clock_();
+    ++count_;
     emit notifyKYBInfoRecived(*record);
 }
 

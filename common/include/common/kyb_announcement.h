@@ -39,6 +39,11 @@ QByteArray buildHeartbeatAnnouncement(const PairedInfoStruct& status);
 // another type, or one that carries ownIp (the device's own).
 std::optional<ConfigKYBDetail> parseAnnouncement(const QByteArray& datagram, uint32_t ownIp);
 
+// The status record of a 78-byte type-3 announcement (keys ended after
+// their 32 characters); nothing for any other type or a short datagram.
+// The wizard reads these; the service's receiver drops them.
+std::optional<PairedInfoStruct> parseHeartbeatAnnouncement(const QByteArray& datagram);
+
 // Copies text into a fixed field: at most size-1 bytes, zero-filled.
 void setTextField(char* field, int size, const QByteArray& text);
 // The host-name field's value for a host name: its first 32 UTF-8 bytes.

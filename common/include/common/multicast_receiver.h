@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "common/kyb_detail.h"
+#include "common/paired_info.h"
 
 namespace multicast {
 
@@ -21,6 +22,9 @@ qint64 steadySeconds();
 struct ReceiverOptions {
     bool listen = true;  // false: no sockets at all (tests of the code around it)
     quint16 port = 45454;
+    // true: type-3 status announcements become signalSendHBDataReceived
+    // (the wizard's tray); the service leaves them out.
+    bool heartbeatReports = false;
 };
 
 class MulticastReceiver : public QObject {
@@ -37,12 +41,15 @@ public:
     qint64 getLastMessageTimeStamp() const;
     // The own record; announcements with its address are dropped.
     void SetKYBIp(const ConfigKYBDetail& own);
+    // Device announcements handed on so far.
+    uint32_t getCountOfMulticastMessage() const { return count_.load(); }
 
     void joinMulticastGroup(QAbstractSocket::NetworkLayerProtocol protocol);
     void leavMulticastGroup(QAbstractSocket::NetworkLayerProtocol protocol);
 
 signals:
     void notifyKYBInfoRecived(ConfigKYBDetail nucinfo);
+    void signalSendHBDataReceived(PairedInfoStruct status);
 
 public slots:
     void createMulitcastReciever();
@@ -59,6 +66,7 @@ private:
     QHostAddress group6_;
     std::atomic<uint32_t> ownIp_{0};
     std::atomic<qint64> lastMessage_;
+    std::atomic<uint32_t> count_{0};
 };
 
 }  // namespace multicast

@@ -9,6 +9,8 @@
 #include <QtGlobal>
 #include <cstdint>
 
+#include "common/wizard_link_header.h"
+
 // A decoded command; the payload belongs to the receive loop and lives
 // until the dispatch returns.
 struct ConfigSocketMessageFormatCommand {
@@ -33,23 +35,6 @@ Q_DECLARE_METATYPE(ConfigSocketMessageFormatCommand)
 Q_DECLARE_METATYPE(ConfigSocketMessageFormatResponse)
 
 namespace wizard {
-
-inline constexpr quint16 kServicePort = 9088;
-inline constexpr quint16 kWizardPort = 9089;
-inline constexpr int kCommandHeaderSize = 12;
-inline constexpr int kAnswerHeaderSize = 20;
-
-enum FunctionId : int32_t {
-    ManageHDMIPort = int32_t(0x90000001u),
-    SecondPortConnected = int32_t(0x90000002u),
-    ManagePrimaryEdid = int32_t(0x90000003u),
-    SecondPortDisconnected = int32_t(0x90000004u),
-    ManageSecondaryEdid = int32_t(0x90000005u),  // also the primary-port notice
-    UpdateConfigToolState = int32_t(0x90000006u),
-    ConfigStateFromService = int32_t(0x90000007u),
-    CheckCompatiblity = int32_t(0x90000008u),
-    ManagePairedInfo = int32_t(0x90000009u),
-};
 
 enum class DatagramFault { None, Short, NegativeSize, SizeMismatch, PayloadTooShort };
 

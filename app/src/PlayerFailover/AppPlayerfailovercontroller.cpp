@@ -1,0 +1,10 @@
+#include "AppPlayerfailovercontroller.h"
+
+namespace playerfailover {
+
+AppPlayerfailovercontroller* AppPlayerfailovercontroller::getInst() {
+    static AppPlayerfailovercontroller instance;
+    return &instance;
+}
+
+}  // namespace playerfailover

@@ -1,0 +1,82 @@
+#include "multicast_message_controller.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+
+#include "../wizard_timers.h"
+#include "common/record_metatypes.h"
+
+namespace multicast {
+namespace {
+
+ReceiverOptions withReports(ReceiverOptions options) {
+    options.heartbeatReports = true;
+    return options;
+}
+
+}  // namespace
+
+MulticastMessageController* MulticastMessageController::getInst() {
+    static MulticastMessageController instance;
+    return &instance;
+}
+
+MulticastMessageController::MulticastMessageController(ReceiverOptions options, QObject* parent)
+    : QObject(parent), options_(withReports(options)) {
+    registerRecordMetaTypes();
+    registerKybDataMetaTypes();
+    build();
+}
+
+MulticastMessageController::~MulticastMessageController() { stop(); }
+
+void MulticastMessageController::build() {
+    thread_ = new QThread();
+    receiver_ = new MulticastReceiver(options_, {});
+    receiver_->moveToThread(thread_);
+    connect(thread_, &QThread::started, receiver_, &MulticastReceiver::createMulitcastReciever);
+    connect(thread_, &QThread::finished, receiver_, &QObject::deleteLater);
+    connect(receiver_, &MulticastReceiver::notifyKYBInfoRecived, this, &MulticastMessageController::onKYBInfoRecived);
+    connect(receiver_, &MulticastReceiver::signalSendHBDataReceived, this,
+            &MulticastMessageController::signalToSendHBData);
+    thread_->start(QThread::InheritPriority);
+}
+
+void MulticastMessageController::stop() {
+    if (!thread_) return;
+    disconnect(receiver_, nullptr, this, nullptr);
+    thread_->quit();
+    wizardtime::timers().pause(std::chrono::milliseconds(500));
+    // The thread only runs its event loop, so it ends once the loop has
+    // seen the quit; terminating it could leave a lock held.
+    if (!thread_->wait(QDeadlineTimer(3000))) {
+        qWarning("Multicast receiver thread still running after 3000 ms");
+        thread_->wait();
+    }
+    qInfo("Before deleteing mulitcastSenderThread");
+    delete thread_;
+    qInfo("After deleteing mulitcastSenderThread");
+    thread_ = nullptr;
+    receiver_ = nullptr;  // deleted at its thread's end
+}
+
+void MulticastMessageController::UpdateSocket() {
+    stop();
+    roundKeys_.clear();
+    build();
+}
+
+void MulticastMessageController::onKYBInfoRecived(const ConfigKYBDetail& detail) {
+    const KYBData kyb = KYBData::fromDetail(detail);
+    if (kyb.ip == 0) return;
+    if (!roundKeys_.contains(kyb.key)) {
+        if (roundKeys_.size() >= kMaxKeysPerRound) {
+            qWarning("Device list full, announcement of [%s] dropped", qPrintable(QHostAddress(kyb.ip).toString()));
+            return;
+        }
+        roundKeys_.insert(kyb.key);
+    }
+    emit notifyKYBInfoChanged(kyb);
+}
+
+}  // namespace multicast

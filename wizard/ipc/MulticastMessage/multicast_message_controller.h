@@ -1,0 +1,55 @@
+// The wizard's discovery listener: owns the receiver thread, turns device
+// announcements into KYBData and relays status reports. The listener is
+// rebuilt at every return to the wizard's idle state (UpdateSocket).
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThread>
+
+#include "../../kybConfiguration/KYBData.h"
+#include "../../playerfailover/kyb_edid_info.h"
+#include "common/multicast_receiver.h"
+#include "common/paired_info.h"
+
+namespace multicast {
+
+class MulticastMessageController : public QObject {
+    Q_OBJECT
+public:
+    // Distinct devices passed on between two rebuilds: any host on the link
+    // can announce, and the table must not grow without bound.
+    static constexpr int kMaxKeysPerRound = 64;
+
+    static MulticastMessageController* getInst();
+
+    explicit MulticastMessageController(ReceiverOptions options = {}, QObject* parent = nullptr);
+    ~MulticastMessageController() override;
+
+    // Stops the listener thread and starts a fresh one.
+    void UpdateSocket();
+
+    // The current receiver, for tests: lives on the listener thread.
+    MulticastReceiver* receiver() const { return receiver_; }
+    const playerfailover::KYBEDIDInfo& ownRecord() const { return edidInfo_; }
+
+signals:
+    void notifyKYBInfoChanged(KYBData kyb);
+    void signalToSendHBData(PairedInfoStruct status);
+
+public slots:
+    void onKYBInfoRecived(const ConfigKYBDetail& detail);
+
+private:
+    void build();
+    void stop();
+
+    ReceiverOptions options_;
+    playerfailover::KYBEDIDInfo edidInfo_;
+    QThread* thread_ = nullptr;
+    MulticastReceiver* receiver_ = nullptr;
+    QSet<QString> roundKeys_;
+};
+
+}  // namespace multicast

@@ -1,0 +1,196 @@
+// The command link against fake devices on 127.0.0.x, on the test's clock:
+// resends, the give-up, matching of answers, start-overs and the close flush.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QSignalSpy>
+
+#include "WizardController.h"
+#include "common/wizard_link_header.h"
+#include "log_test_support.h"
+#include "wizard_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using wizardtest::FakeDevice;
+using wizardtest::pump;
+
+class CommandLink : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(wizardtest::inPrivateNetworkNamespace()) << "fixed ports: only in a namespace of our own";
+        wizardtest::testTimers();
+        WizardController::getInst()->resetIPCSocket();
+        pump();
+        ASSERT_TRUE(link()->isListening());
+        ASSERT_TRUE(a.ready() && b.ready());
+    }
+    void TearDown() override {
+        WizardController::getInst()->resetIPCSocket();
+        pump();
+    }
+
+    static IPCHandler* link() { return WizardController::getInst()->getHandler(); }
+    // Ticks of the resend timer, letting datagrams arrive after each.
+    static void ticks(int n, std::chrono::milliseconds every = IPCHandler::kResendInterval) {
+        wizardtest::testTimers().advance(every * n, pump);
+    }
+    int32_t queueState(const FakeDevice& d, QELD_STATE s = CONFIG_START) {
+        const int32_t seq = IPCHandler::nextSeqId();
+        link()->sendMessageToUpdateState(int(d.ip()), s);
+        return seq;
+    }
+
+    FakeDevice a{"127.0.0.2"};
+    FakeDevice b{"127.0.0.3"};
+};
+
+TEST_F(CommandLink, EachCommandPoppedByItsAnswerInTurn) {
+    const int32_t s1 = queueState(a), s2 = queueState(b), s3 = queueState(a, CONFIG_END);
+    ticks(3);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+    EXPECT_EQ(a.timesReceived(s1), 1);
+    EXPECT_EQ(b.timesReceived(s2), 1);
+    ASSERT_EQ(a.timesReceived(s3), 1);
+    EXPECT_EQ(a.received.last().payload, QByteArray("\x09\0\0\0", 4));
+    EXPECT_EQ(link()->retryCount(), 0);
+    EXPECT_TRUE(link()->isTicking());
+}
+
+TEST_F(CommandLink, SilentHeadEndsInTheGiveUp) {
+    a.fault = FakeDevice::Fault::Silence;
+    QSignalSpy relayed(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
+    LogCapture log;
+    const int32_t head = queueState(a);
+    const int32_t other = queueState(b);
+    ticks(101);
+    EXPECT_EQ(a.timesReceived(head), 101);
+    EXPECT_EQ(relayed.count(), 0);
+    ticks(1);
+    EXPECT_EQ(a.timesReceived(head), 101);
+    ASSERT_EQ(relayed.count(), 1);
+    EXPECT_EQ(relayed[0][0].toInt(), int(a.ip()));
+    EXPECT_EQ(b.timesReceived(other), 0);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+    EXPECT_FALSE(link()->isTicking());
+    EXPECT_TRUE(log.has(QStringLiteral("Kyb [127.0.0.2] not responding for Function ID[90000006] Seq ID[%1]").arg(head)));
+    // Stays stopped: later commands wait for the next link.
+    queueState(b);
+    ticks(3);
+    EXPECT_EQ(b.received.size(), 0);
+}
+
+TEST_F(CommandLink, AnswerStatingAnotherAddressNeverMatches) {
+    a.fault = FakeDevice::Fault::OtherAddress;
+    a.statedAddress = 0x0A000063;
+    QSignalSpy relayed(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
+    const int32_t head = queueState(a);
+    ticks(102);
+    EXPECT_EQ(a.timesReceived(head), 101);
+    EXPECT_EQ(relayed.count(), 1);
+}
+
+TEST_F(CommandLink, NoticesAndLateDuplicatesChangeNothing) {
+    a.fault = FakeDevice::Fault::Hold;
+    const int32_t first = queueState(a);
+    const int32_t second = queueState(a, CONFIG_END);
+    ticks(2);
+    EXPECT_EQ(a.timesReceived(first), 2);
+    a.release();  // two answers to the first command
+    a.sendNotice(wizard::SecondPortConnected);
+    a.sendNotice(wizard::ManageSecondaryEdid);
+    pump();
+    ASSERT_EQ(link()->queuedCommands().size(), 1);
+    EXPECT_EQ(link()->queuedCommands().front().seqId, second);
+    EXPECT_EQ(link()->retryCount(), 0);
+
+    a.fault = FakeDevice::Fault::Duplicate;
+    ticks(1);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+    EXPECT_EQ(a.timesReceived(second), 1);
+}
+
+TEST_F(CommandLink, FailedSendsCountTowardsTheGiveUp) {
+    LogCapture log;
+    QSignalSpy relayed(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
+    // No route to it inside this namespace.
+    link()->sendMessageToUpdateState(0x0A636363, CONFIG_START);
+    ticks(3);
+    EXPECT_EQ(link()->retryCount(), 3);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Message Not send error")), 3);
+    ticks(99);
+    EXPECT_EQ(relayed.count(), 1);
+}
+
+TEST_F(CommandLink, StartOverDropsWhatWasQueued) {
+    a.fault = FakeDevice::Fault::Silence;
+    const int32_t before = queueState(a);
+    ticks(1);
+    link()->pubClearP2POnStartover();
+    WizardController::getInst()->resetIPCSocket();
+    pump();
+    const int32_t after = queueState(a);
+    ticks(3);
+    EXPECT_EQ(a.timesReceived(before), 1);
+    EXPECT_EQ(a.timesReceived(after), 3);
+}
+
+TEST_F(CommandLink, OnlyTheLatestLinkIsRelayed) {
+    QSignalSpy relayed(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
+    WizardController::getInst()->resetIPCSocket();
+    QPointer<IPCHandler> earlier = link();
+    WizardController::getInst()->resetIPCSocket();
+    ASSERT_TRUE(earlier);  // deleted later
+    emit earlier->KYBNotResponding(1);
+    emit link()->KYBNotResponding(2);
+    ASSERT_EQ(relayed.count(), 1);
+    EXPECT_EQ(relayed[0][0].toInt(), 2);
+    pump();
+    EXPECT_FALSE(earlier);
+}
+
+// The window answers the give-up with a start-over, which replaces the
+// link from inside the link's own tick.
+TEST_F(CommandLink, StartOverFromTheGiveUpItself) {
+    a.fault = FakeDevice::Fault::Silence;
+    QPointer<IPCHandler> old = link();
+    bool newListening = false;
+    const auto c = QObject::connect(WizardController::getInst(), &WizardController::notifyKYBNotResponding, [&] {
+        WizardController::getInst()->getHandler()->pubClearP2POnStartover();
+        WizardController::getInst()->resetIPCSocket();
+        newListening = link()->isListening();
+    });
+    queueState(a);
+    ticks(102);
+    QObject::disconnect(c);
+    EXPECT_TRUE(newListening);
+    EXPECT_NE(link(), old.data());
+    pump();
+    EXPECT_FALSE(old);
+    // The new link works.
+    a.fault = FakeDevice::Fault::None;
+    queueState(a);
+    ticks(1);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+}
+
+TEST_F(CommandLink, CloseFlushBehindASilentHead) {
+    a.fault = FakeDevice::Fault::Silence;
+    const int32_t head = queueState(a);
+    const int32_t next = queueState(b);
+    const int32_t last = queueState(b, CONFIG_END);
+    link()->clearIPCQueue();
+    EXPECT_EQ(link()->tickInterval(), IPCHandler::kFlushInterval);
+    ticks(1, 1000ms);
+    for (const auto& [device, seq] : {std::pair{&a, head}, {&b, next}, {&b, last}}) {
+        EXPECT_GE(device->timesReceived(seq), 1);
+        EXPECT_LE(device->timesReceived(seq), 20);
+    }
+    // Answers still pop the head.
+    a.fault = FakeDevice::Fault::None;
+    ticks(1, 100ms);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+}
+
+}  // namespace

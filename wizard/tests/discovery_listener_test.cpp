@@ -1,0 +1,114 @@
+// The discovery listener with its real receiver thread and sockets,
+// announcements sent to it over loopback by fake devices.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "common/kyb_announcement.h"
+#include "common/kyb_ip_address.h"
+#include "log_test_support.h"
+#include "multicast_message_controller.h"
+#include "wizard_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using wizardtest::deviceRecord;
+using wizardtest::FakeDevice;
+
+class DiscoveryListener : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(wizardtest::inPrivateNetworkNamespace()) << "fixed ports: only in a namespace of our own";
+        wizardtest::testTimers();
+        ASSERT_TRUE(device.ready());
+    }
+
+    // Announces until the controller hands the device on (the receiver
+    // binds on its own thread, so the first ones may come too early).
+    bool heard(const QByteArray& datagram, QSignalSpy& spy) {
+        const auto before = spy.count();
+        for (int i = 0; i < 50 && spy.count() == before; ++i) {
+            device.announce(datagram);
+            spy.wait(100);
+        }
+        return spy.count() > before;
+    }
+
+    FakeDevice device{"127.0.0.2"};
+};
+
+TEST_F(DiscoveryListener, AnnouncementsBecomeDeviceRecords) {
+    multicast::MulticastMessageController c;
+    QSignalSpy devices(&c, &multicast::MulticastMessageController::notifyKYBInfoChanged);
+    QSignalSpy reports(&c, &multicast::MulticastMessageController::signalToSendHBData);
+    auto r = deviceRecord(0x7F000002, "0123456789abcdef0123456789abcdef", "lobby-pc", 3, 3);
+    r.currentState = 6;
+    r.edidList = {"PANEL-1", "PANEL-2"};
+    ASSERT_TRUE(heard(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails, r), devices));
+    const KYBData k = devices.last()[0].value<KYBData>();
+    EXPECT_EQ(k.ip, 0x7F000002u);
+    EXPECT_EQ(k.key, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(k.systemName, "lobby-pc");
+    EXPECT_EQ(k.ports, 3u);
+    EXPECT_EQ(k.displayMode, 3u);
+    EXPECT_EQ(k.currentState, 6u);
+    EXPECT_EQ(k.edidList, (QList<QByteArray>{"PANEL-1", "PANEL-2"}));
+
+    PairedInfoStruct s;
+    s.ipAddress = 0x7F000002;
+    ASSERT_TRUE(heard(multicast::buildHeartbeatAnnouncement(s), reports));
+    EXPECT_EQ(reports.last()[0].value<PairedInfoStruct>().ipAddress, 0x7F000002u);
+}
+
+TEST_F(DiscoveryListener, RebuiltListenerKeepsListening) {
+    multicast::MulticastMessageController c;
+    QSignalSpy devices(&c, &multicast::MulticastMessageController::notifyKYBInfoChanged);
+    const QByteArray a = multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message,
+                                                            deviceRecord(0x7F000002, "k", ""));
+    const auto pausesBefore = wizardtest::testTimers().pauses.size();
+    for (int round = 0; round < 3; ++round) {
+        c.UpdateSocket();
+        ASSERT_TRUE(heard(a, devices)) << "round " << round;
+    }
+    const auto& pauses = wizardtest::testTimers().pauses;
+    ASSERT_EQ(pauses.size(), pausesBefore + 3);
+    EXPECT_EQ(pauses.back(), 500ms);
+}
+
+TEST_F(DiscoveryListener, AtMost64DevicesPerRound) {
+    multicast::ReceiverOptions deaf;
+    deaf.listen = false;
+    multicast::MulticastMessageController c(deaf);
+    QSignalSpy devices(&c, &multicast::MulticastMessageController::notifyKYBInfoChanged);
+    LogCapture log;
+    for (int i = 0; i < 70; ++i)
+        c.onKYBInfoRecived(deviceRecord(0x0A000001 + i, QByteArray::number(i).constData(), "n"));
+    EXPECT_EQ(devices.count(), 64);
+    EXPECT_TRUE(log.has("Device list full, announcement of [10.0.0.65] dropped"));
+    c.onKYBInfoRecived(deviceRecord(0x0A000001, "0", "n"));  // known this round
+    EXPECT_EQ(devices.count(), 65);
+    c.onKYBInfoRecived(deviceRecord(0, "new", "n"));  // no address
+    EXPECT_EQ(devices.count(), 65);
+    c.UpdateSocket();
+    c.onKYBInfoRecived(deviceRecord(0x0A000050, "69", "n"));
+    EXPECT_EQ(devices.count(), 66);
+}
+
+TEST(OwnRecord, AddressAndKeyOfTheWizardHost) {
+    playerfailover::KYBIPAddress::setDefaultInterfaceSource([] {
+        playerfailover::NetInterface e;
+        e.name = "enp1s0";
+        e.type = QNetworkInterface::Ethernet;
+        e.flags = QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::CanMulticast;
+        e.ipv4 = {QHostAddress("10.200.0.9")};
+        return QList<playerfailover::NetInterface>{e};
+    });
+    playerfailover::KYBEDIDInfo own;
+    playerfailover::KYBIPAddress::setDefaultInterfaceSource({});
+    EXPECT_EQ(own.record().ip, 0x0AC80009u);
+    EXPECT_EQ(QByteArray(own.record().key).size(), 32);
+    EXPECT_TRUE(own.record().edidList.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The wizard on a bridge with three small devices in namespaces of their
+// own: real multicast on both groups into the discovery table, and
+// commands over the bridge popped by each device's answer.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <functional>
+
+#include "IPCHandler.h"
+#include "KYBDiscoveryModel.h"
+#include "emu/profiles.h"
+#include "multicast_message_controller.h"
+#include "test_network.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the event loop until done() holds, for at most `patience`.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds patience) {
+    QDeadlineTimer until(patience);
+    while (!done()) {
+        if (until.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class BridgedFakeDevices : public testing::TestWithParam<const char*> {};
+
+TEST_P(BridgedFakeDevices, DiscoveredAndCommanded) {
+    QStringList mode{"fake"};
+    if (QByteArray(GetParam()) == "v6only") mode << "v6only";
+    wizardnet::TestNetwork net;
+    ASSERT_TRUE(net.ready()) << "runs only in a network namespace of its own";
+    std::vector<emu::Board> boards;
+    for (int i = 1; i <= 3; ++i) {
+        boards.push_back(emu::createTemporaryBoard("failover"));
+        const std::string error = net.addDevice(i, boards.back(), "lobby-" + std::to_string(i), mode);
+        ASSERT_EQ(error, "") << "device " << i;
+    }
+
+    multicast::MulticastMessageController listener;
+    KYBDiscoveryModel model(0, 4);
+    QObject::connect(&listener, &multicast::MulticastMessageController::notifyKYBInfoChanged, &model,
+                     &KYBDiscoveryModel::updateKybInfo, Qt::DirectConnection);
+    ASSERT_TRUE(eventually([&] { return model.rowCount() == 3; }, 20s)) << model.rowCount() << " devices heard";
+    // Rows in the order heard; each as its board stands.
+    for (int row = 0; row < 3; ++row) {
+        const KYBData& r = model.rows()[row];
+        const int index = int(r.ip - wizardnet::deviceAddress(0));
+        ASSERT_GE(index, 1);
+        ASSERT_LE(index, 3);
+        EXPECT_EQ(r.key, wizardnet::keyOf(boards[index - 1]));
+        EXPECT_EQ(model.data(model.index(row, 1)).toString(),
+                  QStringLiteral("KYB-%1: lobby-%2 (10.201.0.%3)").arg(QChar(u'A' + row)).arg(index).arg(10 + index));
+    }
+
+    IPCHandler link;
+    for (int i = 1; i <= 3; ++i) link.sendMessageToUpdateState(int(wizardnet::deviceAddress(i)), CONFIG_START);
+    ASSERT_TRUE(eventually([&] { return link.queuedCommands().isEmpty(); }, 10s));
+    EXPECT_EQ(link.retryCount(), 0);
+    net.stopAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, BridgedFakeDevices, testing::Values("both", "v6only"));
+
+}  // namespace
