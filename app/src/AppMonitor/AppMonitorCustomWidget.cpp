@@ -262,6 +262,8 @@ void AppMonitorCustomWidget::decideEmptyState() {
 }
 
 void AppMonitorCustomWidget::calculateDialogPosition() {
+    // The form's size is a least one: the notice keeps its whole text.
+    emptyPanel_->resize(emptyPanel_->size().expandedTo(emptyPanel_->sizeHint()));
     const int x = (width() - 1) / 2 - emptyPanel_->width() / 2;
     const int y = (height() - 1) / 2 - emptyPanel_->height() / 2;
     emptyPanel_->move(x, y);

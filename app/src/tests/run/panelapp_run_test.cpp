@@ -148,9 +148,18 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     const QStringList shown = lines[0].section('\t', 3, 3).split(',');
     QStringList names;
     for (const QString& l : lines) names << l.section('\t', 0, 0);
-    EXPECT_EQ(names, (shown + QStringList{"diagnostic", "exit"}));
-    for (const QString& name : shown + QStringList{"diagnostic"})
+    // The application monitor page is taken again with its status legend open.
+    QStringList pictures;
+    for (const QString& key : shown) {
+        pictures << key;
+        if (key == "appmonitor") pictures << "appmonitor-legend";
+    }
+    EXPECT_EQ(names, (pictures + QStringList{"diagnostic", "exit"}));
+    for (const QString& name : pictures + QStringList{"diagnostic"})
         EXPECT_EQ(QImage(shots + "/" + name + ".png").size(), QSize(1280, 720)) << name.toStdString();
+    if (shown.contains("appmonitor")) {
+        EXPECT_NE(QImage(shots + "/appmonitor-legend.png"), QImage(shots + "/appmonitor.png"));
+    }
 
     // The entries follow the capability file and the board API's answers.
     const QString flags = readAll(apps + "/Dependency.settings.xml");

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -64,6 +65,7 @@ TEST_F(AppPageTest, EmptyListShowsTheCentredPanelWhoseAddOpensTheChooser) {
     ASSERT_TRUE(panel->isVisible());
     EXPECT_FALSE(child("titleButtonWidget")->isVisible());
     EXPECT_FALSE(page_->header()->isSelect());
+    EXPECT_GE(panel->width(), panel->findChild<QLabel*>("label")->sizeHint().width());  // the whole notice
     EXPECT_EQ(panel->pos(), QPoint((page_->width() - 1) / 2 - panel->width() / 2,
                                    (page_->height() - 1) / 2 - panel->height() / 2));
     page_->resize(1000, 500);
