@@ -12,6 +12,7 @@
 #include "AppMonitorTableHeader.h"
 #include "TeskToolTip.h"
 #include "XMLReadWriteController.h"
+#include "remoteservermonitorcustomwidget.h"
 #include "common/program_directory.h"
 #include "ui_AppEmptyDialog.h"
 #include "ui_AppMonitorCustomWidget.h"
@@ -120,20 +121,7 @@ void AppMonitorCustomWidget::makeTabWidgetConnection() {
         if (index == 0) decideEmptyState();
         else if (index == 1 && emptyPanel_->isVisible()) emptyPanel_->hide();
     });
-    if (!appmonitorpage::serverTabSupported()) {
-        ui_->tabWidget->removeTab(1);
-        return;
-    }
-    if (QWidget* serverTab = appmonitorpage::makeServerTab()) {
-        // The remote server monitor takes the place the form keeps for it.
-        QWidget* placeholder = ui_->remotemonitor_tab;
-        const QString title = ui_->tabWidget->tabText(1);
-        serverTab->setObjectName(QStringLiteral("remotemonitor_tab"));
-        ui_->tabWidget->removeTab(1);
-        ui_->tabWidget->insertTab(1, serverTab, title);
-        ui_->remotemonitor_tab = serverTab;
-        delete placeholder;
-    }
+    if (!ui_->remotemonitor_tab->GetRemoteServerMonitorSupport()) ui_->tabWidget->removeTab(1);
 }
 
 void AppMonitorCustomWidget::makeAppMonitorTableConnection() {

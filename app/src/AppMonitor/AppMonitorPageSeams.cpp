@@ -3,8 +3,6 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 
-#include "XMLReadWriteController.h"
-
 namespace appmonitorpage {
 namespace {
 
@@ -16,11 +14,6 @@ OpenFileName& chooser() {
 OpenUrl& opener() {
     static OpenUrl f;
     return f;
-}
-
-ServerTab& serverTab() {
-    static ServerTab tab;
-    return tab;
 }
 
 }  // namespace
@@ -37,14 +30,5 @@ bool openUrl(const QUrl& url) {
     if (opener()) return opener()(url);
     return QDesktopServices::openUrl(url);
 }
-
-void setServerTab(ServerTab tab) { serverTab() = std::move(tab); }
-
-bool serverTabSupported() {
-    if (serverTab().supported) return serverTab().supported();
-    return data::XMLReadWriteController::Inst()->getIsServerMonitorSupport() != 0;
-}
-
-QWidget* makeServerTab() { return serverTab().make ? serverTab().make() : nullptr; }
 
 }  // namespace appmonitorpage

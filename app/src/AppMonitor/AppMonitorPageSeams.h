@@ -24,16 +24,4 @@ void setOpenUrl(OpenUrl opener);
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 bool openUrl(const QUrl& url);
 
-// The page's second tab, the remote server monitor: whether the board
-// supports it, and the widget that shows it (made once, without parent).
-struct ServerTab {
-    std::function<bool()> supported;
-    std::function<QWidget*()> make;
-};
-// Empty members bring back the defaults.
-void setServerTab(ServerTab tab);
-bool serverTabSupported();
-// Null when no server tab is built into the program.
-QWidget* makeServerTab();
-
 }  // namespace appmonitorpage

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QTabWidget>
 #include <QTableView>
 
 #include "AppMonitorCustomWidget.h"
@@ -44,6 +45,11 @@ void registerAppMonitorShots() {
                                            header->height() / 2);
                            QHelpEvent tip(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
                            QApplication::sendEvent(header->viewport(), &tip);
+                       }},
+                      {"servers", [](ShotContext& c) {
+                           AppMonitorCustomWidget* p = page(c);
+                           auto* tabs = p ? p->findChild<QTabWidget*>("tabWidget") : nullptr;
+                           if (tabs && tabs->count() > 1) tabs->setCurrentIndex(1);
                        }}}});
 }
 

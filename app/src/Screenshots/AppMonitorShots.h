@@ -4,7 +4,8 @@
 namespace shots {
 
 // Once, before the walk starts: the page is taken once its table holds the
-// stored list, and again with its status legend open ("appmonitor-legend").
+// stored list, again with its status legend open ("appmonitor-legend") and
+// with its remote server monitor tab ("appmonitor-servers").
 void registerAppMonitorShots();
 
 }  // namespace shots

@@ -198,24 +198,26 @@ int main(int argc, char** argv) {
                      tabs->tabText(1) == "Remote Server Monitor",
                  "two tabs");
         c.expect(tabs->tabBar()->isVisible(), "tab bar shown");
-        auto* label = page->findChild<QLabel*>("label");
+        // The server tab has widgets of the same names: look in the application tab.
+        QWidget* appTab = page->findChild<QWidget*>("appmonitor_tab");
+        auto* label = appTab->findChild<QLabel*>("label");
         c.visibleText(label, "All Applications", label->text());
-        auto* viewLogs = page->findChild<TeskTextIconButton*>("viewLogs");
+        auto* viewLogs = appTab->findChild<TeskTextIconButton*>("viewLogs");
         c.visibleText(viewLogs, "View Logs", viewLogs->text());
         c.showsColour(viewLogs, viewLogs->rect(), QColor("#248DFF"), "View Logs text", 60);
         for (const auto& [name, text] : {std::pair{"btnRemoveApp", "Remove"}, std::pair{"btnAddApp", "Add"},
                                          std::pair{"btnMonitorAll", "Start Monitoring All"}}) {
-            auto* b = page->findChild<TeskButton*>(name);
+            auto* b = appTab->findChild<TeskButton*>(name);
             c.visibleText(b, text, b->text());
         }
-        auto* add = page->findChild<TeskButton*>("btnAddApp");
+        auto* add = appTab->findChild<TeskButton*>("btnAddApp");
         c.colourAt(add, QPoint(8, add->height() / 2), QColor("#006CE1"), "Add button fill");
-        auto* monitorAll = page->findChild<TeskButton*>("btnMonitorAll");
+        auto* monitorAll = appTab->findChild<TeskButton*>("btnMonitorAll");
         c.expect(c.at(monitorAll, QPoint(monitorAll->width() / 2, 3)) != add->palette().color(QPalette::Button) &&
                      c.at(monitorAll, QPoint(monitorAll->width() / 2, 3)) != QColor("#006CE1"),
                  "Monitor All is outlined, not filled");
         c.showsColour(monitorAll, monitorAll->rect(), QColor("#248DFF"), "Monitor All outline and text", 30);
-        auto* remove = page->findChild<TeskButton*>("btnRemoveApp");
+        auto* remove = appTab->findChild<TeskButton*>("btnRemoveApp");
         c.expect(!remove->isEnabled(), "Remove disabled without a selection");
         c.expect(!page->emptyPanel()->isVisible(), "no empty-list panel");
         c.expect(table->isVisible() && !table->isColumnHidden(AppMonitorModel::ColLed), "table with the LED column");

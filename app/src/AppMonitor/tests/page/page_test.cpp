@@ -15,6 +15,7 @@
 #include "TeskButton.h"
 #include "TeskToolTip.h"
 #include "common/program_directory.h"
+#include "remoteservermonitorcustomwidget.h"
 #include "page_test_support.h"
 
 namespace appmonpage_test {
@@ -33,9 +34,11 @@ protected:
         page_.reset();
         PageTest::TearDown();
     }
-    TeskButton* button(const char* name) const { return page_->findChild<TeskButton*>(name); }
+    // The server tab has widgets of the same names: look in the application tab.
+    QWidget* appTab() const { return page_->findChild<QWidget*>("appmonitor_tab"); }
+    TeskButton* button(const char* name) const { return appTab()->findChild<TeskButton*>(name); }
     void press(const char* name) const { emit button(name)->pressed(); }
-    QWidget* child(const char* name) const { return page_->findChild<QWidget*>(name); }
+    QWidget* child(const char* name) const { return appTab()->findChild<QWidget*>(name); }
     void pressHeaderBox() const {
         QTest::mouseClick(page_->header()->viewport(), Qt::LeftButton, {},
                           QPoint(page_->header()->sectionViewportPosition(0) + 30, 10));
@@ -175,18 +178,18 @@ TEST_F(AppPageTest, LegendsOpenFromTheirHeaderIconsUnlessTheLedColumnIsHidden) {
 TEST_F(AppPageTest, ServerTabOnlyWithServerMonitorSupport) {
     setCapabilities(true, false);
     build();
-    EXPECT_EQ(page_->findChild<QTabWidget*>("tabWidget")->count(), 1);
+    auto* tabs = page_->findChild<QTabWidget*>("tabWidget");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Application Monitor");
     page_.reset();
 
     setCapabilities(true, true);
-    auto* made = new QWidget;
-    appmonitorpage::setServerTab({nullptr, [made] { return made; }});
     build();
-    auto* tabs = page_->findChild<QTabWidget*>("tabWidget");
+    tabs = page_->findChild<QTabWidget*>("tabWidget");
     ASSERT_EQ(tabs->count(), 2);
-    EXPECT_EQ(tabs->widget(1), made);
+    EXPECT_NE(qobject_cast<RemoteServerMonitorCustomWidget*>(tabs->widget(1)), nullptr);
+    EXPECT_EQ(tabs->widget(1)->objectName(), "remotemonitor_tab");
     EXPECT_EQ(tabs->tabText(1), "Remote Server Monitor");
-    EXPECT_EQ(tabs->tabText(0), "Application Monitor");
 }
 
 TEST_F(AppPageTest, ViewLogsHandsTheChosenLogToTheFileHandler) {

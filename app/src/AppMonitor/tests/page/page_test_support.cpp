@@ -38,7 +38,6 @@ void PageTest::SetUp() {
 void PageTest::TearDown() {
     appmonitorpage::setOpenFileName({});
     appmonitorpage::setOpenUrl({});
-    appmonitorpage::setServerTab({});
     store({});
     WatcherTest::TearDown();
 }
