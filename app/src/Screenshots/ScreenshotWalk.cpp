@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "AppMonitorShots.h"
 #include "MainWindow.h"
 #include "PageWidget.h"
 #include "SidebarItem.h"
@@ -78,6 +79,7 @@ QStringList ScreenshotWalk::shownEntries() const {
 
 void ScreenshotWalk::start(MainWindow* window) {
     registerProgramPages();
+    registerAppMonitorShots();
     context_.window = window;
     context_.pages = window->pageStack();
     tasks_.push_back([this] {

@@ -147,15 +147,23 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     ASSERT_GE(lines.size(), 3) << out.toStdString();
     const QStringList shown = lines[0].section('\t', 3, 3).split(',');
     QStringList names;
-    for (const QString& l : lines) {
-        const QString name = l.section('\t', 0, 0);
-        // A page's further views ("hwinfo-fan") follow its own picture.
-        if (shown.contains(name.section('-', 0, 0)) && name.contains('-')) continue;
-        names << name;
+    for (const QString& l : lines) names << l.section('\t', 0, 0);
+    // The application monitor page is taken again with its status legend open
+    // and with its server tab, the hardware information page with its fan
+    // and voltage tabs.
+    QStringList pictures;
+    for (const QString& key : shown) {
+        pictures << key;
+        if (key == "appmonitor") pictures << "appmonitor-legend" << "appmonitor-servers";
+        if (key == "hwinfo") pictures << "hwinfo-fan" << "hwinfo-voltage";
     }
-    EXPECT_EQ(names, (shown + QStringList{"diagnostic", "exit"}));
-    for (const QString& name : shown + QStringList{"diagnostic"})
+    EXPECT_EQ(names, (pictures + QStringList{"diagnostic", "diagnostic-edid", "exit"}));
+    for (const QString& name : pictures + QStringList{"diagnostic", "diagnostic-edid"})
         EXPECT_EQ(QImage(shots + "/" + name + ".png").size(), QSize(1280, 720)) << name.toStdString();
+    if (shown.contains("appmonitor")) {
+        EXPECT_NE(QImage(shots + "/appmonitor-legend.png"), QImage(shots + "/appmonitor.png"));
+        EXPECT_NE(QImage(shots + "/appmonitor-servers.png"), QImage(shots + "/appmonitor-legend.png"));
+    }
 
     // The entries follow the capability file and the board API's answers.
     const QString flags = readAll(apps + "/Dependency.settings.xml");
@@ -172,6 +180,10 @@ TEST(PanelappEndToEnd, AsInTheRun) {
         }
     }
     EXPECT_TRUE(noBoardPages || log.contains("Board product kind 2")) << log.toStdString();
+    // The diagnostic page's EDID command went through the service to the
+    // display on port 1 before its picture.
+    EXPECT_TRUE(log.contains("Product Name    : EMU DISPLAY 1")) << log.toStdString();
+    EXPECT_TRUE(log.contains("errorStr =No Error"));
 
     // Exit by the tray: the watchdog-off command is the log's last line.
     const QStringList logLines = log.split('\n', Qt::SkipEmptyParts);
