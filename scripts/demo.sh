@@ -66,3 +66,4 @@ echo
 echo "== guardservice on the Kyb mini PC failover board ($gs_board)"
 "$build/emu/boardemu-nsrun" "$(dirname "$0")/guardservice-demo.sh" "$build" "$gs_board" "$(dirname "$0")/.."
 echo "  strict-mode violations: $("$emu" violations "$gs_board" >/dev/null && echo none || echo see "$gs_board/.emu/violations")"
+"$(dirname "$0")/panelapp-demo.sh" "$build"

@@ -70,6 +70,30 @@ TEST_F(LogWriter, NewFilesAreOpenToEveryoneAndNamedByTheMoment) {
     EXPECT_EQ(contents(fileAt(kStartNs)).find("lost"), std::string::npos);
 }
 
+// A program's start: its file, and every Qt message of the process in it.
+TEST_F(LogWriter, InitLoggingOpensTheProgramsFileAndTakesTheMessages) {
+    ASSERT_TRUE(logger::initLogging("unit"));
+    qInfo("through the handler");
+    qInstallMessageHandler(nullptr);
+    EXPECT_NE(contents(fileAt(kStartNs)).find("through the handler\n"), std::string::npos);
+}
+
+TEST_F(LogWriter, TheServiceMakesTheFolderOpenAndSticky) {
+    board().remove(logger::logFolder().toStdString());
+    ASSERT_TRUE(logger::makeLogFolder());
+    struct stat st {};
+    ASSERT_EQ(::stat((board().root() + logger::logFolder().toStdString()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 01777u);
+    EXPECT_TRUE(logger::makeLogFolder());  // already there
+}
+
+TEST_F(LogWriter, InitLoggingWithoutTheFolderLeavesQtsOutput) {
+    board().remove(logger::logFolder().toStdString());
+    EXPECT_FALSE(logger::initLogging("unit"));
+    const QtMessageHandler current = qInstallMessageHandler(nullptr);
+    EXPECT_NE(current, &logger::myMessageHandler);
+}
+
 TEST_F(LogWriter, TheLinePassingOneMebibyteEndsTheFile) {
     ASSERT_TRUE(logger::initLogFileName("unit"));
     const std::string first = fileAt(kStartNs);

@@ -6,7 +6,6 @@
 
 #include "WDTMain.h"
 #include "common/logger.h"
-#include "service_log.h"
 #include "unix_signals.h"
 
 WDTService::WDTService(int argc, char** argv, const QString& name) : QtService<QCoreApplication>(argc, argv, name) {}
@@ -20,7 +19,8 @@ void WDTService::start() {
         src::WDTMain::getInst()->pubDisableWDT();
         QCoreApplication::quit();
     });
-    logger::initLogging(QStringLiteral("guardservice"));
+    // The log folder is the service's to make; the desktop programs log there too.
+    if (logger::makeLogFolder()) logger::initLogging(QStringLiteral("guardservice"));
     main_ = src::WDTMain::getInst();
     // Not this board, or not its watchdog: a quiet end, nothing to undo.
     if (!main_->getDriverAvailability() || !main_->getPlatformCapability()) std::exit(0);

@@ -28,6 +28,11 @@ std::optional<QByteArray> ServiceEnd::receive() {
     return socket_.receiveDatagram().data();
 }
 
+std::optional<QByteArray> ServiceEnd::receiveNow() {
+    if (!socket_.hasPendingDatagrams()) return std::nullopt;
+    return socket_.receiveDatagram().data();
+}
+
 bool ServiceEnd::send(const QByteArray& datagram, quint16 toPort) {
     return socket_.writeDatagram(datagram, QHostAddress::LocalHost, toPort) == datagram.size();
 }

@@ -25,6 +25,8 @@ public:
     quint16 port() const { return socket_.localPort(); }
     // The next datagram, running the event loop meanwhile (2 s at most).
     std::optional<QByteArray> receive();
+    // A datagram already waiting, if any (loopback sends arrive at once).
+    std::optional<QByteArray> receiveNow();
     bool send(const QByteArray& datagram, quint16 toPort);
 
 private:

@@ -61,8 +61,7 @@ FailoverTopRightWidget::FailoverTopRightWidget(QWidget* parent, servicemanager* 
     connect(ui_->btnInfo, &ClickableLabel::showToolTip, this, &FailoverTopRightWidget::onInfoHovered);
     connect(ui_->btnSwitch, &QCheckBox::stateChanged, this, &FailoverTopRightWidget::onSwitchStateChanged);
     connect(ui_->btnDiagnostic, &QPushButton::pressed, this, &FailoverTopRightWidget::notifyDiagnosticPressed);
-    connect(link ? link : servicemanager::getInst(), &servicemanager::notifyUpdateKYBState, this,
-            &FailoverTopRightWidget::onUpdateKYBState);
+    if (link) connect(link, &servicemanager::notifyUpdateKYBState, this, &FailoverTopRightWidget::onUpdateKYBState);
 }
 
 FailoverTopRightWidget::~FailoverTopRightWidget() { delete ui_; }

@@ -29,7 +29,7 @@ public:
 class FailoverTopRightWidget : public QWidget {
     Q_OBJECT
 public:
-    // Follows the state notices of `link` (null: the program's link).
+    // Follows the state notices of `link` (null: none).
     explicit FailoverTopRightWidget(QWidget* parent = nullptr, servicemanager* link = nullptr);
     ~FailoverTopRightWidget() override;
 

@@ -28,6 +28,17 @@ bool initLogFileName(const QString& application);
 // (by modification time; symbolic links are left alone).
 void deleteOldLogs();
 
+// Makes the log folder (and any missing folder above it) and opens it to
+// every user, sticky: every program may add files, none may remove or
+// replace another's. The service does this; the desktop programs log into
+// the folder it made. False when there is no folder.
+bool makeLogFolder();
+
+// A program's start of its log: trims the folder, opens the program's file
+// and installs the message handler. False when no file could be opened;
+// messages then go to Qt's default output.
+bool initLogging(const QString& programName);
+
 // Closes the current file; later messages are dropped.
 void finishLogging();
 

@@ -1,5 +1,3 @@
-#include "service_log.h"
-
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -23,15 +21,18 @@ bool makeFolders(const std::string& path) {
 
 }  // namespace
 
-bool initLogging(const QString& name) {
+bool makeLogFolder() {
     const std::string folder = logFolder().toStdString();
     if (!makeFolders(folder)) return false;
-    // The folder alone, sticky: every user may add files, none may remove
-    // or replace another's. The files themselves are made 0666 by the writer.
+    // The folder alone, sticky; the files themselves are made 0666 by the writer.
     struct stat st {};
     if (platform::host().lstat(folder, &st) == 0 && S_ISDIR(st.st_mode)) platform::host().chmod(folder, 01777);
+    return true;
+}
+
+bool initLogging(const QString& programName) {
     deleteOldLogs();
-    initLogFileName(name);
+    if (!initLogFileName(programName)) return false;
     qInstallMessageHandler(myMessageHandler);
     return true;
 }

@@ -1,0 +1,112 @@
+// The stack of the application's eleven pages: every page is built once,
+// in its frame, when the stack is made; one is shown at a time.
+#pragma once
+
+#include <memory>
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include "PageFactory.h"
+
+class PageWidget;
+class QStackedWidget;
+class QVBoxLayout;
+class TeskToolTip;
+class QBoxLayout;
+class Ui_DiagnosticTopLeftWidget;
+class servicemanager;
+
+class Ui_StackedPageWidget {
+public:
+    QVBoxLayout* verticalLayout;
+    QStackedWidget* stackedWidget;
+    PageWidget* hwinfoPage;
+    PageWidget* diagnosticPage;
+    PageWidget* fancontrolPage;
+    PageWidget* gpiocontrolPage;
+    PageWidget* usbswitchPage;
+    PageWidget* i2ccontrolPage;
+    PageWidget* buzzerPage;
+    PageWidget* appmonitorPage;
+    PageWidget* watchdogPage;
+    PageWidget* failoverPage;
+    PageWidget* pwschdulePage;
+    void setupUi(QWidget* StackedPageWidget);
+};
+
+class StackedPageWidget : public QWidget {
+    Q_OBJECT
+public:
+    // Widgets come from `factory` (null: the program's own); the failover
+    // setting goes to the service through `link` (null: the process's).
+    explicit StackedPageWidget(QWidget* parent = nullptr, const PageFactory* factory = nullptr,
+                               servicemanager* link = nullptr);
+    ~StackedPageWidget() override;
+
+    QStackedWidget* stackedWidget() const;
+    PageWidget* page(const QString& name) const;
+    // The content widget a builder placed on a page (the failover page's
+    // diagram, the GPIO page's widget, ...).
+    QWidget* content(const QString& pageName) const;
+    QWidget* failoverHead() const { return failoverHead_; }
+    TeskToolTip* indicatorTip() const { return indicatorTip_; }
+    TeskToolTip* ledTip() const { return ledTip_; }
+
+    void GenereateHwInfoPage();
+    void GenereateDiagnosticPage();
+    void GenereateFanControlPage();
+    void GenereateGpioControlPage();
+    void GenereateUsbSwitchPage();
+    void GenereateI2cControlPage();
+    void GenereateBuzzerPage();
+    void GenereateAppMonitorPage();
+    void GenereateWatchdogPage();
+    void GenereateFailoverPage();
+    void GenereatePwrSchedulePage();
+    void indicatorDialogCustomUiInit(TeskToolTip* tip);
+    void ledIndicatorDialogCustomUiInit(TeskToolTip* tip);
+
+signals:
+    void notifyDiagnosticPageRefresh();
+    void notifyPlayerFailoverSettingChange(int value);
+    void notifyViewLog();
+    void notifyWdtEanbleChange(int enabled, int timeout);
+
+public slots:
+    void setCurrenPageWidget(QString name);
+    void onDiagnosticBtnPressed();
+    void onDiagnosticBackLabelClicked();
+    void onSysTrayViewLogPressed();
+    void onWdtEanbleChange(int enabled, int timeout);
+    void onPlayerFailoverChanged(int value);
+
+private slots:
+    // The failover page's wiring.
+    void onFailoverSwitchChanged(int state);
+    void onFailoverSwitchPressed(int state);
+    void onFailoverDisableRejected();
+    void onFailoverDisableAccepted();
+    void onFailoverIndicator(const QPoint& global);
+    void onFailoverLedTip();
+
+private:
+    // The common steps: head line, content made by the factory in a new
+    // vertical layout (zero spacing and margins when `tight`).
+    QWidget* fillPage(PageWidget* page, const QString& headLine, const QString& className, bool tight);
+    // Stores, writes and sends the failover setting.
+    void commitFailover(int value);
+
+    Ui_StackedPageWidget* ui_;
+    Ui_DiagnosticTopLeftWidget* diagnosticBack_;
+    std::unique_ptr<PageFactory> ownFactory_;  // the program's widgets on a link of the caller's
+    const PageFactory* factory_;
+    servicemanager* link_;
+    QPointer<QWidget> gpioContent_;
+    QPointer<QWidget> failoverContent_;
+    QPointer<QWidget> failoverHead_;
+    QPointer<QWidget> diagnosticContent_;
+    TeskToolTip* indicatorTip_ = nullptr;
+    TeskToolTip* ledTip_ = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "BuzzerCustomWidget.h"
+
+BuzzerCustomWidget::BuzzerCustomWidget(QWidget* parent) : QWidget(parent) { setObjectName("BuzzerCustomWidget"); }

@@ -1,0 +1,7 @@
+#include "DiagnosticCustomWidget.h"
+
+DiagnosticCustomWidget::DiagnosticCustomWidget(QWidget* parent) : QWidget(parent) {
+    setObjectName("DiagnosticCustomWidget");
+}
+
+void DiagnosticCustomWidget::onPageRefresh() { emit notifyGetDisplayHDMIProperties(); }

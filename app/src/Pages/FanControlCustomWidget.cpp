@@ -1,0 +1,3 @@
+#include "FanControlCustomWidget.h"
+
+FanControlCustomWidget::FanControlCustomWidget(QWidget* parent) : QWidget(parent) { setObjectName("FanControlCustomWidget"); }

@@ -1,0 +1,3 @@
+#include "HwInfoCustomWidget.h"
+
+HwInfoCustomWidget::HwInfoCustomWidget(QWidget* parent) : QWidget(parent) { setObjectName("HwInfoCustomWidget"); }

@@ -1,0 +1,3 @@
+#include "PwrSchCustomWidget.h"
+
+PwrSchCustomWidget::PwrSchCustomWidget(QWidget* parent) : QWidget(parent) { setObjectName("PwrSchCustomWidget"); }

@@ -1,0 +1,3 @@
+#include "UsbSwitchCustomWidget.h"
+
+UsbSwitchCustomWidget::UsbSwitchCustomWidget(QWidget* parent) : QWidget(parent) { setObjectName("UsbSwitchCustomWidget"); }

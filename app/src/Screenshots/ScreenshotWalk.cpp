@@ -1,0 +1,229 @@
+#include "ScreenshotWalk.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "MainWindow.h"
+#include "PageWidget.h"
+#include "SidebarItem.h"
+#include "SidebarWidget.h"
+#include "StackedPageWidget.h"
+#include "SystemTrayWidget.h"
+
+namespace shots {
+
+namespace {
+constexpr int kSettleMs = 300;  // the X server has drawn what was asked
+constexpr int kPollMs = 50;
+constexpr int kBoxPollMs = 100;
+
+QString geometryText(const QRect& r) {
+    return QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+QString keyOf(const QString& objectName) { return objectName.mid(objectName.lastIndexOf(QLatin1Char('_')) + 1); }
+}  // namespace
+
+std::unique_ptr<ScreenshotWalk> ScreenshotWalk::fromArguments(const QStringList& arguments) {
+    const int at = arguments.indexOf("--screenshots");
+    if (at < 0 || at + 1 >= arguments.size()) return nullptr;
+    return std::make_unique<ScreenshotWalk>(arguments.at(at + 1));
+}
+
+ScreenshotWalk::ScreenshotWalk(const QString& directory, QObject* parent)
+    : QObject(parent), boxTimer_(new QTimer(this)) {
+    context_.directory = directory;
+    QDir().mkpath(directory);
+    pagesFile_.setFileName(directory + "/pages.txt");
+    if (!pagesFile_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        qWarning("screenshots: cannot write %s", qPrintable(pagesFile_.fileName()));
+    boxTimer_->setInterval(kBoxPollMs);
+    connect(boxTimer_, &QTimer::timeout, this, &ScreenshotWalk::checkBoxes);
+}
+
+ScreenshotWalk::~ScreenshotWalk() = default;
+
+void ScreenshotWalk::watchBoxes() { boxTimer_->start(); }
+
+// One line per picture: line breaks inside a text are written as \r and \n.
+void ScreenshotWalk::writeLine(const QString& line) {
+    if (!pagesFile_.isOpen()) return;
+    QString text = line;
+    text.replace("\r", "\\r").replace("\n", "\\n");
+    pagesFile_.write((text + "\n").toUtf8());
+    pagesFile_.flush();
+}
+
+QStringList ScreenshotWalk::shownEntries() const {
+    QStringList keys;
+    if (!context_.window || !context_.window->sideBar()) return keys;
+    for (SidebarItem* item : context_.window->sideBar()->items()) {
+        if (item->isHidden() || item->objectName() == QLatin1String("sidebarItem_drawer")) continue;
+        keys << keyOf(item->objectName());
+    }
+    return keys;
+}
+
+void ScreenshotWalk::start(MainWindow* window) {
+    context_.window = window;
+    context_.pages = window->pageStack();
+    tasks_.push_back([this] {
+        context_.window->showApplicationEvent();
+        context_.window->raise();
+        context_.window->activateWindow();
+        return kSettleMs;
+    });
+    const QStringList shown = shownEntries();
+    for (const QString& key : shown) queuePage(key, shown);
+    // The diagnostic page is entered from the failover page, as by its button.
+    tasks_.push_back([this, shown] {
+        if (shown.contains("failover")) context_.window->sideBar()->notifycurrentWidgetChanged("failover");
+        context_.pages->onDiagnosticBtnPressed();
+        return 0;
+    });
+    queueShot("diagnostic", {}, 0);
+    for (const PageShots& extra : registered("diagnostic")) {
+        for (const Variant& v : extra.variants) {
+            tasks_.push_back([this, v] {
+                if (v.show) v.show(context_);
+                return 0;
+            });
+            queueShot("diagnostic-" + v.name, extra.ready, extra.waitMs);
+        }
+    }
+    tasks_.push_back([this] {
+        writeLine("exit\ttray");
+        context_.window->tray()->exitAction()->trigger();
+        return 0;
+    });
+    QTimer::singleShot(0, this, &ScreenshotWalk::runNext);
+}
+
+void ScreenshotWalk::queuePage(const QString& key, const QStringList&) {
+    const QList<PageShots> extras = registered(key);
+    tasks_.push_back([this, key] {
+        context_.window->sideBar()->notifycurrentWidgetChanged(key);
+        return 0;
+    });
+    Ready ready;
+    int waitMs = 0;
+    for (const PageShots& extra : extras) {
+        tasks_.push_back([this, extra] {
+            if (extra.before) extra.before(context_);
+            return 0;
+        });
+        if (extra.ready) {
+            Ready previous = ready;
+            ready = [previous, r = extra.ready](ShotContext& c) { return (!previous || previous(c)) && r(c); };
+            waitMs = std::max(waitMs, extra.waitMs);
+        }
+    }
+    queueShot(key, ready, waitMs);
+    for (const PageShots& extra : extras) {
+        for (const Variant& v : extra.variants) {
+            tasks_.push_back([this, v] {
+                if (v.show) v.show(context_);
+                return 0;
+            });
+            queueShot(key + "-" + v.name, extra.ready, extra.waitMs);
+        }
+    }
+}
+
+void ScreenshotWalk::queueShot(const QString& name, const Ready& ready, int waitMs) {
+    if (ready) {
+        auto deadline = std::make_shared<QDeadlineTimer>();
+        auto started = std::make_shared<bool>(false);
+        tasks_.push_back([this, ready, waitMs, deadline, started, name] {
+            if (!*started) {
+                *started = true;
+                *deadline = QDeadlineTimer(waitMs);
+            }
+            if (ready(context_)) return 0;
+            if (!deadline->hasExpired()) return kAgain;
+            writeLine(name + "\twait timed out after " + QString::number(waitMs) + " ms");
+            return 0;
+        });
+    }
+    tasks_.push_back([] { return kSettleMs; });
+    tasks_.push_back([this, name] {
+        shoot(name);
+        return 0;
+    });
+}
+
+void ScreenshotWalk::runNext() {
+    if (tasks_.empty()) return;
+    const int pause = tasks_.front()();
+    if (pause == kAgain) {
+        QTimer::singleShot(kPollMs, this, &ScreenshotWalk::runNext);
+        return;
+    }
+    tasks_.pop_front();
+    QTimer::singleShot(pause, this, &ScreenshotWalk::runNext);
+}
+
+bool ScreenshotWalk::shoot(const QString& name) {
+    MainWindow* w = context_.window;
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QPixmap pixels = screen ? screen->grabWindow(w->winId()) : QPixmap();
+    const QString file = context_.directory + "/" + name + ".png";
+    const bool saved = !pixels.isNull() && pixels.save(file);
+    QString headLine;
+    if (auto* page = qobject_cast<PageWidget*>(context_.pages->stackedWidget()->currentWidget()))
+        headLine = page->GetHeadWidget()->GetTopLeftWidget()->headLine();
+    writeLine(QStringList{name, headLine, geometryText(w->geometry()), shownEntries().join(","),
+                          saved ? QString() : QStringLiteral("not saved")}
+                  .join("\t")
+                  .trimmed());
+    return saved;
+}
+
+void ScreenshotWalk::checkBoxes() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (!dialog || !dialog->isVisible()) continue;
+        // Saved at the second look, so the X server has drawn it.
+        if (++boxesSeen_[dialog] == 2) saveBox(dialog);
+    }
+}
+
+void ScreenshotWalk::saveBox(QWidget* box) {
+    const QString name = QString("box-%1").arg(++boxes_);
+    QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+    const QPixmap pixels = screen ? screen->grabWindow(box->winId()) : QPixmap();
+    const bool saved = !pixels.isNull() && pixels.save(context_.directory + "/" + name + ".png");
+    QString text;
+    if (auto* message = qobject_cast<QMessageBox*>(box)) text = message->text();
+    writeLine(QStringList{name, box->windowTitle(), geometryText(box->geometry()), text,
+                          saved ? QString() : QStringLiteral("not saved")}
+                  .join("\t")
+                  .trimmed());
+    QPointer<QWidget> guard(box);
+    // Answered from the event loop, not inside this poll.
+    QTimer::singleShot(0, this, [this, guard, box] {
+        boxesSeen_.remove(box);
+        if (!guard) return;
+        if (auto* message = qobject_cast<QMessageBox*>(guard.data())) {
+            QAbstractButton* button = message->defaultButton();
+            if (!button && !message->buttons().isEmpty()) button = message->buttons().first();
+            if (button) {
+                button->click();
+                return;
+            }
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(guard.data())) dialog->accept();
+    });
+}
+
+}  // namespace shots

@@ -1,0 +1,148 @@
+// The failover page: its Enable switch, the stored setting and the service
+// kept in step; the two tips.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "FailoverTopRightWidget.h"
+#include "PageWidget.h"
+#include "StackedPageWidget.h"
+#include "TeskSwitch.h"
+#include "TeskToolTip.h"
+#include "shell_test_support.h"
+
+namespace {
+
+using shelltest::Recorder;
+constexpr int kFailoverCommand = 0x30000005;
+
+// The diagram is a recorder; the head is the real one around a TeskSwitch.
+struct FailoverPageTest : ::testing::Test {
+    shelltest::FakeSettings settings;
+    shelltest::SettingsScope scope{&settings};
+    shelltest::RecordingFactory rec;
+    shelltest::Link link;
+    std::unique_ptr<StackedPageWidget> stack;
+
+    void build(int storedValue = 0, int configState = 0) {
+        rec.factory.setMaker("FailoverCustomWidget", [this, storedValue, configState](QWidget* parent) -> QWidget* {
+            auto* r = new Recorder(parent);
+            r->failoverValue = storedValue;
+            r->configState = configState;
+            rec.made["FailoverCustomWidget"] = r;
+            return r;
+        });
+        stack = std::make_unique<StackedPageWidget>(nullptr, &rec.factory, &link.manager);
+    }
+    Recorder* diagram() { return rec["FailoverCustomWidget"]; }
+    FailoverTopRightWidget* head() { return qobject_cast<FailoverTopRightWidget*>(stack->failoverHead()); }
+    TeskSwitch* enable() { return head()->enableSwitch(); }
+    // What reached the service: the values of the failover commands.
+    QList<int> sent() {
+        QList<int> values;
+        for (auto [code, arg] : link.commands())
+            if (code == kFailoverCommand) values << arg;
+        return values;
+    }
+};
+
+TEST_F(FailoverPageTest, StartStateCommitsNothing) {
+    build(1, 1);
+    EXPECT_TRUE(enable()->isChecked());
+    EXPECT_FALSE(enable()->isEnabled());
+    EXPECT_TRUE(settings.writes.empty());
+    EXPECT_TRUE(sent().isEmpty());
+    diagram()->notifybtnSwitchDisable(false);
+    EXPECT_TRUE(enable()->isEnabled());
+}
+
+TEST_F(FailoverPageTest, ServiceNoticeCommitsOnlyAChange) {
+    build(1);
+    stack->onPlayerFailoverChanged(0);
+    stack->onPlayerFailoverChanged(0);
+    EXPECT_FALSE(enable()->isChecked());
+    EXPECT_EQ(settings.failoverSet, std::vector<int>{0});
+    EXPECT_EQ(settings.writes, std::vector<int>{1});
+    EXPECT_EQ(sent(), QList<int>{0});
+}
+
+// The operator's press goes through TeskSwitch's own press handling.
+TEST_F(FailoverPageTest, PressOffThenRefuseTurnsItBackOn) {
+    build(1);
+    diagram()->dialogAnswer = 0;
+    QTest::mousePress(enable(), Qt::LeftButton);
+    EXPECT_TRUE(enable()->isChecked());
+    EXPECT_EQ(diagram()->calls, (QStringList{"ask", "failover view"}));
+    EXPECT_EQ(settings.failoverSet, std::vector<int>{1});
+    EXPECT_EQ(sent(), QList<int>{1});
+}
+
+TEST_F(FailoverPageTest, PressOffThenAcceptCommitsZeroOnce) {
+    build(1);
+    diagram()->dialogAnswer = 1;
+    QTest::mousePress(enable(), Qt::LeftButton);
+    EXPECT_FALSE(enable()->isChecked());
+    EXPECT_EQ(settings.failoverSet, std::vector<int>{0});
+    EXPECT_EQ(settings.writes, std::vector<int>{1});
+    EXPECT_EQ(sent(), QList<int>{0});
+}
+
+TEST_F(FailoverPageTest, PressOnCommitsAtOnceAndOpensTheSetUpView) {
+    build(0);
+    QTest::mousePress(enable(), Qt::LeftButton);
+    EXPECT_TRUE(enable()->isChecked());
+    EXPECT_EQ(diagram()->calls, (QStringList{"self 0", "view 1"}));
+    EXPECT_EQ(settings.failoverSet, std::vector<int>{1});
+    EXPECT_EQ(sent(), QList<int>{1});
+}
+
+TEST_F(FailoverPageTest, DiagramSetsTheSwitchThroughTheSameCommit) {
+    build(0);
+    diagram()->notifyBtnSwitchSetChecked(true);
+    diagram()->notifyBtnSwitchSetChecked(true);
+    EXPECT_EQ(settings.failoverSet, std::vector<int>{1});
+    EXPECT_EQ(sent(), QList<int>{1});
+}
+
+TEST_F(FailoverPageTest, DiagnosticButtonOpensTheDiagnosticPage) {
+    build();
+    stack->setCurrenPageWidget("failoverPage");
+    QTest::mousePress(head()->diagnosticButton(), Qt::LeftButton);
+    EXPECT_EQ(stack->stackedWidget()->currentWidget()->objectName(), "diagnosticPage");
+}
+
+TEST_F(FailoverPageTest, LedTipSitsAboveTheLowerRightCorner) {
+    build();
+    PageWidget* page = stack->page("failoverPage");
+    stack->setCurrenPageWidget("failoverPage");
+    stack->resize(1000, 600);
+    stack->show();
+    ASSERT_EQ(page->size(), QSize(1000, 600));
+    ASSERT_EQ(stack->ledTip()->size(), QSize(240, 137));
+    diagram()->notifyLedToolTip();
+    EXPECT_TRUE(stack->ledTip()->isVisible());
+    EXPECT_EQ(stack->ledTip()->pos(), QPoint(740, 416));
+    stack->ledTip()->move(0, 0);
+    diagram()->notifyLedToolTip();  // still visible: ignored
+    EXPECT_EQ(stack->ledTip()->pos(), QPoint(0, 0));
+}
+
+TEST_F(FailoverPageTest, IndicatorTipCentredUnderThePointOnce) {
+    build();
+    PageWidget* page = stack->page("failoverPage");
+    stack->setCurrenPageWidget("failoverPage");
+    stack->resize(1000, 600);
+    stack->show();
+    const QPoint at = page->mapToGlobal(QPoint(500, 60));
+    head()->notifyIndicatorDialog(at);
+    head()->notifyIndicatorDialog(page->mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(stack->indicatorTip()->isVisible());
+    EXPECT_EQ(stack->indicatorTip()->pos(), QPoint(500 - 336 / 2, 60));
+    EXPECT_EQ(stack->indicatorTip()->title(), "Indicator");
+    EXPECT_EQ(stack->ledTip()->title(), "KYB LED Status Indicator");
+}
+
+}  // namespace

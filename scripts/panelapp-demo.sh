@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs panelapp's screenshot walk on an emulated failover board: boardlinkd
+# and guardservice as root, panelapp as uid 65534 (setpriv) under a virtual
+# X server of 1366 x 728, all inside boardemu-nsrun with a PID namespace of
+# their own (the application watcher sees and signals only these).
+#   scripts/panelapp-demo.sh BUILD
+# It makes the board and then runs itself again inside xvfb-run and
+# boardemu-nsrun.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ $# -lt 2 ]; then
+  emu="$build/emu/boardemu"
+  "$emu" create --replace "$build/demo-panelapp" failover >/dev/null
+  board=$(cd "$build/demo-panelapp" && pwd)
+  shots="$build/panelapp-screenshots"
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  # panelapp runs as another user: it reads the tree and writes its pictures.
+  chmod 755 "$board"
+  chown 65534:65534 "$shots"
+  echo
+  echo "== panelapp's pages on a failover board, as uid 65534 under a virtual X server ($board)"
+  # No X access control: the X server is root's, the program another user's.
+  xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid "$0" "$build" "$board" "$shots"
+  echo "  pictures: $shots"
+  ls "$shots" | grep '\.png$' | paste -sd' ' | fold -s -w 72 | sed 's/^/    /'
+  echo "  what each shows (pages.txt: name, head line, window geometry, sidebar entries shown):"
+  sed 's/^/    /' "$shots/pages.txt"
+  echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
+  exit 0
+fi
+
+board=$2
+shots=$3
+export BOARDEMU_TREE=$board
+apps=$board/usr/lib/Brivanta/apps
+# The programs' folder as an install lays it out, the desktop user's files
+# owned by uid 65534.
+"$build/app/data/panelapp-program-folder" "$board" 65534 65534
+mkdir -p "$apps/logs"
+cp "$source/service/config/KybPlayerFailover.xml" "$apps/"
+install -m 0644 /dev/null "$apps/firewall.sh"
+# Show at start on, watchdog on with a short timeout, failover on.
+echo '<AdvancedSetting AlwaysShow="1" EnableWDT="1" TimeOutValue="30" PlayerFailOverValue="1" ApplicationPath=""/>' \
+  >"$apps/Advanced.settings.xml"
+
+pids=()
+stop_all() { for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done; }
+trap stop_all EXIT
+# libboardlink reads ./config.xml: the board's folder is the working one.
+(cd "$board" && exec "$build/boardlink/boardlinkd" 2>"$board/.emu/boardlinkd.stderr") &
+pids+=($!)
+(cd "$board" && exec "$build/service/guardservice" 2>"$board/.emu/guardservice.stderr") &
+pids+=($!)
+for _ in $(seq 100); do
+  grep -q ' :: End$' "$apps"/logs/*.txt 2>/dev/null && break
+  sleep 0.1
+done
+echo "  guardservice started"
+# The log folder is the service's; panelapp's settings and files are written
+# by the desktop user.
+chmod 1777 "$apps/logs"
+chmod a+rw "$apps/Advanced.settings.xml"
+mkdir -p "$board/tmp/run"
+chown -R 65534:65534 "$board/tmp"
+chmod 700 "$board/tmp/run"
+
+wdt=$board/.emu/state/tavriwdt/state
+wdt_state() {
+  [ -f "$wdt" ] || { echo "never started"; return; }
+  awk '$1 == "running" {r = $2} END {print (r == 1 ? "running" : "stopped")}' "$wdt"
+}
+echo "  the board's watchdog before panelapp: $(wdt_state)"
+
+set +e
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+  env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
+  "$build/app/src/panelapp" --screenshots "$shots" 2>"$board/.emu/panelapp.stderr")
+status=$?
+set -e
+echo "  panelapp exited with status $status"
+log=$(ls "$apps"/logs/panelapp_Log_*.txt 2>/dev/null | tail -n 1 || true)
+if [ -n "$log" ]; then
+  echo "  panelapp's last log lines:"
+  tail -n 3 "$log" | sed -E 's/^.* :: [0-9]+ :: /    /'
+fi
+# panelapp's exit turns the watchdog off through the service.
+for _ in $(seq 50); do
+  [ "$(wdt_state)" = running ] || break
+  sleep 0.1
+done
+echo "  the board's watchdog after panelapp's exit: $(wdt_state)"
+echo "  reboots asked: $(grep -c shutdown "$board/.emu/tools.log" 2>/dev/null || true)"
