@@ -148,9 +148,22 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     const QStringList shown = lines[0].section('\t', 3, 3).split(',');
     QStringList names;
     for (const QString& l : lines) names << l.section('\t', 0, 0);
-    EXPECT_EQ(names, (shown + QStringList{"diagnostic", "exit"}));
-    for (const QString& name : shown + QStringList{"diagnostic"})
+    // The failover page's views as the run's wizard-link client brings them up.
+    QStringList pictures;
+    for (const QString& key : shown) {
+        pictures << key;
+        if (key == "failover") pictures << "failover-configuration" << "failover-display";
+    }
+    pictures << "diagnostic";
+    EXPECT_EQ(names, pictures + QStringList{"exit"});
+    for (const QString& name : pictures)
         EXPECT_EQ(QImage(shots + "/" + name + ".png").size(), QSize(1280, 720)) << name.toStdString();
+    for (const QString& line : lines) EXPECT_FALSE(line.contains("wait timed out")) << line.toStdString();
+    if (shown.contains("failover")) {
+        EXPECT_TRUE(out.contains("the wizard-link client (sent state 8, sent port operation 1, sent pair table, sent "
+                                 "state 9, sent state 6, sent state 10) exited with status 0"))
+            << out.toStdString();
+    }
 
     // The entries follow the capability file and the board API's answers.
     const QString flags = readAll(apps + "/Dependency.settings.xml");
