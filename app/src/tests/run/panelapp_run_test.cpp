@@ -185,7 +185,11 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     const QStringList logLines = log.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(logLines.size(), 2);
     EXPECT_TRUE(logLines.last().contains("TriggerCleanup call send to service")) << logLines.last().toStdString();
-    EXPECT_TRUE(logLines[logLines.size() - 2].contains("exit button pressed on systray menu"));
+    // Before it the tray's exit; the service's heartbeat lists may still
+    // reach the failover page in between.
+    qsizetype exitLine = logLines.size() - 2;
+    while (exitLine > 0 && logLines[exitLine].contains("kyblist or configuration list is empty")) --exitLine;
+    EXPECT_TRUE(logLines[exitLine].contains("exit button pressed on systray menu")) << logLines[exitLine].toStdString();
 
     // The service kept the watchdog running; panelapp's exit turned it off.
     EXPECT_TRUE(out.contains("guardservice started")) << out.toStdString();
