@@ -146,6 +146,15 @@ TEST(FailoverPage, PairTableDrawsThisDeviceFirstAndFollowsLiveData) {
     AppPlayerfailovercontroller::getInst()->setKybList({moved, foreign});
     EXPECT_EQ(p.page->deviceCards()[1]->deviceInfo()->ipLabel()->text(), "10.0.0.9");
 
+    // This device reported silent by the service: the whole chain inactive;
+    // the network monitor's next report brings it back.
+    auto selfSilent = p.pair()[1];
+    selfSilent.heartbeatStatus = 0;
+    emit AppPlayerfailovercontroller::getInst()->heartBeatMonitorListChanged({selfSilent});
+    EXPECT_EQ(self->deviceInfo()->ipLabel()->text(), "0.0.0.0");
+    emit p.link.manager.notifyNetworkStatus(true);
+    EXPECT_EQ(self->deviceInfo()->indicator()->status(), 1);
+
     // Network down: everything inactive and red, summary all 2.
     emit p.link.manager.notifyNetworkStatus(false);
     for (int i = 0; i < 2; ++i) {
