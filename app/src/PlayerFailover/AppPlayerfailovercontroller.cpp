@@ -15,9 +15,11 @@ void AppPlayerfailovercontroller::connectServiceLink(servicemanager* link) {
     connect(link, &servicemanager::notifyKybListChanged, this, &AppPlayerfailovercontroller::setKybList);
     connect(link, &servicemanager::notifyHeartBeatMonitorList, this,
             &AppPlayerfailovercontroller::setHeartBeatMonitorList);
-    connect(link, &servicemanager::notifyHeartBeatSenderList, this, &AppPlayerfailovercontroller::setHeartBeatSenderList);
+    connect(link, &servicemanager::notifyHeartBeatSenderList, this,
+            &AppPlayerfailovercontroller::setHeartBeatSenderList);
     connect(this, &AppPlayerfailovercontroller::getKybList, link, &servicemanager::getKybList);
-    connect(this, &AppPlayerfailovercontroller::getHeartBeatMonitorList, link, &servicemanager::getHeartBeatMonitorList);
+    connect(this, &AppPlayerfailovercontroller::getHeartBeatMonitorList, link,
+            &servicemanager::getHeartBeatMonitorList);
     connect(this, &AppPlayerfailovercontroller::getHeartBeatSenderList, link, &servicemanager::getHeartBeatSenderList);
     connect(link, &QObject::destroyed, this, [this, link] { links_.removeAll(link); });
 }

@@ -48,10 +48,14 @@ void IndicatorFrame::setStatus(int status) {
 
 QColor IndicatorFrame::colour(int status) {
     switch (status) {
-        case 0: return {111, 195, 113};
-        case 1: return {250, 229, 125};
-        case 2: return {231, 91, 75};
-        default: return {102, 102, 102};
+        case 0:
+            return {111, 195, 113};
+        case 1:
+            return {250, 229, 125};
+        case 2:
+            return {231, 91, 75};
+        default:
+            return {102, 102, 102};
     }
 }
 
@@ -233,5 +237,7 @@ DisplayInfoWidget::DisplayInfoWidget(QWidget* parent) : QWidget(parent) {
 }
 
 void DisplayInfoWidget::SetIpAddress(QString text) { info_->SetIpAddress(text); }
-void DisplayInfoWidget::SetHdmiPortConnected(int port, bool connected) { ports_->SetHdmiPortConnected(port, connected); }
+void DisplayInfoWidget::SetHdmiPortConnected(int port, bool connected) {
+    ports_->SetHdmiPortConnected(port, connected);
+}
 void DisplayInfoWidget::paintEvent(QPaintEvent*) { paintCard(this); }

@@ -43,8 +43,9 @@ QGraphicsView* transparentView(QGraphicsScene* scene, QWidget* parent) {
 }  // namespace
 
 FailoverCustomWidget::FailoverCustomWidget(QWidget* parent)
-    : FailoverCustomWidget(playerfailover::FailoverSettings::store(), servicemanager::getInst(),
-                           [] { return playerfailover::KYBIPAddress().getIP(); }, parent) {}
+    : FailoverCustomWidget(
+          playerfailover::FailoverSettings::store(), servicemanager::getInst(),
+          [] { return playerfailover::KYBIPAddress().getIP(); }, parent) {}
 
 FailoverCustomWidget::FailoverCustomWidget(playerfailover::FailoverSettings* settings, servicemanager* link,
                                            std::function<uint32_t()> ownAddress, QWidget* parent)
@@ -272,10 +273,14 @@ bool FailoverCustomWidget::SetToFailOverPageIfNeed() {
 
 QPen FailoverCustomWidget::penFor(LinkPen pen) const {
     switch (pen) {
-        case LinkPen::Standby: return standbyPen_;
-        case LinkPen::Inactive: return inactivePen_;
-        case LinkPen::Failover: return failoverPen_;
-        case LinkPen::Primary: return primaryPen_;
+        case LinkPen::Standby:
+            return standbyPen_;
+        case LinkPen::Inactive:
+            return inactivePen_;
+        case LinkPen::Failover:
+            return failoverPen_;
+        case LinkPen::Primary:
+            return primaryPen_;
     }
     return inactivePen_;
 }

@@ -132,13 +132,17 @@ void Ui_FailoverCustomWidget::setupUi(QWidget* page) {
     icons->setMinimumSize(485, 25);
     auto* iconRow = layoutOn<QHBoxLayout>(icons, "horizontalLayout_7", {0, 0, 0, 0}, 12);
     iconRow->addWidget(legendItem(icons, "PrimaryWidget", "primaryLabel", "Primary", "primaryLine",
-                                  "background-color: rgb(97, 173, 255);"), 1);
+                                  "background-color: rgb(97, 173, 255);"),
+                       1);
     iconRow->addWidget(legendItem(icons, "failoverWidget", "failoveerLabel", "Failover", "failoverLine",
-                                  "background-color: rgb(250,229, 125);"), 1);
+                                  "background-color: rgb(250,229, 125);"),
+                       1);
     iconRow->addWidget(legendItem(icons, "standbyWidget", "standbyLabel", "Standby", "standbyLine",
-                                  "border-top: 2px dotted rgb(102,102,102);"), 1);
+                                  "border-top: 2px dotted rgb(102,102,102);"),
+                       1);
     iconRow->addWidget(legendItem(icons, "inactiveWidget", "inactiveLabel", "Inactive", "inactiveLine",
-                                  "border-top: 2px dotted rgb(231,91,75);"), 1);
+                                  "border-top: 2px dotted rgb(231,91,75);"),
+                       1);
     legendRow->addWidget(icons);
     playfailoverVLine = new QFrame(LegendWidget);
     playfailoverVLine->setObjectName("playfailoverVLine");

@@ -34,8 +34,7 @@ QString addressText(uint32_t address) { return QHostAddress(address).toString();
 namespace {
 // Fixed steps of the chain drawing: one device card plus gap across, one
 // display card plus gap down.
-constexpr int kX0 = 78, kXStep = 244, kY0 = 34, kYStep = 107, kFailoverDx = 114, kFailoverDy = 150,
-              kLastFailoverY = 74;
+constexpr int kX0 = 78, kXStep = 244, kY0 = 34, kYStep = 107, kFailoverDx = 114, kFailoverDy = 150, kLastFailoverY = 74;
 
 QPainterPath elbow(int x, int y) {
     QPainterPath path(QPointF(x, 0));
@@ -141,18 +140,24 @@ ConfigStateStep configStateStep(int state) {
 PortMessage portMessage(int code, uint32_t ownAddress) {
     enum { Failed = 0, Instructions = 1 };
     switch (code) {
-        case 0: return {Failed, "Connect HDMI1 Of KYB"};
-        case 1: return {Instructions, "Connect unused port of this display to HDMI 2 from redundant KYB"};
+        case 0:
+            return {Failed, "Connect HDMI1 Of KYB"};
+        case 1:
+            return {Instructions, "Connect unused port of this display to HDMI 2 from redundant KYB"};
         case 2:
             return {Failed, "Disconnect HDMI2 on " + addressText(ownAddress) + " on the display attached to HDMI2"};
-        case 3: return {Instructions, "Disable Persistent Display Emulation"};
-        case 4: return {Instructions, "Enable Persistent Display Emulation"};
+        case 3:
+            return {Instructions, "Disable Persistent Display Emulation"};
+        case 4:
+            return {Instructions, "Enable Persistent Display Emulation"};
         case 5:
             return {Failed,
                     "Display connected to both HDMI ports of the same KYB. Replace last cable connected to HDMI2 of "
                     "another KYB"};
-        case 6: return {-1, {}, true};
-        default: return {};
+        case 6:
+            return {-1, {}, true};
+        default:
+            return {};
     }
 }
 

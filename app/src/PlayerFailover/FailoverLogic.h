@@ -54,16 +54,16 @@ QList<CardContent> diagramContent(const QList<PairedInfoStruct>& list);
 // --- the page's own tables
 
 struct StartPlan {
-    bool takeSaved = false;      // the paired list becomes the saved one
-    int configState = -1;        // run the configuration-state handler with this first (-1: no)
+    bool takeSaved = false;  // the paired list becomes the saved one
+    int configState = -1;    // run the configuration-state handler with this first (-1: no)
     int view = 0;
 };
 StartPlan planStart(int failoverValue, int configStatus, int currentState, bool savedListEmpty);
 
 struct ConfigStateStep {
     const char* log = "Ignore for Configuration tool";
-    int runningFlag = -1;    // 1 set, 0 clear, -1 unchanged
-    int switchDisabled = -1; // -1: nothing emitted
+    int runningFlag = -1;     // 1 set, 0 clear, -1 unchanged
+    int switchDisabled = -1;  // -1: nothing emitted
     int switchChecked = -1;
     bool clearPaired = false;
     bool failoverOff = false;  // store 0, write, tell the service
@@ -72,7 +72,7 @@ struct ConfigStateStep {
 ConfigStateStep configStateStep(int state);
 
 struct PortMessage {
-    int type = -1;      // overlay kind, -1 none
+    int type = -1;  // overlay kind, -1 none
     QString text;
     bool close = false;
 };

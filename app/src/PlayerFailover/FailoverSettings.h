@@ -13,9 +13,9 @@ public:
     virtual ~FailoverSettings() = default;
     virtual int playerFailOverValue() = 0;  // 1 on, 0 off, -1 unread
     virtual void setPlayerFailOverValue(int value) = 0;
-    virtual bool writeAdvanced() = 0;       // the advanced settings file; false when not written
-    virtual int configToolState() = 0;      // 1 while the wizard runs
-    virtual int currentState() = 0;         // the device's configuration state
+    virtual bool writeAdvanced() = 0;   // the advanced settings file; false when not written
+    virtual int configToolState() = 0;  // 1 while the wizard runs
+    virtual int currentState() = 0;     // the device's configuration state
     virtual QList<PairedInfoStruct> savedPairedList() = 0;
 
     // The program's settings store.

@@ -94,7 +94,6 @@ void FailoverTopRightWidget::onSwitchStateChanged(int state) {
 
 void FailoverTopRightWidget::onInfoHovered() {
     const QRect box = ui_->widget->geometry();
-    const QPoint local(box.x() + box.width() - ui_->btnInfo->width() / 2,
-                       ui_->btnInfo->y() + ui_->btnInfo->height());
+    const QPoint local(box.x() + box.width() - ui_->btnInfo->width() / 2, ui_->btnInfo->y() + ui_->btnInfo->height());
     emit notifyIndicatorDialog(mapToGlobal(local));
 }

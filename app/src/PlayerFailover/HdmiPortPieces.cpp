@@ -38,8 +38,7 @@ void HdmiPortBase::refresh() {
     icon_->setPixmap(connected_ ? on_ : off_);
 }
 
-KybHdmiWidget::KybHdmiWidget(QWidget* parent)
-    : HdmiPortBase("KybHdmiWidget", {102, 44}, {9, 10, 13, 10}, parent) {}
+KybHdmiWidget::KybHdmiWidget(QWidget* parent) : HdmiPortBase("KybHdmiWidget", {102, 44}, {9, 10, 13, 10}, parent) {}
 
 DisplayHdmiWidget::DisplayHdmiWidget(QWidget* parent)
     : HdmiPortBase("DisplayHdmiWidget", {120, 33}, {16, 4, 4, 0}, parent) {}

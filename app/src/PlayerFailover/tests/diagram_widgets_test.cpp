@@ -76,8 +76,8 @@ TEST(FailoverWidgets, LightColoursAndHostMark) {
     const struct {
         int status;
         QColor colour;
-    } cases[] = {{0, {111, 195, 113}}, {1, {250, 229, 125}}, {2, {231, 91, 75}}, {3, {102, 102, 102}},
-                 {-1, {102, 102, 102}}};
+    } cases[] = {
+        {0, {111, 195, 113}}, {1, {250, 229, 125}}, {2, {231, 91, 75}}, {3, {102, 102, 102}}, {-1, {102, 102, 102}}};
     for (const auto& c : cases) {
         host.SetIndicatorStatus(KybInfoWidget::IndicatorStatus(c.status));
         EXPECT_EQ(centre(), c.colour) << c.status;

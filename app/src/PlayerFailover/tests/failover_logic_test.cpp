@@ -38,13 +38,16 @@ TEST(FailoverKeys, ReadWithinTheFieldTrimmedAndExact) {
 }
 
 TEST(FailoverKeys, RotationPutsThisDeviceFirstOrKeepsTheOrder) {
-    const QList<PairedInfoStruct> chain{entry(key('a'), key('d')), entry(key('b'), key('a')),
-                                        entry(key('c'), key('b')), entry(key('d'), key('c'))};
+    const QList<PairedInfoStruct> chain{entry(key('a'), key('d')), entry(key('b'), key('a')), entry(key('c'), key('b')),
+                                        entry(key('d'), key('c'))};
     struct Case {
         QString own;
         QString first;
-    } cases[] = {{key('c'), key('c')}, {" " + QString(key('b')) + " ", key('b')}, {key('a'), key('a')},
-                 {key('z'), key('a')}, {"", key('a')}};
+    } cases[] = {{key('c'), key('c')},
+                 {" " + QString(key('b')) + " ", key('b')},
+                 {key('a'), key('a')},
+                 {key('z'), key('a')},
+                 {"", key('a')}};
     for (const auto& c : cases) {
         auto list = chain;
         rotateToKey(list, c.own);
@@ -104,8 +107,8 @@ TEST(FailoverContent, TableRowsOfAPair) {
 }
 
 TEST(FailoverContent, NetworkDownPaintsEverythingInactive) {
-    const auto rows = diagramContent({entry(key('a'), key('b'), kA, 0), entry(key('b'), key('c'), kB, 1),
-                                      entry(key('c'), key('a'), kC, 1)});
+    const auto rows = diagramContent(
+        {entry(key('a'), key('b'), kA, 0), entry(key('b'), key('c'), kB, 1), entry(key('c'), key('a'), kC, 1)});
     for (const auto& row : rows) {
         EXPECT_EQ(row.deviceText, "0.0.0.0");
         EXPECT_EQ(row.displayText, "0.0.0.0");
@@ -131,13 +134,13 @@ TEST(FailoverContent, MissingPartnerAndForeignOrEmptyKeys) {
 
 TEST(FailoverContent, LongerChainMarksTheLinkToTheSilentDisplay) {
     // a -> b -> c -> a: each device backs up the next (whose paired key is its own).
-    const auto rows = diagramContent({entry(key('a'), key('c'), kA, 1), entry(key('b'), key('a'), kB, 0),
-                                      entry(key('c'), key('b'), kC, 1)});
+    const auto rows = diagramContent(
+        {entry(key('a'), key('c'), kA, 1), entry(key('b'), key('a'), kB, 0), entry(key('c'), key('b'), kC, 1)});
     EXPECT_EQ(rows[0].light, LightYellow);  // a takes over b's display
     EXPECT_EQ(rows[0].failoverPen, LinkPen::Failover);
     EXPECT_EQ(rows[1].light, LightRed);
     EXPECT_EQ(rows[1].displayText, "10.0.0.1");  // b's display shown by a
-    EXPECT_EQ(rows[2].light, LightGreen);  // c backs up a, which is heard
+    EXPECT_EQ(rows[2].light, LightGreen);        // c backs up a, which is heard
     EXPECT_EQ(rows[2].failoverPen, LinkPen::Standby);
 }
 
@@ -159,8 +162,8 @@ TEST(FailoverTables, StartView) {
         bool takeSaved;
         int configState, view;
     } cases[] = {
-        {0, 1, 6, false, false, -1, 0},  {-1, 0, 6, false, false, -1, 0}, {1, 1, 6, false, false, -1, 1},
-        {1, 0, 6, false, true, -1, 2},   {1, 0, 6, true, true, 9, 0},      {1, 0, 5, false, false, 9, 0},
+        {0, 1, 6, false, false, -1, 0}, {-1, 0, 6, false, false, -1, 0}, {1, 1, 6, false, false, -1, 1},
+        {1, 0, 6, false, true, -1, 2},  {1, 0, 6, true, true, 9, 0},     {1, 0, 5, false, false, 9, 0},
         {1, -1, 0, false, false, 8, 0},
     };
     for (const auto& c : cases) {

@@ -109,7 +109,8 @@ TEST(FailoverPage, StartViews) {
 
 TEST(FailoverPage, PairTableDrawsThisDeviceFirstAndFollowsLiveData) {
     Page p([](failovertest::FakeSettings& s) { s.value = 1; });
-    QSignalSpy tray(AppPlayerfailovercontroller::getInst(), &AppPlayerfailovercontroller::SystraySetHeartBeatMonitorList);
+    QSignalSpy tray(AppPlayerfailovercontroller::getInst(),
+                    &AppPlayerfailovercontroller::SystraySetHeartBeatMonitorList);
     p.state(8);
     emit p.link.manager.signalSetPairedInfo(p.pair());
     p.state(9);

@@ -1,9 +1,9 @@
 #include "failover_test_support.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QTimer>
 #include <cstring>
-#include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
 

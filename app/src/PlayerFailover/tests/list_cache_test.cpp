@@ -44,9 +44,8 @@ TEST(FailoverListCache, ListenersChangeOnlyTheirCopy) {
                          list[0].heartbeatStatus = 5;
                          list.append(PairedInfoStruct{});
                      });
-    QObject::connect(&cache, &AppPlayerfailovercontroller::heartBeatSenderListChanged, [](QList<int> list) {
-        list[0] = 99;
-    });
+    QObject::connect(&cache, &AppPlayerfailovercontroller::heartBeatSenderListChanged,
+                     [](QList<int> list) { list[0] = 99; });
     cache.setHeartBeatMonitorList({failovertest::entry(failovertest::key('a'), failovertest::key('b'), 1, 1)});
     cache.setHeartBeatSenderList({1});
     ASSERT_EQ(cache.heartBeatMonitorList().size(), 1);

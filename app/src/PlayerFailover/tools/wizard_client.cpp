@@ -35,7 +35,9 @@ PairedInfoStruct entry(const QByteArray& own, const QByteArray& partner) {
 
 class Client {
 public:
-    explicit Client(QDeadlineTimer until) : until_(until) { socket_.bind(QHostAddress::LocalHost, wizard::kWizardPort); }
+    explicit Client(QDeadlineTimer until) : until_(until) {
+        socket_.bind(QHostAddress::LocalHost, wizard::kWizardPort);
+    }
 
     bool bound() const { return socket_.state() == QAbstractSocket::BoundState; }
 
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
     const QByteArray own = playerfailover::GenCurrentKybKey().toLatin1();
     const QByteArray partner(kKybKeyLength, 'f');
     QList<PairedInfoStruct> table{entry(own, partner), entry(partner, own)};
-    const QByteArray pairs(reinterpret_cast<const char*>(table.constData()), table.size() * qsizetype(sizeof(PairedInfoStruct)));
+    const QByteArray pairs(reinterpret_cast<const char*>(table.constData()),
+                           table.size() * qsizetype(sizeof(PairedInfoStruct)));
 
     using namespace wizard;
     const bool done = client.waitForFile(shots + "/failover.png") &&

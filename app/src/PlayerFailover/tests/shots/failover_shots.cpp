@@ -75,8 +75,8 @@ TEST(XvfbFailoverShots, SetupView) {
     ASSERT_EQ(s.page.getStackedWidgetIndex(), 0);
     const QImage image = s.capture("failover_setup.png");
     const QStringList texts = s.texts();
-    for (const char* t : {"Network Setup", "To Enable", "Router", "Host PC", "Configuration Tool", "Target KYBs",
-                          "TESK Korv Suite"})
+    for (const char* t :
+         {"Network Setup", "To Enable", "Router", "Host PC", "Configuration Tool", "Target KYBs", "TESK Korv Suite"})
         EXPECT_TRUE(texts.contains(t)) << t;
     EXPECT_TRUE(s.page.form()->setupdetailLabel->text().contains("Ensure Player Failover is enabled"));
     // The set-up area's ground.
