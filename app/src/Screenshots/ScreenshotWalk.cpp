@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "AppMonitorShots.h"
 #include "FailoverShots.h"
 #include "MainWindow.h"
 #include "PageWidget.h"
@@ -77,6 +78,7 @@ QStringList ScreenshotWalk::shownEntries() const {
 }
 
 void ScreenshotWalk::start(MainWindow* window) {
+    registerAppMonitorShots();
     context_.window = window;
     context_.pages = window->pageStack();
     tasks_.push_back([this] {

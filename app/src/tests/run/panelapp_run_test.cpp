@@ -148,17 +148,24 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     const QStringList shown = lines[0].section('\t', 3, 3).split(',');
     QStringList names;
     for (const QString& l : lines) names << l.section('\t', 0, 0);
-    // The failover page's views as the run's wizard-link client brings them up.
+    // The application monitor page is taken again with its status legend open
+    // and with its server tab; the failover page's views as the run's
+    // wizard-link client brings them up.
     QStringList pictures;
     for (const QString& key : shown) {
         pictures << key;
+        if (key == "appmonitor") pictures << "appmonitor-legend" << "appmonitor-servers";
         if (key == "failover") pictures << "failover-configuration" << "failover-display";
     }
-    pictures << "diagnostic";
+    pictures << "diagnostic" << "diagnostic-edid";
     EXPECT_EQ(names, pictures + QStringList{"exit"});
     for (const QString& name : pictures)
         EXPECT_EQ(QImage(shots + "/" + name + ".png").size(), QSize(1280, 720)) << name.toStdString();
     for (const QString& line : lines) EXPECT_FALSE(line.contains("wait timed out")) << line.toStdString();
+    if (shown.contains("appmonitor")) {
+        EXPECT_NE(QImage(shots + "/appmonitor-legend.png"), QImage(shots + "/appmonitor.png"));
+        EXPECT_NE(QImage(shots + "/appmonitor-servers.png"), QImage(shots + "/appmonitor-legend.png"));
+    }
     if (shown.contains("failover")) {
         EXPECT_TRUE(out.contains("the wizard-link client (sent state 8, sent port operation 1, sent pair table, sent "
                                  "state 9, sent state 6, sent state 10) exited with status 0"))
@@ -180,6 +187,10 @@ TEST(PanelappEndToEnd, AsInTheRun) {
         }
     }
     EXPECT_TRUE(noBoardPages || log.contains("Board product kind 2")) << log.toStdString();
+    // The diagnostic page's EDID command went through the service to the
+    // display on port 1 before its picture.
+    EXPECT_TRUE(log.contains("Product Name    : EMU DISPLAY 1")) << log.toStdString();
+    EXPECT_TRUE(log.contains("errorStr =No Error"));
 
     // Exit by the tray: the watchdog-off command is the log's last line.
     const QStringList logLines = log.split('\n', Qt::SkipEmptyParts);

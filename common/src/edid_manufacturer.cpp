@@ -1,6 +1,4 @@
-#include "wmi/edid_manufacturer.h"
-
-namespace WmiC {
+#include "common/edid_manufacturer.h"
 
 QByteArray edidManufacturer(const unsigned char* edid, std::size_t size) {
     if (!edid || size < 10) return {};
@@ -11,5 +9,3 @@ QByteArray edidManufacturer(const unsigned char* edid, std::size_t size) {
     name[2] = static_cast<char>(0x40 + (word & 0x1F));
     return name;
 }
-
-}  // namespace WmiC

@@ -1,4 +1,5 @@
-// The diagnostic page's back link: an icon and the word "Back".
+// The diagnostic page's head form: the back icon and the word "Back". The
+// page frame gives the icon its picture and wires both labels.
 #pragma once
 
 #include <QWidget>
