@@ -136,12 +136,7 @@ public:
         return false;
     }
 
-    int hotPlugReads() const {
-        int n = 0;
-        for (const auto& c : emu::wmi::requests(a_))
-            if (c.code == emu::wmi::requestCode(emu::wmi::kHotPlug)) ++n;
-        return n;
-    }
+    int hotPlugReads() const { return failoverpair::hotPlugReads(a_); }
     // A few more poll cycles of A's WMI worker, watching.
     bool watchCycles(int cycles) {
         const int target = hotPlugReads() + cycles;
