@@ -1,17 +1,44 @@
-// The checks of the screenshot programs: what a person would see in a
-// picture of the screen, each failure printed as a "FAIL" line and counted.
+// What the screenshot programs share: the kit's style sheet, the picture
+// of the screen, and the checks of what a person would see in it, each
+// failure printed as a "FAIL" line and counted.
 #pragma once
 
+#include <QApplication>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
 namespace kittest {
+
+// The style sheet from the bundle onto the application; false (said on
+// stderr) when the bundle has none.
+inline bool applyKitStyle(QApplication& app) {
+    QFile style(":/style.qss");
+    if (!style.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no style sheet in the bundle\n");
+        return false;
+    }
+    app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    return true;
+}
+
+// The whole screen, also saved as a PNG at path; a null image (said on
+// stderr) when it cannot be taken or saved.
+inline QImage saveScreen(const char* path) {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shot.isNull() || !shot.save(QString::fromLocal8Bit(path), "PNG")) {
+        std::fprintf(stderr, "cannot save the screenshot %s\n", path);
+        return QImage();
+    }
+    return shot;
+}
 
 class ScreenChecks {
 public:

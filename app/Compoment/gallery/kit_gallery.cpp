@@ -58,12 +58,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    QFile style(":/style.qss");
-    if (!style.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "no style sheet in the bundle\n");
-        return 1;
-    }
-    app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    if (!kittest::applyKitStyle(app)) return 1;
     ManualClock clock;  // the toast stays up and the tool tip shown
 
     QWidget window(nullptr, Qt::FramelessWindowHint);
@@ -184,12 +179,8 @@ int main(int argc, char** argv) {
     clock.advance(1000);
     QTest::qWait(300);
 
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "cannot save the screenshot %s\n", argv[1]);
-        return 1;
-    }
+    const QImage shot = kittest::saveScreen(argv[1]);
+    if (shot.isNull()) return 1;
 
     Checks c(shot);
     // Texts and visible items.

@@ -107,12 +107,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         QApplication app(argc, argv);
-        QFile style(":/style.qss");
-        if (!style.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "no style sheet in the bundle\n");
-            return 1;
-        }
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+        if (!kittest::applyKitStyle(app)) return 1;
         auto* store = data::XMLReadWriteController::Inst();
         store->setXmlAppData({stored("amp-player", true, 120, 3), stored("viewer.bin", true, 60, 0),
                               stored("amp-logger", false, 300, 10)});
@@ -135,12 +130,8 @@ int main(int argc, char** argv) {
             15000);
         QTest::qWait(300);
 
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "cannot save the screenshot %s\n", argv[1]);
-            return 1;
-        }
+        const QImage shot = kittest::saveScreen(argv[1]);
+        if (shot.isNull()) return 1;
 
         Checks c(shot);
         c.expect(running, "states found: running, not running, not monitored");

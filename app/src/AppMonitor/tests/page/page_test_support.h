@@ -5,11 +5,11 @@
 #pragma once
 
 #include <QAbstractItemView>
-#include <QTableView>
 #include <QList>
 #include <QObject>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTableView>
 #include <QUrl>
 #include <memory>
 
