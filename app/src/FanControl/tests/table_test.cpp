@@ -126,6 +126,16 @@ TEST(FanCtrlTableDelegate, EnterWritesOnlyValuesInRange) {
     EXPECT_EQ(t.temperature(2), 255);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(t.table->view()->isPersistentEditorOpen(t.table->model()->index(2, 1)));
+
+    // The key itself, through the view's commit.
+    for (auto [text, expected] : {std::pair{"300", 255}, std::pair{"120", 120}}) {
+        field->lineEdit()->setText(text);
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(t.temperature(2), expected) << text;
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(t.table->view()->isPersistentEditorOpen(t.table->model()->index(2, 1)));
 }
 
 TEST(FanCtrlTabTableWidget, EditableOnlyInManualForSupportedFans) {
