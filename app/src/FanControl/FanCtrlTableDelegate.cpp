@@ -1,6 +1,8 @@
 #include "FanCtrlTableDelegate.h"
 
 #include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,13 +29,18 @@ void FanCtrlTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     auto* model = qobject_cast<FanCtrlTableModel*>(const_cast<QAbstractItemModel*>(index.model()));
     if ((column == 1 || column == 2) && model) {
         // Every value looks like its input field; a throw-away one is drawn.
+        // A widget renders into a paint device, not into a painter already
+        // painting a widget, so the painter stops for it and starts again.
         FanCtrlEditorWidget field(nullptr, model, index.row(), column);
         field.restoreWidgetDataFromModel();
         field.setEdtEnable(editEnabled_);
         field.resize(cell.size());
-        painter->save();
-        field.render(painter, cell.topLeft(), QRegion(0, 0, cell.width(), cell.height()), QWidget::DrawChildren);
-        painter->restore();
+        QPaintDevice* device = painter->device();
+        const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+        const QPoint offset = (painter->deviceTransform().map(QPointF(cell.topLeft())) / ratio).toPoint();
+        painter->end();
+        field.render(device, offset, QRegion(0, 0, cell.width(), cell.height()), QWidget::DrawChildren);
+        painter->begin(device);
     }
     painter->save();
     if (index.row() == 0) {

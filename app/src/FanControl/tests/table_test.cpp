@@ -18,6 +18,7 @@
 #include "FanCtrlTableModel.h"
 #include "TeskComboBox.h"
 #include "TeskScrollBar.h"
+#include "kit_test_support.h"
 
 namespace {
 
@@ -183,6 +184,23 @@ TEST(FanCtrlTabTableWidget, FieldOpensWhereThePointerRestsAndClosesWhenItLeaves)
     // Closing took the focus from the field: the value went in.
     focus(field->lineEdit(), QEvent::FocusOut);
     EXPECT_EQ(t.duty(1), 64);
+}
+
+TEST(FanCtrlTabTableWidget, ValuesArePaintedAsInputFieldsGreyWhenReadOnly) {
+    Table t;
+    t.table->model()->setData(0, 45, 77);
+    QTableView* view = t.table->view();
+    for (auto [mode, border] : {std::pair{6, "#CCCCCC"}, std::pair{2, "#666666"}}) {
+        t.table->applyMode(mode);
+        const QImage image = kittest::shot(view->viewport());
+        for (int column : {1, 2}) {
+            const QRect cell = view->visualRect(t.table->model()->index(0, column));
+            EXPECT_TRUE(kittest::hasColour(image, cell, kittest::hex(border), 8)) << mode << " " << column;
+        }
+        // Nothing of a field in the point-number column.
+        EXPECT_FALSE(kittest::hasColour(image, view->visualRect(t.table->model()->index(0, 0)).adjusted(60, 5, 0, -5),
+                                        kittest::hex("#CCCCCC"), 8));
+    }
 }
 
 TEST(FanCtrlTabTableWidget, FourRowsIgnoreTheWheelEightRowsScroll) {
