@@ -5,13 +5,15 @@
 #   ./dev.sh test   install what is missing, build the test build
 #                   (Debug, ASan+UBSan, -Werror) and run every test
 #   ./dev.sh bench  build the release build and run the full benchmarks
+#   ./dev.sh fuzz   build the libFuzzer programs (clang, ASan+UBSan) and run
+#                   each for a fixed number of runs (FUZZ_RUNS, 5000)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 case "${1:-}" in
-  run | test | bench) ;;
+  run | test | bench | fuzz) ;;
   *)
-    sed -n '2,7p' "$0"
+    sed -n '2,9p' "$0"
     exit 2
     ;;
 esac
@@ -77,5 +79,15 @@ case "$1" in
     install_deps
     build_release ON
     scripts/bench.sh build/release
+    ;;
+  fuzz)
+    echo "log of the install and build steps: $log"
+    install_deps
+    start=$SECONDS
+    quietly env CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DBOARD_EMULATION=ON -DBOARD_FUZZ=ON -DBOARD_SANITIZE=ON -DBOARD_BUILD_TESTS=OFF -DBOARD_BUILD_BENCH=OFF
+    quietly cmake --build build/fuzz -j "$jobs" --target fuzzers
+    echo "fuzz build: $((SECONDS - start)) s"
+    scripts/fuzz.sh build/fuzz "${FUZZ_RUNS:-5000}"
     ;;
 esac

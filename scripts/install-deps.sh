@@ -18,6 +18,8 @@ packages=(
   iputils-ping openssl
   # guardservice's firewall script, run in a test's own network namespace
   nftables
+  # The fuzz build (./dev.sh fuzz): clang with libFuzzer
+  clang libclang-rt-14-dev
 )
 
 missing=()

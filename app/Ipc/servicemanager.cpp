@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include "HDMICECController.h"
 #include "NetworkMonitor.h"
 #include "XMLReadWriteController.h"
 
@@ -25,6 +26,7 @@ servicemanager::servicemanager(quint16 receivePort, quint16 sendPort, Clock now,
       heartbeatTimer_(new QTimer(this)),
       now_(now ? std::move(now) : Clock([] { return QDateTime::currentSecsSinceEpoch(); })) {
     makeConnection(monitor ? monitor : networkmonitor::NetworkMonitor::getInst());
+    HDMICECControllerAndSocketConnection();
     heartbeatTimer_->setInterval(kHeartbeatCheckMs);
     connect(heartbeatTimer_, &QTimer::timeout, this, &servicemanager::checkServiceHeartBeat);
     heartbeatTimer_->start();
@@ -63,6 +65,14 @@ void servicemanager::makeConnection(networkmonitor::NetworkMonitor* monitor) {
     connect(&receiver_, &ipc::IPCMessageReceiver::notifyWMICallOutPut, this, &servicemanager::notifyWMICallOutPut);
     connect(&receiver_, &ipc::IPCMessageReceiver::notifyAdvancedSettingChangeStatus, this,
             &servicemanager::onAdvancedStatus);
+}
+
+void servicemanager::HDMICECControllerAndSocketConnection() {
+    hdmicec::HDMICECController* controller = hdmicec::HDMICECController::getInst();
+    connect(controller, SIGNAL(notifyInvokeWMICall(g_wmi_args_t,int)), &sender_,
+            SLOT(invokeWMICall(g_wmi_args_t,int)));
+    connect(&receiver_, SIGNAL(notifyWMICallOutPut(wmi_output_t,int)), controller,
+            SLOT(onWMIOutput(wmi_output_t,int)));
 }
 
 void servicemanager::onAdvancedStatus(AdvancedSettingsStatus* status) {

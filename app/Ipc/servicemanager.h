@@ -61,7 +61,7 @@ signals:
     void notifyShowAdvancedSettingDialog();
     void notifyUpdateStartupEnable(int enable);
     void notifyUpdateWdtEnable(int enable, int timeout);
-    // Until the failover and HDMI-CEC pages exist their replies end here.
+    // Until the failover page exists its replies end here.
     void notifyKybListChanged(QList<KYBDetail> kybList);
     void notifyHeartBeatMonitorList(QList<PairedInfoStruct> ipList);
     void notifyHeartBeatSenderList(QList<int> ipList);
@@ -80,6 +80,11 @@ public slots:
     void getHeartBeatSenderList();
     void invokeWMICall(g_wmi_args_t input, int fucntionid);
     void onAdvancedSettingChanged(int* arrdata, int length);
+
+public:
+    // The HDMI-CEC controller's requests go out through this link's sender
+    // and the service's WMI results come back to it (made by construction).
+    void HDMICECControllerAndSocketConnection();
 
 private:
     void makeConnection(networkmonitor::NetworkMonitor* monitor);

@@ -24,7 +24,11 @@ int attributeNumber(const QDomElement& element, const QString& name) {
 void copyKey(char (&field)[kKybKeyLength + 1], const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::memset(field, 0, sizeof field);
-    std::memcpy(field, bytes.constData(), std::min<size_t>(static_cast<size_t>(bytes.size()), kKybKeyLength));
+    qsizetype n = std::min<qsizetype>(bytes.size(), kKybKeyLength);
+    // Cut before a character, never inside one: half a character reads back
+    // as another key once the field is written out and read again.
+    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
 }
 
 }  // namespace common

@@ -51,6 +51,13 @@ TEST(XmlValues, AKeyIsCutToThirtyTwoBytesAndZeroFilled) {
     for (size_t i = 8; i < sizeof entry.PairedKYBKey; ++i) EXPECT_EQ(entry.PairedKYBKey[i], '\0') << i;
     EXPECT_EQ(entry.ipAddress, 0);
     EXPECT_EQ(entry.heartbeatStatus, 0);
+
+    // Two-byte characters after one byte: the 32nd byte would be half of one.
+    std::memset(entry.SelfKybKey, 'z', sizeof entry.SelfKybKey);
+    const QString wide = QStringLiteral("a") + QString(20, QChar(0xE9));
+    common::copyKey(entry.SelfKybKey, wide);
+    EXPECT_EQ(QString::fromUtf8(entry.SelfKybKey), wide.left(16));
+    for (size_t i = 31; i < sizeof entry.SelfKybKey; ++i) EXPECT_EQ(entry.SelfKybKey[i], '\0') << i;
 }
 
 }  // namespace

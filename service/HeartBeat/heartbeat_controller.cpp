@@ -206,8 +206,12 @@ void HeartBeatController::ChangeSwitchFlag(const QString& key, bool done) { swit
 
 void HeartBeatController::onHeartBeatMessageReceived(QString key) {
     QMutexLocker lock(&lock_);
+    // Recorded under the watched key itself: a datagram's key that matches
+    // only with spaces around it would otherwise start an entry of its own,
+    // which goes silent and takes the peer down while it is heard.
     for (const PairedInfoStruct& entry : std::as_const(monitoring_)) {
-        if (keyText(entry.SelfKybKey).trimmed() == key.trimmed()) lastSeen_[key] = now();
+        const QString watchedKey = keyText(entry.SelfKybKey);
+        if (watchedKey.trimmed() == key.trimmed()) lastSeen_[watchedKey] = now();
     }
 }
 

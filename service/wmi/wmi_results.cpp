@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "XMLReadWriteControllerbase.h"
+#include "common/edid_manufacturer.h"
 #include "common/program_directory.h"
 #include "common/wmi_method_ids.h"
 #include "platform/host.h"
-#include "wmi/edid_manufacturer.h"
 #include "wmi/wmi_controller.h"
 
 namespace WmiC {

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 
+#include "HDMICECController.h"
 #include "NetworkMonitor.h"
 #include "common/kyb_ip_address.h"
 #include "ipc_test_support.h"
@@ -124,6 +125,28 @@ TEST(ServiceManager, NetworkTicksBecomeNetworkStatus) {
     ASSERT_EQ(status.size(), 2);
     EXPECT_FALSE(status[0][0].toBool());
     EXPECT_TRUE(status[1][0].toBool());
+}
+
+}  // namespace
+
+namespace {
+
+// The HDMI-CEC controller's requests leave through the link and the
+// service's WMI results come back to it.
+TEST(ServiceManager, CarriesTheHdmiCecControllersCallsBothWays) {
+    Fixture f;
+    hdmicec::HDMICECController* controller = hdmicec::HDMICECController::getInst();
+    controller->onInvokeWMICall(202, 2, 0);
+    EXPECT_EQ(f.service.receive(), int32Bytes({0x50000001, 8, 202}) + QByteArray("\x02\x00\x00\x00", 4));
+
+    QSignalSpy address(controller, &hdmicec::HDMICECController::notfyPhysicalAddressChanged);
+    QSignalSpy status(controller, &hdmicec::HDMICECController::notifyWMICommandErrorOutput);
+    QByteArray result(256, '\0');
+    result[1] = char(0x21);
+    f.reply(0x50000001, int32Bytes({201}) + result);
+    ASSERT_TRUE(ipctest::waitFor([&] { return status.size() == 1; }));
+    ASSERT_EQ(address.size(), 1);
+    EXPECT_EQ(address[0][0].toString(), "2.1.0.0");
 }
 
 }  // namespace

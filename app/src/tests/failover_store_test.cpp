@@ -48,7 +48,8 @@ TEST_F(FailoverOnTheStore, CommitsWriteTheFileThenTellTheService) {
     ASSERT_NE(head, nullptr);
     EXPECT_FALSE(head->enableSwitch()->isChecked());
     EXPECT_EQ(*board().readFile(file("Advanced.settings.xml")), before);  // nothing at build
-    EXPECT_TRUE(link.commands().isEmpty());
+    // Only the diagnostic page's question for the port situation.
+    EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x50000001, 204}}));
 
     QTest::mousePress(head->enableSwitch(), Qt::LeftButton);  // on: committed at once
     EXPECT_EQ(storedValue(), 1);

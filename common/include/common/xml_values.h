@@ -18,7 +18,8 @@ qint64 decimalNumber64(const QString& text);
 int attributeNumber(const QDomElement& element, const QString& name);
 
 // A device key into its 33-byte field: at most the first 32 bytes of the
-// text's UTF-8 form, the rest of the field zero (always zero-terminated).
+// text's UTF-8 form, cut before a character rather than inside one, the
+// rest of the field zero (always zero-terminated).
 void copyKey(char (&field)[kKybKeyLength + 1], const QString& text);
 
 }  // namespace common

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <thread>
 
+#include "common/edid_manufacturer.h"
 #include "common/program_directory.h"
 #include "common/wmi_method_ids.h"
 #include "emu/shutdown.h"
-#include "wmi/edid_manufacturer.h"
 #include "wmi_controller_test_support.h"
 
 namespace wmitest {

@@ -148,8 +148,8 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     const QStringList shown = lines[0].section('\t', 3, 3).split(',');
     QStringList names;
     for (const QString& l : lines) names << l.section('\t', 0, 0);
-    EXPECT_EQ(names, (shown + QStringList{"diagnostic", "exit"}));
-    for (const QString& name : shown + QStringList{"diagnostic"})
+    EXPECT_EQ(names, (shown + QStringList{"diagnostic", "diagnostic-edid", "exit"}));
+    for (const QString& name : shown + QStringList{"diagnostic", "diagnostic-edid"})
         EXPECT_EQ(QImage(shots + "/" + name + ".png").size(), QSize(1280, 720)) << name.toStdString();
 
     // The entries follow the capability file and the board API's answers.
@@ -167,6 +167,10 @@ TEST(PanelappEndToEnd, AsInTheRun) {
         }
     }
     EXPECT_TRUE(noBoardPages || log.contains("Board product kind 2")) << log.toStdString();
+    // The diagnostic page's EDID command went through the service to the
+    // display on port 1 before its picture.
+    EXPECT_TRUE(log.contains("Product Name    : EMU DISPLAY 1")) << log.toStdString();
+    EXPECT_TRUE(log.contains("errorStr =No Error"));
 
     // Exit by the tray: the watchdog-off command is the log's last line.
     const QStringList logLines = log.split('\n', Qt::SkipEmptyParts);

@@ -108,11 +108,12 @@ TEST_F(NetTest, MonitoringOffShowsNotMonitoredAndSendsNothingAfter) {
     EXPECT_EQ(worker->getAddedServerList()[0].state, NOT_MONITORED);
     EXPECT_TRUE(worker->getAddedServerList()[0].correspondingLed.isEmpty());
     board->clearToolCalls();
-    const long long before = sentPackets();
+    const long long before = connectAttempts();
+    ASSERT_GE(before, 1);
     ASSERT_TRUE(ticks->step(32));  // one dispatch on its interval: state 2 at once
     EXPECT_EQ(worker->getAddedServerList()[0].state, NOT_MONITORED);
     EXPECT_TRUE(toolCalls().empty());
-    EXPECT_EQ(sentPackets(), before);
+    EXPECT_EQ(connectAttempts(), before);
 }
 
 TEST_F(NetTest, ASlowAnswerForAServerRemovedMidCheckIsDropped) {

@@ -157,6 +157,21 @@ long long NetTest::sentPackets() const {
     return total;
 }
 
+long long NetTest::connectAttempts() const {
+    // TCP's ActiveOpens of this namespace (IPv4 and IPv6 alike).
+    std::ifstream in("/proc/self/net/snmp");
+    std::string names, values;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Tcp:", 0) != 0) continue;
+        if (names.empty()) names = line;
+        else values = line;
+    }
+    std::istringstream n(names), v(values);
+    for (std::string name, value; n >> name && v >> value;)
+        if (name == "ActiveOpens") return std::stoll(value);
+    return -1;
+}
+
 int NetTest::callsOf(const std::string& tool) const {
     int n = 0;
     for (const auto& argv : toolCalls())

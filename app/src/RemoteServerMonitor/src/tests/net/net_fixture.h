@@ -41,6 +41,9 @@ protected:
     void tickNetworkMonitor();
     // Packets this namespace sent on the two links so far.
     long long sentPackets() const;
+    // Connections this namespace began (a packet count would also see an
+    // earlier connection's late teardown).
+    long long connectAttempts() const;
     std::vector<std::vector<std::string>> toolCalls() const { return board->toolCalls(); }
     int callsOf(const std::string& tool) const;
     CheckResult check(const QString& name, bool monitoring = true);

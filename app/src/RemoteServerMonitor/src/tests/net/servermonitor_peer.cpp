@@ -12,7 +12,8 @@
 //   tcp    a listener on port 7000 that accepts and holds connections
 // ("-" for none: the address still answers pings). Prints "ready" once
 // serving, "accept PORT" for each connection and "request PATH" for each
-// HTTP request; exits when its standard input closes.
+// HTTP request; a line "close tcp" on its standard input stops the port
+// 7000 listener ("closed 7000"); exits when its standard input closes.
 // Exit codes: 2 usage, 3 not in a fresh namespace, 5 `ip` failed, 6 a
 // server could not listen.
 #include <unistd.h>
@@ -143,8 +144,9 @@ int main(int argc, char** argv) {
         servers.push_back(secure);
         if (!listenHttp(secure, 443)) return 6;
     }
+    QTcpServer* listener = nullptr;
     if (services.contains("tcp")) {
-        auto* listener = new QTcpServer(&app);
+        listener = new QTcpServer(&app);
         QObject::connect(listener, &QTcpServer::pendingConnectionAvailable, listener, [listener] {
             while (listener->nextPendingConnection()) say("accept 7000");
         });
@@ -154,7 +156,13 @@ int main(int argc, char** argv) {
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char buf[64];
-        if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            app.quit();
+        } else if (listener && std::string(buf, size_t(n)).find("close tcp") != std::string::npos) {
+            listener->close();  // connections it took stay held
+            say("closed 7000");
+        }
     });
     say("ready");
     return app.exec();

@@ -1,0 +1,74 @@
+// The screenshot walk's extra picture of the diagnostic page:
+// "diagnostic-edid", after "Get EDID information" on HDMI Port 1. The
+// command runs once the page lists its ports (the visit's port situation
+// may still be on its way) and the picture waits for its status.
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <memory>
+
+#include "DiagnosticCustomWidget.h"
+#include "ScreenshotRegistry.h"
+#include "StackedPageWidget.h"
+
+namespace {
+
+constexpr int kEdidCommand = 1;
+constexpr int kPollMs = 100;
+// The service runs one queued call per 5 s, its own start-up calls first,
+// then the visit's port situation, then this command.
+constexpr int kWaitMs = 45000;
+
+struct EdidStep {
+    bool sent = false;
+};
+
+DiagnosticCustomWidget* diagnosticPage(shots::ShotContext& c) {
+    return c.pages ? qobject_cast<DiagnosticCustomWidget*>(c.pages->content("diagnosticPage")) : nullptr;
+}
+
+// Runs the command when port 1 is listed and Execute is free; true when sent.
+bool runEdidOnPort1(DiagnosticCustomWidget* page) {
+    auto* ports = page->findChild<QComboBox*>("HdmiPortComboBox");
+    auto* commands = page->findChild<QComboBox*>("CecCmdComboBox");
+    auto* execute = page->findChild<QPushButton*>("ExecuteBtn");
+    const int port1 = ports ? ports->findText("HDMI Port 1") : -1;
+    if (port1 < 0 || !commands || commands->count() <= kEdidCommand || !execute || !execute->isEnabled()) return false;
+    commands->setCurrentIndex(kEdidCommand);
+    ports->setCurrentIndex(port1);
+    execute->click();
+    return true;
+}
+
+const bool registered = [] {
+    auto step = std::make_shared<EdidStep>();
+    return shots::registerPage(
+        "diagnostic",
+        {.before = {},
+         .ready =
+             [step](shots::ShotContext& c) {
+                 DiagnosticCustomWidget* page = diagnosticPage(c);
+                 auto* status = page ? page->findChild<QTextEdit*>("ErrorOutput") : nullptr;
+                 return step->sent && status && !status->toPlainText().isEmpty();
+             },
+         .waitMs = kWaitMs,
+         .variants = {{"edid", [step](shots::ShotContext& c) {
+                           QPointer<DiagnosticCustomWidget> page = diagnosticPage(c);
+                           if (!page) return;
+                           auto* poll = new QTimer(page);
+                           poll->setInterval(kPollMs);
+                           QObject::connect(poll, &QTimer::timeout, poll, [page, poll, step] {
+                               if (page && runEdidOnPort1(page)) {
+                                   step->sent = true;
+                                   poll->deleteLater();
+                               }
+                           });
+                           poll->start();
+                           // Stops on its own when the walk's wait is over.
+                           QTimer::singleShot(kWaitMs, poll, &QObject::deleteLater);
+                       }}}});
+}();
+
+}  // namespace

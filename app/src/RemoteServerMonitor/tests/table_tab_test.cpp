@@ -1,0 +1,246 @@
+// The painted table and the tab on the offscreen platform: the switch's
+// click area, the status dot, the header's select-all box and tool-tip
+// requests, the buttons and the empty-list panel, and the legends' places.
+#include <gtest/gtest.h>
+
+#include <QHelpEvent>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include "TeskButton.h"
+#include "TeskToolTip.h"
+#include "animatewidget.h"
+#include "remoteservermonitorcustomwidget.h"
+#include "remoteservermonitoremptydialog.h"
+#include "servermonitortabledelegate.h"
+#include "servermonitortableheader.h"
+#include "tab_test_support.h"
+#include "ui_remoteservermonitorcustomwidget.h"
+
+namespace {
+
+using namespace tabtest;
+
+struct Tab : ::testing::Test {
+    World world;
+    std::unique_ptr<RemoteServerMonitorCustomWidget> tab;
+
+    void make(int servers, bool led = true) {
+        for (int i = 0; i < servers; ++i)
+            world.store.held.append(
+                server(QStringLiteral("10.0.0.%1").arg(i + 1), CONFIRMED, QStringLiteral("LAN#1"), i + 1));
+        tab = std::make_unique<RemoteServerMonitorCustomWidget>(world.deps(led, true), nullptr);
+        tab->resize(1000, 600);
+        tab->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
+    }
+    QTableView* table() const { return tab->form()->remotemonitorTable; }
+    Ui::RemoteServerMonitorCustomWidget* ui() const { return tab->form(); }
+    QPoint cellCentre(int row, int column) const { return table()->visualRect(table()->model()->index(row, column)).center(); }
+    QPoint sectionCentre(int section) const {
+        auto* h = tab->header();
+        return {h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2};
+    }
+    void selectRow(int row, bool on) {
+        table()->selectionModel()->select(table()->model()->index(row, 0),
+                                          (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                              QItemSelectionModel::Rows);
+    }
+};
+
+TEST_F(Tab, StartsWithRemoveAndMonitorAllDisabled) {
+    make(2);
+    EXPECT_TRUE(ui()->btnAddHost->isEnabled());
+    EXPECT_FALSE(ui()->btnRemoveHost->isEnabled());
+    EXPECT_FALSE(ui()->btnMonitorAll->isEnabled());
+    EXPECT_TRUE(tab->emptyDialog()->isHidden());
+    EXPECT_TRUE(tab->connectivityLegend()->isHidden());
+    EXPECT_TRUE(tab->ledLegend()->isHidden());
+    EXPECT_TRUE(table()->isColumnHidden(1));
+    EXPECT_FALSE(table()->isColumnHidden(4));
+    EXPECT_EQ(table()->columnWidth(0), 60);
+    EXPECT_EQ(table()->columnWidth(5), 110);
+    EXPECT_TRUE(tab->GetRemoteServerMonitorSupport());
+}
+
+TEST_F(Tab, WithoutLedSupportTheLedColumnIsHidden) {
+    make(1, false);
+    EXPECT_TRUE(table()->isColumnHidden(4));
+    EXPECT_EQ(table()->columnWidth(3), 200);
+}
+
+TEST_F(Tab, SwitchTogglesOnlyOnALeftReleaseInsideIt) {
+    make(1);
+    const QRect cell = table()->visualRect(table()->model()->index(0, 5));
+    const QRect sw = ServerMonitorTableDelegate::switchRect(cell);
+    struct Case {
+        const char* name;
+        QPoint at;
+        Qt::MouseButton button;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {"left, inside", sw.center(), Qt::LeftButton, true},
+        {"left, right edge inside", QPoint(sw.right(), sw.center().y()), Qt::LeftButton, true},
+        {"left, beside the switch", QPoint(sw.right() + 3, sw.center().y()), Qt::LeftButton, false},
+        {"left, above the switch", QPoint(sw.center().x(), sw.top() - 3), Qt::LeftButton, false},
+        {"right, inside", sw.center(), Qt::RightButton, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool before = tab->model()->data(tab->model()->index(0, 5)).toBool();
+        QTest::mouseClick(table()->viewport(), c.button, {}, c.at);
+        EXPECT_EQ(tab->model()->data(tab->model()->index(0, 5)).toBool(), c.toggles ? !before : before);
+    }
+}
+
+TEST_F(Tab, StatusDotColourByState) {
+    World w;
+    ServerMonitorTableModel model(w.deps(true, false));
+    ServerMonitorTableDelegate delegate;
+    for (int state : {0, 1, 2, 5}) {
+        SCOPED_TRACE(state);
+        model.updateServerList({server(QStringLiteral("10.0.0.1"), SERVER_STATE(state), QString())});
+        QImage image(300, 60, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 300, 60);
+        option.state = QStyle::State_Enabled;
+        delegate.paint(&painter, option, model.index(0, 2));
+        painter.end();
+        const QColor want = state == 1 ? QColor(119, 195, 113) : state == 0 ? QColor(231, 91, 75) : QColor(102, 102, 102);
+        EXPECT_EQ(image.pixelColor(24, 29), want);
+        EXPECT_EQ(image.pixelColor(150, 59), QColor(102, 102, 102)) << "the bottom line";
+    }
+}
+
+TEST_F(Tab, HeaderBoxTogglesWithoutRows) {
+    make(0);
+    QSignalSpy clicked(tab->header(), &ServerMonitorTableHeader::selectAllClicked);
+    QTest::mousePress(tab->header()->viewport(), Qt::LeftButton, {}, sectionCentre(0));
+    EXPECT_TRUE(tab->header()->isSelect());
+    QTest::mousePress(tab->header()->viewport(), Qt::LeftButton, {}, sectionCentre(0));
+    EXPECT_FALSE(tab->header()->isSelect());
+    ASSERT_EQ(clicked.size(), 2);
+    EXPECT_TRUE(clicked.at(0).at(0).toBool());
+    EXPECT_FALSE(clicked.at(1).at(0).toBool());
+    QTest::mousePress(tab->header()->viewport(), Qt::LeftButton, {}, sectionCentre(3));
+    EXPECT_EQ(clicked.size(), 2);
+}
+
+TEST_F(Tab, ToolTipsOnlyOverAddressAndLedSections) {
+    make(1);
+    QSignalSpy asked(tab->header(), &ServerMonitorTableHeader::nofityToolTipShow);
+    for (int section : {0, 3, 5, 2, 4}) {
+        QHelpEvent help(QEvent::ToolTip, sectionCentre(section), tab->header()->viewport()->mapToGlobal(sectionCentre(section)));
+        QCoreApplication::sendEvent(tab->header()->viewport(), &help);
+    }
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(asked.at(1).at(0).toInt(), 4);
+    EXPECT_TRUE(tab->connectivityLegend()->isVisible());
+    EXPECT_TRUE(tab->ledLegend()->isVisible());
+}
+
+TEST_F(Tab, SelectAllMarkFollowsTheChecks) {
+    make(3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FALSE(tab->header()->isSelect()) << row;
+        selectRow(row, true);
+        EXPECT_TRUE(ui()->btnRemoveHost->isEnabled());
+    }
+    EXPECT_TRUE(tab->header()->isSelect());
+    selectRow(1, false);
+    EXPECT_TRUE(tab->header()->isSelect()) << "one unchecked out of a full table leaves the mark";
+    selectRow(0, false);
+    selectRow(2, false);
+    EXPECT_FALSE(tab->header()->isSelect());
+    EXPECT_FALSE(ui()->btnRemoveHost->isEnabled());
+
+    // The header's box checks every row at once, and clears them again.
+    QTest::mousePress(tab->header()->viewport(), Qt::LeftButton, {}, sectionCentre(0));
+    EXPECT_EQ(table()->selectionModel()->selectedRows(0).size(), 3);
+    QTest::mousePress(tab->header()->viewport(), Qt::LeftButton, {}, sectionCentre(0));
+    EXPECT_EQ(table()->selectionModel()->selectedRows(0).size(), 0);
+}
+
+TEST_F(Tab, RemovingTheLastServerShowsThePanel) {
+    make(2);
+    selectRow(1, true);
+    QTest::mousePress(ui()->btnRemoveHost, Qt::LeftButton);
+    ASSERT_EQ(tab->model()->rowCount(), 1);
+    EXPECT_TRUE(tab->emptyDialog()->isHidden());
+    selectRow(0, true);
+    ASSERT_TRUE(tab->header()->isSelect());
+    QTest::mousePress(ui()->btnRemoveHost, Qt::LeftButton);
+    EXPECT_EQ(tab->model()->rowCount(), 0);
+    EXPECT_TRUE(tab->emptyDialog()->isVisible());
+    EXPECT_TRUE(ui()->titleButtonWidget->isHidden());
+    EXPECT_FALSE(tab->header()->isSelect());
+    EXPECT_EQ(world.store.written().size(), 0);
+}
+
+TEST_F(Tab, MonitorAllOnlyWithAnUnmonitoredServer) {
+    make(2);
+    EXPECT_FALSE(ui()->btnMonitorAll->isEnabled());
+    tab->model()->setData(tab->model()->index(0, 5), false);
+    EXPECT_TRUE(ui()->btnMonitorAll->isEnabled());
+    QTest::mousePress(ui()->btnMonitorAll, Qt::LeftButton);
+    EXPECT_FALSE(ui()->btnMonitorAll->isEnabled());
+    EXPECT_EQ(tab->model()->GetMonitoredServerCount(), 2);
+}
+
+TEST_F(Tab, AddButtonsFollowTheListSize) {
+    make(1);
+    QList<ServerMonitorStruct> fifteen;
+    for (int i = 0; i < 15; ++i) fifteen.append(server(QStringLiteral("10.0.1.%1").arg(i), CONFIRMED, QString(), i));
+    tab->model()->updateServerList(fifteen);
+    EXPECT_FALSE(ui()->btnAddHost->isEnabled());
+    fifteen.removeLast();
+    tab->model()->updateServerList(fifteen);
+    EXPECT_TRUE(ui()->btnAddHost->isEnabled());
+}
+
+TEST_F(Tab, LegendsSitUnderTheirIconsAfterAResize) {
+    make(1);
+    for (QSize size : {QSize(1000, 600), QSize(1400, 700), QSize(800, 500)}) {
+        SCOPED_TRACE(size.width());
+        tab->resize(size);
+        QCoreApplication::processEvents();
+        const QPoint t = table()->pos();
+        const auto expectedX = [&](qreal centre, int w) { return int(centre - w / 2 + t.x()); };
+        EXPECT_EQ(tab->connectivityLegend()->x(),
+                  expectedX(tab->header()->getServerNamePixmapCenterPos().x(), tab->connectivityLegend()->width()));
+        EXPECT_EQ(tab->ledLegend()->x(),
+                  expectedX(tab->header()->getCorrespondingLEDPixmapCenterPos().x(), tab->ledLegend()->width()));
+        EXPECT_EQ(tab->ledLegend()->y(), t.y() + 31);
+        const QRect panel = tab->emptyDialog()->geometry();
+        EXPECT_EQ(panel.x(), (size.width() - 1) / 2 - panel.width() / 2);
+    }
+}
+
+TEST(AnimateWidget, ShowingAgainKeepsOneChainOfSteps) {
+    AnimateWidget dot(Qt::green, Qt::yellow);
+    dot.resize(10, 10);
+    EXPECT_EQ(dot.steps(), 1);
+    for (int i = 0; i < 6; ++i) {
+        dot.show();
+        dot.hide();
+    }
+    dot.show();
+    const int start = dot.steps();
+    QTest::qWait(1600);
+    // One step each 500 ms at most; more means chains of steps pile up.
+    EXPECT_GE(dot.steps() - start, 1);
+    EXPECT_LE(dot.steps() - start, 3);
+    dot.hide();
+    const int stopped = dot.steps();
+    QTest::qWait(700);
+    EXPECT_EQ(dot.steps(), stopped) << "no step while hidden";
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// pairingtool's command link under arbitrary answer datagrams: the datagram
+// goes over loopback to the wizard's answer port and through its decoder to
+// the command queue, whose head is a command to the device on 127.0.0.1.
+// The sequence id field is taken relative to the head's (the process-wide
+// counter moves on with every input), so seeds can answer it. The head may
+// leave the queue only for an answer of its device, function and sequence.
+#include <QCoreApplication>
+#include <cstring>
+
+#include "IPCHandler.h"
+#include "command_payloads.h"
+#include "common/wizard_link_header.h"
+#include "fuzz_target.h"
+#include "qt_harness.h"
+#include "still_timers.h"
+
+namespace {
+
+constexpr int kDevice = 0x7f000001;
+
+struct Link {
+    const emu::Board& board = qtfuzz::harnessBoard();
+    bool timers = (wizardfuzz::useStillTimers(), true);
+    IPCHandler handler;
+    qtfuzz::LoopbackSocket device;
+
+    Link() {
+        if (!handler.isListening()) qtfuzz::unusable("answer port taken: run the harness under boardemu-nsrun");
+    }
+    static Link& instance() {
+        static Link* l = new Link;  // kept to the end of the process
+        return *l;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Link& l = Link::instance();
+    if (l.handler.queuedCommands().isEmpty()) l.handler.sendMessageToUpdateState(kDevice, QELD_STATE(6));
+    const SocketMessageFormatCommand head = l.handler.queuedCommands().front();
+
+    QByteArray datagram = qtfuzz::datagramOf(data, size);
+    if (datagram.size() >= 12) {
+        int32_t seq = 0;
+        std::memcpy(&seq, datagram.constData() + 8, 4);
+        seq = int32_t(uint32_t(seq) + uint32_t(head.seqId));
+        std::memcpy(datagram.data() + 8, &seq, 4);
+    }
+    l.device.sendTo(wizard::kWizardPort, datagram);
+    // The answer socket reads what is queued for it when the loop looks.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+
+    const auto answer = pairing::readAnswer(datagram);
+    const bool matches =
+        answer && answer->ip == head.ip && answer->functionId == head.functionId && answer->seqId == head.seqId;
+    const auto queued = l.handler.queuedCommands();
+    const bool taken = queued.isEmpty() || queued.front().seqId != head.seqId;
+    if (taken != matches) __builtin_trap();
+    return 0;
+}
