@@ -5,6 +5,7 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <algorithm>
+#include <cstring>
 
 #include "common/wizard_link_header.h"
 
@@ -96,9 +97,14 @@ void FakeDevice::read() {
         const auto h = wizard::readCommandHeader(bytes.constData(), bytes.size());
         if (!h) continue;
         ReceivedCommand c{h->functionId, h->seqId, h->size, bytes.mid(wizard::kCommandHeaderSize)};
+        if (rebooting_ || silent_) {
+            ++lostWhileRebooting;
+            continue;
+        }
         wizard_ = d.senderAddress();
         received.append(c);
         answer(c);
+        if (rules_) apply(c);
     }
 }
 
@@ -131,6 +137,128 @@ void FakeDevice::sendNotice(int32_t functionId) {
 
 void FakeDevice::announce(const QByteArray& datagram) {
     socket_.writeDatagram(datagram, QHostAddress::LocalHost, multicast::kAnnouncementPort);
+}
+
+void FakeDevice::playDevice(const char* key, const char* hostName, int ports_, int displayMode_,
+                            const QList<QString>& edids, std::chrono::milliseconds announceEvery,
+                            std::chrono::milliseconds rebootFor) {
+    rules_ = true;
+    key_ = key;
+    hostName_ = hostName;
+    ports = ports_;
+    displayMode = displayMode_;
+    edids_ = edids;
+    rebootFor_ = rebootFor;
+    connect(&announceTimer_, &QTimer::timeout, this, &FakeDevice::announceNow, Qt::UniqueConnection);
+    announceTimer_.start(announceEvery);
+    announceNow();
+}
+
+namespace {
+int32_t int32At(const QByteArray& payload) {
+    int32_t v = 0;
+    if (payload.size() >= 4) std::memcpy(&v, payload.constData(), 4);
+    return v;
+}
+}  // namespace
+
+void FakeDevice::apply(const ReceivedCommand& c) {
+    switch (c.functionId) {
+        case wizard::UpdateConfigToolState: {
+            const int s = int32At(c.payload);
+            if (s == 8 || s == 10) {
+                state = 0;
+                pairTable.clear();
+            } else if (s != 9) {
+                state = s;
+            }
+            break;
+        }
+        case wizard::ManageHDMIPort:
+            portOperation(int32At(c.payload));
+            break;
+        case wizard::ManagePrimaryEdid:
+            primaryId = c.payload;
+            break;
+        case wizard::ManageSecondaryEdid:
+            secondaryId = c.payload;
+            break;
+        case wizard::ManagePairedInfo:
+            pairTable = c.payload;
+            break;
+        default:
+            break;
+    }
+    announceNow();
+}
+
+void FakeDevice::portOperation(int op) {
+    watch = -1;  // a new operation stops the running check
+    if (op >= 0 && op <= 2) {
+        watch = op;
+        checkWatch();
+    } else if (op == 3 && displayMode == 3 && softwareControl) {
+        reboot(1);
+    } else if (op == 4 && displayMode != 3 && softwareControl) {
+        reboot(3);
+    }
+    if (cabling) {
+        // The operator acts after the device took the command in.
+        QTimer::singleShot(0, this, [this, op] {
+            if (cabling) cabling(op);
+        });
+    }
+}
+
+void FakeDevice::checkWatch() {
+    int32_t notice = 0;
+    if (watch == 0 && (ports & 1))
+        notice = wizard::ManageSecondaryEdid;  // the primary-port notice shares its id
+    else if (watch == 1 && (ports & 2))
+        notice = wizard::SecondPortConnected;
+    else if (watch == 2 && !(ports & 2))
+        notice = wizard::SecondPortDisconnected;
+    if (!notice) return;
+    watch = -1;
+    notices.append(notice);
+    sendNotice(notice);
+}
+
+void FakeDevice::reboot(int newMode) {
+    rebooting_ = true;
+    watch = -1;
+    QTimer::singleShot(rebootFor_, this, [this, newMode] {
+        rebooting_ = false;
+        displayMode = newMode;
+        announceNow();
+    });
+}
+
+void FakeDevice::plug(int port) {
+    ports |= port == 1 ? 1 : 2;
+    checkWatch();
+    announceNow();
+}
+
+void FakeDevice::unplug(int port) {
+    ports &= ~(port == 1 ? 1 : 2);
+    checkWatch();
+    announceNow();
+}
+
+void FakeDevice::fallSilent() {
+    silent_ = true;
+    announceTimer_.stop();
+}
+
+void FakeDevice::announceNow() {
+    if (!rules_ || rebooting_ || silent_) return;
+    const Announced now{state, ports, displayMode};
+    if (announced.isEmpty() || !(announced.back() == now)) announced.append(now);
+    ConfigKYBDetail r = deviceRecord(ip_, key_.constData(), hostName_.constData(), ports, displayMode);
+    r.currentState = state;
+    r.edidList = edids_;
+    announce(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails, r));
 }
 
 ConfigKYBDetail deviceRecord(uint32_t ip, const char* key, const char* hostName, int ports, int displayMode) {

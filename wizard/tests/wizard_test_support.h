@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <QUdpSocket>
 #include <chrono>
 #include <functional>
@@ -91,14 +92,62 @@ public:
     // An announcement to the wizard host's discovery port.
     void announce(const QByteArray& datagram);
 
+    // Plays a device by its service's rules from now on: configuration
+    // states (8 and 10 make it 0 and drop the pairing, 9 keeps it, others
+    // are stored), port checks answered with their notices once the
+    // cabling gives the port, persistent display switched by a reboot
+    // (silence, then the other display mode). Announces itself on every
+    // change and every `announceEvery`.
+    void playDevice(const char* key, const char* hostName, int ports, int displayMode,
+                    const QList<QString>& edids, std::chrono::milliseconds announceEvery,
+                    std::chrono::milliseconds rebootFor);
+    // The operator's hands at a port operation this device received.
+    std::function<void(int portOperation)> cabling;
+    void plug(int port);    // HDMI port 1 or 2
+    void unplug(int port);
+    bool rebooting() const { return rebooting_; }
+    // Stops answering and announcing, as a device that lost power.
+    void fallSilent();
+
+    int state = 0;
+    int ports = 0;
+    int displayMode = 1;
+    int watch = -1;  // the port check running: 0, 1, 2 or none
+    // Off: the platform refuses to switch persistent display (no reboot).
+    bool softwareControl = true;
+    QByteArray primaryId;
+    QByteArray secondaryId;
+    QByteArray pairTable;
+    struct Announced {
+        int state, ports, displayMode;
+        bool operator==(const Announced&) const = default;
+    };
+    // Every distinct announced record, in order, and the notices sent.
+    QList<Announced> announced;
+    QList<int32_t> notices;
+    int lostWhileRebooting = 0;
+
 private:
     void read();
     void answer(const ReceivedCommand& command);
+    void apply(const ReceivedCommand& command);
+    void portOperation(int op);
+    void checkWatch();
+    void reboot(int newMode);
+    void announceNow();
 
     QUdpSocket socket_;
     uint32_t ip_;
     QList<QByteArray> held_;
     QHostAddress wizard_{QHostAddress::LocalHost};  // where the last command came from
+    bool rules_ = false;
+    bool rebooting_ = false;
+    bool silent_ = false;
+    QByteArray key_;
+    QByteArray hostName_;
+    QList<QString> edids_;
+    std::chrono::milliseconds rebootFor_{0};
+    QTimer announceTimer_;
 };
 
 // A device record as a service announces it.

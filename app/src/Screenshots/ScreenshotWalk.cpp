@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "AppMonitorShots.h"
 #include "MainWindow.h"
 #include "PageWidget.h"
 #include "SidebarItem.h"
@@ -75,6 +76,7 @@ QStringList ScreenshotWalk::shownEntries() const {
 }
 
 void ScreenshotWalk::start(MainWindow* window) {
+    registerAppMonitorShots();
     context_.window = window;
     context_.pages = window->pageStack();
     tasks_.push_back([this] {

@@ -64,13 +64,13 @@ TEST(XvfbWalk, PicturesOfEveryShownPageThenExit) {
     const QStringList lines = QString::fromUtf8(pages.readAll()).split('\n', Qt::SkipEmptyParts);
     QStringList names;
     for (const QString& l : lines) names << l.section('\t', 0, 0);
-    EXPECT_EQ(names, (QStringList{"hwinfo", "fancontrol", "gpiocontrol", "i2ccontrol", "appmonitor", "box-1", "watchdog", "failover",
+    EXPECT_EQ(names, (QStringList{"hwinfo", "fancontrol", "gpiocontrol", "i2ccontrol", "appmonitor", "appmonitor-legend", "appmonitor-servers", "box-1", "watchdog", "failover",
                                   "failover-led", "pwschdule", "diagnostic", "exit"}));
     const QString shown = "hwinfo,fancontrol,gpiocontrol,i2ccontrol,appmonitor,watchdog,failover,pwschdule";
     EXPECT_EQ(lines[0], "hwinfo\tHardware Information\t1280x720+0+0\t" + shown);
-    EXPECT_TRUE(lines[5].startsWith("box-1\t\t")) << lines[5].toStdString();
-    EXPECT_TRUE(lines[5].endsWith("Save Unsuccessful!"));
-    EXPECT_TRUE(lines[10].startsWith("diagnostic\tDiagnostic\t"));
+    EXPECT_TRUE(lines[7].startsWith("box-1\t\t")) << lines[7].toStdString();
+    EXPECT_TRUE(lines[7].endsWith("Save Unsuccessful!"));
+    EXPECT_TRUE(lines[12].startsWith("diagnostic\tDiagnostic\t"));
     EXPECT_GE(waited, 3);
     // Entered from the failover page: its entry stays selected.
     const QImage diagnostic(dir.path() + "/diagnostic.png");

@@ -148,9 +148,20 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     const QStringList shown = lines[0].section('\t', 3, 3).split(',');
     QStringList names;
     for (const QString& l : lines) names << l.section('\t', 0, 0);
-    EXPECT_EQ(names, (shown + QStringList{"diagnostic", "diagnostic-edid", "exit"}));
-    for (const QString& name : shown + QStringList{"diagnostic", "diagnostic-edid"})
+    // The application monitor page is taken again with its status legend open
+    // and with its server tab.
+    QStringList pictures;
+    for (const QString& key : shown) {
+        pictures << key;
+        if (key == "appmonitor") pictures << "appmonitor-legend" << "appmonitor-servers";
+    }
+    EXPECT_EQ(names, (pictures + QStringList{"diagnostic", "diagnostic-edid", "exit"}));
+    for (const QString& name : pictures + QStringList{"diagnostic", "diagnostic-edid"})
         EXPECT_EQ(QImage(shots + "/" + name + ".png").size(), QSize(1280, 720)) << name.toStdString();
+    if (shown.contains("appmonitor")) {
+        EXPECT_NE(QImage(shots + "/appmonitor-legend.png"), QImage(shots + "/appmonitor.png"));
+        EXPECT_NE(QImage(shots + "/appmonitor-servers.png"), QImage(shots + "/appmonitor-legend.png"));
+    }
 
     // The entries follow the capability file and the board API's answers.
     const QString flags = readAll(apps + "/Dependency.settings.xml");

@@ -1,0 +1,280 @@
+#include "AppMonitorCustomWidget.h"
+
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QStyle>
+#include <QUrl>
+
+#include "AppMonitorCstWgtEventFilter.h"
+#include "AppMonitorDelegate.h"
+#include "AppMonitorModel.h"
+#include "AppMonitorPageSeams.h"
+#include "AppMonitorTableHeader.h"
+#include "TeskToolTip.h"
+#include "XMLReadWriteController.h"
+#include "remoteservermonitorcustomwidget.h"
+#include "common/program_directory.h"
+#include "ui_AppEmptyDialog.h"
+#include "ui_AppMonitorCustomWidget.h"
+
+namespace {
+
+constexpr int kTimeOutWidth = 170;
+constexpr int kRestartWidth = 240;
+constexpr int kSwitchWidth = 110;
+constexpr int kSelectWidth = 60;
+constexpr int kRowHeight = 60;
+
+}  // namespace
+
+AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
+    : QWidget(parent),
+      ui_(new Ui_AppMonitorCustomWidget),
+      emptyUi_(new Ui_AppEmptyDialog),
+      header_(new AppMonitorTableHeader(Qt::Horizontal, this)),
+      model_(new AppMonitorModel(0, 7, nullptr)),
+      delegate_(new AppMonitorDelegate(this)) {
+    ui_->setupUi(this);
+    ui_->tabWidget->setCurrentWidget(ui_->appmonitor_tab);
+
+    emptyPanel_ = new QDialog(ui_->appmonitor_tab);
+    emptyUi_->setupUi(emptyPanel_);
+    emptyPanel_->setWindowFlags(Qt::WindowFlags());
+    emptyPanel_->hide();
+
+    statusLegend_ = new TeskToolTip(TeskToolTip::ArrowUp, ui_->appmonitor_tab);
+    statusLegend_->setTitle(QStringLiteral("Status Indicator"));
+    statusLegend_->setWindowFlags(Qt::WindowFlags());
+    statusLegend_->setFixedSize(150, 138);
+    statusDialogCustomUiInit(statusLegend_);
+    statusLegend_->hide();
+    ledLegend_ = new TeskToolTip(TeskToolTip::ArrowUp, ui_->appmonitor_tab);
+    ledLegend_->setTitle(QStringLiteral("Hardware LED Status Indicator"));
+    ledLegend_->setWindowFlags(Qt::WindowFlags());
+    ledLegend_->setFixedSize(336, 150);
+    ledStatusDialogCustomUiInit(ledLegend_);
+    ledLegend_->hide();
+
+    const std::pair<TeskButton*, TeskButton::TeskBtnStyle> styles[] = {{ui_->btnAddApp, TeskButton::Importance},
+                                                                      {ui_->btnRemoveApp, TeskButton::Importance},
+                                                                      {ui_->btnMonitorAll, TeskButton::Basic}};
+    for (const auto& [button, look] : styles) {
+        button->SetButtonStyle(look);
+        // The form's set-up already polished the buttons with the default look.
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+
+    QTableView* table = ui_->appmonitorTable;
+    table->setHorizontalHeader(header_);
+    table->setModel(model_);
+    table->setItemDelegate(delegate_);
+    table->setFocusPolicy(Qt::WheelFocus);
+    table->setSelectionMode(QAbstractItemView::MultiSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table->setMouseTracking(true);
+    table->setShowGrid(false);
+    header_->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table->setColumnHidden(AppMonitorModel::ColState, true);
+    const std::pair<int, int> fixedWidths[] = {{AppMonitorModel::ColSelect, kSelectWidth},
+                                               {AppMonitorModel::ColTimeOut, kTimeOutWidth},
+                                               {AppMonitorModel::ColRestart, kRestartWidth},
+                                               {AppMonitorModel::ColMonitor, kSwitchWidth},
+                                               {AppMonitorModel::ColLed, kSwitchWidth}};
+    for (const auto& [column, width] : fixedWidths) {
+        header_->setSectionResizeMode(column, QHeaderView::Fixed);
+        table->setColumnWidth(column, width);
+    }
+    if (!data::XMLReadWriteController::Inst()->getIsHardwareLEDSupport())
+        table->setColumnHidden(AppMonitorModel::ColLed, true);
+
+    makeTabWidgetConnection();
+    makeAppMonitorTableConnection();
+    ui_->btnRemoveApp->setEnabled(false);
+}
+
+AppMonitorCustomWidget::~AppMonitorCustomWidget() {
+    emptyPanel_->close();
+    QTableView* table = ui_->appmonitorTable;
+    // The children go after this page has become a plain QWidget: none of
+    // them may reach its slots while they are torn down.
+    for (QObject* sender : {static_cast<QObject*>(ui_->tabWidget), static_cast<QObject*>(table),
+                            static_cast<QObject*>(table->selectionModel()), static_cast<QObject*>(header_),
+                            static_cast<QObject*>(rowFilter_), static_cast<QObject*>(model_),
+                            static_cast<QObject*>(delegate_)})
+        if (sender) disconnect(sender, nullptr, this, nullptr);
+    // The table (and the header it holds) goes with the page's children,
+    // after the model and delegate: it lets go of them first.
+    table->setItemDelegate(nullptr);
+    table->setModel(nullptr);
+    delete emptyUi_;
+    delete ui_;
+    delete delegate_;
+    delete model_;
+}
+
+void AppMonitorCustomWidget::makeTabWidgetConnection() {
+    connect(ui_->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0) decideEmptyState();
+        else if (index == 1 && emptyPanel_->isVisible()) emptyPanel_->hide();
+    });
+    if (!ui_->remotemonitor_tab->GetRemoteServerMonitorSupport()) ui_->tabWidget->removeTab(1);
+}
+
+void AppMonitorCustomWidget::makeAppMonitorTableConnection() {
+    connect(ui_->viewLogs, &QAbstractButton::pressed, this, &AppMonitorCustomWidget::onViewLogClicked);
+    connect(ui_->btnAddApp, &QAbstractButton::pressed, this, &AppMonitorCustomWidget::onaddApplicationPressed);
+    connect(emptyUi_->toolButton, &QAbstractButton::pressed, this, &AppMonitorCustomWidget::onaddApplicationPressed);
+    connect(ui_->btnRemoveApp, &QAbstractButton::pressed, this, &AppMonitorCustomWidget::onremoveApplicationPressed);
+    connect(ui_->btnMonitorAll, &QAbstractButton::pressed, this, &AppMonitorCustomWidget::onmonitoringAllAppPressed);
+    connect(this, &AppMonitorCustomWidget::notifyApplicationAdded, model_, &AppMonitorModel::onApplicationAdded);
+    connect(this, &AppMonitorCustomWidget::notifyStopMonitoringAll, model_, &AppMonitorModel::stopMonitoringAll);
+
+    QTableView* table = ui_->appmonitorTable;
+    connect(header_, &AppMonitorTableHeader::selectAllClicked, table, [table](bool all) {
+        if (all) table->selectAll();
+        else table->clearSelection();
+    });
+    connect(header_, &AppMonitorTableHeader::nofityToolTipShow, this, [this](int section) {
+        if (section == AppMonitorModel::ColName) statusLegend_->show();
+        else if (section == AppMonitorModel::ColLed && !ui_->appmonitorTable->isColumnHidden(AppMonitorModel::ColLed))
+            ledLegend_->show();
+    });
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AppMonitorCustomWidget::onSelectionChanged);
+    connect(table, &QAbstractItemView::entered, this,
+            [this](const QModelIndex& index) { delegate_->setProperty("hoverRow", index.row()); });
+    rowFilter_ = new AppMonitorCstWgtEventFilter(this);
+    table->viewport()->installEventFilter(rowFilter_);
+    connect(rowFilter_, &AppMonitorCstWgtEventFilter::notifyFilterEvent, this,
+            &AppMonitorCustomWidget::handleRowHovered);
+
+    makeAppMonitorModelConnection();
+}
+
+void AppMonitorCustomWidget::makeAppMonitorModelConnection() {
+    connect(model_, &AppMonitorModel::notifyMaximumApplicationAdded, this,
+            [this] { ui_->btnAddApp->setEnabled(false); });
+    connect(model_, &AppMonitorModel::notifyEmptyAppList, this, [this] {
+        ui_->btnRemoveApp->setEnabled(false);
+        ui_->btnMonitorAll->setEnabled(false);
+    });
+    connect(model_, &AppMonitorModel::notifyActivateAddRemoveButtons, this, [this] {
+        ui_->btnAddApp->setEnabled(true);
+        ui_->btnMonitorAll->setEnabled(true);
+    });
+    connect(model_, &AppMonitorModel::notifySetStartMonitoringText, this, [this](bool start) {
+        ui_->btnMonitorAll->setText(QString::fromLatin1(start ? START_MONITORING_ALL : STOP_MONITORING_ALL));
+    });
+    connect(model_, &AppMonitorModel::notifyAppListChanged, this, &AppMonitorCustomWidget::decideEmptyState);
+}
+
+void AppMonitorCustomWidget::onSelectionChanged() {
+    const int selected = static_cast<int>(ui_->appmonitorTable->selectionModel()->selectedRows(0).size());
+    if (selected == 0) {
+        header_->setSelect(false);
+        ui_->btnRemoveApp->setEnabled(false);
+        return;
+    }
+    ui_->btnRemoveApp->setEnabled(true);
+    if (selected == model_->rowCount()) header_->setSelect(true);
+}
+
+void AppMonitorCustomWidget::onViewLogClicked() {
+    const QString logs = common::programDirectory() + QStringLiteral("/logs");
+    const QString chosen = appmonitorpage::openFileName(this, tr("Open Document"), logs, tr("txt files (*.txt)"));
+    if (chosen.isEmpty()) return;
+    appmonitorpage::openUrl(QUrl::fromLocalFile(chosen));
+}
+
+void AppMonitorCustomWidget::handleEditorMouseOver(int row, int column) {
+    if (column != AppMonitorModel::ColTimeOut && column != AppMonitorModel::ColRestart) return;
+    ui_->appmonitorTable->openPersistentEditor(model_->index(row, column));
+}
+
+void AppMonitorCustomWidget::handleEditorMouseLeave(int row, int column) {
+    if (column != AppMonitorModel::ColTimeOut && column != AppMonitorModel::ColRestart) return;
+    const QModelIndex index = model_->index(row, column);
+    if (index.isValid() && ui_->appmonitorTable->isPersistentEditorOpen(index))
+        ui_->appmonitorTable->closePersistentEditor(index);
+}
+
+void AppMonitorCustomWidget::handleRowHovered(QEvent* event) {
+    if (event->type() != QEvent::Leave) return;
+    delegate_->setProperty("hoverRow", -1);
+    ui_->appmonitorTable->viewport()->update();
+}
+
+void AppMonitorCustomWidget::receivedViewportUpdate() { ui_->appmonitorTable->viewport()->update(); }
+
+void AppMonitorCustomWidget::onaddApplicationPressed() {
+    qInfo("Add button clicked");
+    const QString path = appmonitorpage::openFileName(this, tr("Open File"), common::programDirectory(), QString());
+    if (!path.isEmpty()) emit notifyApplicationAdded(path);
+}
+
+void AppMonitorCustomWidget::onremoveApplicationPressed() {
+    qInfo("Remove button clicked");
+    QItemSelectionModel* selection = ui_->appmonitorTable->selectionModel();
+    if (!selection->hasSelection()) return;
+    QList<int> rows;
+    for (const QModelIndex& index : selection->selectedRows(0)) rows.append(index.row());
+    model_->removeSelectedApps(rows);
+    selection->clearSelection();
+    ui_->btnRemoveApp->setEnabled(false);
+}
+
+void AppMonitorCustomWidget::onmonitoringAllAppPressed() {
+    qInfo("MonitorAll clicked");
+    const bool stop = ui_->btnMonitorAll->text() == QLatin1String(STOP_MONITORING_ALL);
+    emit notifyStopMonitoringAll(stop ? 0 : 1);
+}
+
+void AppMonitorCustomWidget::showEmptyDialog() {
+    emptyPanel_->show();
+    ui_->titleButtonWidget->hide();
+    header_->setSelect(false);
+}
+
+void AppMonitorCustomWidget::hideEmptyDialog() {
+    emptyPanel_->hide();
+    ui_->titleButtonWidget->show();
+}
+
+void AppMonitorCustomWidget::decideEmptyState() {
+    if (model_->rowCount() != 0) hideEmptyDialog();
+    else showEmptyDialog();
+}
+
+void AppMonitorCustomWidget::calculateDialogPosition() {
+    // The form's size is a least one: the notice keeps its whole text.
+    emptyPanel_->resize(emptyPanel_->size().expandedTo(emptyPanel_->sizeHint()));
+    const int x = (width() - 1) / 2 - emptyPanel_->width() / 2;
+    const int y = (height() - 1) / 2 - emptyPanel_->height() / 2;
+    emptyPanel_->move(x, y);
+}
+
+void AppMonitorCustomWidget::calculateToolTipDialogPosition() {
+    const QPoint table = ui_->appmonitorTable->pos();
+    const auto place = [&](TeskToolTip* legend, QPointF iconCentre) {
+        legend->move(static_cast<int>(iconCentre.x() - legend->width() / 2 + table.x()), table.y() + 31);
+    };
+    place(statusLegend_, header_->getAppNamePixmapCenterPos());
+    place(ledLegend_, header_->getHwLedPixmapCenterPos());
+}
+
+void AppMonitorCustomWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    calculateDialogPosition();
+    calculateToolTipDialogPosition();
+}
+
+void AppMonitorCustomWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (ui_->tabWidget->currentIndex() == 0) decideEmptyState();
+    calculateDialogPosition();
+    calculateToolTipDialogPosition();
+}

@@ -1,0 +1,272 @@
+// The application monitor page on a real X server (a virtual one), on an
+// emulated board with three stored applications: one running, one not
+// running and one not monitored. Saved as a screenshot and checked for what
+// a person would see. Runs inside boardemu-nsrun --pid (the running
+// application is a process of its own).
+//   panelapp_appmonitor_screenshot OUT.png
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "AppMonitorCustomWidget.h"
+#include "AppMonitorModel.h"
+#include "AppMonitorPainting.h"
+#include "TeskButton.h"
+#include "TeskTextIconButton.h"
+#include "XMLReadWriteController.h"
+#include "common/program_directory.h"
+#include "common/xml_file_type.h"
+#include "emu/profiles.h"
+#include "program_folder.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kAppDir = "/usr/lib/Brivanta/watched";
+
+class Checks {
+public:
+    explicit Checks(const QImage& screen) : screen_(screen) {}
+
+    void expect(bool ok, const QString& what) {
+        ++count_;
+        if (!ok) {
+            ++failed_;
+            std::printf("FAIL %s\n", qPrintable(what));
+        }
+    }
+
+    QColor at(QWidget* w, QPoint local) const { return screen_.pixelColor(w->mapToGlobal(local)); }
+
+    void colourAt(QWidget* w, QPoint local, const QColor& want, const QString& what, int tolerance = 3) {
+        const QColor got = at(w, local);
+        const bool ok = std::abs(got.red() - want.red()) <= tolerance &&
+                        std::abs(got.green() - want.green()) <= tolerance &&
+                        std::abs(got.blue() - want.blue()) <= tolerance;
+        expect(ok, QStringLiteral("%1: %2, want %3").arg(what, got.name(), want.name()));
+    }
+
+    void showsColour(QWidget* w, QRect part, const QColor& want, const QString& what, int tolerance = 40) {
+        const QRect r = QRect(w->mapToGlobal(part.topLeft()), part.size()).intersected(screen_.rect());
+        bool found = false;
+        for (int y = r.top(); y <= r.bottom() && !found; ++y)
+            for (int x = r.left(); x <= r.right() && !found; ++x) {
+                const QColor c = screen_.pixelColor(x, y);
+                found = std::abs(c.red() - want.red()) <= tolerance &&
+                        std::abs(c.green() - want.green()) <= tolerance &&
+                        std::abs(c.blue() - want.blue()) <= tolerance;
+            }
+        expect(found, QStringLiteral("%1: no %2 in its area").arg(what, want.name()));
+    }
+
+    // Shown, wholly on the screen, with its text.
+    void visibleText(QWidget* w, const QString& text, const QString& shown) {
+        const QRect onScreen(w->mapToGlobal(QPoint(0, 0)), w->size());
+        expect(w->isVisible() && screen_.rect().contains(onScreen) && w->width() > 0,
+               QStringLiteral("%1 is not on screen").arg(text));
+        expect(shown == text, QStringLiteral("text %1 shows as %2").arg(text, shown));
+    }
+
+    int count() const { return count_; }
+    int failed() const { return failed_; }
+
+private:
+    QImage screen_;
+    int count_ = 0;
+    int failed_ = 0;
+};
+
+appMonitor::WDTApplicationData stored(const QString& name, bool monitoring, int timeOut, int failureMax) {
+    appMonitor::WDTApplicationData d(name, QString::fromStdString(kAppDir));
+    d.setTimeOutValue(timeOut);
+    d.setFailureMax(failureMax);
+    d.setMonitoringEnabled(monitoring);
+    d.setLedMonitoringEnabled(true);
+    return d;
+}
+
+// The watched program, started from its place in the board tree.
+pid_t startWatched(const emu::Board& board, const std::string& name) {
+    const std::string dir = board.root() + kAppDir;
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_symlink(APPWATCH_FIXTURE, dir + "/" + name);
+    std::string argv0 = kAppDir + "/" + name;
+    char* argv[] = {argv0.data(), nullptr};
+    pid_t pid = -1;
+    const std::string file = dir + "/" + name;
+    if (::posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    return pid;
+}
+
+bool waitFor(const std::function<bool()>& pred, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > ms) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+        return 2;
+    }
+    std::ifstream init("/proc/1/cmdline");
+    std::string init0;
+    std::getline(init, init0, '\0');
+    if (init0.find("boardemu-nsrun") == std::string::npos) {
+        std::fprintf(stderr, "run under boardemu-nsrun --pid\n");
+        return 2;
+    }
+
+    emu::Board board = emu::createTemporaryBoard("empty");
+    board.activate();
+    panelapp::emulated::placeProgramFolder(board, ::getuid(), ::getgid());
+    board.writeFile(common::programDirectory().toStdString() + "/Dependency.settings.xml",
+                    "<PltDependencySetting PlatformCapable=\"1\" IsHardwareLEDSupports=\"1\" "
+                    "ServerMonitorCapability=\"1\"/>\n");
+    const pid_t player = startWatched(board, "amp-player");
+    if (player <= 0) {
+        std::fprintf(stderr, "cannot start the watched program\n");
+        return 1;
+    }
+
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        QFile style(":/style.qss");
+        if (!style.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "no style sheet in the bundle\n");
+            return 1;
+        }
+        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+        auto* store = data::XMLReadWriteController::Inst();
+        store->setXmlAppData({stored("amp-player", true, 120, 3), stored("viewer.bin", true, 60, 0),
+                              stored("amp-logger", false, 300, 10)});
+
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.setObjectName("contentwidget");
+        window.setStyleSheet("#contentwidget{background-color: #262626;}");
+        window.setGeometry(0, 0, 1280, 688);
+        auto* page = new AppMonitorCustomWidget(&window);
+        page->setGeometry(0, 0, 1280, 688);
+        window.show();
+        auto* table = page->findChild<QTableView*>("appmonitorTable");
+        AppMonitorModel* model = page->model();
+        const bool running = waitFor(
+            [&] {
+                const auto state = [&](int row) { return model->index(row, AppMonitorModel::ColState).data().toInt(); };
+                return model->rowCount() == 3 && state(0) == RUNNING && state(1) == NOT_RUNNING &&
+                       state(2) == NOT_MONITORING;
+            },
+            15000);
+        QTest::qWait(300);
+
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+            std::fprintf(stderr, "cannot save the screenshot %s\n", argv[1]);
+            return 1;
+        }
+
+        Checks c(shot);
+        c.expect(running, "states found: running, not running, not monitored");
+        auto* tabs = page->findChild<QTabWidget*>("tabWidget");
+        c.expect(tabs->count() == 2 && tabs->tabText(0) == "Application Monitor" &&
+                     tabs->tabText(1) == "Remote Server Monitor",
+                 "two tabs");
+        c.expect(tabs->tabBar()->isVisible(), "tab bar shown");
+        // The server tab has widgets of the same names: look in the application tab.
+        QWidget* appTab = page->findChild<QWidget*>("appmonitor_tab");
+        auto* label = appTab->findChild<QLabel*>("label");
+        c.visibleText(label, "All Applications", label->text());
+        auto* viewLogs = appTab->findChild<TeskTextIconButton*>("viewLogs");
+        c.visibleText(viewLogs, "View Logs", viewLogs->text());
+        c.showsColour(viewLogs, viewLogs->rect(), QColor("#248DFF"), "View Logs text", 60);
+        for (const auto& [name, text] : {std::pair{"btnRemoveApp", "Remove"}, std::pair{"btnAddApp", "Add"},
+                                         std::pair{"btnMonitorAll", "Start Monitoring All"}}) {
+            auto* b = appTab->findChild<TeskButton*>(name);
+            c.visibleText(b, text, b->text());
+        }
+        auto* add = appTab->findChild<TeskButton*>("btnAddApp");
+        c.colourAt(add, QPoint(8, add->height() / 2), QColor("#006CE1"), "Add button fill");
+        auto* monitorAll = appTab->findChild<TeskButton*>("btnMonitorAll");
+        c.expect(c.at(monitorAll, QPoint(monitorAll->width() / 2, 3)) != add->palette().color(QPalette::Button) &&
+                     c.at(monitorAll, QPoint(monitorAll->width() / 2, 3)) != QColor("#006CE1"),
+                 "Monitor All is outlined, not filled");
+        c.showsColour(monitorAll, monitorAll->rect(), QColor("#248DFF"), "Monitor All outline and text", 30);
+        auto* remove = appTab->findChild<TeskButton*>("btnRemoveApp");
+        c.expect(!remove->isEnabled(), "Remove disabled without a selection");
+        c.expect(!page->emptyPanel()->isVisible(), "no empty-list panel");
+        c.expect(table->isVisible() && !table->isColumnHidden(AppMonitorModel::ColLed), "table with the LED column");
+
+        // Header titles and the information icons.
+        QHeaderView* header = table->horizontalHeader();
+        for (int section : {2, 3, 4, 5, 6}) {
+            const QRect r(header->sectionViewportPosition(section), 0, header->sectionSize(section), header->height());
+            c.showsColour(header->viewport(), r, Qt::white,
+                          "header " + model->headerData(section, Qt::Horizontal).toString(), 30);
+        }
+
+        // Rows: names, state dots, editors and switches.
+        const char* names[] = {"amp-player", "viewer.bin", "amp-logger"};
+        const char* dots[] = {"#248DFF", "#FAE57D", "#666666"};
+        QWidget* viewport = table->viewport();
+        for (int row = 0; row < 3; ++row) {
+            const QRect nameCell = table->visualRect(model->index(row, AppMonitorModel::ColName));
+            c.expect(model->index(row, AppMonitorModel::ColName).data().toString() == names[row],
+                     QStringLiteral("row %1 name").arg(row));
+            const int cy = appmonitorpaint::centre(nameCell).y();
+            c.colourAt(viewport, QPoint(nameCell.left() + 24, cy), QColor(dots[row]),
+                       QStringLiteral("state dot of %1").arg(names[row]), 8);
+            c.showsColour(viewport, QRect(nameCell.left() + 42, nameCell.top(), 120, nameCell.height()),
+                          QColor(245, 245, 245), QStringLiteral("name %1").arg(names[row]), 40);
+            const QRect timeOut = table->visualRect(model->index(row, AppMonitorModel::ColTimeOut));
+            c.showsColour(viewport, timeOut.adjusted(45, 14, -35, -14), row == 2 ? QColor("#666666") : QColor("#CCCCCC"),
+                          QStringLiteral("time-out box of %1").arg(names[row]), 30);
+            const QRect monitor =
+                appmonitorpaint::switchRect(table->visualRect(model->index(row, AppMonitorModel::ColMonitor)));
+            if (row == 2) {
+                c.showsColour(viewport, monitor, Qt::white, QStringLiteral("monitor switch outline of %1").arg(names[row]),
+                              30);
+            } else {
+                c.colourAt(viewport, QPoint(monitor.left() + 8, monitor.center().y()), QColor("#006CE1"),
+                           QStringLiteral("monitor switch of %1").arg(names[row]), 8);
+            }
+            const QRect led = appmonitorpaint::switchRect(table->visualRect(model->index(row, AppMonitorModel::ColLed)));
+            c.colourAt(viewport, QPoint(led.left() + 8, led.center().y()),
+                       row == 2 ? QColor("#666666") : QColor("#006CE1"), QStringLiteral("LED switch of %1").arg(names[row]), 8);
+        }
+        std::printf("%d checks, %d failed; screenshot %s\n", c.count(), c.failed(), argv[1]);
+        rc = c.failed() == 0 ? 0 : 1;
+        delete page;
+    }
+    ::kill(player, SIGKILL);
+    int status = 0;
+    ::waitpid(player, &status, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(board.root(), ec);
+    return rc;
+}

@@ -1,0 +1,188 @@
+// The application table's model over the real watcher and list manager.
+#include "AppMonitorModel.h"
+#include "WDTApplicationManager.h"
+#include "page_test_support.h"
+
+namespace appmonpage_test {
+namespace {
+
+using appMonitor::WDTApplicationData;
+using appMonitor::WDTApplicationManager;
+
+QStringList names(const AppMonitorModel& model) {
+    QStringList out;
+    for (int r = 0; r < model.rowCount(); ++r) out << model.index(r, AppMonitorModel::ColName).data().toString();
+    return out;
+}
+
+TEST_F(PageTest, ModelStartsFromTheStoredListWithFailureCountsCleared) {
+    WDTApplicationData first = app("amp-one", true, 120, 3);
+    first.setFailureCount(2);
+    store({first, app("amp-two")});
+    AppMonitorModel model(0, 7);
+    EXPECT_EQ(names(model), (QStringList{"amp-one", "amp-two"}));
+    EXPECT_EQ(model.index(0, AppMonitorModel::ColTimeOut).data().toInt(), 120);
+    EXPECT_EQ(model.index(0, AppMonitorModel::ColRestart).data().toInt(), 3);
+    for (const WDTApplicationData& d : stored()) EXPECT_EQ(d.getFailureCount(), 0) << d.getName().toStdString();
+
+    ModelSpies spies(&model);
+    WDTApplicationManager::Inst()->getApplist();
+    EXPECT_EQ(spies.activate.count(), 1);
+    EXPECT_EQ(spies.empty.count(), 0);
+    EXPECT_EQ(spies.maximum.count(), 0);
+    EXPECT_FALSE(spies.startText.last().at(0).toBool());
+    EXPECT_EQ(spies.changed.count(), 1);
+}
+
+TEST_F(PageTest, ModelWithoutStoredApplications) {
+    AppMonitorModel model(0, 7);
+    ModelSpies spies(&model);
+    WDTApplicationManager::Inst()->getApplist();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(spies.empty.count(), 1);
+    EXPECT_EQ(spies.activate.count(), 0);
+    ASSERT_EQ(spies.startText.count(), 1);
+    EXPECT_FALSE(spies.startText.last().at(0).toBool());
+}
+
+TEST_F(PageTest, AddedExecutableKeepsItsWholeFileNameAndTheDefaults) {
+    AppMonitorModel model(0, 7);
+    model.onApplicationAdded(QStringLiteral("/opt/tools/viewer.bin "));
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, AppMonitorModel::ColName).data().toString(), "viewer.bin");
+    const WDTApplicationData added = stored().value(0);
+    EXPECT_EQ(added.getName(), "viewer.bin");
+    EXPECT_EQ(added.getPath(), "/opt/tools");
+    EXPECT_EQ(added.getTimeOutValue(), 60);
+    EXPECT_EQ(added.getFailureMax(), 0);
+    EXPECT_TRUE(added.getMonitoringEnabled());
+    EXPECT_TRUE(added.getLedMonitoringEnabled());
+}
+
+TEST_F(PageTest, NameOrFolderBeyondTheRecordFieldsIsRefused) {
+    AppMonitorModel model(0, 7);
+    const QString longest(511, QChar('n'));
+    const QString folder511 = "/" + QString(510, QChar('d'));
+    struct Case {
+        QString file;
+        bool added;
+    };
+    const Case cases[] = {
+        {"/opt/" + longest, true},
+        {"/opt/" + longest + "x", false},
+        {folder511 + "/tool", true},
+        {folder511 + "d/tool", false},
+        {"/opt/" + QString(256, QChar(0x00E9)), false},  // 512 bytes of UTF-8
+    };
+    for (const Case& c : cases) {
+        appwatch_test::LogCapture log;
+        const int before = model.rowCount();
+        model.onApplicationAdded(c.file);
+        EXPECT_EQ(model.rowCount(), before + (c.added ? 1 : 0)) << c.file.size();
+        if (c.added) {
+            const QFileInfo info(c.file);
+            EXPECT_EQ(stored().last().getName(), info.fileName());
+            EXPECT_EQ(stored().last().getPath(), info.absolutePath());
+        } else {
+            EXPECT_TRUE(log.contains("Application not added: name or folder longer than 511 bytes or empty"));
+        }
+    }
+}
+
+TEST_F(PageTest, FifthApplicationReachesTheLimitAndASixthChangesNothing) {
+    store({app("amp-1"), app("amp-2"), app("amp-3"), app("amp-4")});
+    AppMonitorModel model(0, 7);
+    ModelSpies spies(&model);
+    model.onApplicationAdded("/opt/amp-5");
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(spies.maximum.count(), 1);
+    EXPECT_EQ(spies.activate.count(), 0);
+    model.onApplicationAdded("/opt/amp-6");
+    EXPECT_EQ(names(model), (QStringList{"amp-1", "amp-2", "amp-3", "amp-4", "amp-5"}));
+}
+
+TEST_F(PageTest, SixStoredApplicationsActivateTheButtons) {
+    store({app("amp-1"), app("amp-2"), app("amp-3"), app("amp-4"), app("amp-5"), app("amp-6")});
+    AppMonitorModel model(0, 7);
+    ModelSpies spies(&model);
+    WDTApplicationManager::Inst()->getApplist();
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(spies.activate.count(), 1);
+    EXPECT_EQ(spies.maximum.count(), 0);
+}
+
+TEST_F(PageTest, EditsGoThroughTheWatcherAndComeBackPublished) {
+    store({app("amp-one", true, 120, 3), app("amp-two"), app("amp-three")});
+    AppMonitorModel model(0, 7);
+    ModelSpies spies(&model);
+    {
+        appwatch_test::LogCapture log;
+        EXPECT_TRUE(model.setData(model.index(0, AppMonitorModel::ColTimeOut), 30, Qt::EditRole));
+        EXPECT_TRUE(log.contains("Modified TimeOut to 30"));
+    }
+    EXPECT_EQ(model.index(0, AppMonitorModel::ColTimeOut).data().toInt(), 60);
+    EXPECT_TRUE(model.setData(model.index(0, AppMonitorModel::ColRestart), 7, Qt::EditRole));
+    EXPECT_EQ(model.index(0, AppMonitorModel::ColRestart).data().toInt(), 7);
+    EXPECT_TRUE(model.setData(model.index(1, AppMonitorModel::ColLed), false, Qt::EditRole));
+    EXPECT_FALSE(model.index(1, AppMonitorModel::ColLed).data().toBool());
+    EXPECT_FALSE(spies.startText.last().at(0).toBool());
+    EXPECT_TRUE(model.setData(model.index(2, AppMonitorModel::ColMonitor), false, Qt::EditRole));
+    EXPECT_FALSE(model.getMonitoringEnabled(2));
+    EXPECT_TRUE(spies.startText.last().at(0).toBool());
+    EXPECT_FALSE(model.getMonitoringEnabled(3));
+}
+
+TEST_F(PageTest, SetDataRefusesOtherColumnsRolesAndRows) {
+    store({app("amp-one", true, 120)});
+    AppMonitorModel model(0, 7);
+    QSignalSpy published(WDTApplicationManager::Inst(), &WDTApplicationManager::notifySetAppMonitorListData);
+    struct Case {
+        QModelIndex index;
+        int role;
+    };
+    const Case cases[] = {
+        {model.index(0, 0), Qt::EditRole},       {model.index(0, 1), Qt::EditRole},
+        {model.index(0, 2), Qt::EditRole},       {model.index(0, 3), Qt::DisplayRole},
+        {model.index(0, 3), Qt::UserRole},       {model.index(1, 3), Qt::EditRole},
+        {QModelIndex(), Qt::EditRole},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(model.setData(c.index, 200, c.role)) << c.index.row() << "," << c.index.column() << " " << c.role;
+    }
+    EXPECT_EQ(published.count(), 0);
+    EXPECT_EQ(model.index(0, 3).data().toInt(), 120);
+}
+
+TEST_F(PageTest, HeaderTextsFlagsAndLegendSections) {
+    AppMonitorModel model(0, 7);
+    const char* titles[] = {"", "", "Application Status", "Timeout Value(seconds)", "Restart System", "HW LED",
+                            "Monitor"};
+    for (int s = 0; s < 7; ++s) {
+        EXPECT_EQ(model.headerData(s, Qt::Horizontal).toString(), titles[s]) << s;
+        const QVariant tip = model.headerData(s, Qt::Horizontal, Qt::ToolTipRole);
+        EXPECT_EQ(tip.isValid(), s == 2 || s == 5) << s;
+        if (tip.isValid()) {
+            EXPECT_TRUE(tip.toBool());
+        }
+    }
+    EXPECT_FALSE(model.headerData(2, Qt::Vertical).isValid());
+    store({app("amp-one")});
+    AppMonitorModel one(0, 7);
+    EXPECT_EQ(one.flags(one.index(0, 0)), Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    EXPECT_EQ(one.flags(one.index(0, 3)), Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    EXPECT_EQ(one.flags(one.index(0, 4)), Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    EXPECT_EQ(one.flags(one.index(0, 6)), Qt::ItemIsEnabled);
+    EXPECT_FALSE(one.index(0, 0).data().isValid());
+    EXPECT_FALSE(one.index(0, 2).data(Qt::EditRole).isValid());
+}
+
+TEST_F(PageTest, RemoveSelectedAppsSkipsRowsOutsideTheList) {
+    store({app("amp-1"), app("amp-2"), app("amp-3")});
+    AppMonitorModel model(0, 7);
+    QList<int> rows{2, 9, 0, -1};
+    model.removeSelectedApps(rows);
+    EXPECT_EQ(names(model), QStringList{"amp-2"});
+}
+
+}  // namespace
+}  // namespace appmonpage_test

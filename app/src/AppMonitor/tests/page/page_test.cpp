@@ -1,0 +1,224 @@
+// The application monitor page: buttons, empty panel, selection, legends,
+// tabs and the file dialogs.
+#include <QDesktopServices>
+#include <QDialog>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "AppMonitorCustomWidget.h"
+#include "AppMonitorDelegate.h"
+#include "AppMonitorPageSeams.h"
+#include "AppMonitorTableHeader.h"
+#include "TeskButton.h"
+#include "TeskToolTip.h"
+#include "common/program_directory.h"
+#include "remoteservermonitorcustomwidget.h"
+#include "page_test_support.h"
+
+namespace appmonpage_test {
+namespace {
+
+class AppPageTest : public PageTest {
+protected:
+    void build() {
+        page_ = std::make_unique<AppMonitorCustomWidget>();
+        page_->resize(1280, 688);
+        page_->show();
+        table_ = page_->findChild<QTableView*>("appmonitorTable");
+        ASSERT_NE(table_, nullptr);
+    }
+    void TearDown() override {
+        page_.reset();
+        PageTest::TearDown();
+    }
+    // The server tab has widgets of the same names: look in the application tab.
+    QWidget* appTab() const { return page_->findChild<QWidget*>("appmonitor_tab"); }
+    TeskButton* button(const char* name) const { return appTab()->findChild<TeskButton*>(name); }
+    void press(const char* name) const { emit button(name)->pressed(); }
+    QWidget* child(const char* name) const { return appTab()->findChild<QWidget*>(name); }
+    void pressHeaderBox() const {
+        QTest::mouseClick(page_->header()->viewport(), Qt::LeftButton, {},
+                          QPoint(page_->header()->sectionViewportPosition(0) + 30, 10));
+    }
+    std::unique_ptr<AppMonitorCustomWidget> page_;
+    QTableView* table_ = nullptr;
+};
+
+TEST_F(AppPageTest, ConstructionStates) {
+    store({app("amp-one")});
+    build();
+    EXPECT_TRUE(button("btnAddApp")->isEnabled());
+    EXPECT_FALSE(button("btnRemoveApp")->isEnabled());
+    EXPECT_TRUE(button("btnMonitorAll")->isEnabled());
+    EXPECT_EQ(button("btnMonitorAll")->text(), "Monitor All");
+    EXPECT_EQ(button("btnMonitorAll")->ButtonStyle(), TeskButton::Basic);
+    EXPECT_FALSE(page_->emptyPanel()->isVisible());
+    EXPECT_TRUE(table_->isColumnHidden(1));
+    EXPECT_EQ(table_->columnWidth(3), 170);
+    EXPECT_EQ(table_->columnWidth(4), 240);
+    EXPECT_EQ(table_->rowHeight(0), 60);
+}
+
+TEST_F(AppPageTest, EmptyListShowsTheCentredPanelWhoseAddOpensTheChooser) {
+    build();
+    QDialog* panel = page_->emptyPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(child("titleButtonWidget")->isVisible());
+    EXPECT_FALSE(page_->header()->isSelect());
+    EXPECT_GE(panel->width(), panel->findChild<QLabel*>("label")->sizeHint().width());  // the whole notice
+    EXPECT_EQ(panel->pos(), QPoint((page_->width() - 1) / 2 - panel->width() / 2,
+                                   (page_->height() - 1) / 2 - panel->height() / 2));
+    page_->resize(1000, 500);
+    EXPECT_EQ(panel->pos(), QPoint(999 / 2 - panel->width() / 2, 499 / 2 - panel->height() / 2));
+
+    QSignalSpy added(page_.get(), &AppMonitorCustomWidget::notifyApplicationAdded);
+    emit panel->findChild<TeskButton*>("toolButton")->pressed();
+    ASSERT_EQ(chooserCalls_.size(), 1);
+    EXPECT_EQ(chooserCalls_[0].caption, "Open File");
+    EXPECT_EQ(chooserCalls_[0].dir, common::programDirectory());
+    EXPECT_EQ(added.count(), 0);  // cancelled
+
+    answers_ << "/opt/tools/viewer.bin";
+    press("btnAddApp");
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added[0][0].toString(), "/opt/tools/viewer.bin");
+    EXPECT_EQ(page_->model()->rowCount(), 1);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(child("titleButtonWidget")->isVisible());
+}
+
+TEST_F(AppPageTest, ServerTabHidesThePanelAndTheAppTabBringsItBack) {
+    build();
+    auto* tabs = page_->findChild<QTabWidget*>("tabWidget");
+    ASSERT_EQ(tabs->count(), 2);
+    tabs->setCurrentIndex(1);
+    EXPECT_FALSE(page_->emptyPanel()->isVisible());
+    tabs->setCurrentIndex(0);
+    EXPECT_TRUE(page_->emptyPanel()->isVisible());
+}
+
+TEST_F(AppPageTest, FifthAddDisablesAddAndRemovingOneEnablesIt) {
+    store({app("amp-1"), app("amp-2"), app("amp-3"), app("amp-4")});
+    build();
+    answers_ << "/opt/amp-5";
+    press("btnAddApp");
+    EXPECT_EQ(page_->model()->rowCount(), 5);
+    EXPECT_FALSE(button("btnAddApp")->isEnabled());
+
+    press("btnRemoveApp");  // nothing selected: nothing removed
+    EXPECT_EQ(page_->model()->rowCount(), 5);
+    button("btnMonitorAll")->setEnabled(false);
+    click(table_, centreOf(table_, 1, 0));
+    EXPECT_TRUE(button("btnRemoveApp")->isEnabled());
+    press("btnRemoveApp");
+    EXPECT_EQ(page_->model()->rowCount(), 4);
+    EXPECT_EQ(stored().value(1).getName(), "amp-3");
+    EXPECT_TRUE(button("btnAddApp")->isEnabled());
+    EXPECT_TRUE(button("btnMonitorAll")->isEnabled());
+    EXPECT_FALSE(button("btnRemoveApp")->isEnabled());
+}
+
+TEST_F(AppPageTest, MonitorAllFollowsItsText) {
+    store({app("amp-1"), app("amp-2", false)});
+    build();
+    QSignalSpy requests(page_.get(), &AppMonitorCustomWidget::notifyStopMonitoringAll);
+    const std::pair<const char*, int> cases[] = {
+        {"Monitor All", 1}, {"Stop Monitoring All", 0}, {"Start Monitoring All", 1}};
+    for (const auto& [text, request] : cases) {
+        button("btnMonitorAll")->setText(text);
+        press("btnMonitorAll");
+        EXPECT_EQ(requests.last().at(0).toInt(), request) << text;
+        for (int row = 0; row < 2; ++row) EXPECT_EQ(page_->model()->getMonitoringEnabled(row), request == 1) << text;
+        EXPECT_EQ(button("btnMonitorAll")->text(), request == 1 ? "Stop Monitoring All" : "Start Monitoring All");
+    }
+}
+
+TEST_F(AppPageTest, SelectAllThenDeselectOneKeepsTheMark) {
+    store({app("amp-1"), app("amp-2"), app("amp-3")});
+    build();
+    QItemSelectionModel* selection = table_->selectionModel();
+    pressHeaderBox();
+    EXPECT_EQ(selection->selectedRows(0).size(), 3);
+    EXPECT_TRUE(page_->header()->isSelect());
+    click(table_, centreOf(table_, 1, 0));
+    EXPECT_EQ(selection->selectedRows(0).size(), 2);
+    EXPECT_TRUE(page_->header()->isSelect());
+    EXPECT_TRUE(button("btnRemoveApp")->isEnabled());
+    pressHeaderBox();
+    EXPECT_FALSE(selection->hasSelection());
+    EXPECT_FALSE(page_->header()->isSelect());
+    EXPECT_FALSE(button("btnRemoveApp")->isEnabled());
+}
+
+TEST_F(AppPageTest, LegendsOpenFromTheirHeaderIconsUnlessTheLedColumnIsHidden) {
+    for (const bool led : {true, false}) {
+        setCapabilities(led, true);
+        store({app("amp-1")});
+        build();
+        EXPECT_EQ(table_->isColumnHidden(5), !led);
+        AppMonitorTableHeader* header = page_->header();
+        for (const int section : {2, 5}) {
+            const QPoint at(header->sectionViewportPosition(section) + 30, 10);
+            QHelpEvent tip(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(header->viewport(), &tip);
+        }
+        EXPECT_TRUE(page_->statusLegend()->isVisible());
+        EXPECT_EQ(page_->ledLegend()->isVisible(), led);
+        const QPointF icon = header->getAppNamePixmapCenterPos();
+        EXPECT_EQ(page_->statusLegend()->x(),
+                  int(icon.x() - page_->statusLegend()->width() / 2 + table_->x()));
+        EXPECT_EQ(page_->statusLegend()->y(), table_->y() + 31);
+        page_.reset();
+    }
+}
+
+TEST_F(AppPageTest, ServerTabOnlyWithServerMonitorSupport) {
+    setCapabilities(true, false);
+    build();
+    auto* tabs = page_->findChild<QTabWidget*>("tabWidget");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Application Monitor");
+    page_.reset();
+
+    setCapabilities(true, true);
+    build();
+    tabs = page_->findChild<QTabWidget*>("tabWidget");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_NE(qobject_cast<RemoteServerMonitorCustomWidget*>(tabs->widget(1)), nullptr);
+    EXPECT_EQ(tabs->widget(1)->objectName(), "remotemonitor_tab");
+    EXPECT_EQ(tabs->tabText(1), "Remote Server Monitor");
+}
+
+TEST_F(AppPageTest, ViewLogsHandsTheChosenLogToTheFileHandler) {
+    UrlReceiver receiver;
+    QDesktopServices::setUrlHandler("file", &receiver, "open");
+    build();
+    page_->onViewLogClicked();  // cancelled
+    EXPECT_TRUE(receiver.urls.isEmpty());
+    const QString log = common::programDirectory() + "/logs/panelapp_Log_2026-12-13__16-00-00.txt";
+    answers_ << log;
+    emit page_->findChild<QAbstractButton*>("viewLogs")->pressed();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(chooserCalls_.size(), 2);
+    EXPECT_EQ(chooserCalls_[1].caption, "Open Document");
+    EXPECT_EQ(chooserCalls_[1].dir, common::programDirectory() + "/logs");
+    EXPECT_EQ(chooserCalls_[1].filter, "txt files (*.txt)");
+    ASSERT_EQ(receiver.urls.size(), 1);
+    EXPECT_EQ(receiver.urls[0], QUrl::fromLocalFile(log));
+}
+
+TEST_F(AppPageTest, LeavingTheTableDropsTheRowHighlight) {
+    store({app("amp-1")});
+    build();
+    moveTo(table_, centreOf(table_, 0, 4));
+    EXPECT_EQ(page_->delegate()->hoverRow(), 0);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(table_->viewport(), &leave);
+    EXPECT_EQ(page_->delegate()->hoverRow(), -1);
+}
+
+}  // namespace
+}  // namespace appmonpage_test

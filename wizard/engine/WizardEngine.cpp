@@ -1,0 +1,628 @@
+#include "WizardEngine.h"
+
+#include <QHostAddress>
+#include <QMutexLocker>
+#include <QSignalTransition>
+#include <cstring>
+
+#include "KYBDiscoveryModel.h"
+#include "KybConfigurationHandler.h"
+#include "WizardController.h"
+#include "common/port_type.h"
+#include "common/qeld_state.h"
+#include "multicast_message_controller.h"
+
+namespace wizardengine {
+namespace {
+
+// Belongs to the primary checks; survives start-overs on purpose: a run
+// after an interrupted one verifies with one more walk.
+bool firsttimeconfigcheck = false;
+
+QString dotted(uint32_t ip) { return QHostAddress(quint32(ip)).toString(); }
+KybConfigurationHandler* commands() { return KybConfigurationHandler::getInst(); }
+QString trimmedKey(const KYBData& k) { return k.key.trimmed(); }
+
+}  // namespace
+
+bool WizardEngine::firstTimeConfigCheck() { return firsttimeconfigcheck; }
+void WizardEngine::setFirstTimeConfigCheck(bool value) { firsttimeconfigcheck = value; }
+
+WizardEngine::WizardEngine(WizardView* view, WizardIntervals intervals,
+                           multicast::MulticastMessageController* listener, WizardController* controller,
+                           QObject* parent)
+    : QObject(parent),
+      view_(view),
+      intervals_(intervals),
+      listener_(listener ? listener : multicast::MulticastMessageController::getInst()),
+      controller_(controller ? controller : WizardController::getInst()),
+      wizardTimer(intervals.initial) {
+    registerKybDataMetaTypes();
+    ideal_ = new QState();
+    discovery_ = new QState();
+    persistentDisplayCheck_ = new QState();
+    hdmi1Check_ = new QState();
+    hdmi2Check_ = new QState();
+    edid1Config_ = new QState();
+    edid2Config_ = new QState();
+    persistentDisplayEnableCheck_ = new QState();
+    completed_ = new QState();
+    const char* names[] = {"Ideal",       "Discovery",   "PersistentDisplayCheck",       "ConfigureHDMI1Check",
+                           "ConfigureHDMI2Check", "EDID1Config", "EDID2Config", "PersistentDisplayEnableCheck",
+                           "Completed"};
+    QState* states[] = {ideal_,       discovery_,   persistentDisplayCheck_,       hdmi1Check_, hdmi2Check_,
+                        edid1Config_, edid2Config_, persistentDisplayEnableCheck_, completed_};
+    for (int i = 0; i < 9; ++i) {
+        states[i]->setObjectName(QLatin1String(names[i]));
+        stateMachine.addState(states[i]);
+    }
+    stateMachine.setInitialState(ideal_);
+    controller_->getKybdiscoverymodel()->setDiscoveryListSource([this] { return kybDiscoveryList; });
+    view_->showPage(Page::Discover);
+    setStateMachine();
+    makeconnection();
+}
+
+WizardEngine::~WizardEngine() {
+    wizardTimer.stop();
+    controller_->getKybdiscoverymodel()->setDiscoveryListSource({});
+    stateMachine.stop();
+    disconnect(controller_, nullptr, this, nullptr);
+    disconnect(listener_, nullptr, this, nullptr);
+}
+
+void WizardEngine::start() { stateMachine.start(); }
+
+QString WizardEngine::activeStateName() const { return activeState ? activeState->objectName() : QString(); }
+
+QString WizardEngine::machineStateName() const {
+    const auto states = stateMachine.configuration();
+    return states.isEmpty() ? QString() : (*states.begin())->objectName();
+}
+
+void WizardEngine::setStateMachine() {
+    connect(ideal_, &QState::entered, this, &WizardEngine::initIdealState);
+    connect(discovery_, &QState::entered, this, &WizardEngine::initdiscoveryState);
+    connect(persistentDisplayCheck_, &QState::entered, this, &WizardEngine::initPersistentDisplayCheckState);
+    connect(hdmi1Check_, &QState::entered, this, &WizardEngine::initConfigureHDMI1CheckState);
+    connect(hdmi2Check_, &QState::entered, this, &WizardEngine::initConfigureHDMI2CheckState);
+    connect(edid1Config_, &QState::entered, this, &WizardEngine::initEDID1ConfigStateState);
+    connect(edid2Config_, &QState::entered, this, &WizardEngine::initEDID2ConfigStateState);
+    connect(persistentDisplayEnableCheck_, &QState::entered, this, &WizardEngine::initPersistentDisplayEnableCheck);
+
+    ideal_->addTransition(this, &WizardEngine::signalDisoveryNext, discovery_);
+    discovery_->addTransition(this, &WizardEngine::pushButtonNextClicked, persistentDisplayCheck_);
+    discovery_->addTransition(this, &WizardEngine::startOver, ideal_);
+    persistentDisplayCheck_->addTransition(this, &WizardEngine::checkforHDMI1Connected, hdmi1Check_);
+    persistentDisplayCheck_->addTransition(this, &WizardEngine::startOver, ideal_);
+    hdmi1Check_->addTransition(this, &WizardEngine::checkforHDMI2Disconnected, hdmi2Check_);
+    hdmi1Check_->addTransition(this, &WizardEngine::startOver, ideal_);
+    hdmi2Check_->addTransition(this, &WizardEngine::pushButtonNextOnPrimaryConfigClicked, edid1Config_);
+    hdmi2Check_->addTransition(this, &WizardEngine::checkPersistentDisplay, persistentDisplayCheck_);
+    hdmi2Check_->addTransition(this, &WizardEngine::startOver, ideal_);
+    hdmi2Check_->addTransition(this, &WizardEngine::changeToPrimaryPortState, hdmi1Check_);
+    edid1Config_->addTransition(this, &WizardEngine::startOver, ideal_);
+    edid1Config_->addTransition(this, &WizardEngine::signalEDID1Configured, edid2Config_);
+    edid2Config_->addTransition(this, &WizardEngine::startOver, ideal_);
+    edid2Config_->addTransition(this, &WizardEngine::signalEDID2Configured, persistentDisplayEnableCheck_);
+    persistentDisplayEnableCheck_->addTransition(this, &WizardEngine::startOver, ideal_);
+    persistentDisplayEnableCheck_->addTransition(this, &WizardEngine::configurationCompleted, completed_);
+    completed_->addTransition(this, &WizardEngine::startOver, ideal_);
+}
+
+void WizardEngine::makeconnection() {
+    connect(this, &WizardEngine::signalHideNoKYBLAbel, this, [this] { view_->setNoKybLabelVisible(false); });
+    connect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged, this,
+            &WizardEngine::updateKybInfo, Qt::DirectConnection);
+    connect(listener_, &multicast::MulticastMessageController::signalToSendHBData, this,
+            &WizardEngine::signalHeartBeatStatus);
+}
+
+// ---- Ideal, Discovery, EDID1Config --------------------------------------
+
+void WizardEngine::initIdealState() {
+    controller_->getHandler()->pubClearP2POnStartover();
+    disconnect(this, &WizardEngine::notifyPortHotPlugged, this, &WizardEngine::ShowHotPlugPopup);
+    view_->setAnimation(Animation::None);
+    lastEnableNoticeMode = 0;
+    view_->hideNotice();
+    lastDisableNoticeMode = 0;
+    pairedInfoList.clear();
+    activeState = ideal_;
+    if (confirmChecked_) {
+        view_->setConfirmChecked(false);
+        on_checkBoxConfirmPrimaryConnections_stateChanged(0);
+    }
+    view_->setVersionText(QStringLiteral("v") + QLatin1String(kConfigVersion));
+    if (wizardTimer.isActive()) wizardTimer.stop();
+    controller_->resetIPCSocket();
+    listener_->UpdateSocket();
+    connect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged,
+            controller_->getKybdiscoverymodel(), &KYBDiscoveryModel::updateKybInfo,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    for (const KYBData& k : std::as_const(kybConfigList)) {
+        commands()->updateKYBState(int(k.ip), CONFIG_END);
+        controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
+    }
+    refreshKybDiscoveryList();
+    view_->setStepper(Stepper::Start);
+    emit signalDisoveryNext();
+    emit signalRefreshSystrayList();
+}
+
+void WizardEngine::initdiscoveryState() {
+    view_->setNoKybLabelVisible(true);
+    view_->clearAnimatedDevices();
+    view_->setConfirmRowVisible(false);
+    view_->setDiscoveryNextEnabled(false);
+    view_->initDiscoveryPage();
+    disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::timeout);
+    disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::Edid2Statetimeout);
+    disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::initPersistentDisplayEnableCheck);
+    connect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::timeout);
+}
+
+void WizardEngine::initEDID1ConfigStateState() {
+    activeState = edid1Config_;
+    emit signalEDID1Configured();
+}
+
+// ---- Primary checks -----------------------------------------------------
+
+template <typename Command> void WizardEngine::storeBack(Command command) {
+    QMutexLocker lock(&configListMutex);
+    if (currentKybIndex < 0 || currentKybIndex >= kybConfigList.size()) return;
+    KYBData copy = kybConfigList.at(currentKybIndex);
+    command(copy);
+    kybConfigList[currentKybIndex] = copy;
+}
+
+void WizardEngine::timeout() {
+    for (int i = 0; i < kybConfigList.size(); ++i) {
+        if (trimmedKey(kybConfigList.at(i)) != trimmedKey(currentKyb)) continue;
+        currentKyb = kybConfigList.at(i);
+        if (activeState == persistentDisplayCheck_) {
+            initPersistentDisplayCheckState();
+        } else if (activeState == hdmi1Check_) {
+            initConfigureHDMI1CheckState();
+        } else if (activeState == hdmi2Check_) {
+            qInfo("timeout called for initConfigureHDMI2CheckState");
+            initConfigureHDMI2CheckState();
+        }
+    }
+}
+
+void WizardEngine::initPersistentDisplayCheckState() {
+    disconnect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged,
+               controller_->getKybdiscoverymodel(), &KYBDiscoveryModel::updateKybInfo);
+    activeState = persistentDisplayCheck_;
+    view_->setStepper(Stepper::PrimaryReached);
+    if (!wizardTimer.isActive()) wizardTimer.start();
+    if (currentKyb.displayMode == 3) {
+        firsttimeconfigcheck = true;
+        view_->setConfirmRowVisible(false);
+        storeBack([](KYBData& k) { commands()->SendPersistentDisableMessage(k); });
+    } else {
+        qInfo("Persistent mode disabled on [%s]", qPrintable(dotted(currentKyb.ip)));
+        emit checkforHDMI1Connected();
+    }
+    if (int(currentKyb.displayMode) != lastDisableNoticeMode) {
+        view_->hideNotice();
+        if (currentKyb.displayMode == 3)
+            view_->showNotice(QStringLiteral("KYB") + "(" + dotted(currentKyb.ip) + ")" +
+                              " will reboot \n to Disable Persistent Display Emulation");
+        lastDisableNoticeMode = int(currentKyb.displayMode);
+    }
+}
+
+void WizardEngine::initConfigureHDMI1CheckState() {
+    activeState = hdmi1Check_;
+    emit notifyUpdateUI(kybConfigList, currentKybIndex);
+    if (currentKyb.ports & 1) {
+        emit checkforHDMI2Disconnected();
+        qInfo("Primary Port connected on [%s]", qPrintable(dotted(currentKyb.ip)));
+    } else {
+        firsttimeconfigcheck = true;
+        view_->setConfirmRowVisible(false);
+        storeBack([](KYBData& k) { commands()->ConnectPrimaryPort(k); });
+    }
+}
+
+void WizardEngine::initConfigureHDMI2CheckState() {
+    activeState = hdmi2Check_;
+    const QString address = dotted(currentKyb.ip);
+    if (currentKyb.ports == 1) {
+        qInfo("Secondary Port disconnected on [%s]", qPrintable(address));
+        view_->hideNotice();
+        commands()->updateKYBState(int(currentKyb.ip), NOT_CONFIGURED);
+        if (currentKybIndex < kybConfigList.size() - 1) {
+            ++currentKybIndex;
+            currentKyb = kybConfigList.at(currentKybIndex);
+            emit checkPersistentDisplay();
+        } else {
+            checkConfiguration();
+            if (firsttimeconfigcheck) {
+                currentKybIndex = 0;
+                currentKyb = kybConfigList.value(0);
+                emit checkPersistentDisplay();
+                firsttimeconfigcheck = false;
+            } else {
+                firsttimeconfigcheck = true;
+                view_->setConfirmRowVisible(true);
+            }
+        }
+    } else if (currentKyb.ports == 3) {
+        firsttimeconfigcheck = true;
+        view_->setConfirmRowVisible(false);
+        qInfo("Disconnect secondary port error !!!");
+        storeBack([](KYBData& k) { commands()->DisconnectSecondaryPort(k); });
+        view_->showNotice(QStringLiteral("Disconnect HDMI2 from KYB ") + "(" + address + ")");
+    } else {
+        view_->hideNotice();
+        checkConfiguration();
+        emit changeToPrimaryPortState();
+    }
+}
+
+void WizardEngine::checkConfiguration() {
+    QMutexLocker lock(&configListMutex);
+    for (KYBData& k : kybConfigList) {
+        k.persistentDisableMessageSent = false;
+        k.disconnectSecondaryPortMessageSent = false;
+        k.connectPrimaryPortMessageSent = false;
+    }
+}
+
+// ---- Failover pairing and completion ------------------------------------
+
+int WizardEngine::getRedandantKyb(int count, int index) {
+    if (count < 2 || count > 4 || index < 0 || index >= count) return -1;
+    return (index + count - 1) % count;
+}
+
+void WizardEngine::initEDID2ConfigStateState() {
+    disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::timeout);
+    activeState = edid2Config_;
+    currentKybIndex = 0;
+    currentKyb = kybConfigList.value(0);
+    connect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::Edid2Statetimeout, Qt::UniqueConnection);
+    if (!wizardTimer.isActive()) wizardTimer.start();
+    controller_->getKybConfigurationHandler()->ConnectSecondaryPort(currentKyb);
+    commands()->updateKYBState(int(currentKyb.ip), CONFIG_IN_PROGRESS);
+    QMutexLocker lock(&configListMutex);
+    if (currentKybIndex < kybConfigList.size()) kybConfigList[currentKybIndex] = currentKyb;
+}
+
+void WizardEngine::Edid2Statetimeout() {
+    const int count = int(kybConfigList.size());
+    if (count == 0 || currentKybIndex < 0 || currentKybIndex >= count) return;
+    const int p = getRedandantKyb(count, currentKybIndex);
+    currentKyb = kybConfigList.at(currentKybIndex);
+    if (p < 0) return;
+    KYBData partner = kybConfigList.at(p);
+
+    if (partner.ports == 3) {
+        qInfo("Current KYB [%s] :: Redundant Kyb [%s]", qPrintable(dotted(currentKyb.ip)),
+              qPrintable(dotted(partner.ip)));
+        if (partner.currentState == CONFIG_IN_PROGRESS) {
+            qWarning("Secondary port connected to same KYB ip[%s]", qPrintable(dotted(partner.ip)));
+            commands()->DisplayErrorMessage(partner);
+        } else if (partner.currentState == PRIMARY_CONFIGURED) {
+            if (partner == currentKyb) return;
+            qInfo("Redundant Secondary Port connected to KYB ip[%s]", qPrintable(dotted(partner.ip)));
+            QString id;
+            if (!currentKyb.edidList.isEmpty()) {
+                const QByteArray& first = currentKyb.edidList.front();
+                id = QString::fromUtf8(first.constData(), qsizetype(strnlen(first.constData(), size_t(first.size()))));
+            }
+            qInfo("Secondary EDID [%s] is updated to KYB [%s]", qPrintable(id), qPrintable(dotted(partner.ip)));
+            commands()->UpdateEdid(partner, SECONDARY_EDID, id);
+            if (partner.connectSecondaryPortMessageSent) commands()->updateKYBState(int(partner.ip), FULLY_CONFIGURED);
+            commands()->updateKYBState(int(currentKyb.ip), currentKyb.ports == 3 ? FULLY_CONFIGURED : PRIMARY_CONFIGURED);
+            {
+                QMutexLocker lock(&configListMutex);
+                ++currentKybIndex;
+                if (currentKybIndex >= kybConfigList.size()) {
+                    currentKybIndex = 0;
+                    currentKyb = kybConfigList.value(0);
+                    return;
+                }
+                currentKyb = kybConfigList.at(currentKybIndex);
+                controller_->getKybConfigurationHandler()->ConnectSecondaryPort(currentKyb);
+                kybConfigList[currentKybIndex] = currentKyb;
+            }
+            commands()->updateKYBState(int(currentKyb.ip), currentKyb.ports == 3 ? PARTIAL_CONFIG : CONFIG_IN_PROGRESS);
+        } else if (currentKyb.currentState == FULLY_CONFIGURED) {
+            ++currentKybIndex;
+            if (currentKybIndex >= kybConfigList.size()) {
+                currentKybIndex = 0;
+                currentKyb = kybConfigList.value(0);
+                return;
+            }
+            currentKyb = kybConfigList.at(currentKybIndex);
+        }
+    } else {
+        qInfo("Redundant port not configured %d", int(currentKyb.currentState));
+        if (currentKyb.currentState == CONFIG_IN_PROGRESS && currentKyb.ports != 3) {
+            qInfo("To show connect secondary Message on IP :: %s", qPrintable(dotted(currentKyb.ip)));
+            controller_->getKybConfigurationHandler()->ConnectSecondaryPort(currentKyb);
+        }
+    }
+
+    bool allConnected = !kybConfigList.isEmpty();
+    for (const KYBData& k : std::as_const(kybConfigList)) allConnected = allConnected && k.ports == 3;
+    if (!allConnected) return;
+    commands()->updateKYBState(int(currentKyb.ip), QELD_STATE(4));
+    currentKybIndex = 0;
+    activeState = persistentDisplayEnableCheck_;
+    currentKyb = kybConfigList.value(0);
+    view_->setAnimation(Animation::None);
+    disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::Edid2Statetimeout);
+    lastEnableNoticeMode = 0;
+    connect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::initPersistentDisplayEnableCheck,
+            Qt::UniqueConnection);
+    if (!wizardTimer.isActive()) wizardTimer.start();
+    emit signalEDID2Configured();
+}
+
+void WizardEngine::initPersistentDisplayEnableCheck() {
+    if (currentKybIndex < kybConfigList.size()) currentKyb = kybConfigList.at(currentKybIndex);
+    activeState = persistentDisplayEnableCheck_;
+    if (!wizardTimer.isActive()) wizardTimer.start();
+    if (currentKyb.displayMode != 3) {
+        storeBack([](KYBData& k) { commands()->SendPersistentEnableMessage(k); });
+        const QString text = QStringLiteral("KYB") + "(" + dotted(currentKyb.ip) + ")" +
+                             " will reboot \n to Enable Persistent Display Emulation";
+        if (int(currentKyb.displayMode) != lastEnableNoticeMode) lastEnableNoticeMode = int(currentKyb.displayMode);
+        // The same box, shown on every run so it stays up while the device reboots.
+        view_->showNotice(text);
+        return;
+    }
+    view_->hideNotice();
+    qInfo("Persistent Mode Enabled on [%s]", qPrintable(dotted(currentKyb.ip)));
+    commands()->updateKYBState(int(currentKyb.ip), FULLY_CONFIGURED);
+    lastEnableNoticeMode = 0;
+    ++currentKybIndex;
+    if (currentKybIndex < kybConfigList.size()) {
+        currentKyb = kybConfigList.at(currentKybIndex);
+        return;
+    }
+    completeConfiguration();
+}
+
+void WizardEngine::completeConfiguration() {
+    pairedInfoList.clear();
+    pairNameList.clear();
+    const int count = int(kybConfigList.size());
+    for (int i = 0; i < count; ++i) {
+        const int p = getRedandantKyb(count, i);
+        if (p < 0) continue;
+        PairedInfoStruct s{};
+        const QByteArray partnerKey = kybConfigList.at(p).key.toLatin1().left(kKybKeyLength);
+        const QByteArray ownKey = kybConfigList.at(i).key.toLatin1().left(kKybKeyLength);
+        std::memcpy(s.PairedKYBKey, partnerKey.constData(), size_t(partnerKey.size()));
+        std::memcpy(s.SelfKybKey, ownKey.constData(), size_t(ownKey.size()));
+        pairedInfoList.append(s);
+        QString own = kybConfigList.at(i).shortLabel;
+        QString other = kybConfigList.at(p).shortLabel;
+        own.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        other.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        pairNameList.append(own + "#" + other);
+    }
+    for (const KYBData& k : std::as_const(kybConfigList)) {
+        commands()->UpdateKybPairTableMessage(int(k.ip), pairedInfoList);
+        commands()->updateKYBState(int(k.ip), CONFIG_END);
+        commands()->updateKYBState(int(k.ip), FULLY_CONFIGURED);
+    }
+    view_->setAnimation(Animation::None);
+    view_->showPage(Page::Summary);
+    view_->setStepper(Stepper::Completed);
+    view_->drawSummary(kybConfigList);
+    view_->showTopologyData();
+    view_->saveTopologyImage();
+    wizardTimer.stop();
+    qInfo("Configuration END moving to ideal state");
+    emit configurationCompleted();
+    emit signalSetKYBListUnderConfig(kybConfigList);
+    activeState = completed_;
+}
+
+// ---- Announcements and interruptions ------------------------------------
+
+void WizardEngine::updateKybInfo(KYBData record) {
+    const qsizetype seen = kybDiscoveryList.indexOf(record);
+    if (seen < 0) {
+        kybDiscoveryList.append(record);
+        emit signalHideNoKYBLAbel();
+    } else {
+        KYBData r = record;
+        const KYBData& stored = kybDiscoveryList.at(seen);
+        r.configenabled = stored.configenabled;
+        r.persistentDisableMessageSent = stored.persistentDisableMessageSent;
+        r.disconnectSecondaryPortMessageSent = stored.disconnectSecondaryPortMessageSent;
+        r.connectPrimaryPortMessageSent = stored.connectPrimaryPortMessageSent;
+        r.displayId1 = stored.displayId1;
+        kybDiscoveryList[seen] = r;
+    }
+    const qsizetype at = kybConfigList.indexOf(record);
+    if (at < 0) return;
+    const KYBData& stored = kybConfigList.at(at);
+    const bool changed = record.ports != stored.ports || record.displayMode != stored.displayMode;
+    record.configenabled = stored.configenabled;
+    record.persistentDisableMessageSent = stored.persistentDisableMessageSent;
+    record.persistentEnableMessageSent = stored.persistentEnableMessageSent;
+    record.disconnectSecondaryPortMessageSent = stored.disconnectSecondaryPortMessageSent;
+    record.connectPrimaryPortMessageSent = stored.connectPrimaryPortMessageSent;
+    record.connectSecondaryPortMessageSent = stored.connectSecondaryPortMessageSent;
+    record.displayId1 = stored.displayId1;
+    record.label = stored.label;
+    record.shortLabel = stored.shortLabel;
+    qInfo("Taking lock");
+    {
+        QMutexLocker lock(&configListMutex);
+        kybConfigList[at] = record;
+    }
+    if (changed) checkForPortStatus(record);
+}
+
+void WizardEngine::checkForPortStatus(KYBData& record) {
+    const QString address = dotted(record.ip);
+    if (activeState == edid1Config_) {
+        if (record.currentState == NOT_CONFIGURED && (record.ports != 1 || record.displayMode == 3)) {
+            qInfo("Hot plug 1 :: %s", qPrintable(address));
+            emit notifyPortHotPlugged(record);
+        }
+    } else if (activeState == edid2Config_ || activeState == persistentDisplayEnableCheck_) {
+        if (!(record.ports & 1)) {
+            qInfo("Hot plug 2 :: %s", qPrintable(address));
+            emit notifyPortHotPlugged(record);
+            return;
+        }
+        qInfo("Hot plug for IP :: %s current State :: %d", qPrintable(address), int(record.currentState));
+        if (record.currentState >= 3 && record.currentState <= 7 && record.ports != 3) {
+            qInfo("Hot plug 3 :: %s", qPrintable(address));
+            emit notifyPortHotPlugged(record);
+        }
+    }
+}
+
+void WizardEngine::ShowHotPlugPopup(KYBData record) {
+    view_->hideNotice();
+    if (activeState == ideal_) {
+        qInfo("Hotplugged received in ideal state");
+        return;
+    }
+    const QString text = QStringLiteral("KYB ") + dotted(record.ip) + " Port Hot plugged.\nPlease restart the configuration. ";
+    emit startOver();
+    view_->showMessageBox(QStringLiteral("KYB HDMI Port HOT Plugged"), text);
+}
+
+void WizardEngine::KYBNotResponding(int ip) {
+    view_->hideNotice();
+    if (activeState == ideal_) {
+        emit startOver();
+        return;
+    }
+    const QString text =
+        QStringLiteral("KYB ") + dotted(uint32_t(ip)) + " Not Responding for P2P Message.\nPlease restart the configuration. ";
+    emit startOver();
+    view_->showMessageBox(QStringLiteral("KYB Not Responding"), text);
+}
+
+// ---- Page actions -------------------------------------------------------
+
+void WizardEngine::refreshKybDiscoveryList() {
+    kybDiscoveryList.clear();
+    {
+        QMutexLocker lock(&configListMutex);
+        kybConfigList.clear();
+    }
+    currentKybIndex = 0;
+    view_->showPage(Page::Discover);
+    controller_->getKybdiscoverymodel()->init();
+}
+
+void WizardEngine::updateKYBDiscovery(const QList<KYBData>& ticked) {
+    const auto n = ticked.size();
+    if (n == 0) {
+        view_->setNoKybLabelVisible(false);
+        view_->setDiscoveryNextEnabled(false);
+    } else if (n == 1) {
+        view_->setResetEnabled(true);
+        view_->setDiscoveryNextEnabled(false);
+    } else if (n <= 4) {
+        view_->setDiscoveryNextEnabled(true);
+    }
+}
+
+void WizardEngine::selectDevices(const QList<KYBData>& selected) {
+    {
+        QMutexLocker lock(&configListMutex);
+        kybConfigList.clear();
+        for (const KYBData& k : std::as_const(kybDiscoveryList))
+            if (selected.contains(k)) kybConfigList.append(k);
+    }
+    updateKYBDiscovery(selected);
+}
+
+void WizardEngine::on_resetKYBButton_clicked() {
+    for (const KYBData& k : std::as_const(kybConfigList)) {
+        controller_->getHandler()->sendMessageToUpdateState(int(k.ip), RESET_KYB);
+        qInfo("Send reset KYB message for IP [%s]", qPrintable(dotted(k.ip)));
+    }
+    refreshKybDiscoveryList();
+    view_->setNoKybLabelVisible(true);
+    emit signalRefreshSystrayList();
+}
+
+void WizardEngine::on_pushButton_Next_clicked() {
+    disconnect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged,
+               controller_->getKybdiscoverymodel(), &KYBDiscoveryModel::updateKybInfo);
+    connect(this, &WizardEngine::notifyPortHotPlugged, this, &WizardEngine::ShowHotPlugPopup, Qt::UniqueConnection);
+    // Once, however often Next runs: a second link would box and restart twice.
+    connect(controller_, &WizardController::notifyKYBNotResponding, this, &WizardEngine::KYBNotResponding,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    view_->showPage(Page::PrimaryConfigure);
+    view_->setPrimaryNextEnabled(false);
+    view_->setConfirmRowVisible(false);
+    qInfo("KYB Discovery Next Button Pressed");
+    currentKybIndex = 0;
+    kybConfigList = controller_->getKybdiscoverymodel()->getKYBList();
+    for (const KYBData& k : std::as_const(kybConfigList)) commands()->updateKYBState(int(k.ip), CONFIG_START);
+    currentKyb = kybConfigList.value(0);
+    emit notifyUpdateUI(kybConfigList, 0);
+    // The primary page's drawing: its animation and the primary checks' pace.
+    view_->setAnimation(Animation::Primary);
+    if (!wizardTimer.isActive()) wizardTimer.start(intervals_.primary);
+    emit signalRefreshSystrayList();
+    emit signalSetKYBListUnderConfig(kybConfigList);
+}
+
+void WizardEngine::on_checkBoxConfirmPrimaryConnections_stateChanged(int state) {
+    confirmChecked_ = state == Qt::Checked;
+    if (confirmChecked_) {
+        wizardTimer.stop();
+        view_->setPrimaryNextEnabled(true);
+        return;
+    }
+    if (!wizardTimer.isActive()) {
+        wizardTimer.start();
+        currentKybIndex = 0;
+        currentKyb = kybConfigList.value(0);
+        emit checkPersistentDisplay();
+    }
+    view_->setPrimaryNextEnabled(false);
+}
+
+void WizardEngine::on_pushButtonNextOnPrimaryConfig_clicked() {
+    view_->showPage(Page::FailOverConfigure);
+    for (int i = 0; i < kybConfigList.size(); ++i) {
+        KYBData& k = kybConfigList[i];
+        commands()->updateKYBState(int(k.ip), PRIMARY_CONFIGURED);
+        commands()->UpdateEdid(k, PRIMARY_EDID, k.getDisplayId1());
+    }
+    view_->setStepper(Stepper::FailoverReached);
+    view_->animateSec();
+    view_->setAnimation(Animation::Secondary);
+    if (!wizardTimer.isActive()) wizardTimer.start(intervals_.failover);
+}
+
+void WizardEngine::closeConfiguration() {
+    qInfo("Close Button Pressed");
+    for (const KYBData& k : std::as_const(kybConfigList))
+        controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
+    controller_->getHandler()->clearIPCQueue();
+    for (const KYBData& k : std::as_const(kybConfigList)) commands()->updateKYBState(int(k.ip), CONFIG_END);
+}
+
+void WizardEngine::clickDiscoveryNext() {
+    on_pushButton_Next_clicked();
+    emit pushButtonNextClicked();
+}
+
+void WizardEngine::clickPrimaryNext() {
+    on_pushButtonNextOnPrimaryConfig_clicked();
+    emit pushButtonNextOnPrimaryConfigClicked();
+}
+
+}  // namespace wizardengine

@@ -1,0 +1,159 @@
+// The wizard's controller without its widgets: the nine-state machine that
+// walks the chosen devices through the primary checks, the failover pairing
+// and the completion, the shared timer, the device lists refreshed from
+// announcements, and the two interruptions (a hot-plugged port, a device
+// that stops answering). The window owns one and implements WizardView;
+// its buttons call the on_... actions here. GUI thread only.
+#pragma once
+
+#include <QAbstractState>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QState>
+#include <QStateMachine>
+#include <QString>
+#include <QStringList>
+
+#include "KYBData.h"
+#include "common/paired_info.h"
+#include "wizard_timer.h"
+#include "wizard_view.h"
+
+namespace multicast {
+class MulticastMessageController;
+}
+class WizardController;
+
+namespace wizardengine {
+
+inline constexpr const char* kConfigVersion = "5.0.0.4";
+
+class WizardEngine : public QObject {
+    Q_OBJECT
+public:
+    // The listener and controller are the process's unless given.
+    WizardEngine(WizardView* view, WizardIntervals intervals = {},
+                 multicast::MulticastMessageController* listener = nullptr, WizardController* controller = nullptr,
+                 QObject* parent = nullptr);
+    ~WizardEngine() override;
+
+    // Starts the machine; Ideal is entered once the event loop runs.
+    void start();
+
+    // The partner that backs up device `index` of `count`: the one before
+    // it in the ring; -1 outside 2..4 devices or the list.
+    static int getRedandantKyb(int count, int index);
+
+    // Page actions.
+    void on_pushButton_Next_clicked();
+    void on_checkBoxConfirmPrimaryConnections_stateChanged(int state);
+    void on_pushButtonNextOnPrimaryConfig_clicked();
+    void on_resetKYBButton_clicked();
+    // Close: port operation 6 and state 9 to every device, the link in its
+    // close flush; the caller lets events run for a while before exiting.
+    void closeConfiguration();
+    void updateKYBDiscovery(const QList<KYBData>& ticked);
+    // The ticked devices become the configuration list, in discovery order;
+    // the window's topology drawing calls it with the table's ticked rows.
+    void selectDevices(const QList<KYBData>& selected);
+    void refreshKybDiscoveryList();
+    // A click as the form would deliver it: the handler, then the transition.
+    void clickDiscoveryNext();
+    void clickPrimaryNext();
+    void clickStartOver() { emit startOver(); }
+
+    const QList<KYBData>* getKybDiscoveryList() const { return &kybDiscoveryList; }
+    QList<KYBData> configList() const { return kybConfigList; }
+    const KYBData& current() const { return currentKyb; }
+    int currentIndex() const { return currentKybIndex; }
+    const QList<PairedInfoStruct>& pairedInfo() const { return pairedInfoList; }
+    const QStringList& pairNames() const { return pairNameList; }
+    WizardTimer& timer() { return wizardTimer; }
+    QStateMachine& machine() { return stateMachine; }
+    // The state whose routines are current, by name ("Ideal", ...).
+    QString activeStateName() const;
+    bool isActive(const char* stateName) const { return activeStateName() == QLatin1String(stateName); }
+    // The state the machine is in, by name (Discovery has no activeState of its own).
+    QString machineStateName() const;
+    static bool firstTimeConfigCheck();
+    static void setFirstTimeConfigCheck(bool value);
+
+signals:
+    // Transitions.
+    void signalDisoveryNext();
+    void checkforHDMI1Connected();
+    void checkforHDMI2Disconnected();
+    void checkPersistentDisplay();
+    void changeToPrimaryPortState();
+    void signalEDID1Configured();
+    void signalEDID2Configured();
+    void configurationCompleted();
+    void startOver();
+    void pushButtonNextClicked();
+    void pushButtonNextOnPrimaryConfigClicked();
+    // Others.
+    void notifyUpdateUI(QList<KYBData> list, int index);
+    void notifyPortHotPlugged(KYBData record);
+    void signalHideNoKYBLAbel();
+    void signalHeartBeatStatus(PairedInfoStruct status);
+    void signalSetKYBListUnderConfig(QList<KYBData> kyblist);
+    void signalRefreshSystrayList();
+
+public slots:
+    void initIdealState();
+    void initdiscoveryState();
+    void initPersistentDisplayCheckState();
+    void initConfigureHDMI1CheckState();
+    void initConfigureHDMI2CheckState();
+    void initEDID1ConfigStateState();
+    void initEDID2ConfigStateState();
+    void initPersistentDisplayEnableCheck();
+    void timeout();
+    void Edid2Statetimeout();
+    void updateKybInfo(KYBData record);
+    void ShowHotPlugPopup(KYBData record);
+    void KYBNotResponding(int ip);
+
+public:
+    void checkForPortStatus(KYBData& record);
+    void checkConfiguration();
+
+private:
+    void setStateMachine();
+    void makeconnection();
+    void completeConfiguration();
+    // Copy of the entry at currentKybIndex, the command on it, stored back.
+    template <typename Command> void storeBack(Command command);
+
+    WizardView* view_;
+    WizardIntervals intervals_;
+    multicast::MulticastMessageController* listener_;
+    WizardController* controller_;
+
+    QStateMachine stateMachine;
+    QState* ideal_;
+    QState* discovery_;
+    QState* persistentDisplayCheck_;
+    QState* hdmi1Check_;
+    QState* hdmi2Check_;
+    QState* edid1Config_;
+    QState* edid2Config_;
+    QState* persistentDisplayEnableCheck_;
+    QState* completed_;
+    QAbstractState* activeState = nullptr;
+
+    QList<KYBData> kybDiscoveryList;
+    QList<KYBData> kybConfigList;
+    QMutex configListMutex;
+    WizardTimer wizardTimer;
+    KYBData currentKyb;
+    int currentKybIndex = 0;
+    int lastDisableNoticeMode = 0;
+    int lastEnableNoticeMode = 0;
+    bool confirmChecked_ = false;
+    QList<PairedInfoStruct> pairedInfoList;
+    QStringList pairNameList;
+};
+
+}  // namespace wizardengine

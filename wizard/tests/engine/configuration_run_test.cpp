@@ -1,0 +1,138 @@
+// Whole configurations: devices ticked on the discovery page walked through
+// the primary checks, the failover pairing and the completion.
+#include <cstring>
+
+#include "WizardController.h"
+#include "engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using wizardengine::Animation;
+
+TEST_F(EngineTest, TwoDevicesRunToCompleted) {
+    // A: emulation on and port 2 plugged; B ready.
+    discover({{"10.0.0.5", "lobby", 3, 3}, {"10.0.0.7", "hall", 1, 1}});
+    cableAsAsked();
+    QSignalSpy trayList(engine.get(), &wizardengine::WizardEngine::signalSetKYBListUnderConfig);
+    runPrimaryChecks();
+    EXPECT_EQ(engine->timer().interval(), 3000ms);
+    EXPECT_TRUE(inOrder(view.notices, {"KYB(10.0.0.5) will reboot \n to Disable Persistent Display Emulation",
+                                       "Disconnect HDMI2 from KYB (10.0.0.5)"}));
+    runToCompleted();
+    EXPECT_EQ(engine->timer().interval(), 2000ms);
+    EXPECT_FALSE(engine->timer().isActive());
+
+    const QStringList a = commandsOf(*devices[0]);
+    const QStringList b = commandsOf(*devices[1]);
+    EXPECT_EQ(a.front(), "state 8");
+    EXPECT_EQ(b.front(), "state 8");
+    EXPECT_TRUE(inOrder(a, {"state 8", "port 3", "state 2", "port 2", "state 1", "state 0", "state 3",
+                            "primary KYB-A:_lobby_(10.0.0.5)", "port 1", "state 1", "secondary PANEL-hall",
+                            "port 4", "state 7", "pairs 152", "state 9", "state 6"}));
+    EXPECT_TRUE(inOrder(b, {"state 8", "state 0", "state 3", "primary KYB-B:_hall_(10.0.0.7)",
+                            "secondary PANEL-lobby", "port 1", "port 4", "state 7", "pairs 152", "state 9",
+                            "state 6"}));
+    // The partner's id, then the current device told 6 or 3, then the next one 5 or 1.
+    const qsizetype idToB = b.indexOf("secondary PANEL-lobby");
+    const qsizetype afterId = b.indexOf("port 1", idToB);
+    ASSERT_GE(afterId, 0);
+    ASSERT_LT(afterId + 1, b.size());
+    EXPECT_TRUE(b[afterId + 1] == "state 5" || b[afterId + 1] == "state 1") << b[afterId + 1].toStdString();
+    EXPECT_EQ(int(a.count("state 4") + b.count("state 4")), 1);
+    for (const QStringList& c : {a, b}) {
+        EXPECT_EQ(c.mid(c.size() - 3), (QStringList{"pairs 152", "state 9", "state 6"}));
+        EXPECT_LT(c.indexOf("state 4") < 0 ? 0 : c.indexOf("state 4"), c.indexOf("port 4"));
+    }
+    EXPECT_EQ(devices[1]->secondaryId, "PANEL-lobby");
+    EXPECT_EQ(devices[0]->primaryId, "KYB-A:_lobby_(10.0.0.5)");
+    EXPECT_EQ(devices[0]->displayMode, 3);
+    EXPECT_EQ(devices[0]->state, 6);
+
+    EXPECT_EQ(engine->pairNames(), (QStringList{"KYB-A 10.0.0.5#KYB-B 10.0.0.7", "KYB-B 10.0.0.7#KYB-A 10.0.0.5"}));
+    EXPECT_TRUE(inOrder(view.log, {"page PrimaryConfigure", "box shown", "page FailOverConfigure", "page Summary",
+                                   "summary 2", "topologyData", "saveImage"}));
+    ASSERT_GE(trayList.count(), 2);
+    EXPECT_EQ(trayList.last()[0].value<QList<KYBData>>().size(), 2);
+    EXPECT_EQ(engine->machineStateName(), "Completed");
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+struct RingCase {
+    int count;
+    std::vector<int> partners;  // of device 0, 1, ...
+};
+
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.count << " devices"; }
+
+class RingRun : public EngineTest, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(RingRun, EachDeviceGetsTheWholePairTable) {
+    const RingCase& c = GetParam();
+    const std::vector<DeviceSetup> all{{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall"}, {"10.0.0.9", "dock"},
+                                      {"10.0.0.11", "gate"}};
+    discover({all.begin(), all.begin() + c.count});
+    cableAsAsked();
+    // The last device's emulation comes back on by itself during the
+    // failover step: the completion sends it no enable command.
+    wizardtest::FakeDevice* last = devices.back().get();
+    auto hands = last->cabling;
+    last->cabling = [last, hands](int op) {
+        hands(op);
+        if (op == 1) last->displayMode = 3;
+    };
+    runPrimaryChecks();
+    runToCompleted();
+
+    for (int i = 0; i < c.count; ++i) {
+        EXPECT_EQ(wizardengine::WizardEngine::getRedandantKyb(c.count, i), c.partners[size_t(i)]);
+        const QStringList got = commands(i);
+        EXPECT_EQ(got.mid(got.size() - 3),
+                  (QStringList{QStringLiteral("pairs %1").arg(76 * c.count), "state 9", "state 6"}))
+            << "device " << i;
+        EXPECT_EQ(got.contains("port 4"), i != c.count - 1) << "device " << i;
+        // The table as the device received it.
+        const QByteArray table = devices[size_t(i)]->pairTable;
+        ASSERT_EQ(table.size(), 76 * c.count);
+        for (int r = 0; r < c.count; ++r) {
+            PairedInfoStruct s;
+            std::memcpy(&s, table.constData() + 76 * r, sizeof s);
+            EXPECT_EQ(s.ipAddress, 0u);
+            EXPECT_EQ(s.heartbeatStatus, 0);
+            EXPECT_EQ(QByteArray(s.SelfKybKey, 33), keyOf(r).toLatin1() + '\0');
+            EXPECT_EQ(QByteArray(s.PairedKYBKey, 33), keyOf(c.partners[size_t(r)]).toLatin1() + '\0');
+            EXPECT_EQ(QByteArray(s.padding, 2), QByteArray(2, '\0'));
+        }
+    }
+    QStringList names;
+    for (int i = 0; i < c.count; ++i) {
+        const auto label = [&](int d) {
+            return QStringLiteral("KYB-%1 %2").arg(QChar(u'A' + d)).arg(QString::fromLatin1(all[size_t(d)].address));
+        };
+        names << label(i) + "#" + label(c.partners[size_t(i)]);
+    }
+    EXPECT_EQ(engine->pairNames(), names);
+    EXPECT_EQ(engine->machineStateName(), "Completed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RingRun,
+                         ::testing::Values(RingCase{3, {2, 0, 1}}, RingCase{4, {3, 0, 1, 2}}),
+                         [](const auto& info) { return std::to_string(info.param.count); });
+
+TEST(PartnerRule, OnlyTwoToFourDevicesInTheList) {
+    using wizardengine::WizardEngine;
+    EXPECT_EQ(WizardEngine::getRedandantKyb(2, 0), 1);
+    EXPECT_EQ(WizardEngine::getRedandantKyb(2, 1), 0);
+    EXPECT_EQ(WizardEngine::getRedandantKyb(1, 0), -1);
+    EXPECT_EQ(WizardEngine::getRedandantKyb(5, 0), -1);
+    EXPECT_EQ(WizardEngine::getRedandantKyb(3, 3), -1);
+    EXPECT_EQ(WizardEngine::getRedandantKyb(3, -1), -1);
+}
+
+}  // namespace
+}  // namespace enginetest
