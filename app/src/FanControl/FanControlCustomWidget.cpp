@@ -14,13 +14,13 @@
 
 FanControlCustomWidget::FanControlCustomWidget(QWidget* parent) : QWidget(parent) { build(nullptr); }
 
-FanControlCustomWidget::FanControlCustomWidget(QWidget* parent, FanCtrlBoard* board) : QWidget(parent) {
-    build(board);
+FanControlCustomWidget::FanControlCustomWidget(QWidget* parent, teskapi::TeskApiController* facade) : QWidget(parent) {
+    build(facade);
 }
 
 FanControlCustomWidget::~FanControlCustomWidget() { delete ui_; }
 
-void FanControlCustomWidget::build(FanCtrlBoard* board) {
+void FanControlCustomWidget::build(teskapi::TeskApiController* facade) {
     registerFanCtrlTypes();
     ui_ = new Ui_FanControlCustomWidget;
     ui_->setupUi(this);
@@ -52,7 +52,7 @@ void FanControlCustomWidget::build(FanCtrlBoard* board) {
         tabPages_[i] = page;
     }
 
-    controller_ = board ? new FanCtrlTaskController(board, this) : new FanCtrlTaskController(this);
+    controller_ = facade ? new FanCtrlTaskController(facade, this) : new FanCtrlTaskController(this);
     controller_->getFanCtrlBasicInfo(&stepCount_, &modeVersion_, &fanSupport_);
     initTableWidgets(modeVersion_, stepCount_);
     for (bool s : fanSupport_) supportedFanCount_ += s;

@@ -11,7 +11,9 @@
 
 #include "FanCtrlTypes.h"
 
-class FanCtrlBoard;
+namespace teskapi {
+class TeskApiController;
+}
 class FanCtrlTabTableWidget;
 class FanCtrlTaskController;
 class Ui_FanControlCustomWidget;
@@ -20,8 +22,8 @@ class FanControlCustomWidget : public QWidget {
     Q_OBJECT
 public:
     explicit FanControlCustomWidget(QWidget* parent = nullptr);
-    // On `board` instead of the process's board API (kept, not owned).
-    FanControlCustomWidget(QWidget* parent, FanCtrlBoard* board);
+    // On `facade` instead of the process's (kept, not owned).
+    FanControlCustomWidget(QWidget* parent, teskapi::TeskApiController* facade);
     ~FanControlCustomWidget() override;
 
     // Box index to fan control mode under the page's mode version, and back.
@@ -56,7 +58,7 @@ public slots:
     void onEventNotified(QEvent* event);
 
 private:
-    void build(FanCtrlBoard* board);
+    void build(teskapi::TeskApiController* facade);
     void onModeBoxChanged(int index);
     void applyModeByComboboxIdx(int index);
     void enableBtns(bool enable);

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+#include "TeskApiController.h"
+
 namespace {
 // Single precision, halves away from zero, as the board's tools round.
 int roundToInt(float v) {
@@ -11,16 +13,18 @@ int roundToInt(float v) {
 }
 }  // namespace
 
-FanCtrlTaskController::FanCtrlTaskController(QObject* parent) : FanCtrlTaskController(defaultFanCtrlBoard(), parent) {}
+FanCtrlTaskController::FanCtrlTaskController(QObject* parent)
+    : FanCtrlTaskController(teskapi::TeskApiController::getInst(), parent) {}
 
-FanCtrlTaskController::FanCtrlTaskController(FanCtrlBoard* board, QObject* parent) : QObject(parent), board_(board) {
+FanCtrlTaskController::FanCtrlTaskController(teskapi::TeskApiController* facade, QObject* parent)
+    : QObject(parent), facade_(facade) {
     registerFanCtrlTypes();
     int modeVersion = FAN_CTRL_MODE_TYPE_0;
     int steps = FAN_CTRL_STEP_4;
     int modeList = 0;
     int manualFans = 0;
     // A failed query leaves two modes with 4-point curves.
-    if (board_->GetFanControlCapability(&modeVersion, &steps, &modeList, &manualFans) == 0) {
+    if (facade_->GetFanControlCapability(&modeVersion, &steps, &modeList, &manualFans) == 0) {
         modeVersion_ = modeVersion;
         stepCount_ = steps;
         modeList_ = modeList;
@@ -64,11 +68,11 @@ std::vector<TrigerPoint> FanCtrlTaskController::curveFromBuffers(int points) con
 void FanCtrlTaskController::initAndLoadModeNsmfData(int modeVersion, int steps) {
     for (int fan = 0; fan < kFanCount; ++fan) {
         bool supported = false;
-        board_->GetFanControlFanSupport(fan, &supported);
+        facade_->GetFanControlFanSupport(fan, &supported);
         fanSupport_.push_back(supported);
         if (!supported) continue;
         clearBuffers();
-        board_->GetFanControlFanDataByFanStep(fan, steps, temperatures_, duties_);
+        facade_->GetFanControlFanDataByFanStep(fan, steps, temperatures_, duties_);
         manualCurves_.emplace(fan, curveFromBuffers(steps));
         ++supportedFanCount_;
     }
@@ -80,7 +84,7 @@ void FanCtrlTaskController::initAndLoadModeNsmfData(int modeVersion, int steps) 
             if (fanSupport_[fan]) {
                 unsigned int* t = temperatures_;
                 unsigned int* d = duties_;
-                board_->GetFanControlNsmfDataByFan(fan, &t[0], &t[1], &t[2], &t[3], &d[0], &d[1], &d[2], &d[3]);
+                facade_->GetFanControlNsmfDataByFan(fan, &t[0], &t[1], &t[2], &t[3], &d[0], &d[1], &d[2], &d[3]);
             }
             curves.push_back(curveFromBuffers(steps));
         }
@@ -91,7 +95,7 @@ void FanCtrlTaskController::initAndLoadModeNsmfData(int modeVersion, int steps) 
             std::vector<std::vector<TrigerPoint>> curves;
             for (int fan = 0; fan < kFanCount; ++fan) {
                 clearBuffers();
-                if (fanSupport_[fan]) board_->GetFanControlNsmfDataByFanStep(fan, boardMode, steps, temperatures_, duties_);
+                if (fanSupport_[fan]) facade_->GetFanControlNsmfDataByFanStep(fan, boardMode, steps, temperatures_, duties_);
                 curves.push_back(curveFromBuffers(steps));
             }
             presets_[FanCtrlData::getFanCtrlMode(FAN_CTRL_MODE_TYPE_1, boardMode)] = std::move(curves);
@@ -115,12 +119,12 @@ void FanCtrlTaskController::setCurrentSingleFanSetting(int fanNo, std::vector<Tr
         temperatures_[i] = static_cast<unsigned int>(commitSetting[i].temperature);
         duties_[i] = static_cast<unsigned int>(PwmToFdrmp(static_cast<unsigned int>(commitSetting[i].duty)));
     }
-    const uint32_t status = board_->SetFanControlManualByFanStep(fanNo, stepCount_, temperatures_, duties_);
+    const uint32_t status = facade_->SetFanControlManualByFanStep(fanNo, stepCount_, temperatures_, duties_);
     emit returnCommitSingleFanResult(status == 0, fanNo);
 }
 
 void FanCtrlTaskController::setCurrentFanMode(int fanCtrlMode) {
-    const uint32_t status = board_->SetFanControlFanMode(FanCtrlData::getApiMode(fanCtrlMode));
+    const uint32_t status = facade_->SetFanControlFanMode(FanCtrlData::getApiMode(fanCtrlMode));
     if (status == 0) currentMode_ = fanCtrlMode;
     emit returnCommitCurrentFanModeResult(status == 0);
 }
@@ -155,7 +159,7 @@ void FanCtrlTaskController::getSingleFanNsmf(int fanMode, int fanNo) {
 
 void FanCtrlTaskController::getCurrentFanMode() {
     int boardMode = 0;
-    const uint32_t status = board_->GetFanControlFanMode(&boardMode);
+    const uint32_t status = facade_->GetFanControlFanMode(&boardMode);
     if (status == 0) currentMode_ = FanCtrlData::getFanCtrlMode(modeVersion_, boardMode);
     emit returnCurrentFanMode(status == 0, currentMode_);
 }

@@ -9,16 +9,19 @@
 #include <map>
 #include <vector>
 
-#include "FanCtrlBoard.h"
 #include "FanCtrlTypes.h"
+
+namespace teskapi {
+class TeskApiController;
+}
 
 class FanCtrlTaskController : public QObject {
     Q_OBJECT
 public:
-    // On the process's board API.
+    // On the process's board API facade.
     explicit FanCtrlTaskController(QObject* parent);
-    // On `board` (kept, not owned).
-    FanCtrlTaskController(FanCtrlBoard* board, QObject* parent);
+    // On `facade` (kept, not owned).
+    FanCtrlTaskController(teskapi::TeskApiController* facade, QObject* parent);
     ~FanCtrlTaskController() override;
 
     // Step count and mode version; the five support flags appended to
@@ -61,7 +64,7 @@ private:
     std::map<int, std::vector<TrigerPoint>> manualCurves_;
     std::map<int, std::vector<std::vector<TrigerPoint>>> presets_;
     std::vector<bool> fanSupport_;
-    FanCtrlBoard* board_ = nullptr;
+    teskapi::TeskApiController* facade_ = nullptr;
     unsigned int temperatures_[kMaxCurvePoints] = {};
     unsigned int duties_[kMaxCurvePoints] = {};
 };

@@ -144,7 +144,8 @@ TEST(FanCtrlTaskController, SignalsThenSlotsInOrder) {
 TEST(FanCtrlTaskController, ReadsEverythingAtConstruction) {
     FakeFanBoard b = fiveModeBoard();
     b.mode = 3;
-    FanCtrlTaskController c(&b, nullptr);
+    auto facade = facadeOn(b);
+    FanCtrlTaskController c(facade.get(), nullptr);
     EXPECT_EQ(b.count("GetFanControlCapability"), 1);
     EXPECT_EQ(b.count("GetFanControlFanSupport"), 5);
     EXPECT_EQ(b.count("GetFanControlFanDataByFanStep"), 2);
@@ -171,7 +172,8 @@ TEST(FanCtrlTaskController, ReadsEverythingAtConstruction) {
 
 TEST(FanCtrlTaskController, PresetsOfAFiveModeBoard) {
     FakeFanBoard b = fiveModeBoard();
-    FanCtrlTaskController c(&b, nullptr);
+    auto facade = facadeOn(b);
+    FanCtrlTaskController c(facade.get(), nullptr);
     Answers a(c);
     c.getFullFanNsmf(2);
     ASSERT_TRUE(a.lastResult);
@@ -205,7 +207,8 @@ TEST(FanCtrlTaskController, TwoModeBoardTakesFourPointsAndOnePreset) {
     b.modeVersion = 0;
     b.steps = 8;
     b.mode = 2;
-    FanCtrlTaskController c(&b, nullptr);
+    auto facade = facadeOn(b);
+    FanCtrlTaskController c(facade.get(), nullptr);
     FanCtrlStepCount steps{};
     c.getFanCtrlBasicInfo(&steps, nullptr, nullptr);
     EXPECT_EQ(steps, 4);
@@ -229,7 +232,8 @@ TEST(FanCtrlTaskController, StepCountsTheBuffersDoNotHoldAreUsedAsFour) {
     for (int reported : {12, 0, -3, 5}) {
         FakeFanBoard b = fiveModeBoard();
         b.steps = reported;
-        FanCtrlTaskController c(&b, nullptr);
+        auto facade = facadeOn(b);
+    FanCtrlTaskController c(facade.get(), nullptr);
         FanCtrlStepCount steps{};
         c.getFanCtrlBasicInfo(&steps, nullptr, nullptr);
         EXPECT_EQ(steps, 4) << reported;
@@ -245,7 +249,8 @@ TEST(FanCtrlTaskController, EightPointBoard) {
     FakeFanBoard b = fiveModeBoard();
     b.steps = 8;
     b.manual[0] = FakeFanBoard::curve(10, {10, 20, 30, 40, 50, 60, 70, 255});
-    FanCtrlTaskController c(&b, nullptr);
+    auto facade = facadeOn(b);
+    FanCtrlTaskController c(facade.get(), nullptr);
     Answers a(c);
     c.getSingleFanSetting(0);
     ASSERT_EQ(a.lastCurve.size(), 8u);
@@ -258,7 +263,8 @@ TEST(FanCtrlTaskController, EightPointBoard) {
 TEST(FanCtrlTaskController, CurrentModeReadAndCommit) {
     FakeFanBoard b = fiveModeBoard();
     b.mode = 0;
-    FanCtrlTaskController c(&b, nullptr);
+    auto facade = facadeOn(b);
+    FanCtrlTaskController c(facade.get(), nullptr);
     Answers a(c);
     c.getCurrentFanMode();
     EXPECT_EQ(a.log.last(), "current 1 5");
@@ -282,7 +288,8 @@ TEST(FanCtrlTaskController, CurrentModeReadAndCommit) {
 
 TEST(FanCtrlTaskController, CommitsCurves) {
     FakeFanBoard b = fiveModeBoard();
-    FanCtrlTaskController c(&b, nullptr);
+    auto facade = facadeOn(b);
+    FanCtrlTaskController c(facade.get(), nullptr);
     Answers a(c);
     const Curve next = points({{35, 1}, {45, 10}, {55, 50}, {65, 100}});
     c.setCurrentSingleFanSetting(1, next);
@@ -313,7 +320,8 @@ TEST(FanCtrlTaskController, FailedReadsLeaveDefaults) {
     b.statuses["GetFanControlCapability"] = 0xFFFFF0FFu;
     b.statuses["GetFanControlFanMode"] = 0xFFFFF0FFu;
     b.statuses["GetFanControlFanDataByFanStep"] = 0xFFFFF0FFu;
-    FanCtrlTaskController c(&b, nullptr);
+    auto facade = facadeOn(b);
+    FanCtrlTaskController c(facade.get(), nullptr);
     FanCtrlStepCount steps{};
     FanCtrlModeType version{};
     c.getFanCtrlBasicInfo(&steps, &version, nullptr);

@@ -1,17 +1,20 @@
 // A fan board of the test's own: capability, support flags, manual and
 // preset curves in memory (duties 0..255), every call recorded with its
-// arguments, statuses scripted per operation.
+// arguments, statuses scripted per operation. Tests reach it through a
+// facade over FakeFanAdapter (below).
 #pragma once
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <vector>
 
-#include "FanCtrlBoard.h"
+#include "TeskApiController.h"
+#include "UnsupportedTeskApiMgr.h"
 
-struct FakeFanBoard : FanCtrlBoard {
+struct FakeFanBoard {
     int modeVersion = 1;
     int steps = 4;
     bool support[5] = {true, true, false, false, false};
@@ -30,7 +33,7 @@ struct FakeFanBoard : FanCtrlBoard {
         return n;
     }
 
-    uint32_t GetFanControlCapability(int* modeType, int* stepCount, int* modeList, int* manualMap) override {
+    uint32_t GetFanControlCapability(int* modeType, int* stepCount, int* modeList, int* manualMap) {
         calls << "GetFanControlCapability";
         if (status("GetFanControlCapability")) return status("GetFanControlCapability");
         *modeType = modeVersion;
@@ -39,14 +42,14 @@ struct FakeFanBoard : FanCtrlBoard {
         *manualMap = 0x3;
         return 0;
     }
-    uint32_t GetFanControlFanSupport(unsigned int fan, bool* supported) override {
+    uint32_t GetFanControlFanSupport(unsigned int fan, bool* supported) {
         calls << QString("GetFanControlFanSupport(%1)").arg(fan);
         if (fan >= 5) return 0xFFFFFEFFu;
         *supported = support[fan];
         return status("GetFanControlFanSupport");
     }
     uint32_t GetFanControlFanDataByFanStep(unsigned int fan, unsigned int n, unsigned int* t,
-                                           unsigned int* d) override {
+                                           unsigned int* d) {
         calls << QString("GetFanControlFanDataByFanStep(%1,%2)").arg(fan).arg(n);
         if (status("GetFanControlFanDataByFanStep")) return status("GetFanControlFanDataByFanStep");
         const auto& c = manual[fan];
@@ -58,7 +61,7 @@ struct FakeFanBoard : FanCtrlBoard {
     }
     uint32_t GetFanControlNsmfDataByFan(unsigned int fan, unsigned int* t1, unsigned int* t2, unsigned int* t3,
                                         unsigned int* t4, unsigned int* d1, unsigned int* d2, unsigned int* d3,
-                                        unsigned int* d4) override {
+                                        unsigned int* d4) {
         calls << QString("GetFanControlNsmfDataByFan(%1)").arg(fan);
         unsigned int* t[4] = {t1, t2, t3, t4};
         unsigned int* d[4] = {d1, d2, d3, d4};
@@ -70,7 +73,7 @@ struct FakeFanBoard : FanCtrlBoard {
         return status("GetFanControlNsmfDataByFan");
     }
     uint32_t GetFanControlNsmfDataByFanStep(unsigned int fan, unsigned int boardMode, unsigned int n,
-                                            unsigned int* t, unsigned int* d) override {
+                                            unsigned int* t, unsigned int* d) {
         calls << QString("GetFanControlNsmfDataByFanStep(%1,%2,%3)").arg(fan).arg(boardMode).arg(n);
         const auto& c = presets[boardMode][fan];
         for (unsigned k = 0; k < n && k < c.size(); ++k) {
@@ -79,20 +82,20 @@ struct FakeFanBoard : FanCtrlBoard {
         }
         return status("GetFanControlNsmfDataByFanStep");
     }
-    uint32_t GetFanControlFanMode(int* m) override {
+    uint32_t GetFanControlFanMode(int* m) {
         calls << "GetFanControlFanMode";
         if (status("GetFanControlFanMode")) return status("GetFanControlFanMode");
         *m = mode;
         return 0;
     }
-    uint32_t SetFanControlFanMode(int m) override {
+    uint32_t SetFanControlFanMode(int m) {
         calls << QString("SetFanControlFanMode(%1)").arg(m);
         if (status("SetFanControlFanMode")) return status("SetFanControlFanMode");
         mode = m;
         return 0;
     }
     uint32_t SetFanControlManualByFanStep(unsigned int fan, unsigned int n, unsigned int* t,
-                                          unsigned int* d) override {
+                                          unsigned int* d) {
         QStringList points;
         for (unsigned k = 0; k < n; ++k) points << QString("%1/%2").arg(t[k]).arg(d[k]);
         calls << QString("SetFanControlManualByFanStep(%1,%2,%3)").arg(fan).arg(n).arg(points.join(' '));
@@ -112,3 +115,39 @@ struct FakeFanBoard : FanCtrlBoard {
         return c;
     }
 };
+
+// The library adapter the facade is made with: the fan calls go to the
+// board above, every other call is unsupported.
+class FakeFanAdapter : public teskapi::testing::UnsupportedTeskApiMgr {
+public:
+    explicit FakeFanAdapter(FakeFanBoard& board) : b_(board) {}
+    uint32_t ApiGetFanControlCapability(int* a, int* b, int* c, int* d) override {
+        return b_.GetFanControlCapability(a, b, c, d);
+    }
+    uint32_t ApiGetFanControlFanSupport(unsigned int f, bool* s) override { return b_.GetFanControlFanSupport(f, s); }
+    uint32_t ApiGetFanControlFanDataByFanStep(unsigned int f, unsigned int n, unsigned int* t, unsigned int* d) override {
+        return b_.GetFanControlFanDataByFanStep(f, n, t, d);
+    }
+    uint32_t ApiGetFanControlNsmfDataByFan(unsigned int f, unsigned int* t1, unsigned int* t2, unsigned int* t3,
+                                           unsigned int* t4, unsigned int* d1, unsigned int* d2, unsigned int* d3,
+                                           unsigned int* d4) override {
+        return b_.GetFanControlNsmfDataByFan(f, t1, t2, t3, t4, d1, d2, d3, d4);
+    }
+    uint32_t ApiGetFanControlNsmfDataByFanStep(unsigned int f, unsigned int m, unsigned int n, unsigned int* t,
+                                               unsigned int* d) override {
+        return b_.GetFanControlNsmfDataByFanStep(f, m, n, t, d);
+    }
+    uint32_t ApiGetFanControlFanMode(int* m) override { return b_.GetFanControlFanMode(m); }
+    uint32_t ApiSetFanControlFanMode(int m) override { return b_.SetFanControlFanMode(m); }
+    uint32_t ApiSetFanControlManualByFanStep(unsigned int f, unsigned int n, unsigned int* t, unsigned int* d) override {
+        return b_.SetFanControlManualByFanStep(f, n, t, d);
+    }
+
+private:
+    FakeFanBoard& b_;
+};
+
+// A facade over the board (kept by the caller, which outlives the facade).
+inline std::unique_ptr<teskapi::TeskApiController> facadeOn(FakeFanBoard& board) {
+    return std::make_unique<teskapi::TeskApiController>(std::make_unique<FakeFanAdapter>(board));
+}

@@ -40,8 +40,9 @@ FakeFanBoard board(std::initializer_list<int> fans = {0, 1}) {
 
 struct Page {
     ManualClock clock;  // toasts stay until the page goes
+    std::unique_ptr<teskapi::TeskApiController> facade;
     FanControlCustomWidget page;
-    explicit Page(FakeFanBoard& b) : page(nullptr, &b) {}
+    explicit Page(FakeFanBoard& b) : facade(facadeOn(b)), page(nullptr, facade.get()) {}
 
     Ui_FanControlCustomWidget* ui() const { return page.form(); }
     QStringList entries() const {

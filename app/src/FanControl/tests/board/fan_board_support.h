@@ -1,7 +1,7 @@
 // The fan page on an emulated model board: boardlinkd and boardctld as
 // children of the test (which runs inside the namespace helper), the
 // suite's sender in the tree, and the page as uid 65534 reaching the board
-// through the EAPI library.
+// through the process's board API facade.
 #pragma once
 
 #include <mqueue.h>
@@ -24,7 +24,6 @@
 #include "TeskToast.h"
 #include "board_workdir.h"
 #include "daemon_support.h"
-#include "eapi_fan_board.h"
 #include "emu/fwsetup.h"
 #include "emu/systemd.h"
 
@@ -76,7 +75,6 @@ protected:
     }
     void TearDown() override {
         page_.reset();
-        api_.reset();
         EXPECT_EQ(::setresuid(0, 0, 0), 0);
         EXPECT_EQ(::setresgid(0, 0, 0), 0);
         control_.reset();
@@ -95,8 +93,7 @@ protected:
     FanControlCustomWidget& openPage() {
         EXPECT_EQ(::setresgid(kNobody, kNobody, 0), 0);
         EXPECT_EQ(::setresuid(kNobody, kNobody, 0), 0);
-        api_ = std::make_unique<EapiFanBoard>();
-        page_ = std::make_unique<FanControlCustomWidget>(nullptr, api_.get());
+        page_ = std::make_unique<FanControlCustomWidget>();
         return *page_;
     }
     template <typename F>
@@ -178,7 +175,6 @@ protected:
 private:
     std::unique_ptr<boardlink::testing::WorkInBoard> workdir_;
     std::unique_ptr<ControlDaemon> control_;
-    std::unique_ptr<EapiFanBoard> api_;
     std::unique_ptr<FanControlCustomWidget> page_;
     int syncs_ = 0;
 };
