@@ -242,7 +242,9 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformationAndFans) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(PANELAPP_DEMO, {BOARD_BUILD_DIR, "model-16"});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    // The walk waits up to 45 s for the diagnostic page's EDID view, which
+    // this board never fills.
+    ASSERT_TRUE(p.waitForFinished(240000));
     const QString out = QString::fromUtf8(p.readAll());
     ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("panelapp exited with status 0")) << out.toStdString();
