@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -198,7 +199,8 @@ bool ScreenshotWalk::shoot(const QString& name) {
 }
 
 // What the page shows in words, beside its picture: the texts of its
-// visible labels, buttons and tabs, one a line, in the widgets' order.
+// visible labels, buttons, tabs and combo boxes (their shown text), one a
+// line, in the widgets' order.
 void ScreenshotWalk::writeTexts(const QString& name, QWidget* page) {
     if (!page) return;
     QStringList texts;
@@ -208,6 +210,7 @@ void ScreenshotWalk::writeTexts(const QString& name, QWidget* page) {
         else if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
         else if (auto* tabs = qobject_cast<QTabBar*>(w))
             for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+        else if (auto* box = qobject_cast<QComboBox*>(w)) texts << box->currentText();
     }
     texts.removeAll(QString());
     QFile file(context_.directory + "/" + name + ".txt");

@@ -235,8 +235,9 @@ int pixelsOf(const QImage& image, const QColor& color) {
 // The run's second board, a product-class-2 EC board (KBE-16A): the board
 // pages' entries show, and the hardware information page reads the board's
 // sensors through boardlinkd (readings are the emulated chip's own: 31.111,
-// 33.333 and 34.444 degrees, 1.444 and 1.666 V, fans at their curve's duty).
-TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformation) {
+// 33.333 and 34.444 degrees, 1.444 and 1.666 V, fans at their curve's duty);
+// the fan page shows the firmware's mode and its curves.
+TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformationAndFans) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a virtual X server";
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -282,6 +283,25 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformation) {
     for (const QColor& line : {QColor(65, 203, 173), QColor(177, 127, 216), QColor(122, 218, 47)})
         EXPECT_GT(pixelsOf(picture, line), 200) << line.name().toStdString();
     EXPECT_EQ(pixelsOf(picture, QColor(104, 149, 236)), 0);
+
+    // The fan page: the board's mode (normal: "Standard") in the box, a tab
+    // per fan position, and the first fan's curve as four painted rows:
+    // the header's light line over row 1, a dark line under rows 1 to 3,
+    // and the read-only input fields, grey.
+    const QStringList fanPage = linesOf(shots + "/fancontrol.txt");
+    EXPECT_TRUE(holdsRun(fanPage, {"Fan Setting", "Standard"})) << fanPage.join('|').toStdString();
+    EXPECT_TRUE(holdsRun(fanPage, {"System Fan", "CPU Fan", "System 01 Fan", "System 02 Fan", "System 03 Fan"}))
+        << fanPage.join('|').toStdString();
+    for (const char* text : {"Trigger Setting", "*Switch to manual mode to adjust values below",
+                             "Load Values From ...", "Reset", "Apply"})
+        EXPECT_TRUE(fanPage.contains(QString(text))) << text;
+    const QImage fanShot(shots + "/fancontrol.png");
+    ASSERT_EQ(fanShot.size(), QSize(1280, 720));
+    EXPECT_GT(pixelsOf(fanShot, QColor(160, 160, 160)), 1000);
+    EXPECT_GT(pixelsOf(fanShot, QColor(102, 102, 102)), 3000);
+    // Right of the point numbers, below the header: beside the lines, the
+    // eight fields' borders and values.
+    EXPECT_GT(pixelsOf(fanShot.copy(800, 370, 440, 240), QColor(102, 102, 102)), 2500);
 }
 
 }  // namespace

@@ -1,3 +1,0 @@
-#include "FanControlCustomWidget.h"
-
-FanControlCustomWidget::FanControlCustomWidget(QWidget* parent) : QWidget(parent) { setObjectName("FanControlCustomWidget"); }
