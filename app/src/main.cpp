@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "MainWindow.h"
+#include "WatchdogCustomWidget.h"
 #include "common/desktop_info.h"
 #include "common/logger.h"
 #include "servicemanager.h"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, cleanup);
     logger::initLogging("panelapp");
 
+    // The watchdog page's settings changes reach the service through its
+    // relay instance.
+    QObject::connect(WatchdogCustomWidget::getInst(), &WatchdogCustomWidget::notifyWdtSettingChanged,
+                     servicemanager::getInst(), &servicemanager::onAdvancedSettingChanged);
     MainWindow window;
     if (!window.platformCapable()) showNotSupportDialog();
 
