@@ -11,21 +11,27 @@ public:
     teskapi::TeskApiController& api() { return *teskapi::TeskApiController::getInst(); }
 
     uint32_t GetDeviceProductInfo(int* productClass) override { return api().GetDeviceProductInfo(productClass); }
-    uint32_t GetWdtConfigData(int*, int*, int*, int*) override { return kStatusNotReady; }
-    uint32_t WDogStop() override { return kStatusNotReady; }
-    uint32_t WDogStart(bool, int, int, int) override { return kStatusNotReady; }
-    uint32_t GetUsbPowerSWSupport(unsigned int*) override { return kStatusNotReady; }
-    uint32_t GetUsbPowerStatusByGroup(unsigned int*) override { return kStatusNotReady; }
-    uint32_t GetUsbPowerAvailableUsbPort(int, char*, int) override { return kStatusNotReady; }
-    uint32_t SetUsbPowerBySingle(int, bool) override { return kStatusNotReady; }
-    uint32_t I2CProbeDevice(unsigned int, unsigned int) override { return kStatusNotReady; }
-    uint32_t I2CReadTransfer(unsigned int, unsigned int, unsigned int, void*, unsigned int, unsigned int) override {
-        return kStatusNotReady;
+    uint32_t GetWdtConfigData(int* a, int* b, int* c, int* d) override { return api().GetWdtConfigData(a, b, c, d); }
+    uint32_t WDogStop() override { return api().WDogStop(); }
+    uint32_t WDogStart(bool service, int delay, int event, int reset) override {
+        return api().WDogStart(service, delay, event, reset);
     }
-    uint32_t I2CWriteTransfer(unsigned int, unsigned int, unsigned int, void*, unsigned int) override {
-        return kStatusNotReady;
+    uint32_t GetUsbPowerSWSupport(unsigned int* mask) override { return api().GetUsbPowerSWSupport(mask); }
+    uint32_t GetUsbPowerStatusByGroup(unsigned int* mask) override { return api().GetUsbPowerStatusByGroup(mask); }
+    uint32_t GetUsbPowerAvailableUsbPort(int port, char* buffer, int size) override {
+        return api().GetUsbPowerAvailableUsbPort(port, buffer, size);
     }
-    uint32_t SetBeep(unsigned int, unsigned int) override { return kStatusNotReady; }
+    uint32_t SetUsbPowerBySingle(int port, bool on) override { return api().SetUsbPowerBySingle(port, on); }
+    uint32_t I2CProbeDevice(unsigned int bus, unsigned int address) override { return api().I2CProbeDevice(bus, address); }
+    uint32_t I2CReadTransfer(unsigned int bus, unsigned int address, unsigned int command, void* buffer,
+                             unsigned int length, unsigned int count) override {
+        return api().I2CReadTransfer(bus, address, command, buffer, length, count);
+    }
+    uint32_t I2CWriteTransfer(unsigned int bus, unsigned int address, unsigned int command, void* buffer,
+                              unsigned int count) override {
+        return api().I2CWriteTransfer(bus, address, command, buffer, count);
+    }
+    uint32_t SetBeep(unsigned int frequency, unsigned int duration) override { return api().SetBeep(frequency, duration); }
 };
 
 BoardCalls* replacement = nullptr;

@@ -2,7 +2,7 @@
 // each shown sidebar entry in screen order, then the diagnostic page, and
 // saves the window's pixels as read back from the X server as
 // DIR/<key>.png with a line in DIR/pages.txt (key, head line, geometry,
-// shown entries). Every message box is saved the same way (box-<n>.png)
+// shown entries) and the page's visible texts in DIR/<key>.txt. Every message box is saved the same way (box-<n>.png)
 // and accepted. The walk leaves by the tray's Exit.
 #pragma once
 
@@ -50,6 +50,7 @@ private:
     void checkBoxes();
     void saveBox(QWidget* box);
     bool shoot(const QString& name);
+    void writeTexts(const QString& name, QWidget* page);
     void writeLine(const QString& line);
     QStringList shownEntries() const;
 

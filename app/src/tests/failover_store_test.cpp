@@ -43,7 +43,11 @@ TEST_F(FailoverOnTheStore, CommitsWriteTheFileThenTellTheService) {
                      [&](SocketMessageFormatCommand c) {
                          if (c.command == 0x30000005) storedAtSend << storedValue();
                      });
-    StackedPageWidget stack(nullptr, nullptr, &link.manager);  // the program's own widgets
+    // The program's own widgets; the board pages' facade on a library that
+    // supports nothing.
+    teskapi::TeskApiController::setAdapterMakerForTesting(
+        [] { return std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>(); });
+    StackedPageWidget stack(nullptr, nullptr, &link.manager);
     auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
     ASSERT_NE(head, nullptr);
     EXPECT_FALSE(head->enableSwitch()->isChecked());
