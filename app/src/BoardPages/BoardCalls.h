@@ -4,6 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+namespace teskapi {
+class TeskApiController;
+}
 
 namespace boardpages {
 
@@ -41,5 +46,7 @@ inline constexpr uint32_t kStatusNotReady = 0xFFFFF0FFu;
 // what a test put in its place (null: the facade again).
 BoardCalls& facadeCalls();
 void replaceFacadeCallsForTest(BoardCalls* calls);
+// The same operations on another facade object.
+std::unique_ptr<BoardCalls> callsOn(teskapi::TeskApiController& api);
 
 }  // namespace boardpages

@@ -8,7 +8,9 @@ namespace {
 
 class FacadeCalls : public BoardCalls {
 public:
-    teskapi::TeskApiController& api() { return *teskapi::TeskApiController::getInst(); }
+    explicit FacadeCalls(teskapi::TeskApiController* api = nullptr) : api_(api) {}
+    // The process's facade is made on first use, not with the pages.
+    teskapi::TeskApiController& api() { return api_ ? *api_ : *teskapi::TeskApiController::getInst(); }
 
     uint32_t GetDeviceProductInfo(int* productClass) override { return api().GetDeviceProductInfo(productClass); }
     uint32_t GetWdtConfigData(int* a, int* b, int* c, int* d) override { return api().GetWdtConfigData(a, b, c, d); }
@@ -32,6 +34,9 @@ public:
         return api().I2CWriteTransfer(bus, address, command, buffer, count);
     }
     uint32_t SetBeep(unsigned int frequency, unsigned int duration) override { return api().SetBeep(frequency, duration); }
+
+private:
+    teskapi::TeskApiController* api_;
 };
 
 BoardCalls* replacement = nullptr;
@@ -45,5 +50,7 @@ BoardCalls& facadeCalls() {
 }
 
 void replaceFacadeCallsForTest(BoardCalls* calls) { replacement = calls; }
+
+std::unique_ptr<BoardCalls> callsOn(teskapi::TeskApiController& api) { return std::make_unique<FacadeCalls>(&api); }
 
 }  // namespace boardpages

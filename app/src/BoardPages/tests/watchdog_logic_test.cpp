@@ -25,6 +25,8 @@ struct SetupCase {
     int keptClass;
 };
 
+void PrintTo(const SetupCase& c, std::ostream* os) { *os << c.name; }
+
 const std::pair<int, int> k300{30, 300}, k255{30, 255};
 
 class WatchdogSetup : public ::testing::TestWithParam<SetupCase> {};
