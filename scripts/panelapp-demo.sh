@@ -87,13 +87,22 @@ wdt_state() {
 }
 echo "  the board's watchdog before panelapp: $(wdt_state)"
 
+# A wizard-link client drives the failover page's views during the walk,
+# one step after each of the walk's failover pictures.
+"$build/app/src/PlayerFailover/panelapp-wizard-client" "$shots" >"$board/.emu/wizard-client.log" 2>&1 &
+client=$!
+pids+=($client)
+
 set +e
 (cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
-  "$build/app/src/panelapp" --screenshots "$shots" 2>"$board/.emu/panelapp.stderr")
+  "$build/app/src/panelapp" --screenshots "$shots" --with-wizard 2>"$board/.emu/panelapp.stderr")
 status=$?
+wait "$client"
+client_status=$?
 set -e
 echo "  panelapp exited with status $status"
+echo "  the wizard-link client ($(paste -sd, "$board/.emu/wizard-client.log" | sed 's/,/, /g')) exited with status $client_status"
 log=$(ls "$apps"/logs/panelapp_Log_*.txt 2>/dev/null | tail -n 1 || true)
 if [ -n "$log" ]; then
   echo "  panelapp's last log lines:"

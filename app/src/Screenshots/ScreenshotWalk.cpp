@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "AppMonitorShots.h"
+#include "FailoverShots.h"
 #include "MainWindow.h"
 #include "PageWidget.h"
 #include "SidebarItem.h"
@@ -40,6 +41,7 @@ QString keyOf(const QString& objectName) { return objectName.mid(objectName.last
 std::unique_ptr<ScreenshotWalk> ScreenshotWalk::fromArguments(const QStringList& arguments) {
     const int at = arguments.indexOf("--screenshots");
     if (at < 0 || at + 1 >= arguments.size()) return nullptr;
+    if (arguments.contains("--with-wizard")) registerFailoverWizardVariants();
     return std::make_unique<ScreenshotWalk>(arguments.at(at + 1));
 }
 

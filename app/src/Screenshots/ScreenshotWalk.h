@@ -26,7 +26,8 @@ namespace shots {
 class ScreenshotWalk : public QObject {
     Q_OBJECT
 public:
-    // Null unless the arguments hold "--screenshots DIR".
+    // Null unless the arguments hold "--screenshots DIR"; "--with-wizard"
+    // adds the failover views a wizard-link client brings up.
     static std::unique_ptr<ScreenshotWalk> fromArguments(const QStringList& arguments);
 
     explicit ScreenshotWalk(const QString& directory, QObject* parent = nullptr);

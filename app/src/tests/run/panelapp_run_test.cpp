@@ -150,19 +150,28 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     for (const QString& l : lines) names << l.section('\t', 0, 0);
     // The application monitor page is taken again with its status legend open
     // and with its server tab, the hardware information page with its fan
-    // and voltage tabs.
+    // and voltage tabs, the failover page's views as the run's wizard-link
+    // client brings them up.
     QStringList pictures;
     for (const QString& key : shown) {
         pictures << key;
         if (key == "appmonitor") pictures << "appmonitor-legend" << "appmonitor-servers";
         if (key == "hwinfo") pictures << "hwinfo-fan" << "hwinfo-voltage";
+        if (key == "failover") pictures << "failover-configuration" << "failover-display";
     }
-    EXPECT_EQ(names, (pictures + QStringList{"diagnostic", "diagnostic-edid", "exit"}));
-    for (const QString& name : pictures + QStringList{"diagnostic", "diagnostic-edid"})
+    pictures << "diagnostic" << "diagnostic-edid";
+    EXPECT_EQ(names, pictures + QStringList{"exit"});
+    for (const QString& name : pictures)
         EXPECT_EQ(QImage(shots + "/" + name + ".png").size(), QSize(1280, 720)) << name.toStdString();
+    for (const QString& line : lines) EXPECT_FALSE(line.contains("wait timed out")) << line.toStdString();
     if (shown.contains("appmonitor")) {
         EXPECT_NE(QImage(shots + "/appmonitor-legend.png"), QImage(shots + "/appmonitor.png"));
         EXPECT_NE(QImage(shots + "/appmonitor-servers.png"), QImage(shots + "/appmonitor-legend.png"));
+    }
+    if (shown.contains("failover")) {
+        EXPECT_TRUE(out.contains("the wizard-link client (sent state 8, sent port operation 1, sent pair table, sent "
+                                 "state 9, sent state 6, sent state 10) exited with status 0"))
+            << out.toStdString();
     }
 
     // The entries follow the capability file and the board API's answers.
@@ -189,7 +198,11 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     const QStringList logLines = log.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(logLines.size(), 2);
     EXPECT_TRUE(logLines.last().contains("TriggerCleanup call send to service")) << logLines.last().toStdString();
-    EXPECT_TRUE(logLines[logLines.size() - 2].contains("exit button pressed on systray menu"));
+    // Before it the tray's exit; the service's heartbeat lists may still
+    // reach the failover page in between.
+    qsizetype exitLine = logLines.size() - 2;
+    while (exitLine > 0 && logLines[exitLine].contains("kyblist or configuration list is empty")) --exitLine;
+    EXPECT_TRUE(logLines[exitLine].contains("exit button pressed on systray menu")) << logLines[exitLine].toStdString();
 
     // The service kept the watchdog running; panelapp's exit turned it off.
     EXPECT_TRUE(out.contains("guardservice started")) << out.toStdString();
