@@ -52,16 +52,15 @@ protected:
         for (const auto& e : board().events()) n += e == "outb 0x43 0xb6";
         return n;
     }
-    // The tone's frequency from the divisor written after the mode byte.
-    int lastToneHz() const {
+    // The timer divisor of the last tone (1193182 Hz over the frequency).
+    int lastDivisor() const {
         std::vector<int> bytes;
         for (const auto& e : board().events()) {
             if (e == "outb 0x43 0xb6") bytes.clear();
             else if (e.rfind("outb 0x42 ", 0) == 0) bytes.push_back(std::stoi(e.substr(10), nullptr, 16));
         }
         if (bytes.size() < 2) return -1;
-        const int divisor = bytes[0] | (bytes[1] << 8);
-        return divisor ? static_cast<int>(1193182.0 / divisor + 0.5) : -1;
+        return bytes[0] | (bytes[1] << 8);
     }
 
 private:
@@ -76,14 +75,14 @@ TEST_F(PagesOnBoard, BuzzerSoundsTheRowsTone) {
     const long long before = board().clockOffsetNs();
     emit page.testButton()->pressed();
     EXPECT_EQ(speakerTones(), 1);
-    EXPECT_NEAR(lastToneHz(), 37, 1);
+    EXPECT_NEAR(lastDivisor(), 1193182 / 37, 1);
     EXPECT_GE(board().clockOffsetNs() - before, 1000LL * 1000 * 1000) << "the tone lasts its 1000 ms";
     page.freqRow()->setSliderValue(32767);
     page.durationRow()->setSliderValue(30000);
     const long long second = board().clockOffsetNs();
     emit page.testButton()->pressed();
     EXPECT_EQ(speakerTones(), 2);
-    EXPECT_NEAR(lastToneHz(), 32767, 40);
+    EXPECT_NEAR(lastDivisor(), 1193182 / 32767, 1);
     EXPECT_GE(board().clockOffsetNs() - second, 30000LL * 1000 * 1000);
     emit page.resetButton()->pressed();
     EXPECT_EQ(speakerTones(), 2) << "Reset sends nothing";
