@@ -58,12 +58,12 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, cleanup);
     logger::initLogging("panelapp");
 
+    MainWindow window;
+    if (!window.platformCapable()) showNotSupportDialog();
     // The watchdog page's settings changes reach the service through its
     // relay instance.
     QObject::connect(WatchdogCustomWidget::getInst(), &WatchdogCustomWidget::notifyWdtSettingChanged,
                      servicemanager::getInst(), &servicemanager::onAdvancedSettingChanged);
-    MainWindow window;
-    if (!window.platformCapable()) showNotSupportDialog();
 
     QString style;
     QFile sheet(":/style.qss");
