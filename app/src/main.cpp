@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "MainWindow.h"
+#include "WatchdogCustomWidget.h"
 #include "common/desktop_info.h"
 #include "common/logger.h"
 #include "servicemanager.h"
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
 
     MainWindow window;
     if (!window.platformCapable()) showNotSupportDialog();
+    // The watchdog page's settings changes reach the service through its
+    // relay instance.
+    QObject::connect(WatchdogCustomWidget::getInst(), &WatchdogCustomWidget::notifyWdtSettingChanged,
+                     servicemanager::getInst(), &servicemanager::onAdvancedSettingChanged);
 
     QString style;
     QFile sheet(":/style.qss");

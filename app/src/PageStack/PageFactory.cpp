@@ -37,8 +37,8 @@ PageFactory::PageFactory(servicemanager* link) {
     makers_.insert("I2CControlCustomWidget", maker<I2CControlCustomWidget>());
     makers_.insert("BuzzerCustomWidget", maker<BuzzerCustomWidget>());
     makers_.insert("AppMonitorCustomWidget", maker<AppMonitorCustomWidget>());
-    // The watchdog page is the process-wide one the service link also uses.
-    makers_.insert("WatchdogCustomWidget", [](QWidget*) -> QWidget* { return WatchdogCustomWidget::getInst(); });
+    // The shown watchdog page; its relay (getInst()) is the service link's.
+    makers_.insert("WatchdogCustomWidget", maker<WatchdogCustomWidget>());
     makers_.insert("FailoverCustomWidget", [link](QWidget* parent) -> QWidget* {
         return new FailoverCustomWidget(&shell::failoverSettings(), link ? link : servicemanager::getInst(),
                                         [] { return playerfailover::KYBIPAddress().getIP(); }, parent);

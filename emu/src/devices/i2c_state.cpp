@@ -140,6 +140,9 @@ void addAdapter(const Board& board, int bus, unsigned long funcs, const std::str
     board.writeFile("/dev/i2c-" + n, "");
     board.writeFile("/sys/devices/pci0000:00/i2c-" + n + "/name", name + "\n");
     board.symlink("/sys/devices/pci0000:00/i2c-" + n, "/sys/bus/i2c/devices/i2c-" + n);
+    // The i2c-dev class entry of the node, with the adapter's name again.
+    board.writeFile("/sys/devices/pci0000:00/i2c-" + n + "/i2c-dev/i2c-" + n + "/name", name + "\n");
+    board.symlink("/sys/devices/pci0000:00/i2c-" + n + "/i2c-dev/i2c-" + n, "/sys/class/i2c-dev/i2c-" + n);
 }
 
 void addDevice(const Board& board, int bus, unsigned address, int registerBytes, const std::vector<uint8_t>& initial) {
