@@ -3,16 +3,18 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QGraphicsRectItem>
-#include <QGraphicsScene>
-#include <QGraphicsTextItem>
+#include <algorithm>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
 
+#include "Dialog.h"
 #include "Form2.h"
+#include "SystemTrayWidget.h"
+#include "TopologyDrawing.h"
+#include "wizard_art.h"
 #include "KYBDiscoveryModel.h"
 #include "WizardController.h"
 #include "XMLReadWriteController.h"
@@ -24,18 +26,6 @@ using namespace wizardengine;
 
 namespace {
 
-QString deviceName(const KYBData& k) {
-    if (!k.systemName.isEmpty()) return k.systemName;
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(k.ip >> 24)
-        .arg((k.ip >> 16) & 0xff)
-        .arg((k.ip >> 8) & 0xff)
-        .arg(k.ip & 0xff);
-}
-
-const char* kStepDone = "background-color:#248DFF;border-radius:15px;";
-const char* kStepCurrent = "border:2px solid #248DFF;border-radius:15px;";
-const char* kStepLater = "border:2px solid #666666;border-radius:15px;";
 
 }  // namespace
 
@@ -50,19 +40,25 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
     ui->setupUi(this);
     notice_ = new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, this);
     notice_->setModal(false);
-    primaryScene_ = new QGraphicsScene(this);
-    secondaryScene_ = new QGraphicsScene(this);
-    topologyScene = new QGraphicsScene(this);
-    ui->graphicsViewPrimaryAnnimation->setScene(primaryScene_);
-    ui->graphicsViewSecondaryAnnimation->setScene(secondaryScene_);
-    ui->graphicsView->setScene(topologyScene);
+    messageDialog_ = new Dialog(this);
+    drawing_ = new TopologyDrawing(this);
     setStepper(Stepper::Start);
 
     engine_ = std::make_unique<WizardEngine>(this, intervals, listener, controller);
     auto* model = (controller ? controller : WizardController::getInst())->getKybdiscoverymodel();
     ui->tableViewKYBDiscovery->setModel(model);
     connect(model, &KYBDiscoveryModel::updateTopologyDiagram, this,
-            [this](const QList<KYBData>& ticked) { engine_->selectDevices(ticked); });
+            &MainWindow::drawTopology);
+
+    tray_ = new view::SystemTrayWidget(this);
+    connect(engine_.get(), &WizardEngine::signalHeartBeatStatus, tray_,
+            &view::SystemTrayWidget::updateHeartBeatMonitorInfo, Qt::DirectConnection);
+    connect(engine_.get(), &WizardEngine::signalSetKYBListUnderConfig, tray_,
+            &view::SystemTrayWidget::slotSetKYBListUnderConfig);
+    connect(engine_.get(), &WizardEngine::signalRefreshSystrayList, tray_,
+            &view::SystemTrayWidget::slotRefreshSystrayList);
+    connect(tray_, &view::SystemTrayWidget::notifyShowMaximized, this, &MainWindow::showApplicationEvent);
+    connect(tray_, &view::SystemTrayWidget::notifyExitApplication, this, &MainWindow::onSystrayExit);
 
     data::XMLReadWriteController::Inst()->readXML(XMLFileType::SAVED_TOPOLOGY);
     imageList = data::XMLReadWriteController::Inst()->getImagedatalist();
@@ -87,7 +83,9 @@ void MainWindow::setStepper(Stepper step) {
                        ui->PairFailovericon};
     const int reached = static_cast<int>(step);
     for (int i = 0; i < 4; ++i)
-        icons[i]->setStyleSheet(QString::fromLatin1(i < reached ? kStepDone : i == reached ? kStepCurrent : kStepLater));
+        setStepIcon(icons[i], i < reached    ? wizardart::Step::Completed
+                              : i == reached ? wizardart::Step::InProgress
+                                             : wizardart::Step::Begin);
     QFrame* lines[] = {ui->discoverToPrimaryLine, ui->primaryToFailoverLine, ui->failoverToSummaryLine};
     for (int i = 0; i < 3; ++i)
         lines[i]->setStyleSheet(i < reached ? QStringLiteral("color:#248DFF;") : QStringLiteral("color:#666666;"));
@@ -127,43 +125,60 @@ void MainWindow::initDiscoveryPage() {
     clearAnimatedDevices();
 }
 
+void MainWindow::drawTopology(const QList<KYBData>& selected) {
+    engine_->selectDevices(selected);
+    if (selected.size() > 1) {
+        setStepIcon(ui->kybdiscoveryIcon, wizardart::Step::Completed);
+    } else {
+        setStepIcon(ui->kybdiscoveryIcon, wizardart::Step::InProgress);
+    }
+}
+
 void MainWindow::setAnimation(Animation animation) {
+    QObject::disconnect(animationTick_);
+    animationTick_ = {};
     animation_ = animation;
-    animationStep_ = 0;
-    if (animation == Animation::Primary) drawDevices(primaryScene_, engine_->configList(), engine_->currentIndex());
+    if (animation == Animation::Primary) {
+        animatePri();
+        animationTick_ = connect(&engine_->timer(), &WizardTimer::timeout, this, &MainWindow::animatePri);
+    } else if (animation == Animation::Secondary) {
+        animationTick_ = connect(&engine_->timer(), &WizardTimer::timeout, this, &MainWindow::animateSec);
+    }
+}
+
+void MainWindow::animatePri() {
+    drawing_->draw(ui->graphicsViewPrimaryAnnimation, TopologyDrawing::Mode::Primary, engine_->configList(),
+                   engine_->current().key);
 }
 
 void MainWindow::animateSec() {
-    ++animationStep_;
-    drawDevices(secondaryScene_, engine_->configList(), engine_->currentIndex());
-}
-
-void MainWindow::clearAnimatedDevices() {
-    primaryScene_->clear();
-    secondaryScene_->clear();
-}
-
-void MainWindow::drawDevices(QGraphicsScene* scene, const QList<KYBData>& devices, int highlighted) {
-    scene->clear();
-    const qreal width = 190, height = 92, gap = 60;
-    for (int i = 0; i < devices.size(); ++i) {
-        const qreal x = i * (width + gap);
-        auto* box = scene->addRect(x, 0, width, height, QPen(QColor(i == highlighted ? "#248DFF" : "#666666"), 2),
-                                   QBrush(QColor("#262626")));
-        box->setData(0, deviceName(devices[i]));
-        auto* text = scene->addText(deviceName(devices[i]));
-        text->setDefaultTextColor(Qt::white);
-        text->setPos(x + 10, height / 2 - 12);
-        if (devices.size() > 1) {
-            const qreal nx = ((i + 1) % devices.size()) * (width + gap);
-            scene->addLine(x + width / 2, height, nx + width / 2, height + 40, QPen(QColor("#248DFF"), 2));
+    const QList<KYBData> devices = engine_->configList();
+    drawing_->draw(ui->graphicsViewSecondaryAnnimation, TopologyDrawing::Mode::Failover, devices,
+                   engine_->current().key);
+    // Both ports plugged while only the primary one should be: the operator
+    // follows the animation instead.
+    const KYBData& current = engine_->current();
+    if (current.currentState == 1 && engine_->isActive("EDID2Config")) {
+        if (current.ports == 3) {
+            messageDialog_->setText(QStringLiteral("InCorrect Connections.\n Follow the animations"));
+            messageDialog_->show();
+        } else {
+            messageDialog_->hide();
         }
     }
 }
 
+void MainWindow::clearAnimatedDevices() { drawing_->clearAnimated(); }
+
 void MainWindow::drawSummary(const QList<KYBData>& devices) {
-    lastDrawn_ = devices;
-    drawDevices(topologyScene, devices, -1);
+    drawing_->draw(ui->graphicsView, TopologyDrawing::Mode::Summary, devices, QString());
+    drawing_->drawAllConnectors();
+    showPage(Page::Summary);
+}
+
+void MainWindow::setStepIcon(QLabel* icon, wizardart::Step step) {
+    const int size = std::max(1, std::min(icon->width(), icon->height()));
+    icon->setPixmap(wizardart::stepPicture(step, 64).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void MainWindow::showTopologyData() {
@@ -315,6 +330,17 @@ void MainWindow::on_closebutton_clicked() {
 }
 
 void MainWindow::on_minimizeButton_clicked() { hide(); }
+
+void MainWindow::showApplicationEvent() {
+    show();
+    raise();
+    activateWindow();
+}
+
+// The tray's Exit ends the program at once.
+void MainWindow::onSystrayExit() {
+    if (windowHooks().exitNow) windowHooks().exitNow(0);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     hide();

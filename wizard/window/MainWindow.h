@@ -9,12 +9,18 @@
 
 #include "ImageData.h"
 #include "WizardEngine.h"
+#include "wizard_art.h"
 #include "wizard_view.h"
 
-class QGraphicsScene;
+class QLabel;
+class Dialog;
+class TopologyDrawing;
 class QListWidgetItem;
 class QMessageBox;
 class Form2;
+namespace view {
+class SystemTrayWidget;
+}
 namespace Ui {
 class MainWindow;
 }
@@ -34,6 +40,9 @@ public:
     wizardengine::WizardEngine& engine() { return *engine_; }
     const QList<ImageData>& images() const { return imageList; }
     QMessageBox* notice() const { return notice_; }
+    Dialog* messageDialog() const { return messageDialog_; }
+    TopologyDrawing* drawing() const { return drawing_; }
+    view::SystemTrayWidget* tray() const { return tray_; }
 
     // WizardView
     void showPage(wizardengine::Page page) override;
@@ -62,6 +71,9 @@ public:
     void saveToplogyImage() { saveTopologyImage(); }
 
 public slots:
+    // The ticked devices of the discovery table.
+    void drawTopology(const QList<KYBData>& selected);
+    void animatePri();
     void on_pushButton_Next_clicked();
     void on_resetKYBButton_clicked();
     void on_checkBoxConfirmPrimaryConnections_stateChanged(int state);
@@ -71,6 +83,8 @@ public slots:
     void on_pushButtonSummaryStartOver_clicked();
     void on_closebutton_clicked();
     void on_minimizeButton_clicked();
+    void showApplicationEvent();
+    void onSystrayExit();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,17 +96,16 @@ private:
     void onRename(const QString& newName, const std::string& oldName, bool* ok);
     void onDelete(QListWidgetItem* item, const QString& name);
     void addPlaceholder();
-    void drawDevices(QGraphicsScene* scene, const QList<KYBData>& devices, int highlighted);
+    void setStepIcon(QLabel* icon, wizardart::Step step);
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<wizardengine::WizardEngine> engine_;
     QMessageBox* notice_ = nullptr;
-    QGraphicsScene* primaryScene_ = nullptr;
-    QGraphicsScene* secondaryScene_ = nullptr;
-    QGraphicsScene* topologyScene = nullptr;
+    Dialog* messageDialog_ = nullptr;
+    TopologyDrawing* drawing_ = nullptr;
+    view::SystemTrayWidget* tray_ = nullptr;
     wizardengine::Animation animation_ = wizardengine::Animation::None;
-    QList<KYBData> lastDrawn_;
-    int animationStep_ = 0;
+    QMetaObject::Connection animationTick_;
     QList<ImageData> imageList;
     bool dragging = false;
     QPoint dragPosition;

@@ -178,3 +178,34 @@ TEST_F(LogStart, AnUnusableHomeStartsWithoutALog) {
 }
 
 }  // namespace
+
+#include "topology_layout.h"
+
+namespace {
+
+TEST(TopologyLayout, FourDevicesOnAThousandBySixHundred) {
+    const auto l = layoutTopology(4, 1000, 600);
+    EXPECT_EQ(l.deviceWidth, 190);
+    EXPECT_EQ(l.deviceHeight, 63);
+    EXPECT_EQ(l.displayHeight, 92);
+    EXPECT_EQ(l.displayWidth, 184);
+    EXPECT_EQ(l.deviceLeft[0], 194);
+    EXPECT_EQ(l.displayTop[0], 136);
+    const auto& p = l.primary[0];
+    const auto& f = l.failover[0];
+    EXPECT_EQ((std::array{p.x1, p.y1, p.x2, p.y2}), (std::array{259, 126, 184, 205}));
+    EXPECT_EQ((std::array{f.x1, f.y1, f.x2, f.y2}), (std::array{940, 126, 184, 156}));  // from device 3
+}
+
+TEST(TopologyLayout, OneDeviceATallViewAndNone) {
+    const auto one = layoutTopology(1, 1000, 600);
+    EXPECT_EQ(one.deviceWidth, (1000 - 20) / 2);
+    EXPECT_EQ(one.failover[0].x1, one.deviceLeft[0] + static_cast<int>(one.deviceWidth * 720.0 / 935.0));
+    const auto tall = layoutTopology(2, 300, 2000);
+    EXPECT_LT(tall.deviceWidth, 2 * ((2000 - 2 * tall.deviceHeight - 10) / 3));
+    EXPECT_EQ(tall.displayWidth, tall.deviceWidth);
+    EXPECT_EQ(tall.displayHeight, tall.deviceWidth / 2);
+    EXPECT_TRUE(layoutTopology(0, 1000, 600).primary.isEmpty());
+}
+
+}  // namespace
