@@ -19,6 +19,7 @@
 #include "WizardController.h"
 #include "XMLReadWriteController.h"
 #include "saved_names.h"
+#include "table_delegates.h"
 #include "ui_MainWindow.h"
 #include "window_hooks.h"
 
@@ -47,6 +48,8 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
     engine_ = std::make_unique<WizardEngine>(this, intervals, listener, controller);
     auto* model = (controller ? controller : WizardController::getInst())->getKybdiscoverymodel();
     ui->tableViewKYBDiscovery->setModel(model);
+    ui->tableViewKYBDiscovery->setItemDelegateForColumn(0, new SelectKYBDelegate(this));
+    ui->tableViewKYBDiscovery->setItemDelegateForColumn(1, new KYBNameDelegate(this));
     connect(model, &KYBDiscoveryModel::updateTopologyDiagram, this,
             &MainWindow::drawTopology);
 
@@ -120,6 +123,8 @@ void MainWindow::initDiscoveryPage() {
     table->verticalHeader()->hide();
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->horizontalHeader()->setStretchLastSection(true);
+    table->setWordWrap(true);
+    table->setColumnWidth(0, 1);
     ui->pushButton_Next->setEnabled(false);
     ui->resetKYBButton->setEnabled(false);
     clearAnimatedDevices();
