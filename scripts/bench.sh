@@ -16,7 +16,9 @@
 # the partner lost its input and the switch back, against the bound of the
 # intervals. Last, panelapp's server monitor: fifteen servers of one kind on
 # one worker, each server's period against the goal 1.1 x (31 ticks + the
-# slowest check alone).
+# slowest check alone). Then panelapp's live chart: five lines after 100 000
+# samples each against the same after 100, resident memory and time per
+# sample with a repaint, each ratio against the goal 1.1.
 set -euo pipefail
 build=${1:-build/release}
 shift || true
@@ -33,3 +35,5 @@ echo
 "$build/emu/boardemu-nsrun" "$build/service/failover_bench" "$@"
 echo
 "$build/emu/boardemu-nsrun" "$build/app/src/RemoteServerMonitor/src/servermonitor_bench"
+echo
+"$build/app/src/HwInfo/chart_bench"

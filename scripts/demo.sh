@@ -67,3 +67,5 @@ echo "== guardservice on the Kyb mini PC failover board ($gs_board)"
 "$build/emu/boardemu-nsrun" "$(dirname "$0")/guardservice-demo.sh" "$build" "$gs_board" "$(dirname "$0")/.."
 echo "  strict-mode violations: $("$emu" violations "$gs_board" >/dev/null && echo none || echo see "$gs_board/.emu/violations")"
 "$(dirname "$0")/panelapp-demo.sh" "$build"
+# A product-class-2 board, whose board pages show.
+"$(dirname "$0")/panelapp-demo.sh" "$build" model-16

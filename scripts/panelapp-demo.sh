@@ -1,29 +1,35 @@
 #!/usr/bin/env bash
-# Runs panelapp's screenshot walk on an emulated failover board: boardlinkd
-# and guardservice as root, panelapp as uid 65534 (setpriv) under a virtual
-# X server of 1366 x 728, all inside boardemu-nsrun with a PID namespace of
+# Runs panelapp's screenshot walk on an emulated board: boardlinkd and
+# guardservice as root, panelapp as uid 65534 (setpriv) under a virtual X
+# server of 1366 x 728, all inside boardemu-nsrun with a PID namespace of
 # their own (the application watcher sees and signals only these).
-#   scripts/panelapp-demo.sh BUILD
-# It makes the board and then runs itself again inside xvfb-run and
-# boardemu-nsrun.
+#   scripts/panelapp-demo.sh BUILD [PROFILE]
+# PROFILE is the board profile, "failover" (the Kyb mini PC) unless given;
+# "model-16" is a product-class-2 board whose board pages show. The board
+# is BUILD/demo-panelapp[-PROFILE], the pictures BUILD/panelapp-screenshots
+# [-PROFILE]. It makes the board and then runs itself again inside xvfb-run
+# and boardemu-nsrun.
 set -euo pipefail
-build=$(cd "$1" && pwd)
 source=$(cd "$(dirname "$0")/.." && pwd)
 
-if [ $# -lt 2 ]; then
+if [ "${1:-}" != --inside ]; then
+  build=$(cd "$1" && pwd)
+  profile=${2:-failover}
+  suffix=
+  [ "$profile" = failover ] || suffix=-$profile
   emu="$build/emu/boardemu"
-  "$emu" create --replace "$build/demo-panelapp" failover >/dev/null
-  board=$(cd "$build/demo-panelapp" && pwd)
-  shots="$build/panelapp-screenshots"
+  "$emu" create --replace "$build/demo-panelapp$suffix" "$profile" >/dev/null
+  board=$(cd "$build/demo-panelapp$suffix" && pwd)
+  shots="$build/panelapp-screenshots$suffix"
   rm -rf "$shots"
   mkdir -p "$shots"
   # panelapp runs as another user: it reads the tree and writes its pictures.
   chmod 755 "$board"
   chown 65534:65534 "$shots"
   echo
-  echo "== panelapp's pages on a failover board, as uid 65534 under a virtual X server ($board)"
+  echo "== panelapp's pages on a $profile board, as uid 65534 under a virtual X server ($board)"
   # No X access control: the X server is root's, the program another user's.
-  xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid "$0" "$build" "$board" "$shots"
+  xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid "$0" --inside "$build" "$board" "$shots"
   echo "  pictures: $shots"
   ls "$shots" | grep '\.png$' | paste -sd' ' | fold -s -w 72 | sed 's/^/    /'
   echo "  what each shows (pages.txt: name, head line, window geometry, sidebar entries shown):"
@@ -32,8 +38,9 @@ if [ $# -lt 2 ]; then
   exit 0
 fi
 
-board=$2
-shots=$3
+build=$2
+board=$3
+shots=$4
 export BOARDEMU_TREE=$board
 apps=$board/usr/lib/Brivanta/apps
 # The programs' folder as an install lays it out, the desktop user's files
@@ -52,6 +59,12 @@ trap stop_all EXIT
 # libboardlink reads ./config.xml: the board's folder is the working one.
 (cd "$board" && exec "$build/boardlink/boardlinkd" 2>"$board/.emu/boardlinkd.stderr") &
 pids+=($!)
+# guardservice asks the bridge whether the board model is supported (where
+# the firmware does not say), so the bridge takes registrations first.
+for _ in $(seq 100); do
+  grep -qF '[boardlinkd] : enter onStart' "$board/var/log/brivanta/log.txt" 2>/dev/null && break
+  sleep 0.1
+done
 (cd "$board" && exec "$build/service/guardservice" 2>"$board/.emu/guardservice.stderr") &
 pids+=($!)
 for _ in $(seq 100); do
@@ -74,13 +87,22 @@ wdt_state() {
 }
 echo "  the board's watchdog before panelapp: $(wdt_state)"
 
+# A wizard-link client drives the failover page's views during the walk,
+# one step after each of the walk's failover pictures.
+"$build/app/src/PlayerFailover/panelapp-wizard-client" "$shots" >"$board/.emu/wizard-client.log" 2>&1 &
+client=$!
+pids+=($client)
+
 set +e
 (cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
-  "$build/app/src/panelapp" --screenshots "$shots" 2>"$board/.emu/panelapp.stderr")
+  "$build/app/src/panelapp" --screenshots "$shots" --with-wizard 2>"$board/.emu/panelapp.stderr")
 status=$?
+wait "$client"
+client_status=$?
 set -e
 echo "  panelapp exited with status $status"
+echo "  the wizard-link client ($(paste -sd, "$board/.emu/wizard-client.log" | sed 's/,/, /g')) exited with status $client_status"
 log=$(ls "$apps"/logs/panelapp_Log_*.txt 2>/dev/null | tail -n 1 || true)
 if [ -n "$log" ]; then
   echo "  panelapp's last log lines:"

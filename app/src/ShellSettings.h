@@ -3,6 +3,10 @@
 // a store of their own.
 #pragma once
 
+#include <QList>
+
+#include "common/paired_info.h"
+
 namespace shell {
 
 class ShellSettings {
@@ -27,6 +31,8 @@ public:
     virtual int getConfigToolState() = 0;
     virtual int getCurrentState() = 0;
     virtual int getConfiguredPairCount() = 0;
+    // The saved pair table (none unless the store has one).
+    virtual QList<PairedInfoStruct> getConfiguredPairedInfoSaved() { return {}; }
 
     virtual int getPlayerFailOverValue() = 0;
     virtual void setPlayerFailOverValue(int value) = 0;

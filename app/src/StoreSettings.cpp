@@ -18,6 +18,7 @@ public:
     int getConfigToolState() override { return store()->getConfigToolState(); }
     int getCurrentState() override { return store()->getCurrentState(); }
     int getConfiguredPairCount() override { return static_cast<int>(store()->getConfiguredPairedInfoSaved().size()); }
+    QList<PairedInfoStruct> getConfiguredPairedInfoSaved() override { return store()->getConfiguredPairedInfoSaved(); }
     int getPlayerFailOverValue() override { return store()->getPlayerFailOverValue(); }
     void setPlayerFailOverValue(int value) override { store()->setPlayerFailOverValue(value); }
     bool writeXML(int fileType) override {

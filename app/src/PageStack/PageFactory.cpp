@@ -6,6 +6,7 @@
 #include "BuzzerCustomWidget.h"
 #include "DiagnosticCustomWidget.h"
 #include "FailoverCustomWidget.h"
+#include "FailoverSettingsOnShell.h"
 #include "FailoverTopRightWidget.h"
 #include "FanControlCustomWidget.h"
 #include "GpioControlCustomWidget.h"
@@ -15,6 +16,8 @@
 #include "PwrSchCustomWidget.h"
 #include "UsbSwitchCustomWidget.h"
 #include "WatchdogCustomWidget.h"
+#include "common/kyb_ip_address.h"
+#include "servicemanager.h"
 
 namespace {
 template <typename W>
@@ -24,7 +27,7 @@ PageFactory::Maker maker() {
 }  // namespace
 
 // One line per class; a page of its own adds its widget here.
-PageFactory::PageFactory() {
+PageFactory::PageFactory(servicemanager* link) {
     makers_.insert("HwInfoCustomWidget", maker<HwInfoCustomWidget>());
     makers_.insert("DiagnosticCustomWidget", maker<DiagnosticCustomWidget>());
     makers_.insert("FanControlCustomWidget", maker<FanControlCustomWidget>());
@@ -36,8 +39,13 @@ PageFactory::PageFactory() {
     makers_.insert("AppMonitorCustomWidget", maker<AppMonitorCustomWidget>());
     // The watchdog page is the process-wide one the service link also uses.
     makers_.insert("WatchdogCustomWidget", [](QWidget*) -> QWidget* { return WatchdogCustomWidget::getInst(); });
-    makers_.insert("FailoverCustomWidget", maker<FailoverCustomWidget>());
-    makers_.insert("FailoverTopRightWidget", maker<FailoverTopRightWidget>());
+    makers_.insert("FailoverCustomWidget", [link](QWidget* parent) -> QWidget* {
+        return new FailoverCustomWidget(&shell::failoverSettings(), link ? link : servicemanager::getInst(),
+                                        [] { return playerfailover::KYBIPAddress().getIP(); }, parent);
+    });
+    makers_.insert("FailoverTopRightWidget", [link](QWidget* parent) -> QWidget* {
+        return new FailoverTopRightWidget(parent, link ? link : servicemanager::getInst());
+    });
     makers_.insert("PwrSchCustomWidget", maker<PwrSchCustomWidget>());
 }
 

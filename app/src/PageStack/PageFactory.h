@@ -8,13 +8,15 @@
 #include <functional>
 
 class QWidget;
+class servicemanager;
 
 class PageFactory {
 public:
     using Maker = std::function<QWidget*(QWidget* parent)>;
 
-    // The program's own widgets.
-    PageFactory();
+    // The program's own widgets; the failover page and head follow `link`
+    // (null: the process's link).
+    explicit PageFactory(servicemanager* link = nullptr);
 
     // A new widget of that class (null when the class is unknown).
     QWidget* create(const QString& className, QWidget* parent = nullptr) const;

@@ -73,7 +73,9 @@ StackedPageWidget::StackedPageWidget(QWidget* parent, const PageFactory* factory
     : QWidget(parent),
       ui_(new Ui_StackedPageWidget),
       diagnosticBack_(new Ui_DiagnosticTopLeftWidget),
-      factory_(factory ? factory : &programFactory()),
+      factory_(factory  ? factory
+               : link ? (ownFactory_ = std::make_unique<PageFactory>(link)).get()
+                      : &programFactory()),
       link_(link) {
     ui_->setupUi(this);
     struct Builder {

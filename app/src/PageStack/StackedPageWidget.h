@@ -2,6 +2,8 @@
 // in its frame, when the stack is made; one is shown at a time.
 #pragma once
 
+#include <memory>
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -98,6 +100,7 @@ private:
 
     Ui_StackedPageWidget* ui_;
     Ui_DiagnosticTopLeftWidget* diagnosticBack_;
+    std::unique_ptr<PageFactory> ownFactory_;  // the program's widgets on a link of the caller's
     const PageFactory* factory_;
     servicemanager* link_;
     QPointer<QWidget> gpioContent_;

@@ -43,5 +43,7 @@ struct PageShots {
 bool registerPage(const QString& key, PageShots shots);
 // What was registered for a key (empty when nothing).
 QList<PageShots> registered(const QString& key);
+// Registers the program's own pages' steps (once; the walk calls it).
+void registerProgramPages();
 
 }  // namespace shots

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QTabBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <QTimer>
 
 #include "AppMonitorShots.h"
+#include "FailoverShots.h"
 #include "MainWindow.h"
 #include "PageWidget.h"
 #include "SidebarItem.h"
@@ -38,6 +41,7 @@ QString keyOf(const QString& objectName) { return objectName.mid(objectName.last
 std::unique_ptr<ScreenshotWalk> ScreenshotWalk::fromArguments(const QStringList& arguments) {
     const int at = arguments.indexOf("--screenshots");
     if (at < 0 || at + 1 >= arguments.size()) return nullptr;
+    if (arguments.contains("--with-wizard")) registerFailoverWizardVariants();
     return std::make_unique<ScreenshotWalk>(arguments.at(at + 1));
 }
 
@@ -76,6 +80,7 @@ QStringList ScreenshotWalk::shownEntries() const {
 }
 
 void ScreenshotWalk::start(MainWindow* window) {
+    registerProgramPages();
     registerAppMonitorShots();
     context_.window = window;
     context_.pages = window->pageStack();
@@ -188,7 +193,26 @@ bool ScreenshotWalk::shoot(const QString& name) {
                           saved ? QString() : QStringLiteral("not saved")}
                   .join("\t")
                   .trimmed());
+    writeTexts(name, context_.pages->stackedWidget()->currentWidget());
     return saved;
+}
+
+// What the page shows in words, beside its picture: the texts of its
+// visible labels, buttons and tabs, one a line, in the widgets' order.
+void ScreenshotWalk::writeTexts(const QString& name, QWidget* page) {
+    if (!page) return;
+    QStringList texts;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page)) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
+        else if (auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+    }
+    texts.removeAll(QString());
+    QFile file(context_.directory + "/" + name + ".txt");
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        file.write((texts.join("\n") + "\n").toUtf8());
 }
 
 void ScreenshotWalk::checkBoxes() {

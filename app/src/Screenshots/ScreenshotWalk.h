@@ -2,7 +2,7 @@
 // each shown sidebar entry in screen order, then the diagnostic page, and
 // saves the window's pixels as read back from the X server as
 // DIR/<key>.png with a line in DIR/pages.txt (key, head line, geometry,
-// shown entries). Every message box is saved the same way (box-<n>.png)
+// shown entries) and the page's visible texts in DIR/<key>.txt. Every message box is saved the same way (box-<n>.png)
 // and accepted. The walk leaves by the tray's Exit.
 #pragma once
 
@@ -26,7 +26,8 @@ namespace shots {
 class ScreenshotWalk : public QObject {
     Q_OBJECT
 public:
-    // Null unless the arguments hold "--screenshots DIR".
+    // Null unless the arguments hold "--screenshots DIR"; "--with-wizard"
+    // adds the failover views a wizard-link client brings up.
     static std::unique_ptr<ScreenshotWalk> fromArguments(const QStringList& arguments);
 
     explicit ScreenshotWalk(const QString& directory, QObject* parent = nullptr);
@@ -50,6 +51,7 @@ private:
     void checkBoxes();
     void saveBox(QWidget* box);
     bool shoot(const QString& name);
+    void writeTexts(const QString& name, QWidget* page);
     void writeLine(const QString& line);
     QStringList shownEntries() const;
 

@@ -43,13 +43,18 @@ TEST_F(FailoverOnTheStore, CommitsWriteTheFileThenTellTheService) {
                      [&](SocketMessageFormatCommand c) {
                          if (c.command == 0x30000005) storedAtSend << storedValue();
                      });
-    StackedPageWidget stack(nullptr, nullptr, &link.manager);  // the program's own widgets
+    // The program's own widgets; the board pages' facade on a library that
+    // supports nothing.
+    teskapi::TeskApiController::setAdapterMakerForTesting(
+        [] { return std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>(); });
+    StackedPageWidget stack(nullptr, nullptr, &link.manager);
     auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
     ASSERT_NE(head, nullptr);
     EXPECT_FALSE(head->enableSwitch()->isChecked());
     EXPECT_EQ(*board().readFile(file("Advanced.settings.xml")), before);  // nothing at build
-    // Only the diagnostic page's question for the port situation.
-    EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x50000001, 204}}));
+    // Only the page's requests for the failover lists and the diagnostic
+    // page's question for the port situation at build.
+    EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x40000001, -1}, {0x40000003, -1}, {0x40000002, -1}, {0x50000001, 204}}));
 
     QTest::mousePress(head->enableSwitch(), Qt::LeftButton);  // on: committed at once
     EXPECT_EQ(storedValue(), 1);

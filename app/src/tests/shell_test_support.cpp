@@ -47,6 +47,9 @@ RecordingFactory::RecordingFactory() {
             return r;
         });
     }
+    // The real head, following no service link.
+    factory.setMaker("FailoverTopRightWidget",
+                     [](QWidget* parent) -> QWidget* { return new FailoverTopRightWidget(parent, nullptr); });
 }
 
 }  // namespace shelltest

@@ -15,6 +15,7 @@
 #include "PageFactory.h"
 #include "ShellSettings.h"
 #include "TeskApiController.h"
+#include "UnsupportedTeskApiMgr.h"
 #include "NetworkMonitor.h"
 #include "ipc_test_support.h"
 #include "servicemanager.h"
@@ -61,8 +62,9 @@ public:
     ~SettingsScope() { shell::installSettings(nullptr); }
 };
 
-// A board API that answers as scripted: product kind and feature support.
-class ScriptedApi : public iTeskApiMgr {
+// A board API that answers as scripted: product kind and feature support
+// (every other call is unsupported).
+class ScriptedApi : public teskapi::testing::UnsupportedTeskApiMgr {
 public:
     uint32_t initStatus = 0;
     uint32_t kindStatus = 0;

@@ -64,13 +64,16 @@ TEST(XvfbWalk, PicturesOfEveryShownPageThenExit) {
     const QStringList lines = QString::fromUtf8(pages.readAll()).split('\n', Qt::SkipEmptyParts);
     QStringList names;
     for (const QString& l : lines) names << l.section('\t', 0, 0);
-    EXPECT_EQ(names, (QStringList{"hwinfo", "fancontrol", "gpiocontrol", "i2ccontrol", "appmonitor", "appmonitor-legend", "appmonitor-servers", "box-1", "watchdog", "failover",
+    // The program's own steps add the hardware information page's tabs and
+    // the application monitor's views.
+    EXPECT_EQ(names, (QStringList{"hwinfo", "hwinfo-fan", "hwinfo-voltage", "fancontrol", "gpiocontrol", "i2ccontrol",
+                                  "appmonitor", "appmonitor-legend", "appmonitor-servers", "box-1", "watchdog", "failover",
                                   "failover-led", "pwschdule", "diagnostic", "exit"}));
     const QString shown = "hwinfo,fancontrol,gpiocontrol,i2ccontrol,appmonitor,watchdog,failover,pwschdule";
     EXPECT_EQ(lines[0], "hwinfo\tHardware Information\t1280x720+0+0\t" + shown);
-    EXPECT_TRUE(lines[7].startsWith("box-1\t\t")) << lines[7].toStdString();
-    EXPECT_TRUE(lines[7].endsWith("Save Unsuccessful!"));
-    EXPECT_TRUE(lines[12].startsWith("diagnostic\tDiagnostic\t"));
+    EXPECT_TRUE(lines[9].startsWith("box-1\t\t")) << lines[9].toStdString();
+    EXPECT_TRUE(lines[9].endsWith("Save Unsuccessful!"));
+    EXPECT_TRUE(lines[14].startsWith("diagnostic\tDiagnostic\t"));
     EXPECT_GE(waited, 3);
     // Entered from the failover page: its entry stays selected.
     const QImage diagnostic(dir.path() + "/diagnostic.png");
@@ -78,7 +81,7 @@ TEST(XvfbWalk, PicturesOfEveryShownPageThenExit) {
     EXPECT_TRUE(kittest::hasColour(diagnostic, QRect(0, failoverRow, 56, 42), kittest::hex("#006CE1"), 4));
     EXPECT_TRUE(opened);
 
-    for (const QString& name : names.mid(0, 11)) {
+    for (const QString& name : names.mid(0, 15)) {
         const QImage picture(dir.path() + "/" + name + ".png");
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
         if (name.startsWith("box")) continue;

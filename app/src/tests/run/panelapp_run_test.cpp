@@ -149,18 +149,29 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     QStringList names;
     for (const QString& l : lines) names << l.section('\t', 0, 0);
     // The application monitor page is taken again with its status legend open
-    // and with its server tab.
+    // and with its server tab, the hardware information page with its fan
+    // and voltage tabs, the failover page's views as the run's wizard-link
+    // client brings them up.
     QStringList pictures;
     for (const QString& key : shown) {
         pictures << key;
         if (key == "appmonitor") pictures << "appmonitor-legend" << "appmonitor-servers";
+        if (key == "hwinfo") pictures << "hwinfo-fan" << "hwinfo-voltage";
+        if (key == "failover") pictures << "failover-configuration" << "failover-display";
     }
-    EXPECT_EQ(names, (pictures + QStringList{"diagnostic", "diagnostic-edid", "exit"}));
-    for (const QString& name : pictures + QStringList{"diagnostic", "diagnostic-edid"})
+    pictures << "diagnostic" << "diagnostic-edid";
+    EXPECT_EQ(names, pictures + QStringList{"exit"});
+    for (const QString& name : pictures)
         EXPECT_EQ(QImage(shots + "/" + name + ".png").size(), QSize(1280, 720)) << name.toStdString();
+    for (const QString& line : lines) EXPECT_FALSE(line.contains("wait timed out")) << line.toStdString();
     if (shown.contains("appmonitor")) {
         EXPECT_NE(QImage(shots + "/appmonitor-legend.png"), QImage(shots + "/appmonitor.png"));
         EXPECT_NE(QImage(shots + "/appmonitor-servers.png"), QImage(shots + "/appmonitor-legend.png"));
+    }
+    if (shown.contains("failover")) {
+        EXPECT_TRUE(out.contains("the wizard-link client (sent state 8, sent port operation 1, sent pair table, sent "
+                                 "state 9, sent state 6, sent state 10) exited with status 0"))
+            << out.toStdString();
     }
 
     // The entries follow the capability file and the board API's answers.
@@ -187,13 +198,88 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     const QStringList logLines = log.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(logLines.size(), 2);
     EXPECT_TRUE(logLines.last().contains("TriggerCleanup call send to service")) << logLines.last().toStdString();
-    EXPECT_TRUE(logLines[logLines.size() - 2].contains("exit button pressed on systray menu"));
+    // Before it the tray's exit; the service's heartbeat lists may still
+    // reach the failover page in between.
+    qsizetype exitLine = logLines.size() - 2;
+    while (exitLine > 0 && logLines[exitLine].contains("kyblist or configuration list is empty")) --exitLine;
+    EXPECT_TRUE(logLines[exitLine].contains("exit button pressed on systray menu")) << logLines[exitLine].toStdString();
 
     // The service kept the watchdog running; panelapp's exit turned it off.
     EXPECT_TRUE(out.contains("guardservice started")) << out.toStdString();
     EXPECT_TRUE(out.contains("the board's watchdog before panelapp: running"));
     EXPECT_TRUE(out.contains("the board's watchdog after panelapp's exit: stopped"));
     EXPECT_FALSE(readAll(build + "/demo-panelapp/.emu/tools.log").contains("shutdown"));
+}
+
+// Lines of a file, in order.
+QStringList linesOf(const QString& path) { return readAll(path).split('\n', Qt::SkipEmptyParts); }
+
+// Whether `run` appears in `lines` as consecutive lines.
+bool holdsRun(const QStringList& lines, const QStringList& run) {
+    for (int i = 0; i + run.size() <= lines.size(); ++i)
+        if (lines.mid(i, run.size()) == run) return true;
+    return false;
+}
+
+// Pixels of exactly that colour.
+int pixelsOf(const QImage& image, const QColor& color) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) n += (line[x] & 0xFFFFFF) == (color.rgb() & 0xFFFFFF);
+    }
+    return n;
+}
+
+// The run's second board, a product-class-2 EC board (KBE-16A): the board
+// pages' entries show, and the hardware information page reads the board's
+// sensors through boardlinkd (readings are the emulated chip's own: 31.111,
+// 33.333 and 34.444 degrees, 1.444 and 1.666 V, fans at their curve's duty).
+TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformation) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a virtual X server";
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(PANELAPP_DEMO, {BOARD_BUILD_DIR, "model-16"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAll());
+    ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("panelapp exited with status 0")) << out.toStdString();
+    EXPECT_TRUE(out.contains("strict-mode violations: none")) << out.toStdString();
+
+    const QString shots = QString(BOARD_BUILD_DIR) + "/panelapp-screenshots-model-16";
+    const QStringList pages = linesOf(shots + "/pages.txt");
+    ASSERT_GE(pages.size(), 3) << out.toStdString();
+    const QStringList first = pages[0].split('\t');
+    ASSERT_EQ(first.size(), 4) << pages[0].toStdString();
+    EXPECT_EQ(first.mid(0, 3), (QStringList{"hwinfo", "Hardware Information", "1280x720+0+0"}));
+    const QStringList shown = first[3].split(',');
+    for (const char* key : {"hwinfo", "fancontrol", "gpiocontrol", "i2ccontrol", "usbswitch", "buzzer"})
+        EXPECT_TRUE(shown.contains(key)) << key;
+    EXPECT_TRUE(pages[1].startsWith("hwinfo-fan\tHardware Information\t")) << pages[1].toStdString();
+    EXPECT_TRUE(pages[2].startsWith("hwinfo-voltage\tHardware Information\t")) << pages[2].toStdString();
+
+    const QStringList temperature = linesOf(shots + "/hwinfo.txt");
+    for (const char* text : {"Temperature", "Fan Speed", "Voltage", "Real-time data", "Filter (3/7)", "(℃)"})
+        EXPECT_TRUE(temperature.contains(QString(text))) << text;
+    EXPECT_TRUE(holdsRun(temperature, {"CPU", "31", "℃", "Mother Board", "33", "℃", "MEMORY", "34", "℃"}))
+        << temperature.join('|').toStdString();
+    EXPECT_TRUE(holdsRun(temperature, {"CPU", "Mother Board", "MEMORY"}));  // the legend
+    const QStringList fan = linesOf(shots + "/hwinfo-fan.txt");
+    EXPECT_TRUE(fan.contains("Filter (2/2)"));
+    EXPECT_TRUE(holdsRun(fan, {"CPU FAN", "1000", "RPM", "SYS FAN 1", "1000", "RPM"})) << fan.join('|').toStdString();
+    const QStringList voltage = linesOf(shots + "/hwinfo-voltage.txt");
+    EXPECT_TRUE(voltage.contains("Filter (2/5)"));
+    EXPECT_TRUE(holdsRun(voltage, {"3V", "1.444", "V", "5V", "1.666", "V"})) << voltage.join('|').toStdString();
+
+    // The picture: three tiles and legend entries in the colours of lines
+    // 1 to 3 on the page's dark panels, and no fourth line.
+    const QImage picture(shots + "/hwinfo.png");
+    ASSERT_EQ(picture.size(), QSize(1280, 720));
+    EXPECT_GT(pixelsOf(picture, QColor(38, 38, 38)), 100000);
+    for (const QColor& line : {QColor(65, 203, 173), QColor(177, 127, 216), QColor(122, 218, 47)})
+        EXPECT_GT(pixelsOf(picture, line), 200) << line.name().toStdString();
+    EXPECT_EQ(pixelsOf(picture, QColor(104, 149, 236)), 0);
 }
 
 }  // namespace

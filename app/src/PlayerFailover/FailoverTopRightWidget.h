@@ -11,6 +11,7 @@ class QHBoxLayout;
 class QPushButton;
 class QSpacerItem;
 class TeskSwitch;
+class servicemanager;
 
 class Ui_FailoverTopRightWidget {
 public:
@@ -28,7 +29,8 @@ public:
 class FailoverTopRightWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit FailoverTopRightWidget(QWidget* parent = nullptr);
+    // Follows the state notices of `link` (null: none).
+    explicit FailoverTopRightWidget(QWidget* parent = nullptr, servicemanager* link = nullptr);
     ~FailoverTopRightWidget() override;
 
     TeskSwitch* enableSwitch() const;

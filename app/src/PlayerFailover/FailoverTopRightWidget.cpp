@@ -6,6 +6,7 @@
 
 #include "ClickableLabel.h"
 #include "TeskSwitch.h"
+#include "servicemanager.h"
 
 namespace {
 const char* const kDiagnosticStyle =
@@ -54,12 +55,13 @@ void Ui_FailoverTopRightWidget::setupUi(QWidget* w) {
     horizontalLayout_2->addWidget(btnDiagnostic);
 }
 
-FailoverTopRightWidget::FailoverTopRightWidget(QWidget* parent)
+FailoverTopRightWidget::FailoverTopRightWidget(QWidget* parent, servicemanager* link)
     : QWidget(parent), ui_(new Ui_FailoverTopRightWidget) {
     ui_->setupUi(this);
     connect(ui_->btnInfo, &ClickableLabel::showToolTip, this, &FailoverTopRightWidget::onInfoHovered);
     connect(ui_->btnSwitch, &QCheckBox::stateChanged, this, &FailoverTopRightWidget::onSwitchStateChanged);
     connect(ui_->btnDiagnostic, &QPushButton::pressed, this, &FailoverTopRightWidget::notifyDiagnosticPressed);
+    if (link) connect(link, &servicemanager::notifyUpdateKYBState, this, &FailoverTopRightWidget::onUpdateKYBState);
 }
 
 FailoverTopRightWidget::~FailoverTopRightWidget() { delete ui_; }
@@ -92,7 +94,6 @@ void FailoverTopRightWidget::onSwitchStateChanged(int state) {
 
 void FailoverTopRightWidget::onInfoHovered() {
     const QRect box = ui_->widget->geometry();
-    const QPoint local(box.x() + box.width() - ui_->btnInfo->width() / 2,
-                       ui_->btnInfo->y() + ui_->btnInfo->height());
+    const QPoint local(box.x() + box.width() - ui_->btnInfo->width() / 2, ui_->btnInfo->y() + ui_->btnInfo->height());
     emit notifyIndicatorDialog(mapToGlobal(local));
 }

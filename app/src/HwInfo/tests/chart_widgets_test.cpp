@@ -1,0 +1,191 @@
+// The chart, the value tile, the legend entry and the filter button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QSignalSpy>
+
+#include "ClickableLabel.h"
+#include "RealTimeFilterWidget.h"
+#include "RealTimeInfoWidget.h"
+#include "RealTimeLegendWidget.h"
+#include "chart_probe.h"
+
+namespace {
+
+const QColor kFirst(65, 203, 173);
+const QColor kSecond(177, 127, 216);
+
+TEST(ChartWidget, TheTimeAxisScrollsFromTheTwelfthSample) {
+    ChartWidget widget;
+    widget.setSeries({kFirst, kSecond});
+    ChartProbe probe(widget);
+    ASSERT_EQ(probe.lines(), 2);
+
+    widget.updateSeriesData(kFirst, 1);
+    EXPECT_EQ(probe.timeAxis()->min(), 0);
+    EXPECT_EQ(probe.timeAxis()->max(), 10);
+    EXPECT_EQ(probe.line(0)->at(0), QPointF(0, 1));
+    EXPECT_EQ(probe.points(0)->at(0), QPointF(0, 1));
+    EXPECT_EQ(probe.line(1)->count(), 0);
+    for (int i = 1; i <= 10; ++i) widget.updateSeriesData(kFirst, i);
+    EXPECT_EQ(probe.timeAxis()->min(), 0);
+    EXPECT_EQ(probe.timeAxis()->max(), 10);
+    widget.updateSeriesData(kFirst, 11);
+    EXPECT_EQ(probe.timeAxis()->min(), 1);
+    EXPECT_EQ(probe.timeAxis()->max(), 11);
+    EXPECT_EQ(probe.line(0)->points().last(), QPointF(11, 11));
+}
+
+// Months of polling: the window shows the same last samples, the line
+// keeps only a bounded number of points.
+TEST(ChartWidget, AfterTenThousandSamplesTheWindowIsRightAndThePointsBounded) {
+    ChartWidget widget;
+    widget.setSeries({kFirst});
+    ChartProbe probe(widget);
+    for (int i = 0; i < 10000; ++i) widget.updateSeriesData(kFirst, i % 50);
+    EXPECT_EQ(probe.timeAxis()->min(), 9989);
+    EXPECT_EQ(probe.timeAxis()->max(), 9999);
+    for (auto* series : {static_cast<QXYSeries*>(probe.line(0)), static_cast<QXYSeries*>(probe.points(0))}) {
+        EXPECT_LE(series->count(), ChartWidget::kKeptPoints);
+        int shown = 0;
+        for (const QPointF& p : series->points()) {
+            EXPECT_EQ(p.y(), static_cast<int>(p.x()) % 50);  // each point still at its sample number
+            shown += p.x() >= 9989 && p.x() <= 9999;
+        }
+        EXPECT_EQ(shown, 11);
+        EXPECT_EQ(series->points().last().x(), 9999);
+    }
+}
+
+TEST(ChartWidget, TheValueAxisOnlyGrows) {
+    ChartWidget widget;
+    widget.setSeries({kFirst});
+    ChartProbe probe(widget);
+    EXPECT_EQ(probe.valueAxis()->max(), 100);
+    widget.updateSeriesData(kFirst, 150);
+    EXPECT_EQ(probe.valueAxis()->max(), 160);
+    widget.updateSeriesData(kFirst, 120);
+    EXPECT_EQ(probe.valueAxis()->max(), 160);
+    widget.setSeries({kSecond});
+    widget.updateSeriesData(kSecond, 120);
+    EXPECT_EQ(probe.valueAxis()->max(), 160);
+    EXPECT_EQ(probe.valueAxis()->min(), 0);
+}
+
+TEST(ChartWidget, AColourWithoutALineChangesNothing) {
+    ChartWidget widget;
+    widget.setSeries({kFirst});
+    ChartProbe probe(widget);
+    const qreal min = probe.timeAxis()->min(), max = probe.timeAxis()->max();
+    widget.updateSeriesData(kSecond, 500);
+    EXPECT_EQ(probe.valueAxis()->max(), 100);
+    EXPECT_EQ(probe.timeAxis()->min(), min);
+    EXPECT_EQ(probe.timeAxis()->max(), max);
+    for (QAbstractSeries* s : probe.chart->series()) EXPECT_EQ(static_cast<QXYSeries*>(s)->count(), 0);
+}
+
+TEST(ChartWidget, HoveringAPointShowsItsValueRingsItAndWidensItsLine) {
+    ChartWidget widget;
+    widget.resize(800, 400);
+    widget.setAxisYFormat("%.2f");
+    widget.setSeries({kFirst, kSecond});
+    widget.show();
+    ChartProbe probe(widget);
+    const QPointF point(0, static_cast<double>(12.048f));
+    widget.updateSeriesData(kSecond, point.y());
+
+    emit probe.points(1)->hovered(point, true);
+    EXPECT_EQ(probe.tip()->text(), "12.048");
+    EXPECT_TRUE(probe.tip()->isVisible());
+    const QPointF at = probe.chart->mapToPosition(point, probe.points(1));
+    EXPECT_EQ(probe.tip()->x(), static_cast<int>(at.x()) - 22);
+    EXPECT_EQ(probe.tip()->y(), static_cast<int>(at.y() - 36));
+    EXPECT_EQ(probe.ring(1)->points(), QList<QPointF>{point});
+    EXPECT_EQ(probe.dot(1)->points(), QList<QPointF>{point});
+    EXPECT_EQ(probe.line(1)->pen().width(), 3);
+    EXPECT_EQ(probe.line(0)->pen().width(), 1);
+    EXPECT_EQ(probe.ring(0)->count(), 0);
+
+    emit probe.points(1)->hovered(point, false);
+    EXPECT_FALSE(probe.tip()->isVisible());
+    EXPECT_EQ(probe.ring(1)->count(), 0);
+    EXPECT_EQ(probe.dot(1)->count(), 0);
+    EXPECT_EQ(probe.line(1)->pen().width(), 1);
+    EXPECT_EQ(probe.line(1)->pen().color(), kSecond);
+}
+
+// Tab rebuilds after the lines dropped points, with another tab's chart
+// drawn in between (the page keeps one per tab): the removed lines' items
+// are never drawn after their series are gone.
+TEST(ChartWidget, RebuildsAfterDroppedPointsAreDrawnSafely) {
+    const QList<QColor> colors = {kFirst, kSecond, QColor(122, 218, 47), QColor(104, 149, 236), QColor(200, 90, 60)};
+    ChartWidget other, widget;
+    long n = 0;
+    auto round = [&](ChartWidget& w, bool draw) {
+        for (int line = 0; line < colors.size(); ++line) w.updateSeriesData(colors[line], 20 + (n + 7 * line) % 60);
+        ++n;
+        QApplication::processEvents();
+        if (draw) (void)w.grab();
+    };
+    for (ChartWidget* w : {&other, &widget}) {
+        w->resize(1200, 400);
+        w->show();
+        w->setSeries(colors);
+    }
+    for (int i = 0; i < 20; ++i) round(other, i >= 10);
+    for (int rebuild = 0; rebuild < 12; ++rebuild) {
+        widget.setSeries(colors);
+        for (int i = 0; i < 15; ++i) round(widget, i >= 10);
+        for (int i = 0; i < 5; ++i) round(other, true);
+    }
+    ChartProbe probe(widget);
+    EXPECT_EQ(probe.lines(), 5);
+    EXPECT_EQ(probe.line(4)->count(), ChartWidget::kKeptPoints);
+}
+
+TEST(RealTimeInfoWidget, ShowsWholeNumbersAndSixSignificantDigits) {
+    RealTimeInfoWidget tile(kFirst, "CPU", "℃");
+    EXPECT_EQ(tile.size(), QSize(215, 88));
+    auto* data = tile.findChild<QLabel*>("data");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->styleSheet(), "color: rgb(65,203,173);  font-size: 32px;");
+    EXPECT_EQ(tile.findChild<QLabel*>("name")->text(), "CPU");
+    EXPECT_EQ(tile.findChild<QLabel*>("unit")->text(), "℃");
+    tile.setData(-3);
+    EXPECT_EQ(data->text(), "-3");
+    tile.setData(static_cast<double>(12.048f));
+    EXPECT_EQ(data->text(), "12.048");
+    tile.setData(static_cast<double>(3.3f));
+    EXPECT_EQ(data->text(), "3.3");
+}
+
+TEST(RealTimeLegendWidget, WidensInStepsOfTenCharacters) {
+    struct Case {
+        QString name;
+        int width;
+    };
+    for (const Case& c : {Case{"123456789", 95}, Case{"1234567890", 125}, Case{"1234567890123456789", 125},
+                          Case{"12345678901234567890", 155}}) {
+        RealTimeLegendWidget entry(kFirst, c.name);
+        EXPECT_EQ(entry.size(), QSize(c.width, 16)) << c.name.toStdString();
+    }
+}
+
+TEST(RealTimeFilterWidget, OnlyTheIconClicksAndHoverChangesTheOutline) {
+    RealTimeFilterWidget filter;
+    QSignalSpy clicks(&filter, &RealTimeFilterWidget::FilterClicked);
+    filter.UpdateDisplayText("Filter (5/8)");
+    EXPECT_EQ(filter.findChild<QLabel*>("label")->text(), "Filter (5/8)");
+    emit filter.findChild<ClickableLabel*>("icon")->clicked();
+    EXPECT_EQ(clicks.count(), 1);
+
+    QEvent enter(QEvent::HoverEnter), leave(QEvent::HoverLeave);
+    QApplication::sendEvent(&filter, &enter);
+    EXPECT_TRUE(filter.hovered());
+    QApplication::sendEvent(&filter, &leave);
+    EXPECT_FALSE(filter.hovered());
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+}  // namespace

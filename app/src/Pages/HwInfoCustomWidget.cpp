@@ -1,3 +1,0 @@
-#include "HwInfoCustomWidget.h"
-
-HwInfoCustomWidget::HwInfoCustomWidget(QWidget* parent) : QWidget(parent) { setObjectName("HwInfoCustomWidget"); }

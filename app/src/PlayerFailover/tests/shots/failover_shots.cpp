@@ -1,0 +1,123 @@
+// The failover page's three views on a real X server (a virtual one) with
+// the application's style sheet, saved as pictures and checked for what a
+// person would see: the texts, the cards and the colours of lights and
+// links. The pictures go to $FAILOVER_SHOTS_DIR (else the working folder).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include "DiagramCards.h"
+#include "FailoverCustomWidget.h"
+#include "FailoverPariedLine.h"
+#include "failover_test_support.h"
+
+using failovertest::entry;
+using failovertest::key;
+
+namespace {
+
+constexpr uint32_t kOwn = 0x0A000105, kPartner = 0x0A000106;
+
+QString shotPath(const char* name) {
+    const QString dir = qEnvironmentVariable("FAILOVER_SHOTS_DIR", ".");
+    return dir + "/" + name;
+}
+
+struct Shot {
+    failovertest::FakeSettings store;
+    failovertest::Link link;
+    QString ownKey = failovertest::setMachineId("failover-shot-board");
+    FailoverCustomWidget page{&store, &link.manager, [] { return kOwn; }};
+
+    Shot() {
+        QFile style(":/style.qss");
+        if (style.open(QIODevice::ReadOnly)) qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+        page.setAttribute(Qt::WA_StyledBackground);
+        page.setStyleSheet("FailoverCustomWidget { background-color: #181818; }");
+        page.resize(1280, 646);
+        page.move(0, 0);
+        page.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&page));
+    }
+    QImage capture(const char* name) {
+        QTest::qWait(50);
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(page.winId()).toImage();
+        EXPECT_TRUE(image.save(shotPath(name))) << shotPath(name).toStdString();
+        return image;
+    }
+    // Visible label texts of the page.
+    QStringList texts() const {
+        QStringList out;
+        for (auto* label : page.findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty()) out << label->text();
+        return out;
+    }
+    QColor at(const QImage& image, QWidget* w, QPoint local) const {
+        const QPoint p = w->mapTo(&page, local);
+        return image.pixelColor(p);
+    }
+};
+
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
+}
+
+}  // namespace
+
+TEST(XvfbFailoverShots, SetupView) {
+    Shot s;
+    ASSERT_EQ(s.page.getStackedWidgetIndex(), 0);
+    const QImage image = s.capture("failover_setup.png");
+    const QStringList texts = s.texts();
+    for (const char* t :
+         {"Network Setup", "To Enable", "Router", "Host PC", "Configuration Tool", "Target KYBs", "TESK Korv Suite"})
+        EXPECT_TRUE(texts.contains(t)) << t;
+    EXPECT_TRUE(s.page.form()->setupdetailLabel->text().contains("Ensure Player Failover is enabled"));
+    // The set-up area's ground.
+    EXPECT_TRUE(near(s.at(image, s.page.form()->networkenviormentWidget, {5, 5}), QColor(0x26, 0x26, 0x26)));
+}
+
+TEST(XvfbFailoverShots, ConfigurationViewWithACablingMessage) {
+    Shot s;
+    emit s.link.manager.notifyUpdateConfigToolState(8);
+    emit s.link.manager.notifyshowMessageForHDMIPortPopup(0);
+    ASSERT_EQ(s.page.getStackedWidgetIndex(), 1);
+    const QImage image = s.capture("failover_configuration.png");
+    const QStringList texts = s.texts();
+    for (const char* t : {"Connection Failed", "Connect HDMI1 Of KYB", "This System", "10.0.1.5"})
+        EXPECT_TRUE(texts.contains(t)) << t;
+    auto* light = s.page.configDeviceCard()->deviceInfo()->indicator();
+    EXPECT_TRUE(near(s.at(image, light, {5, 5}), QColor(231, 91, 75)));
+    EXPECT_TRUE(s.page.configDisplayCard()->isVisible());
+}
+
+TEST(XvfbFailoverShots, DisplayViewOfAPairWithASilentPartner) {
+    Shot s;
+    s.store.state = 6;
+    emit s.link.manager.notifyUpdateConfigToolState(8);
+    emit s.link.manager.signalSetPairedInfo(
+        {entry(key('f'), s.ownKey.toLatin1(), kPartner, 0), entry(s.ownKey.toLatin1(), key('f'), kOwn, 1)});
+    emit s.link.manager.notifyUpdateConfigToolState(9);
+    emit s.link.manager.notifyUpdateKYBState(6);
+    emit s.link.manager.notifyUpdateConfigToolState(6);
+    ASSERT_EQ(s.page.getStackedWidgetIndex(), 2);
+    const QImage image = s.capture("failover_display.png");
+    const QStringList texts = s.texts();
+    for (const char* t : {"Primary", "Failover", "Standby", "Inactive", "LED Player Failover Status", "This System",
+                          "10.0.1.5", "10.0.1.6"})
+        EXPECT_TRUE(texts.contains(t)) << t;
+    ASSERT_EQ(s.page.deviceCards().size(), 2);
+    EXPECT_TRUE(near(s.at(image, s.page.deviceCards()[0]->deviceInfo()->indicator(), {5, 5}), QColor(250, 229, 125)));
+    EXPECT_TRUE(near(s.at(image, s.page.deviceCards()[1]->deviceInfo()->indicator(), {5, 5}), QColor(231, 91, 75)));
+    // This device's failover link, yellow, runs down at x 192 of the scene.
+    auto* view = s.page.form()->scrollAreaWidgetContents->findChild<QGraphicsView*>();
+    ASSERT_TRUE(view);
+    const QPoint onLink = view->mapFromScene(QPointF(192, 20));
+    EXPECT_TRUE(near(s.at(image, view->viewport(), onLink), QColor(250, 229, 125)));
+}
