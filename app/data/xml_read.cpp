@@ -151,14 +151,7 @@ bool XMLReadWriteController::parseStateSetting(QDomElement root) {
 }
 
 bool XMLReadWriteController::parsepairedInfoSetting(QDomElement firstTag) {
-    pairedList_.clear();
-    for (QDomElement e = firstTag; !e.isNull() && e.tagName() == QLatin1String("PairedKYBsDetailTag");
-         e = e.nextSiblingElement()) {
-        PairedInfoStruct entry;
-        common::copyKey(entry.SelfKybKey, e.attribute(QStringLiteral("SelfKybKey")));
-        common::copyKey(entry.PairedKYBKey, e.attribute(QStringLiteral("PairedKYBKey")));
-        pairedList_.append(entry);
-    }
+    pairedList_ = common::pairedEntries(firstTag);
     return !pairedList_.isEmpty();
 }
 

@@ -6,11 +6,10 @@
 // panelapp's own files gave when read as valid must survive its own write:
 // the file written passes its check and reads back the same.
 #include <QList>
-#include <iterator>
 
 #include "XMLReadWriteController.h"
 #include "fuzz_target.h"
-#include "qt_harness.h"
+#include "settings_harness.h"
 
 namespace {
 
@@ -94,19 +93,5 @@ void checkRewrite(Store& read, Type type) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const emu::Board& board = qtfuzz::harnessBoard();
-    if (size == 0) return 0;
-    const Type type = kTypes[data[0] % std::size(kTypes)];
-    const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
-    board.clearToolCalls();
-    const std::string path = Store().getXMLFileName(type).toStdString();
-
-    board.writeFile(path, content);
-    Store checked;
-    if (checked.readXML(type)) checkRewrite(checked, type);
-
-    board.writeFile(path, content);
-    Store().parseXMLFile(type);
-    board.remove(path);
-    return 0;
+    return qtfuzz::settingsFileInput<Store>(data, size, kTypes, checkRewrite);
 }

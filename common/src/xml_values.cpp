@@ -31,4 +31,16 @@ void copyKey(char (&field)[kKybKeyLength + 1], const QString& text) {
     std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
 }
 
+QList<PairedInfoStruct> pairedEntries(QDomElement firstTag) {
+    QList<PairedInfoStruct> entries;
+    for (QDomElement e = firstTag; !e.isNull() && e.tagName() == QLatin1String("PairedKYBsDetailTag");
+         e = e.nextSiblingElement()) {
+        PairedInfoStruct entry;
+        copyKey(entry.SelfKybKey, e.attribute(QStringLiteral("SelfKybKey")));
+        copyKey(entry.PairedKYBKey, e.attribute(QStringLiteral("PairedKYBKey")));
+        entries.append(entry);
+    }
+    return entries;
+}
+
 }  // namespace common

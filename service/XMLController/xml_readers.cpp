@@ -69,14 +69,7 @@ bool XMLReadWriteControllerbase::parseEDIDInfoSetting(QDomElement firstDetail, T
 
 bool XMLReadWriteControllerbase::parsepairedInfoSetting(QDomElement firstTag, Type) {
     Lock lock(mutex_);
-    pairedList_.clear();
-    for (QDomElement e = firstTag; !e.isNull() && e.tagName() == QLatin1String("PairedKYBsDetailTag");
-         e = e.nextSiblingElement()) {
-        PairedInfoStruct entry;
-        common::copyKey(entry.SelfKybKey, e.attribute(QStringLiteral("SelfKybKey")));
-        common::copyKey(entry.PairedKYBKey, e.attribute(QStringLiteral("PairedKYBKey")));
-        pairedList_.append(entry);
-    }
+    pairedList_ = common::pairedEntries(firstTag);
     return !pairedList_.isEmpty();
 }
 

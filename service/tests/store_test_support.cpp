@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 #include "common/program_directory.h"
 #include "common/schema_check.h"
@@ -13,15 +12,6 @@ namespace storetest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::mutex g_messagesMutex;
-std::vector<Message> g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void catchMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    std::lock_guard<std::mutex> lock(g_messagesMutex);
-    g_messages.push_back({type, text.toStdString()});
-}
 
 std::string programDir() { return common::programDirectory().toStdString(); }
 
@@ -56,15 +46,11 @@ void StoreTest::SetUp() {
     board().mkdirs(programDir() + "/config");
     for (const auto& e : fs::directory_iterator(SERVICE_CONFIG_DIR))
         fs::copy_file(e.path(), board().root() + programDir() + "/config/" + e.path().filename().string());
-    {
-        std::lock_guard<std::mutex> lock(g_messagesMutex);
-        g_messages.clear();
-    }
-    g_previous = qInstallMessageHandler(catchMessage);
+    qttest::CaughtMessages::start();
 }
 
 void StoreTest::TearDown() {
-    qInstallMessageHandler(g_previous);
+    qttest::CaughtMessages::stop();
     BoardTest::TearDown();
 }
 
@@ -100,17 +86,6 @@ int StoreTest::reboots() const {
 bool StoreTest::passesSchema(Type type, const std::string& text) const {
     return common::checkAgainstSchema(QString::fromStdString(schemaPath(type)), QByteArray::fromStdString(text)) ==
            common::SchemaVerdict::Valid;
-}
-
-std::vector<Message> StoreTest::messages() {
-    std::lock_guard<std::mutex> lock(g_messagesMutex);
-    return g_messages;
-}
-
-bool StoreTest::logged(QtMsgType type, const std::string& part) {
-    for (const auto& m : messages())
-        if (m.type == type && m.text.find(part) != std::string::npos) return true;
-    return false;
 }
 
 }  // namespace storetest

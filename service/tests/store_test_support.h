@@ -12,6 +12,7 @@
 
 #include "XMLReadWriteControllerbase.h"
 #include "board_fixture.h"
+#include "caught_messages.h"
 
 namespace storetest {
 
@@ -20,10 +21,7 @@ using Type = XMLFileType::XML_FILE_TYPE;
 // A store of the test's own (the process's one lives in Inst()).
 struct Store : dataB::XMLReadWriteControllerbase {};
 
-struct Message {
-    QtMsgType type;
-    std::string text;
-};
+using Message = qttest::Message;
 
 class StoreTest : public emu::testing::BoardTest {
 protected:
@@ -47,8 +45,8 @@ protected:
     // The file's text against its schema from the source tree.
     bool passesSchema(Type type, const std::string& text) const;
 
-    static std::vector<Message> messages();
-    static bool logged(QtMsgType type, const std::string& part);
+    static std::vector<Message> messages() { return qttest::CaughtMessages::all(); }
+    static bool logged(QtMsgType type, const std::string& part) { return qttest::CaughtMessages::has(type, part); }
 };
 
 }  // namespace storetest

@@ -27,6 +27,7 @@
 #include "TeskTextIconButton.h"
 #include "TeskToast.h"
 #include "TeskToolTip.h"
+#include "screen_checks.h"
 
 namespace {
 
@@ -34,60 +35,7 @@ const char* const kToastSheet =
     "background-color: #1F3A5C; color: #F5F5F5; border: 1px solid #248DFF; border-radius: 4px; padding-top: 12px; "
     "padding-left: 50px;";
 
-class Checks {
-public:
-    explicit Checks(const QImage& screen) : screen_(screen) {}
-
-    void expect(bool ok, const QString& what) {
-        ++count_;
-        if (!ok) {
-            ++failed_;
-            std::printf("FAIL %s\n", qPrintable(what));
-        }
-    }
-
-    // The pixel at a point of a widget, within `tolerance` per channel.
-    void colourAt(QWidget* w, QPoint at, const QColor& want, const QString& what, int tolerance = 3) {
-        const QPoint p = w->mapToGlobal(at);
-        const QColor got = screen_.pixelColor(p);
-        const bool ok = std::abs(got.red() - want.red()) <= tolerance &&
-                        std::abs(got.green() - want.green()) <= tolerance &&
-                        std::abs(got.blue() - want.blue()) <= tolerance;
-        expect(ok,
-               QStringLiteral("%1: %2 at %3,%4, want %5").arg(what, got.name()).arg(p.x()).arg(p.y()).arg(want.name()));
-    }
-
-    // Some pixel of the widget's rectangle (or a part of it) near a colour:
-    // antialiased text shows its pen colour at the glyphs' cores.
-    void showsColour(QWidget* w, QRect part, const QColor& want, const QString& what, int tolerance = 40) {
-        const QRect r = QRect(w->mapToGlobal(part.topLeft()), part.size()).intersected(screen_.rect());
-        bool found = false;
-        for (int y = r.top(); y <= r.bottom() && !found; ++y)
-            for (int x = r.left(); x <= r.right() && !found; ++x) {
-                const QColor c = screen_.pixelColor(x, y);
-                found = std::abs(c.red() - want.red()) <= tolerance &&
-                        std::abs(c.green() - want.green()) <= tolerance &&
-                        std::abs(c.blue() - want.blue()) <= tolerance;
-            }
-        expect(found, QStringLiteral("%1: no %2 in its area").arg(what, want.name()));
-    }
-
-    // Shown, wholly on the screen, with its text.
-    void visibleText(QWidget* w, const QString& text, const QString& shown) {
-        const QRect onScreen(w->mapToGlobal(QPoint(0, 0)), w->size());
-        expect(w->isVisible() && screen_.rect().contains(onScreen) && w->width() > 0,
-               QStringLiteral("%1 is not on screen").arg(text));
-        expect(shown == text, QStringLiteral("text %1 shows as %2").arg(text, shown));
-    }
-
-    int count() const { return count_; }
-    int failed() const { return failed_; }
-
-private:
-    QImage screen_;
-    int count_ = 0;
-    int failed_ = 0;
-};
+using Checks = kittest::ScreenChecks;
 
 QLabel* caption(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new QLabel(text, parent);
@@ -110,12 +58,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    QFile style(":/style.qss");
-    if (!style.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "no style sheet in the bundle\n");
-        return 1;
-    }
-    app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    if (!kittest::applyKitStyle(app)) return 1;
     ManualClock clock;  // the toast stays up and the tool tip shown
 
     QWidget window(nullptr, Qt::FramelessWindowHint);
@@ -236,12 +179,8 @@ int main(int argc, char** argv) {
     clock.advance(1000);
     QTest::qWait(300);
 
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "cannot save the screenshot %s\n", argv[1]);
-        return 1;
-    }
+    const QImage shot = kittest::saveScreen(argv[1]);
+    if (shot.isNull()) return 1;
 
     Checks c(shot);
     // Texts and visible items.

@@ -13,6 +13,7 @@
 
 #include "XMLReadWriteController.h"
 #include "board_fixture.h"
+#include "caught_messages.h"
 
 namespace storetest {
 
@@ -39,10 +40,7 @@ public:
     AsDesktopUser& operator=(const AsDesktopUser&) = delete;
 };
 
-struct Message {
-    QtMsgType type;
-    std::string text;
-};
+using Message = qttest::Message;
 
 class StoreTest : public emu::testing::BoardTest {
 protected:
@@ -65,8 +63,8 @@ protected:
     int reboots() const;
     bool passesSchema(const std::string& schemaName, const std::string& text) const;
 
-    static std::vector<Message> messages();
-    static bool logged(QtMsgType type, const std::string& part);
+    static std::vector<Message> messages() { return qttest::CaughtMessages::all(); }
+    static bool logged(QtMsgType type, const std::string& part) { return qttest::CaughtMessages::has(type, part); }
 };
 
 // File names of the settings family.

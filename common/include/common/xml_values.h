@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDomElement>
+#include <QList>
 #include <QString>
 
 #include "common/paired_info.h"
@@ -21,5 +22,9 @@ int attributeNumber(const QDomElement& element, const QString& name);
 // text's UTF-8 form, cut before a character rather than inside one, the
 // rest of the field zero (always zero-terminated).
 void copyKey(char (&field)[kKybKeyLength + 1], const QString& text);
+
+// The pair table's entries from firstTag on, while they are
+// "PairedKYBsDetailTag" elements: the two keys of each.
+QList<PairedInfoStruct> pairedEntries(QDomElement firstTag);
 
 }  // namespace common

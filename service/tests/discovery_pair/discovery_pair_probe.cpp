@@ -29,50 +29,12 @@
 #include "common/kyb_ip_address.h"
 #include "emu/board.h"
 #include "multicast_message_controller.h"
+#include "pair_netns.h"
 #include "platform/process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string netnsOf(const std::string& pid) {
-    char buf[128] = {};
-    ssize_t n = ::readlink(("/proc/" + pid + "/ns/net").c_str(), buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
-
-bool freshNamespace(const std::vector<std::string>& others) {
-    const std::string own = netnsOf("self");
-    if (own.empty()) return false;
-    for (const auto& o : others)
-        if (own == o) return false;
-    const auto links = playerfailover::systemInterfaces();
-    return links.size() == 1 && links.front().name == "lo";
-}
-
-bool ip(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"ip"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    auto r = platform::spawnAndCapture(argv, {});
-    if (!r.ok()) std::fprintf(stderr, "ip failed: %s\n", r.errorOutput.c_str());
-    return r.ok();
-}
-
-bool waitForLink(bool needRunning) {
-    for (int i = 0; i < 250; ++i) {
-        for (const auto& l : playerfailover::systemInterfaces())
-            if (l.name == "enp1s0" &&
-                (!needRunning || (l.flags.testFlag(QNetworkInterface::IsRunning) && !l.ipv4.isEmpty())))
-                return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
-bool configure(const char* address) {
-    return ip({"addr", "add", address, "dev", "enp1s0"}) && ip({"link", "set", "enp1s0", "up"}) &&
-           ip({"route", "add", "224.0.0.0/4", "dev", "enp1s0"});
-}
 
 // Runs discovery until the list holds peerIp and keepRunning() says stop.
 int discover(const char* side, uint32_t peerIp, const std::function<bool()>& keepRunning) {
@@ -106,10 +68,10 @@ int discover(const char* side, uint32_t peerIp, const std::function<bool()>& kee
 int first(char** argv) {
     const std::string testNs = argv[2], boardB = argv[4], nsrun = argv[5];
     ::setenv(emu::kTreeEnv, argv[3], 1);
-    if (!freshNamespace({testNs})) return 3;
-    const std::string ownNs = netnsOf("self");
-    char self[4096] = {};
-    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 2;
+    if (!pairnetns::freshNamespace({testNs})) return 3;
+    const std::string ownNs = pairnetns::netnsOf("self");
+    const std::string self = pairnetns::selfExe();
+    if (self.empty()) return 2;
     platform::RunResult second;
     std::atomic<bool> secondDone{false};
     std::thread peer([&] {
@@ -119,8 +81,7 @@ int first(char** argv) {
             platform::spawnAndCapture({nsrun, self, "second", testNs, ownNs, std::to_string(::getpid()), boardB}, o);
         secondDone = true;
     });
-    int rc = 6;
-    if (waitForLink(false)) rc = configure("10.200.0.1/24") ? (waitForLink(true) ? 0 : 6) : 5;
+    int rc = pairnetns::bringUpFirstEnd();
     // Keeps announcing while the second device looks for this one.
     if (rc == 0) rc = discover("first", 0x0AC80002, [&] { return !secondDone.load(); });
     peer.join();
@@ -133,15 +94,7 @@ int first(char** argv) {
 int second(char** argv) {
     const std::string testNs = argv[2], firstNs = argv[3], firstPid = argv[4];
     ::setenv(emu::kTreeEnv, argv[5], 1);
-    if (!freshNamespace({testNs, firstNs})) return 3;
-    // The other end goes to the first namespace, only when it is the one
-    // the first device checked.
-    const std::string target = netnsOf(firstPid);
-    if (target != firstNs || target == testNs) return 3;
-    if (!ip({"link", "add", "enp1s0", "type", "veth", "peer", "name", "enp1s0", "netns", firstPid}) ||
-        !configure("10.200.0.2/24"))
-        return 5;
-    if (!waitForLink(true)) return 6;
+    if (const int rc = pairnetns::linkToFirst(testNs, firstNs, firstPid); rc != 0) return rc;
     // Announces a little longer than the first needs to hear this one.
     std::optional<std::chrono::steady_clock::time_point> until;
     return discover("second", 0x0AC80001, [&] {

@@ -47,4 +47,11 @@ void preparePair(const emu::Board& a, const emu::Board& b, const std::string& co
     prepare(b, "PANEL-B", kb, ka, configDir);
 }
 
+int hotPlugReads(const emu::Board& board) {
+    int n = 0;
+    for (const auto& c : emu::wmi::requests(board))
+        if (c.code == emu::wmi::requestCode(emu::wmi::kHotPlug)) ++n;
+    return n;
+}
+
 }  // namespace failoverpair

@@ -18,4 +18,8 @@ void preparePair(const emu::Board& a, const emu::Board& b, const std::string& co
 // Where the first device notes when each step began (board clock, ns).
 inline constexpr const char* kPhasesFile = "/run/failover-pair-phases";
 
+// Hot-plug reads of the board's WMI device so far: one a poll cycle of the
+// service's WMI worker.
+int hotPlugReads(const emu::Board& board);
+
 }  // namespace failoverpair

@@ -45,6 +45,7 @@
 #include "failover_boards.h"
 #include "failover_side.h"
 #include "platform/host.h"
+#include "pair_netns.h"
 #include "platform/process.h"
 
 namespace {
@@ -52,45 +53,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const char* const kStopFile = "/failover-pair-stop";
-
-std::string netnsOf(const std::string& pid) {
-    char buf[128] = {};
-    ssize_t n = ::readlink(("/proc/" + pid + "/ns/net").c_str(), buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
-
-bool freshNamespace(const std::vector<std::string>& others) {
-    const std::string own = netnsOf("self");
-    if (own.empty()) return false;
-    for (const auto& o : others)
-        if (own == o) return false;
-    const auto links = playerfailover::systemInterfaces();
-    return links.size() == 1 && links.front().name == "lo";
-}
-
-bool ip(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"ip"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    auto r = platform::spawnAndCapture(argv, {});
-    if (!r.ok()) std::fprintf(stderr, "ip failed: %s\n", r.errorOutput.c_str());
-    return r.ok();
-}
-
-bool waitForLink(bool needRunning) {
-    for (int i = 0; i < 250; ++i) {
-        for (const auto& l : playerfailover::systemInterfaces())
-            if (l.name == "enp1s0" &&
-                (!needRunning || (l.flags.testFlag(QNetworkInterface::IsRunning) && !l.ipv4.isEmpty())))
-                return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
-bool configure(const char* address) {
-    return ip({"addr", "add", address, "dev", "enp1s0"}) && ip({"link", "set", "enp1s0", "up"}) &&
-           ip({"route", "add", "224.0.0.0/4", "dev", "enp1s0"});
-}
 
 // The desktop end of the loopback link: the notices the service sends.
 class DesktopEnd {
@@ -174,12 +136,7 @@ public:
         return false;
     }
 
-    int hotPlugReads() const {
-        int n = 0;
-        for (const auto& c : emu::wmi::requests(a_))
-            if (c.code == emu::wmi::requestCode(emu::wmi::kHotPlug)) ++n;
-        return n;
-    }
+    int hotPlugReads() const { return failoverpair::hotPlugReads(a_); }
     // A few more poll cycles of A's WMI worker, watching.
     bool watchCycles(int cycles) {
         const int target = hotPlugReads() + cycles;
@@ -238,7 +195,7 @@ int runA(const emu::Board& a, const emu::Board& b, int scale) {
     }
     if (rc == 0) {
         o.phase("linkdown");
-        if (!ip({"link", "set", "enp1s0", "down"})) rc = 5;
+        if (!pairnetns::ip({"link", "set", "enp1s0", "down"})) rc = 5;
         if (rc == 0 && (!o.until([&] { return o.netdown(); }) || !o.watchCycles(6))) rc = 8;
     }
     for (const auto& line : o.events()) std::printf("%s\n", line.c_str());
@@ -251,13 +208,13 @@ int runA(const emu::Board& a, const emu::Board& b, int scale) {
 int first(char** argv) {
     const std::string testNs = argv[2], boardB = argv[4], nsrun = argv[5], scale = argv[6];
     ::setenv(emu::kTreeEnv, argv[3], 1);
-    if (!freshNamespace({testNs})) return 3;
+    if (!pairnetns::freshNamespace({testNs})) return 3;
     const auto a = emu::Board::open(argv[3]);
     const auto b = emu::Board::open(boardB);
     if (!a || !b) return 2;
-    const std::string ownNs = netnsOf("self");
-    char self[4096] = {};
-    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 2;
+    const std::string ownNs = pairnetns::netnsOf("self");
+    const std::string self = pairnetns::selfExe();
+    if (self.empty()) return 2;
     platform::RunResult second;
     std::thread peer([&] {
         platform::RunOptions o;
@@ -266,8 +223,7 @@ int first(char** argv) {
                                             std::to_string(::getpid()), boardB, scale},
                                            o);
     });
-    int rc = 6;
-    if (waitForLink(false)) rc = configure("10.200.0.1/24") ? (waitForLink(true) ? 0 : 6) : 5;
+    int rc = pairnetns::bringUpFirstEnd();
     if (rc == 0) rc = runA(*a, *b, std::max(1, std::atoi(scale.c_str())));
     std::FILE* stop = std::fopen((boardB + kStopFile).c_str(), "w");
     if (stop) std::fclose(stop);
@@ -281,13 +237,7 @@ int second(char** argv) {
     const std::string testNs = argv[2], firstNs = argv[3], firstPid = argv[4], boardB = argv[5];
     const int scale = std::max(1, std::atoi(argv[6]));
     ::setenv(emu::kTreeEnv, boardB.c_str(), 1);
-    if (!freshNamespace({testNs, firstNs})) return 3;
-    const std::string target = netnsOf(firstPid);
-    if (target != firstNs || target == testNs) return 3;
-    if (!ip({"link", "add", "enp1s0", "type", "veth", "peer", "name", "enp1s0", "netns", firstPid}) ||
-        !configure("10.200.0.2/24"))
-        return 5;
-    if (!waitForLink(true)) return 6;
+    if (const int rc = pairnetns::linkToFirst(testNs, firstNs, firstPid); rc != 0) return rc;
     auto side = failoverpair::startFailoverSide(scale);
     if (!side) return 7;
     // Runs until the first device is done, at most ten minutes.

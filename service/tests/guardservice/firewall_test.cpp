@@ -101,6 +101,19 @@ struct Outcome {
     std::string output;
 };
 
+// What a child wrote to the pipe it shares with us until it closed it,
+// and how it ended.
+Outcome outcomeOf(pid_t pid, int readEnd) {
+    Outcome out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(readEnd, buf, sizeof buf)) > 0;) out.output.append(buf, static_cast<size_t>(n));
+    ::close(readEnd);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+}
+
 // Runs argv in the calling process's namespaces; its output and status.
 Outcome runTool(const std::vector<std::string>& argv) {
     int fds[2];
@@ -117,14 +130,7 @@ Outcome runTool(const std::vector<std::string>& argv) {
         ::_exit(127);
     }
     ::close(fds[1]);
-    Outcome out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.output.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
+    return outcomeOf(pid, fds[0]);
 }
 
 ino_t netNamespace() {
@@ -157,14 +163,7 @@ Outcome scriptTwiceInOwnNamespace(const std::vector<std::vector<std::string>>& s
         ::_exit(0);
     }
     ::close(fds[1]);
-    Outcome out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.output.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
+    return outcomeOf(pid, fds[0]);
 }
 
 int count(const std::string& text, const std::string& pattern) {

@@ -37,6 +37,7 @@
 #include "emu/board.h"
 #include "emu/wmi_device.h"
 #include "failover_boards.h"
+#include "pair_netns.h"
 #include "platform/process.h"
 
 namespace {
@@ -44,45 +45,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const char* const kStopFile = "/guardservice-pair-stop";
-
-std::string netnsOf(const std::string& pid) {
-    char buf[128] = {};
-    ssize_t n = ::readlink(("/proc/" + pid + "/ns/net").c_str(), buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
-
-bool freshNamespace(const std::vector<std::string>& others) {
-    const std::string own = netnsOf("self");
-    if (own.empty()) return false;
-    for (const auto& o : others)
-        if (own == o) return false;
-    const auto links = playerfailover::systemInterfaces();
-    return links.size() == 1 && links.front().name == "lo";
-}
-
-bool ip(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"ip"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    auto r = platform::spawnAndCapture(argv, {});
-    if (!r.ok()) std::fprintf(stderr, "ip failed: %s\n", r.errorOutput.c_str());
-    return r.ok();
-}
-
-bool waitForLink(bool needRunning) {
-    for (int i = 0; i < 250; ++i) {
-        for (const auto& l : playerfailover::systemInterfaces())
-            if (l.name == "enp1s0" &&
-                (!needRunning || (l.flags.testFlag(QNetworkInterface::IsRunning) && !l.ipv4.isEmpty())))
-                return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
-bool configure(const char* address) {
-    return ip({"addr", "add", address, "dev", "enp1s0"}) && ip({"link", "set", "enp1s0", "up"}) &&
-           ip({"route", "add", "224.0.0.0/4", "dev", "enp1s0"});
-}
 
 // guardservice on a board, in this process's namespaces.
 class Service {
@@ -188,12 +150,7 @@ public:
         }
         return false;
     }
-    int hotPlugReads() const {
-        int n = 0;
-        for (const auto& c : emu::wmi::requests(a_))
-            if (c.code == emu::wmi::requestCode(emu::wmi::kHotPlug)) ++n;
-        return n;
-    }
+    int hotPlugReads() const { return failoverpair::hotPlugReads(a_); }
     bool watchCycles(int cycles) {
         const int target = hotPlugReads() + cycles;
         return until([&] { return hotPlugReads() >= target; });
@@ -237,13 +194,13 @@ int runA(const emu::Board& a, const emu::Board& b, DesktopEnd& desktop, Service&
 int first(char** argv) {
     const std::string testNs = argv[2], boardA = argv[3], boardB = argv[4], nsrun = argv[5], program = argv[6],
                       lsan = argv[7];
-    if (!freshNamespace({testNs})) return 3;
+    if (!pairnetns::freshNamespace({testNs})) return 3;
     const auto a = emu::Board::open(boardA);
     const auto b = emu::Board::open(boardB);
     if (!a || !b) return 2;
-    const std::string ownNs = netnsOf("self");
-    char self[4096] = {};
-    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 2;
+    const std::string ownNs = pairnetns::netnsOf("self");
+    const std::string self = pairnetns::selfExe();
+    if (self.empty()) return 2;
     platform::RunResult second;
     std::thread peer([&] {
         platform::RunOptions o;
@@ -252,8 +209,7 @@ int first(char** argv) {
                                             std::to_string(::getpid()), boardB, program, lsan},
                                            o);
     });
-    int rc = 6;
-    if (waitForLink(false)) rc = configure("10.200.0.1/24") ? (waitForLink(true) ? 0 : 6) : 5;
+    int rc = pairnetns::bringUpFirstEnd();
     if (rc == 0) {
         DesktopEnd desktop;
         Service service(boardA, program, lsan);
@@ -271,13 +227,7 @@ int first(char** argv) {
 int second(char** argv) {
     const std::string testNs = argv[2], firstNs = argv[3], firstPid = argv[4], boardB = argv[5], program = argv[6],
                       lsan = argv[7];
-    if (!freshNamespace({testNs, firstNs})) return 3;
-    const std::string target = netnsOf(firstPid);
-    if (target != firstNs || target == testNs) return 3;
-    if (!ip({"link", "add", "enp1s0", "type", "veth", "peer", "name", "enp1s0", "netns", firstPid}) ||
-        !configure("10.200.0.2/24"))
-        return 5;
-    if (!waitForLink(true)) return 6;
+    if (const int rc = pairnetns::linkToFirst(testNs, firstNs, firstPid); rc != 0) return rc;
     Service service(boardB, program, lsan);
     // Runs until the first device is done, at most seven minutes.
     const auto end = std::chrono::steady_clock::now() + 410s;

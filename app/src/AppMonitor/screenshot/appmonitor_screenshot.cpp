@@ -35,6 +35,7 @@
 #include "common/xml_file_type.h"
 #include "emu/profiles.h"
 #include "program_folder.h"
+#include "screen_checks.h"
 
 extern char** environ;
 
@@ -42,57 +43,7 @@ namespace {
 
 const std::string kAppDir = "/usr/lib/Brivanta/watched";
 
-class Checks {
-public:
-    explicit Checks(const QImage& screen) : screen_(screen) {}
-
-    void expect(bool ok, const QString& what) {
-        ++count_;
-        if (!ok) {
-            ++failed_;
-            std::printf("FAIL %s\n", qPrintable(what));
-        }
-    }
-
-    QColor at(QWidget* w, QPoint local) const { return screen_.pixelColor(w->mapToGlobal(local)); }
-
-    void colourAt(QWidget* w, QPoint local, const QColor& want, const QString& what, int tolerance = 3) {
-        const QColor got = at(w, local);
-        const bool ok = std::abs(got.red() - want.red()) <= tolerance &&
-                        std::abs(got.green() - want.green()) <= tolerance &&
-                        std::abs(got.blue() - want.blue()) <= tolerance;
-        expect(ok, QStringLiteral("%1: %2, want %3").arg(what, got.name(), want.name()));
-    }
-
-    void showsColour(QWidget* w, QRect part, const QColor& want, const QString& what, int tolerance = 40) {
-        const QRect r = QRect(w->mapToGlobal(part.topLeft()), part.size()).intersected(screen_.rect());
-        bool found = false;
-        for (int y = r.top(); y <= r.bottom() && !found; ++y)
-            for (int x = r.left(); x <= r.right() && !found; ++x) {
-                const QColor c = screen_.pixelColor(x, y);
-                found = std::abs(c.red() - want.red()) <= tolerance &&
-                        std::abs(c.green() - want.green()) <= tolerance &&
-                        std::abs(c.blue() - want.blue()) <= tolerance;
-            }
-        expect(found, QStringLiteral("%1: no %2 in its area").arg(what, want.name()));
-    }
-
-    // Shown, wholly on the screen, with its text.
-    void visibleText(QWidget* w, const QString& text, const QString& shown) {
-        const QRect onScreen(w->mapToGlobal(QPoint(0, 0)), w->size());
-        expect(w->isVisible() && screen_.rect().contains(onScreen) && w->width() > 0,
-               QStringLiteral("%1 is not on screen").arg(text));
-        expect(shown == text, QStringLiteral("text %1 shows as %2").arg(text, shown));
-    }
-
-    int count() const { return count_; }
-    int failed() const { return failed_; }
-
-private:
-    QImage screen_;
-    int count_ = 0;
-    int failed_ = 0;
-};
+using Checks = kittest::ScreenChecks;
 
 appMonitor::WDTApplicationData stored(const QString& name, bool monitoring, int timeOut, int failureMax) {
     appMonitor::WDTApplicationData d(name, QString::fromStdString(kAppDir));
@@ -156,12 +107,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         QApplication app(argc, argv);
-        QFile style(":/style.qss");
-        if (!style.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "no style sheet in the bundle\n");
-            return 1;
-        }
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+        if (!kittest::applyKitStyle(app)) return 1;
         auto* store = data::XMLReadWriteController::Inst();
         store->setXmlAppData({stored("amp-player", true, 120, 3), stored("viewer.bin", true, 60, 0),
                               stored("amp-logger", false, 300, 10)});
@@ -184,12 +130,8 @@ int main(int argc, char** argv) {
             15000);
         QTest::qWait(300);
 
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "cannot save the screenshot %s\n", argv[1]);
-            return 1;
-        }
+        const QImage shot = kittest::saveScreen(argv[1]);
+        if (shot.isNull()) return 1;
 
         Checks c(shot);
         c.expect(running, "states found: running, not running, not monitored");

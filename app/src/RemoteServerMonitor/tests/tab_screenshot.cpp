@@ -18,6 +18,7 @@
 #include "emu/profiles.h"
 #include "remoteservermonitorcustomwidget.h"
 #include "remoteservermonitoremptydialog.h"
+#include "screen_checks.h"
 #include "servermonitortabledelegate.h"
 #include "servermonitortableheader.h"
 #include "ui_remoteservermonitorcustomwidget.h"
@@ -70,12 +71,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         QApplication app(argc, argv);
-        QFile style(":/style.qss");
-        if (!style.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "no style sheet in the bundle\n");
-            return 1;
-        }
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+        if (!kittest::applyKitStyle(app)) return 1;
         ManualClock clock;  // the legends stay up
 
         networkmonitor::NetworkMonitor network;
@@ -102,11 +98,8 @@ int main(int argc, char** argv) {
         tab.ledLegend()->raise();
         QTest::qWait(300);
 
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-            std::fprintf(stderr, "cannot save the screenshot %s\n", argv[1]);
-            return 1;
-        }
+        const QImage shot = kittest::saveScreen(argv[1]);
+        if (shot.isNull()) return 1;
 
         auto* ui = tab.form();
         shows(shot, &tab, QStringLiteral("All Addresses"));

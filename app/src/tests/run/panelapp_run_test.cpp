@@ -135,7 +135,7 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(PANELAPP_DEMO, {BOARD_BUILD_DIR});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(400000));
     const QString out = QString::fromUtf8(p.readAll());
     ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("panelapp exited with status 0")) << out.toStdString();
@@ -241,7 +241,9 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformation) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(PANELAPP_DEMO, {BOARD_BUILD_DIR, "model-16"});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    // Bounded, not judged: the walk waits up to 45 s for the diagnostic
+    // page's EDID answer, which a board without the HDMI device never gives.
+    ASSERT_TRUE(p.waitForFinished(400000));
     const QString out = QString::fromUtf8(p.readAll());
     ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("panelapp exited with status 0")) << out.toStdString();

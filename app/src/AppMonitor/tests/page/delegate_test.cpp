@@ -97,22 +97,9 @@ TEST(AppMonitorDelegatePaint, LedSwitchOfAnUnmonitoredRowIsDrawnDisabled) {
     EXPECT_TRUE(near(off.paint(5).pixelColor(sw.left() + 10, sw.top() + 10), kittest::hex("#666666")));
 }
 
-class SwitchPageTest : public PageTest {
+class SwitchPageTest : public ShownPageTest {
 protected:
-    void build() {
-        page_ = std::make_unique<AppMonitorCustomWidget>();
-        page_->resize(1280, 688);
-        page_->show();
-        table_ = page_->findChild<QTableView*>("appmonitorTable");
-        ASSERT_NE(table_, nullptr);
-    }
-    void TearDown() override {
-        page_.reset();
-        PageTest::TearDown();
-    }
     bool value(int row, int column) const { return table_->model()->index(row, column).data().toBool(); }
-    std::unique_ptr<AppMonitorCustomWidget> page_;
-    QTableView* table_ = nullptr;
 };
 
 TEST_F(SwitchPageTest, LedSwitchOfAnUnmonitoredApplicationSwallowsClicks) {

@@ -46,24 +46,11 @@ TEST(AppMonitorEditors, RestartChoicesCarryTheirCounts) {
     EXPECT_EQ(value, 7);
 }
 
-class EditorPageTest : public PageTest {
+class EditorPageTest : public ShownPageTest {
 protected:
-    void build() {
-        page_ = std::make_unique<AppMonitorCustomWidget>();
-        page_->resize(1280, 688);
-        page_->show();
-        table_ = page_->findChild<QTableView*>("appmonitorTable");
-        ASSERT_NE(table_, nullptr);
-    }
-    void TearDown() override {
-        page_.reset();
-        PageTest::TearDown();
-    }
     QModelIndex at(int row, int column) const { return table_->model()->index(row, column); }
     QWidget* editorAt(int row, int column) const { return table_->indexWidget(at(row, column)); }
 
-    std::unique_ptr<AppMonitorCustomWidget> page_;
-    QTableView* table_ = nullptr;
 };
 
 TEST_F(EditorPageTest, TypedTimeOutIsStoredWithinItsRange) {

@@ -21,19 +21,8 @@
 namespace appmonpage_test {
 namespace {
 
-class AppPageTest : public PageTest {
+class AppPageTest : public ShownPageTest {
 protected:
-    void build() {
-        page_ = std::make_unique<AppMonitorCustomWidget>();
-        page_->resize(1280, 688);
-        page_->show();
-        table_ = page_->findChild<QTableView*>("appmonitorTable");
-        ASSERT_NE(table_, nullptr);
-    }
-    void TearDown() override {
-        page_.reset();
-        PageTest::TearDown();
-    }
     // The server tab has widgets of the same names: look in the application tab.
     QWidget* appTab() const { return page_->findChild<QWidget*>("appmonitor_tab"); }
     TeskButton* button(const char* name) const { return appTab()->findChild<TeskButton*>(name); }
@@ -43,8 +32,6 @@ protected:
         QTest::mouseClick(page_->header()->viewport(), Qt::LeftButton, {},
                           QPoint(page_->header()->sectionViewportPosition(0) + 30, 10));
     }
-    std::unique_ptr<AppMonitorCustomWidget> page_;
-    QTableView* table_ = nullptr;
 };
 
 TEST_F(AppPageTest, ConstructionStates) {

@@ -51,6 +51,19 @@ WDTApplicationData PageTest::app(const QString& name, bool monitoring, int timeO
     return d;
 }
 
+void ShownPageTest::build() {
+    page_ = std::make_unique<AppMonitorCustomWidget>();
+    page_->resize(1280, 688);
+    page_->show();
+    table_ = page_->findChild<QTableView*>("appmonitorTable");
+    ASSERT_NE(table_, nullptr);
+}
+
+void ShownPageTest::TearDown() {
+    page_.reset();
+    PageTest::TearDown();
+}
+
 void PageTest::store(const QList<WDTApplicationData>& apps) { data::XMLReadWriteController::Inst()->setXmlAppData(apps); }
 
 QList<WDTApplicationData> PageTest::stored() { return data::XMLReadWriteController::Inst()->getXMLAppData(); }

@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTableView>
 #include <QUrl>
 #include <memory>
 
+#include "AppMonitorCustomWidget.h"
 #include "AppMonitorModel.h"
 #include "WDTApplicationData.h"
 #include "watcher_test_support.h"
@@ -60,6 +62,17 @@ protected:
     // The next answers of the file chooser (an empty text: cancelled).
     QStringList answers_;
     QList<ChooserCall> chooserCalls_;
+};
+
+// With the page itself, shown at the window's size: build() once the stored
+// list and flags are as the test wants them.
+class ShownPageTest : public PageTest {
+protected:
+    void build();
+    void TearDown() override;
+
+    std::unique_ptr<AppMonitorCustomWidget> page_;
+    QTableView* table_ = nullptr;
 };
 
 // A pointer moving over / pressing and releasing at a point of a view's
