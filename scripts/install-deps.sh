@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libspdlog-dev librapidxml-dev nlohmann-json3-dev
   libxerces-c-dev libsafec-dev libi2c-dev
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-scxml-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-scxml-dev qt6-svg-dev
   # Qt programs' tests: offscreen and virtual-X screenshots with a known font
   qt6-qpa-plugins xvfb xauth fonts-dejavu-core
   iproute2 util-linux

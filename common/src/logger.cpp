@@ -21,6 +21,15 @@
 
 namespace logger {
 namespace {
+// A program that logs into a folder of its own (set before logging starts).
+QString& folderOverride() {
+    static auto* f = new QString;
+    return *f;
+}
+mode_t g_fileMode = 0666;
+}  // namespace
+
+namespace {
 
 struct Writer {
     std::mutex lock;
@@ -107,7 +116,7 @@ bool openLocked(Writer& w, const QString& application) {
     w.fileSecond = second;
     w.fileName = fileNameFor(application, QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime));
     auto& h = platform::host();
-    int fd = h.open(w.fileName.toStdString(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = h.open(w.fileName.toStdString(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, g_fileMode);
     if (fd < 0) {
         qWarning("Unable to open log file %s", qPrintable(w.fileName));
         return false;
@@ -118,7 +127,7 @@ bool openLocked(Writer& w, const QString& application) {
         qWarning("Log file %s is not a file of its own, not written", qPrintable(w.fileName));
         return false;
     }
-    if (h.fchmod(fd, 0666) != 0)
+    if (h.fchmod(fd, g_fileMode) != 0)
         qWarning("Unable to set Prmission to log file %d %s", __LINE__, qPrintable(w.fileName));
     w.fd = fd;
     w.open.store(true, std::memory_order_release);
@@ -144,7 +153,15 @@ qint64 threadIdNumber() {
 
 }  // namespace
 
-QString logFolder() { return common::programDirectory() + QStringLiteral("/logs"); }
+void setLogFolder(const QString& folder, mode_t fileMode) {
+    folderOverride() = folder;
+    g_fileMode = fileMode;
+}
+
+QString logFolder() {
+    if (!folderOverride().isEmpty()) return folderOverride();
+    return common::programDirectory() + QStringLiteral("/logs");
+}
 
 bool initLogFileName(const QString& application) {
     Writer& w = writer();

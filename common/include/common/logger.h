@@ -11,14 +11,19 @@
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+#include <sys/types.h>
 
 namespace logger {
 
 inline constexpr qint64 kMaxFileBytes = 1048576;
 inline constexpr int kMaxFiles = 1000;
 
-// "<program directory>/logs"
+// "<program directory>/logs", or the folder a program set for itself.
 QString logFolder();
+
+// A program whose log lies in a folder of its own, its files with
+// `fileMode`; called before the log starts.
+void setLogFolder(const QString& folder, mode_t fileMode);
 
 // Ends the current file and starts a new one for `application` (mode 0666
 // for every user; links are never followed). True when a file is open.

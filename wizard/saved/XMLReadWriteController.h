@@ -1,0 +1,49 @@
+// The list of saved topology pictures, "ImageSetting.xml" in the user's
+// data folder, checked against its schema before every read and write.
+#pragma once
+
+#include <QByteArray>
+#include <QDomElement>
+#include <QList>
+#include <QString>
+
+#include "ImageData.h"
+#include "common/schema_check.h"
+#include "common/xml_file_type.h"
+
+namespace data {
+
+class XMLReadWriteController {
+public:
+    static XMLReadWriteController* Inst();
+
+    void setImagedatalist(const QList<ImageData>& list) { imageList_ = list; }
+    QList<ImageData> getImagedatalist() const { return imageList_; }
+
+    // Only SAVED_TOPOLOGY is handled; every other type does nothing.
+    bool readXML(XMLFileType::XML_FILE_TYPE type);
+    bool writeXML(XMLFileType::XML_FILE_TYPE type);
+
+    QString getXMLFileName(XMLFileType::XML_FILE_TYPE type) const;
+    bool fileExist(XMLFileType::XML_FILE_TYPE type) const;
+    // The file's bytes against the schema; no file bytes, no verdict.
+    common::SchemaVerdict schemaVerdict(XMLFileType::XML_FILE_TYPE type, const QByteArray& document) const;
+    bool IsSchemaValid(XMLFileType::XML_FILE_TYPE type) const;
+    bool parseXMLFile(const QByteArray& document);
+    static ImageData parseImageData(const QDomElement& element);
+    QByteArray document() const;
+    bool writeConfigurationXML(XMLFileType::XML_FILE_TYPE type);
+    void copyDefaultXmls(XMLFileType::XML_FILE_TYPE type);
+    bool restartSystem();
+
+    // The user's data folder (from the application name) and the schema
+    // beside the program; tests put both elsewhere.
+    static QString dataFolder();
+    static QString schemaPath();
+    static void setFolders(const QString& dataFolder, const QString& schemaPath);
+
+private:
+    QList<ImageData> imageList_;
+};
+
+}  // namespace data

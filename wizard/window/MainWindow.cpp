@@ -1,0 +1,372 @@
+#include "MainWindow.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <algorithm>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTimer>
+
+#include "Dialog.h"
+#include "Form2.h"
+#include "SystemTrayWidget.h"
+#include "TopologyDrawing.h"
+#include "wizard_art.h"
+#include "KYBDiscoveryModel.h"
+#include "WizardController.h"
+#include "XMLReadWriteController.h"
+#include "saved_names.h"
+#include "table_delegates.h"
+#include "ui_MainWindow.h"
+#include "window_hooks.h"
+
+using namespace wizardengine;
+
+namespace {
+
+
+}  // namespace
+
+MainWindow* MainWindow::getInst() {
+    static MainWindow* window = new MainWindow;
+    return window;
+}
+
+MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals, multicast::MulticastMessageController* listener,
+                       WizardController* controller)
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()) {
+    ui->setupUi(this);
+    notice_ = new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, this);
+    notice_->setModal(false);
+    messageDialog_ = new Dialog(this);
+    drawing_ = new TopologyDrawing(this);
+    setStepper(Stepper::Start);
+
+    engine_ = std::make_unique<WizardEngine>(this, intervals, listener, controller);
+    auto* model = (controller ? controller : WizardController::getInst())->getKybdiscoverymodel();
+    ui->tableViewKYBDiscovery->setModel(model);
+    ui->tableViewKYBDiscovery->setItemDelegateForColumn(0, new SelectKYBDelegate(this));
+    ui->tableViewKYBDiscovery->setItemDelegateForColumn(1, new KYBNameDelegate(this));
+    connect(model, &KYBDiscoveryModel::updateTopologyDiagram, this,
+            &MainWindow::drawTopology);
+
+    tray_ = new view::SystemTrayWidget(this);
+    connect(engine_.get(), &WizardEngine::signalHeartBeatStatus, tray_,
+            &view::SystemTrayWidget::updateHeartBeatMonitorInfo, Qt::DirectConnection);
+    connect(engine_.get(), &WizardEngine::signalSetKYBListUnderConfig, tray_,
+            &view::SystemTrayWidget::slotSetKYBListUnderConfig);
+    connect(engine_.get(), &WizardEngine::signalRefreshSystrayList, tray_,
+            &view::SystemTrayWidget::slotRefreshSystrayList);
+    connect(tray_, &view::SystemTrayWidget::notifyShowMaximized, this, &MainWindow::showApplicationEvent);
+    connect(tray_, &view::SystemTrayWidget::notifyExitApplication, this, &MainWindow::onSystrayExit);
+
+    data::XMLReadWriteController::Inst()->readXML(XMLFileType::SAVED_TOPOLOGY);
+    imageList = data::XMLReadWriteController::Inst()->getImagedatalist();
+    loadImageData();
+    engine_->start();
+}
+
+MainWindow::~MainWindow() {
+    // The engine talks to the view while it stops.
+    engine_.reset();
+}
+
+// ---- the engine's view --------------------------------------------------
+
+void MainWindow::showPage(Page page) {
+    QWidget* pages[] = {ui->pageDiscover, ui->pagePrimaryConfigure, ui->pageFailOverConfigure, ui->pageSummary};
+    ui->stackedWidget->setCurrentWidget(pages[static_cast<int>(page)]);
+}
+
+void MainWindow::setStepper(Stepper step) {
+    QLabel* icons[] = {ui->kybdiscoveryIcon, ui->configureHDMIPorticon, ui->configureFailoverLabel,
+                       ui->PairFailovericon};
+    const int reached = static_cast<int>(step);
+    for (int i = 0; i < 4; ++i)
+        setStepIcon(icons[i], i < reached    ? wizardart::Step::Completed
+                              : i == reached ? wizardart::Step::InProgress
+                                             : wizardart::Step::Begin);
+    QFrame* lines[] = {ui->discoverToPrimaryLine, ui->primaryToFailoverLine, ui->failoverToSummaryLine};
+    for (int i = 0; i < 3; ++i)
+        lines[i]->setStyleSheet(i < reached ? QStringLiteral("color:#248DFF;") : QStringLiteral("color:#666666;"));
+}
+
+void MainWindow::showNotice(const QString& text) {
+    notice_->setText(text);
+    notice_->show();
+}
+
+void MainWindow::hideNotice() { notice_->hide(); }
+
+void MainWindow::setConfirmRowVisible(bool visible) {
+    ui->checkBoxConfirmPrimaryConnections->setVisible(visible);
+    ui->labelCheckBoxLabel->setVisible(visible);
+}
+
+void MainWindow::setConfirmChecked(bool checked) {
+    const QSignalBlocker block(ui->checkBoxConfirmPrimaryConnections);
+    ui->checkBoxConfirmPrimaryConnections->setChecked(checked);
+}
+
+void MainWindow::setDiscoveryNextEnabled(bool enabled) { ui->pushButton_Next->setEnabled(enabled); }
+void MainWindow::setPrimaryNextEnabled(bool enabled) { ui->pushButtonNextOnPrimaryConfig->setEnabled(enabled); }
+void MainWindow::setResetEnabled(bool enabled) { ui->resetKYBButton->setEnabled(enabled); }
+void MainWindow::setNoKybLabelVisible(bool visible) { ui->labelNoKYBFound->setVisible(visible); }
+void MainWindow::setVersionText(const QString& text) { ui->version->setText(text); }
+
+void MainWindow::initDiscoveryPage() {
+    auto* table = ui->tableViewKYBDiscovery;
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setWordWrap(true);
+    table->setColumnWidth(0, 1);
+    ui->pushButton_Next->setEnabled(false);
+    ui->resetKYBButton->setEnabled(false);
+    clearAnimatedDevices();
+}
+
+void MainWindow::drawTopology(const QList<KYBData>& selected) {
+    engine_->selectDevices(selected);
+    if (selected.size() > 1) {
+        setStepIcon(ui->kybdiscoveryIcon, wizardart::Step::Completed);
+    } else {
+        setStepIcon(ui->kybdiscoveryIcon, wizardart::Step::InProgress);
+    }
+}
+
+void MainWindow::setAnimation(Animation animation) {
+    QObject::disconnect(animationTick_);
+    animationTick_ = {};
+    animation_ = animation;
+    if (animation == Animation::Primary) {
+        animatePri();
+        animationTick_ = connect(&engine_->timer(), &WizardTimer::timeout, this, &MainWindow::animatePri);
+    } else if (animation == Animation::Secondary) {
+        animationTick_ = connect(&engine_->timer(), &WizardTimer::timeout, this, &MainWindow::animateSec);
+    }
+}
+
+void MainWindow::animatePri() {
+    drawing_->draw(ui->graphicsViewPrimaryAnnimation, TopologyDrawing::Mode::Primary, engine_->configList(),
+                   engine_->current().key);
+}
+
+void MainWindow::animateSec() {
+    const QList<KYBData> devices = engine_->configList();
+    drawing_->draw(ui->graphicsViewSecondaryAnnimation, TopologyDrawing::Mode::Failover, devices,
+                   engine_->current().key);
+    // Both ports plugged while only the primary one should be: the operator
+    // follows the animation instead.
+    const KYBData& current = engine_->current();
+    if (current.currentState == 1 && engine_->isActive("EDID2Config")) {
+        if (current.ports == 3) {
+            messageDialog_->setText(QStringLiteral("InCorrect Connections.\n Follow the animations"));
+            messageDialog_->show();
+        } else {
+            messageDialog_->hide();
+        }
+    }
+}
+
+void MainWindow::clearAnimatedDevices() { drawing_->clearAnimated(); }
+
+void MainWindow::drawSummary(const QList<KYBData>& devices) {
+    drawing_->draw(ui->graphicsView, TopologyDrawing::Mode::Summary, devices, QString());
+    drawing_->drawAllConnectors();
+    showPage(Page::Summary);
+}
+
+void MainWindow::setStepIcon(QLabel* icon, wizardart::Step step) {
+    const int size = std::max(1, std::min(icon->width(), icon->height()));
+    icon->setPixmap(wizardart::stepPicture(step, 64).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void MainWindow::showTopologyData() {
+    auto* table = ui->tableWidget;
+    table->setColumnWidth(0, 200);
+    table->setColumnWidth(1, 30);
+    table->setColumnWidth(2, 200);
+    ui->tableWidget_2->setColumnWidth(0, 200);
+    ui->tableWidget_2->setColumnWidth(1, 70);
+    ui->tableWidget_2->setColumnWidth(2, 200);
+    table->clear();
+    const QStringList& pairs = engine_->pairNames();
+    for (int i = 0; i < pairs.size(); ++i) {
+        table->insertRow(i);
+        const QStringList parts = pairs[i].split(QLatin1Char('#'));
+        QFont font = table->font();
+        font.setPointSize(11);
+        for (int column : {0, 2}) {
+            auto* item = new QTableWidgetItem(parts.value(column == 0 ? 0 : 1));
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setFont(font);
+            table->setItem(i, column, item);
+        }
+        auto* arrow = new QTableWidgetItem;
+        arrow->setIcon(QIcon(QStringLiteral(":/Application_Phase3/resources/tesk-images/Arrow-forward-right.svg")));
+        table->setItem(i, 1, arrow);
+    }
+}
+
+void MainWindow::saveTopologyImage() {
+    qInfo("Save Button Pressed");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') +
+                          now.toString(QStringLiteral("hh-mm-ss"));
+    const QString name = QStringLiteral("QELD_TOPOLOGY_") + stamp + QStringLiteral(".png");
+    const QString path = data::XMLReadWriteController::dataFolder() + QLatin1Char('/') + name;
+    if (!ui->graphicsView->grab().save(path)) qInfo("Configuration Not Saved Error");
+    const ImageData record{name.toStdString(), path.toStdString(), stamp.toStdString()};
+    insertImageInUI(record);
+    imageList.append(record);
+    data::XMLReadWriteController::Inst()->setImagedatalist(imageList);
+    data::XMLReadWriteController::Inst()->writeXML(XMLFileType::SAVED_TOPOLOGY);
+}
+
+void MainWindow::showMessageBox(const QString& title, const QString& text) {
+    if (windowHooks().warning) windowHooks().warning(title, text);
+}
+
+// ---- the saved topology list ------------------------------------------
+
+void MainWindow::addPlaceholder() {
+    auto* item = new QListWidgetItem;
+    item->setSizeHint(QSize(50, 50));
+    ui->listWidget->addItem(item);
+    ui->listWidget->setSpacing(10);
+    ui->listWidget->setItemWidget(item, new Form2(ImageData{"No saved configurations", "", ""}, false));
+}
+
+void MainWindow::loadImageData() {
+    auto* list = ui->listWidget;
+    for (int row = list->count() - 1; row >= 0; --row) {
+        QListWidgetItem* item = list->takeItem(row);
+        delete list->itemWidget(item);
+        delete item;
+    }
+    list->clear();
+    if (imageList.isEmpty()) {
+        addPlaceholder();
+        return;
+    }
+    const QString folder = data::XMLReadWriteController::dataFolder();
+    for (const ImageData& record : std::as_const(imageList)) {
+        // Only a picture of ours that is there gets a row.
+        if (!saved::recordInFolder(record, folder) || !QFileInfo::exists(QString::fromStdString(record.path)))
+            continue;
+        insertImageInUI(record);
+    }
+}
+
+void MainWindow::insertImageInUI(const ImageData& record) {
+    auto* list = ui->listWidget;
+    if (imageList.isEmpty() && list->count() > 0) {
+        QListWidgetItem* last = list->takeItem(list->count() - 1);
+        delete list->itemWidget(last);
+        delete last;
+    }
+    auto* row = new Form2(record, true);
+    auto* item = new QListWidgetItem;
+    item->setSizeHint(QSize(50, 50));
+    list->addItem(item);
+    list->setSpacing(10);
+    list->setItemWidget(item, row);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(row, &Form2::renameclicked, this, &MainWindow::onRename, Qt::DirectConnection);
+    connect(row, &Form2::deleteclicked, this, [this, item](const QString& name) { onDelete(item, name); },
+            Qt::DirectConnection);
+}
+
+void MainWindow::onRename(const QString& newName, const std::string& oldName, bool* ok) {
+    *ok = false;
+    saved::RenameHooks hooks;
+    hooks.askOverwrite = [](const QString& fileName) {
+        return windowHooks().question &&
+               windowHooks().question(
+                   QStringLiteral("Saved Topology"),
+                   QStringLiteral("A topology named '%1' already exists. Do you want to overwrite it?").arg(fileName));
+    };
+    if (!saved::renameSaved(imageList, newName, oldName, data::XMLReadWriteController::dataFolder(), hooks)) return;
+    data::XMLReadWriteController::Inst()->setImagedatalist(imageList);
+    data::XMLReadWriteController::Inst()->writeXML(XMLFileType::SAVED_TOPOLOGY);
+    *ok = true;
+    QTimer::singleShot(0, this, &MainWindow::loadImageData);
+}
+
+void MainWindow::onDelete(QListWidgetItem* item, const QString& name) {
+    auto* list = ui->listWidget;
+    QWidget* row = list->itemWidget(item);
+    delete list->takeItem(list->row(item));
+    if (row) row->deleteLater();
+    for (qsizetype i = 0; i < imageList.size(); ++i)
+        if (imageList[i].name == name.toStdString()) {
+            imageList.removeAt(i);
+            data::XMLReadWriteController::Inst()->setImagedatalist(imageList);
+            data::XMLReadWriteController::Inst()->writeXML(XMLFileType::SAVED_TOPOLOGY);
+            break;
+        }
+    if (imageList.isEmpty()) addPlaceholder();
+}
+
+// ---- page actions -------------------------------------------------------
+
+void MainWindow::on_pushButton_Next_clicked() { engine_->clickDiscoveryNext(); }
+void MainWindow::on_resetKYBButton_clicked() { engine_->on_resetKYBButton_clicked(); }
+void MainWindow::on_checkBoxConfirmPrimaryConnections_stateChanged(int state) {
+    engine_->on_checkBoxConfirmPrimaryConnections_stateChanged(state);
+}
+void MainWindow::on_pushButtonNextOnPrimaryConfig_clicked() { engine_->clickPrimaryNext(); }
+void MainWindow::on_primaryStartover_clicked() { engine_->clickStartOver(); }
+void MainWindow::on_pushButtonStartFromOverFailover_clicked() { engine_->clickStartOver(); }
+void MainWindow::on_pushButtonSummaryStartOver_clicked() { engine_->clickStartOver(); }
+
+void MainWindow::on_closebutton_clicked() {
+    // The devices get the end of the configuration; the link's close flush
+    // runs in the event loop before the program ends.
+    engine_->closeConfiguration();
+    QTimer::singleShot(1000, this, [] {
+        if (windowHooks().exitNow) windowHooks().exitNow(0);
+    });
+}
+
+void MainWindow::on_minimizeButton_clicked() { hide(); }
+
+void MainWindow::showApplicationEvent() {
+    show();
+    raise();
+    activateWindow();
+}
+
+// The tray's Exit ends the program at once.
+void MainWindow::onSystrayExit() {
+    if (windowHooks().exitNow) windowHooks().exitNow(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    hide();
+    event->ignore();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging = true;
+        dragPosition = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        event->accept();
+    }
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - dragPosition);
+        event->accept();
+    }
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragging = false;
+}

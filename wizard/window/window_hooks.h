@@ -1,0 +1,21 @@
+// What the window does outside itself: message boxes, opening a picture,
+// and Exit's immediate end. Tests replace them so nothing blocks or ends
+// the test process.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+struct WindowHooks {
+    // A modal warning box (no parent).
+    std::function<void(const QString& title, const QString& text)> warning;
+    // A modal Yes/No question, No the default; true for Yes.
+    std::function<bool(const QString& title, const QString& text)> question;
+    // View: the picture in the desktop's default program.
+    std::function<void(const QString& path)> openFile;
+    // The program ends at once with this code.
+    std::function<void(int code)> exitNow;
+};
+
+// The process's hooks, with the real behaviour until replaced.
+WindowHooks& windowHooks();
