@@ -4,29 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 
-#include "emu/profiles.h"
+#include "board_test_run.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const char* inherited = std::getenv(emu::kTreeEnv);
-    std::optional<emu::Board> base;
-    if (!(inherited && emu::Board::open(inherited))) {
-        base = emu::createTemporaryBoard("empty");
-        base->activate();
-    }
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        rc = RUN_ALL_TESTS();
-    }
-    if (base) {
-        std::error_code ec;
-        std::filesystem::remove_all(base->root(), ec);
-    }
-    return rc;
+    return emu::testing::runTestsOnBoard(
+        [&] {
+            QApplication app(argc, argv);
+            return RUN_ALL_TESTS();
+        },
+        /*ownRunFolder=*/false);
 }
