@@ -51,27 +51,26 @@ sockaddr_in address(const char* ip, quint16 port) {
 
 }  // namespace
 
-Desktop::Desktop() {
+UdpPeer::UdpPeer(const char* ip, quint16 port, int receiveBuffer) {
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd_ < 0) return;
-    const int big = 1 << 20;
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
-    const sockaddr_in self = address("127.0.0.1", loopback::kDesktopPort);
+    if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    const sockaddr_in self = address(ip, port);
     if (::bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
         ::close(fd_);
         fd_ = -1;
     }
 }
 
-Desktop::~Desktop() {
+UdpPeer::~UdpPeer() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool Desktop::send(const QByteArray& datagram, const char* from) const {
+bool UdpPeer::sendTo(quint16 servicePort, const QByteArray& datagram, const char* from) const {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     const sockaddr_in source = address(from, 0);
-    const sockaddr_in to = address("127.0.0.1", loopback::kServicePort);
+    const sockaddr_in to = address("127.0.0.1", servicePort);
     const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) == 0 &&
                     ::sendto(fd, datagram.constData(), size_t(datagram.size()), 0,
                              reinterpret_cast<const sockaddr*>(&to), sizeof to) == datagram.size();
@@ -79,7 +78,7 @@ bool Desktop::send(const QByteArray& datagram, const char* from) const {
     return ok;
 }
 
-std::optional<QByteArray> Desktop::receive() const {
+std::optional<QByteArray> UdpPeer::receive() const {
     QByteArray buffer(65536, '\0');
     for (int round = 0; round < 400; ++round) {
         const ssize_t n = ::recv(fd_, buffer.data(), size_t(buffer.size()), 0);
@@ -89,6 +88,17 @@ std::optional<QByteArray> Desktop::receive() const {
         ::poll(&p, 1, 5);
     }
     return std::nullopt;
+}
+
+bool UdpPeer::hasPending() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+}
+
+Desktop::Desktop() : UdpPeer("127.0.0.1", loopback::kDesktopPort, 1 << 20) {}
+
+bool Desktop::send(const QByteArray& datagram, const char* from) const {
+    return sendTo(loopback::kServicePort, datagram, from);
 }
 
 Link::Link() {

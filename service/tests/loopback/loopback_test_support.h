@@ -38,22 +38,36 @@ struct ListSource : ipc::KybListSource {
 };
 
 // The test's desktop program: receives on 127.0.0.1:9081.
-class Desktop {
+// A test's own end of a UDP link to the service: a socket bound to ip:port
+// that receives, and sends that go out from a socket bound to a given
+// address (the address the service sees).
+class UdpPeer {
 public:
-    Desktop();
-    ~Desktop();
-    Desktop(const Desktop&) = delete;
-    Desktop& operator=(const Desktop&) = delete;
+    // receiveBuffer > 0 asks the kernel for that much room (bursts of replies).
+    UdpPeer(const char* ip, quint16 port, int receiveBuffer = 0);
+    ~UdpPeer();
+    UdpPeer(const UdpPeer&) = delete;
+    UdpPeer& operator=(const UdpPeer&) = delete;
 
     bool ready() const { return fd_ >= 0; }
-    // Sends to 127.0.0.1:9080 from a socket bound to `from`.
-    bool send(const QByteArray& datagram, const char* from = "127.0.0.1") const;
+    // Sends to 127.0.0.1:servicePort from a socket bound to `from`.
+    bool sendTo(quint16 servicePort, const QByteArray& datagram, const char* from) const;
     // The next datagram, running the Qt event loop meanwhile (about 2 s at
     // most).
     std::optional<QByteArray> receive() const;
+    // A datagram already waiting, without waiting.
+    bool hasPending() const;
 
 private:
     int fd_ = -1;
+};
+
+// The desktop program's end: receives on 127.0.0.1:9081.
+class Desktop : public UdpPeer {
+public:
+    Desktop();
+    // Sends to 127.0.0.1:9080 from a socket bound to `from`.
+    bool send(const QByteArray& datagram, const char* from = "127.0.0.1") const;
 };
 
 // Socket, sender and receiver wired as in the service; the receiver's

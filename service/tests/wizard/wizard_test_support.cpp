@@ -18,14 +18,6 @@ namespace wiztest {
 
 namespace {
 
-sockaddr_in address(const char* ip, quint16 port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    ::inet_pton(AF_INET, ip, &a.sin_addr);
-    return a;
-}
-
 bool ip(const QStringList& args) {
     const QString tool = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
     if (tool.isEmpty()) return false;
@@ -57,48 +49,9 @@ bool makeOwnAddress() {
     return made;
 }
 
-Wizard::Wizard(const char* ipText) : ip_(ipText) {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd_ < 0) return;
-    const sockaddr_in self = address(ipText, wizard::kWizardPort);
-    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
+Wizard::Wizard(const char* ipText) : UdpPeer(ipText, wizard::kWizardPort), ip_(ipText) {}
 
-Wizard::~Wizard() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool Wizard::send(const QByteArray& datagram) const {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const sockaddr_in source = address(ip_.c_str(), 0);
-    const sockaddr_in to = address("127.0.0.1", wizard::kServicePort);
-    const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) == 0 &&
-                    ::sendto(fd, datagram.constData(), size_t(datagram.size()), 0,
-                             reinterpret_cast<const sockaddr*>(&to), sizeof to) == datagram.size();
-    ::close(fd);
-    return ok;
-}
-
-std::optional<QByteArray> Wizard::receive() const {
-    QByteArray buffer(65536, '\0');
-    for (int round = 0; round < 400; ++round) {
-        const ssize_t n = ::recv(fd_, buffer.data(), size_t(buffer.size()), 0);
-        if (n >= 0) return buffer.left(n);
-        QCoreApplication::processEvents();
-        pollfd p{fd_, POLLIN, 0};
-        ::poll(&p, 1, 5);
-    }
-    return std::nullopt;
-}
-
-bool Wizard::hasPending() const {
-    pollfd p{fd_, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 1;
-}
+bool Wizard::send(const QByteArray& datagram) const { return sendTo(wizard::kServicePort, datagram, ip_.c_str()); }
 
 QByteArray rawCommand(int32_t id, int32_t sequence, int32_t size, const QByteArray& payload) {
     return looptest::int32Bytes({id, sequence, size}) + payload;

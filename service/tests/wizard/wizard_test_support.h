@@ -22,23 +22,13 @@ inline constexpr uint32_t kOwnAddress = 0x0A000005;  // 10.0.0.5
 bool makeOwnAddress();
 
 // A wizard on `ip`: receives on ip:9089 and sends to 127.0.0.1:9088 from ip.
-class Wizard {
+class Wizard : public looptest::UdpPeer {
 public:
     explicit Wizard(const char* ip);
-    ~Wizard();
-    Wizard(const Wizard&) = delete;
-    Wizard& operator=(const Wizard&) = delete;
-
-    bool ready() const { return fd_ >= 0; }
     bool send(const QByteArray& datagram) const;
-    // The next answer, running the Qt event loop meanwhile (about 2 s at most).
-    std::optional<QByteArray> receive() const;
-    // A datagram already waiting, without waiting.
-    bool hasPending() const;
 
 private:
     std::string ip_;
-    int fd_ = -1;
 };
 
 // A wizard command datagram whose size field says `size`.
