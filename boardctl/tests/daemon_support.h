@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "daemon_child.h"
 #include "boardio/boardio.h"
 #include "command_queue.h"
 #include "config/config_store.h"
@@ -69,18 +70,8 @@ struct LogEntry {
 // The daemon as a child process of the test.
 class DaemonProcess {
 public:
-    explicit DaemonProcess(const std::string& stderrFile) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // Never outlive the test, never hold its output open.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            int out = ::open("/dev/null", O_WRONLY);
-            int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-            ::execl(BOARDCTLD, BOARDCTLD, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
+    explicit DaemonProcess(const std::string& stderrFile)
+        : pid_(emu::testing::startDaemonChild(BOARDCTLD, stderrFile)) {}
     ~DaemonProcess() {
         if (running()) {
             ::kill(pid_, SIGKILL);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "daemon_child.h"
 #include "boardio/boardio.h"
 #include "boardlink/protocol.h"
 #include "config/log.h"
@@ -70,22 +71,14 @@ inline constexpr int kDescriptorsPerClient = 3;
 class DaemonProcess {
 public:
     // queueBytes: the daemon's RLIMIT_MSGQUEUE when not negative.
-    explicit DaemonProcess(const std::string& stderrFile, long queueBytes = -1) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (queueBytes >= 0) {
-                rlimit limit{static_cast<rlim_t>(queueBytes), static_cast<rlim_t>(queueBytes)};
-                ::setrlimit(RLIMIT_MSGQUEUE, &limit);
-            }
-            // Never outlive the test, never hold its output open.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            int out = ::open("/dev/null", O_WRONLY);
-            int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-            ::execl(BOARDLINKD, BOARDLINKD, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
+    explicit DaemonProcess(const std::string& stderrFile, long queueBytes = -1)
+        : pid_(emu::testing::startDaemonChild(BOARDLINKD, stderrFile, [queueBytes] {
+              if (queueBytes >= 0) {
+                  rlimit limit{static_cast<rlim_t>(queueBytes), static_cast<rlim_t>(queueBytes)};
+                  ::setrlimit(RLIMIT_MSGQUEUE, &limit);
+              }
+              return true;
+          })) {}
     ~DaemonProcess() {
         if (running()) {
             ::kill(pid_, SIGKILL);

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "daemon_child.h"
 #include "common/program_directory.h"
 #include "emu/firewall.h"
 
@@ -62,19 +63,12 @@ ServiceProcess::ServiceProcess(const emu::Board& board) : stderrPath_(board.stat
     const std::string root = board.root();
     const std::string program = GUARDSERVICE;
     const std::string lsan = std::string("suppressions=") + SERVICE_LSAN_SUPPRESSIONS;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        // Never outlive the test, never hold its output open.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    pid_ = emu::testing::startDaemonChild(program, stderrPath_, [&] {
         // Qt's own leftovers at exit are not the service's.
         ::setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-        int out = ::open("/dev/null", O_WRONLY);
-        int err = ::open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // The bridge client reads "./config.xml": the board's working folder.
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(root.c_str()) != 0) ::_exit(126);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+        return ::chdir(root.c_str()) == 0;
+    });
 }
 
 ServiceProcess::~ServiceProcess() {

@@ -23,6 +23,7 @@
 #include "ManualClock.h"
 #include "TeskToast.h"
 #include "board_workdir.h"
+#include "daemon_child.h"
 #include "daemon_support.h"
 #include "emu/fwsetup.h"
 #include "emu/systemd.h"
@@ -35,17 +36,8 @@ constexpr const char* kSenderPath = "/usr/lib/Brivanta/sender";
 // boardctld as a child process.
 class ControlDaemon {
 public:
-    explicit ControlDaemon(const std::string& stderrFile) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            int out = ::open("/dev/null", O_WRONLY);
-            int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-            ::execl(BOARDCTLD, BOARDCTLD, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
+    explicit ControlDaemon(const std::string& stderrFile)
+        : pid_(emu::testing::startDaemonChild(BOARDCTLD, stderrFile)) {}
     ~ControlDaemon() {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
