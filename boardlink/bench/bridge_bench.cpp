@@ -38,6 +38,7 @@
 #include "pipe_client.h"
 #include "platform/host.h"
 #include "queue_quota.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -164,26 +165,6 @@ void BM_BareRoundTrip(benchmark::State& state) {
     ::mq_unlink(fromName.c_str());
 }
 
-class RatioReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                seconds_[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-        display_->ReportRuns(runs);
-    }
-    void Finalize() override { display_->Finalize(); }
-    std::optional<double> perIteration(const std::string& name) const {
-        auto it = seconds_.find(name);
-        return it == seconds_.end() ? std::nullopt : std::optional<double>(it->second);
-    }
-
-private:
-    benchmark::BenchmarkReporter* display_ = benchmark::CreateDefaultDisplayReporter();
-    std::map<std::string, double> seconds_;
-};
-
 // Client processes (forked before this process has a client of its own),
 // each making its calls.
 bool callsFromSeveralClients() {
@@ -270,7 +251,7 @@ int main(int argc, char** argv) {
     g_client = &client;
     benchmark::RegisterBenchmark("bridge_round_trip", BM_BridgeRoundTrip);
     benchmark::RegisterBenchmark("bare_round_trip", BM_BareRoundTrip);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const long rssEnd = statusKb(g_daemon, "VmRSS:");
 

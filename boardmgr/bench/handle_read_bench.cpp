@@ -29,6 +29,7 @@
 #include "emu/profiles.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -161,37 +162,7 @@ void registerRead(const Read& read) {
     add("handle", read.viaHandle);
 }
 
-// Shows the runs as the library's own display would (its flags apply) and
-// keeps every run's time per iteration, for the ratios at the end.
-class RatioReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            if (r.error_occurred) {
-                failed_ = true;
-                continue;
-            }
-            if (r.iterations > 0) seconds_[r.benchmark_name()] = r.real_accumulated_time / r.iterations;
-        }
-        display_->ReportRuns(runs);
-    }
-    void Finalize() override { display_->Finalize(); }
-
-    std::optional<double> perIteration(const std::string& name) const {
-        auto it = seconds_.find(name);
-        return it == seconds_.end() ? std::nullopt : std::optional<double>(it->second);
-    }
-    bool failed() const { return failed_; }
-
-private:
-    benchmark::BenchmarkReporter* display_ = benchmark::CreateDefaultDisplayReporter();  // the library's own
-    std::map<std::string, double> seconds_;
-    bool failed_ = false;
-};
-
-void printRatios(const RatioReporter& reporter, const std::vector<Read>& reads) {
+void printRatios(const bench::RatioReporter& reporter, const std::vector<Read>& reads) {
     std::printf("\nhandle / direct (target at most %.0fx):\n", kTargetRatio);
     for (const auto& read : reads) {
         auto direct = reporter.perIteration(read.name + "/direct");
@@ -317,7 +288,7 @@ int main(int argc, char** argv) {
     }
 
     // A read that fails is reported as an error of its benchmarks.
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter, all);
     benchmark::Shutdown();

@@ -20,6 +20,7 @@
 #include "common/logger.h"
 #include "emu/board.h"
 #include "emu/profiles.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -64,34 +65,6 @@ void plainWrite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-class RatioReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            if (r.error_occurred) {
-                failed_ = true;
-                continue;
-            }
-            // Wall time per line over all threads together.
-            if (r.iterations > 0) perLine_[r.run_name.function_name] = r.real_accumulated_time / r.iterations;
-        }
-        display_->ReportRuns(runs);
-    }
-    void Finalize() override { display_->Finalize(); }
-    std::optional<double> perLine(const std::string& name) const {
-        auto it = perLine_.find(name);
-        return it == perLine_.end() ? std::nullopt : std::optional<double>(it->second);
-    }
-    bool failed() const { return failed_; }
-
-private:
-    benchmark::BenchmarkReporter* display_ = benchmark::CreateDefaultDisplayReporter();
-    std::map<std::string, double> perLine_;
-    bool failed_ = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,14 +84,14 @@ int main(int argc, char** argv) {
 
     benchmark::RegisterBenchmark("write", plainWrite)->Threads(kThreads)->UseRealTime();
     benchmark::RegisterBenchmark("handler", viaHandler)->Threads(kThreads)->UseRealTime();
-    RatioReporter reporter;
+    bench::RatioReporter reporter(bench::RatioReporter::Key::FunctionName);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     logger::finishLogging();
     ::close(g_plainFd);
 
     int rc = reporter.failed() ? 1 : 0;
-    auto plain = reporter.perLine("write");
-    auto handler = reporter.perLine("handler");
+    auto plain = reporter.perIteration("write");
+    auto handler = reporter.perIteration("handler");
     if (plain && handler && *plain > 0)
         std::printf("\nhandler / write per line, %d threads: %.1fx (target at most %.0fx)\n", kThreads,
                     *handler / *plain, kTargetRatio);

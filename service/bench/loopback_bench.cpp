@@ -24,6 +24,7 @@
 #include "IPCSocketSender.h"
 #include "UDPSocket.h"
 #include "loopback_wiring.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -101,33 +102,6 @@ void echo(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-class RatioReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            if (r.error_occurred) {
-                failed_ = true;
-                continue;
-            }
-            if (r.iterations > 0) perTrip_[r.run_name.function_name] = r.real_accumulated_time / r.iterations;
-        }
-        display_->ReportRuns(runs);
-    }
-    void Finalize() override { display_->Finalize(); }
-    std::optional<double> perTrip(const std::string& name) const {
-        auto it = perTrip_.find(name);
-        return it == perTrip_.end() ? std::nullopt : std::optional<double>(it->second);
-    }
-    bool failed() const { return failed_; }
-
-private:
-    benchmark::BenchmarkReporter* display_ = benchmark::CreateDefaultDisplayReporter();
-    std::map<std::string, double> perTrip_;
-    bool failed_ = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,12 +128,12 @@ int main(int argc, char** argv) {
 
     benchmark::RegisterBenchmark("echo", echo)->UseRealTime();
     benchmark::RegisterBenchmark("service", service)->UseRealTime();
-    RatioReporter reporter;
+    bench::RatioReporter reporter(bench::RatioReporter::Key::FunctionName);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const int rc = reporter.failed() ? 1 : 0;
-    auto bare = reporter.perTrip("echo");
-    auto through = reporter.perTrip("service");
+    auto bare = reporter.perIteration("echo");
+    auto through = reporter.perIteration("service");
     if (bare && through && *bare > 0)
         std::printf("\nservice / echo per round trip: %.1fx (target at most %.0fx)\n", *through / *bare, kTargetRatio);
     for (int fd : {g_desktop, g_echo, g_echoClient}) ::close(fd);
