@@ -98,11 +98,20 @@ set +e
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
   "$build/app/src/panelapp" --screenshots "$shots" --with-wizard 2>"$board/.emu/panelapp.stderr")
 status=$?
-wait "$client"
-client_status=$?
 set -e
 echo "  panelapp exited with status $status"
-echo "  the wizard-link client ($(paste -sd, "$board/.emu/wizard-client.log" | sed 's/,/, /g')) exited with status $client_status"
+if grep -q '^failover	' "$shots/pages.txt" 2>/dev/null; then
+  set +e
+  wait "$client"
+  client_status=$?
+  set -e
+  echo "  the wizard-link client ($(paste -sd, "$board/.emu/wizard-client.log" | sed 's/,/, /g')) exited with status $client_status"
+else
+  # No failover page on this board: nothing for the client to drive.
+  kill "$client" 2>/dev/null || true
+  wait "$client" 2>/dev/null || true
+  echo "  the wizard-link client: no failover page on this board, stopped"
+fi
 log=$(ls "$apps"/logs/panelapp_Log_*.txt 2>/dev/null | tail -n 1 || true)
 if [ -n "$log" ]; then
   echo "  panelapp's last log lines:"

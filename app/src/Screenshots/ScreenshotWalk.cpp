@@ -100,7 +100,10 @@ void ScreenshotWalk::start(MainWindow* window) {
         return 0;
     });
     queueShot("diagnostic", {}, 0);
-    for (const PageShots& extra : registered("diagnostic")) {
+    // Its further views ask the HDMI device, which only a board with the
+    // failover page has; elsewhere they would only wait out their limit.
+    const QList<PageShots> diagnosticExtras = shown.contains("failover") ? registered("diagnostic") : QList<PageShots>{};
+    for (const PageShots& extra : diagnosticExtras) {
         for (const Variant& v : extra.variants) {
             tasks_.push_back([this, v] {
                 if (v.show) v.show(context_);

@@ -135,7 +135,7 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(PANELAPP_DEMO, {BOARD_BUILD_DIR});
-    ASSERT_TRUE(p.waitForFinished(400000));
+    ASSERT_TRUE(p.waitForFinished(240000));
     const QString out = QString::fromUtf8(p.readAll());
     ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("panelapp exited with status 0")) << out.toStdString();
@@ -242,17 +242,22 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformationAndFans) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(PANELAPP_DEMO, {BOARD_BUILD_DIR, "model-16"});
-    // Bounded, not judged: the walk waits up to 45 s for the diagnostic
-    // page's EDID answer, which a board without the HDMI device never gives.
-    ASSERT_TRUE(p.waitForFinished(400000));
+    ASSERT_TRUE(p.waitForFinished(240000));  // bounded, not judged
     const QString out = QString::fromUtf8(p.readAll());
     ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("panelapp exited with status 0")) << out.toStdString();
+    EXPECT_TRUE(out.contains("the wizard-link client: no failover page on this board, stopped")) << out.toStdString();
     EXPECT_TRUE(out.contains("strict-mode violations: none")) << out.toStdString();
 
     const QString shots = QString(BOARD_BUILD_DIR) + "/panelapp-screenshots-model-16";
     const QStringList pages = linesOf(shots + "/pages.txt");
     ASSERT_GE(pages.size(), 3) << out.toStdString();
+    // No HDMI device on this board: the diagnostic page has no EDID view to
+    // wait for, and nothing waits out its limit.
+    for (const QString& line : pages) {
+        EXPECT_FALSE(line.startsWith("diagnostic-edid")) << line.toStdString();
+        EXPECT_FALSE(line.contains("wait timed out")) << line.toStdString();
+    }
     const QStringList first = pages[0].split('\t');
     ASSERT_EQ(first.size(), 4) << pages[0].toStdString();
     EXPECT_EQ(first.mid(0, 3), (QStringList{"hwinfo", "Hardware Information", "1280x720+0+0"}));
