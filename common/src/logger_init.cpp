@@ -21,14 +21,16 @@ bool makeFolders(const std::string& path) {
 
 }  // namespace
 
-bool makeLogFolder() {
-    const std::string folder = logFolder().toStdString();
+bool makeFolder(const QString& folderName, mode_t mode) {
+    const std::string folder = folderName.toStdString();
     if (!makeFolders(folder)) return false;
-    // The folder alone, sticky; the files themselves are made 0666 by the writer.
     struct stat st {};
-    if (platform::host().lstat(folder, &st) == 0 && S_ISDIR(st.st_mode)) platform::host().chmod(folder, 01777);
+    if (platform::host().lstat(folder, &st) == 0 && S_ISDIR(st.st_mode)) platform::host().chmod(folder, mode);
     return true;
 }
+
+// The files themselves are made 0666 by the writer.
+bool makeLogFolder() { return makeFolder(logFolder(), 01777); }
 
 bool initLogging(const QString& programName) {
     deleteOldLogs();

@@ -33,10 +33,14 @@ bool initLogFileName(const QString& application);
 // (by modification time; symbolic links are left alone).
 void deleteOldLogs();
 
-// Makes the log folder (and any missing folder above it) and opens it to
-// every user, sticky: every program may add files, none may remove or
-// replace another's. The service does this; the desktop programs log into
-// the folder it made. False when there is no folder.
+// Makes `folder` (and any missing folder above it) through the platform
+// layer and gives the folder alone `mode` (never a link's target). False
+// when there is no folder.
+bool makeFolder(const QString& folder, mode_t mode);
+
+// The log folder, open to every user, sticky: every program may add files,
+// none may remove or replace another's. The service does this; the desktop
+// programs log into the folder it made.
 bool makeLogFolder();
 
 // A program's start of its log: trims the folder, opens the program's file
