@@ -201,11 +201,12 @@ TEST_F(PwrSchWorker, AFailedReadKeepsTheWeekShownAndItIsNotWrittenUntilARead) {
     ASSERT_TRUE(read());
     ASSERT_EQ(day(0, PWR_SCH_POWER_OFF), (DayTimeItem{8, 30, true}));
 
+    setDay(0, PWR_SCH_POWER_OFF, 10, 0, true);
     store(1, {9, 0, X, X, X, X, X, X, X, X, X, X, X, X});
     store(0, {6, 0, X, X, X, X, X, X, X, X, X, X, X, X});
     board.status["SystemBootGetFullWeek 1"] = kFailed;
     EXPECT_FALSE(read());
-    EXPECT_EQ(day(0, PWR_SCH_POWER_OFF), (DayTimeItem{8, 30, true})) << "not an all-off week";
+    EXPECT_EQ(day(0, PWR_SCH_POWER_OFF), (DayTimeItem{10, 0, true})) << "what the page showed";
     EXPECT_EQ(day(0, PWR_SCH_POWER_ON), (DayTimeItem{6, 0, true})) << "the weeks read are taken";
 
     board.calls.clear();
