@@ -59,6 +59,8 @@ PowerOnEditorWidget::PowerOnEditorWidget(QWidget* parent, PwrSchModel* model, in
     switch_ = new TeskSwitch(this);
     switch_->setGeometry(0, 20, 40, 20);
     label_ = makeLabel(this, "Power on at ", QRect(60, 20, 74, 20));
+    // Wider where the font needs it, up to the time field.
+    label_->resize(qBound(74, label_->sizeHint().width(), 86), 20);
     time_ = makeTimeEdit(this, QRect(150, 13, 120, 32));
     setSwitchOn(false);
     if (model_) {

@@ -236,7 +236,8 @@ int pixelsOf(const QImage& image, const QColor& color) {
 // pages' entries show, and the hardware information page reads the board's
 // sensors through boardlinkd (readings are the emulated chip's own: 31.111,
 // 33.333 and 34.444 degrees, 1.444 and 1.666 V, fans at their curve's duty);
-// the fan page shows the firmware's mode and its curves.
+// the fan page shows the firmware's mode and its curves; the power schedule
+// page the board's week.
 TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformationAndFans) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a virtual X server";
     QProcess p;
@@ -307,6 +308,22 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformationAndFans) {
     // Right of the point numbers, below the header: beside the lines, the
     // eight fields' borders and values.
     EXPECT_GT(pixelsOf(fanShot.copy(800, 370, 440, 240), QColor(102, 102, 102)), 2500);
+
+    // The power schedule page: the board's stored week read (nothing stored
+    // on this board: every day off), seven painted rows under the header's
+    // light line, each with its two switched-off time cells (grey fields and
+    // event boxes), and the buttons.
+    EXPECT_TRUE(shown.contains("pwschdule"));
+    bool scheduleLine = false;
+    for (const QString& line : pages) scheduleLine |= line.startsWith("pwschdule\tPower Scheduling\t");
+    EXPECT_TRUE(scheduleLine);
+    const QStringList schedulePage = linesOf(shots + "/pwschdule.txt");
+    EXPECT_TRUE(holdsRun(schedulePage, {"Reset", "Apply"})) << schedulePage.join('|').toStdString();
+    EXPECT_FALSE(schedulePage.contains("Failed to read the stored schedule."));
+    const QImage scheduleShot(shots + "/pwschdule.png");
+    ASSERT_EQ(scheduleShot.size(), QSize(1280, 720));
+    EXPECT_GT(pixelsOf(scheduleShot, QColor(160, 160, 160)), 1000);
+    EXPECT_GT(pixelsOf(scheduleShot, QColor(102, 102, 102)), 10000);
 }
 
 }  // namespace
