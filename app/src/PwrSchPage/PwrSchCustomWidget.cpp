@@ -144,13 +144,14 @@ void PwrSchCustomWidget::handleRowHovered(QEvent* event) {
 #include "StackedPageWidget.h"
 
 namespace {
-// The walk's picture shows the stored schedule once the first read is in.
+// The walk's picture shows the stored schedule once the first read is in
+// (a stand-in page in its place has nothing to wait for).
 [[maybe_unused]] const bool registeredShots = shots::registerPage(
     "pwschdule", {.before = {},
                   .ready =
                       [](shots::ShotContext& c) {
                           auto* page = c.pages ? c.pages->findChild<PwrSchCustomWidget*>() : nullptr;
-                          return page && page->model()->hasReadResult();
+                          return !page || page->model()->hasReadResult();
                       },
                   .waitMs = 5000,
                   .variants = {}});
