@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -208,7 +209,9 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     EXPECT_TRUE(out.contains("guardservice started")) << out.toStdString();
     EXPECT_TRUE(out.contains("the board's watchdog before panelapp: running"));
     EXPECT_TRUE(out.contains("the board's watchdog after panelapp's exit: stopped"));
-    EXPECT_FALSE(readAll(build + "/demo-panelapp/.emu/tools.log").contains("shutdown"));
+    // No reboot asked (the power schedule page's reads name its timer units).
+    const QRegularExpression shutdownCall("^\"([^\"]*/)?shutdown\"", QRegularExpression::MultilineOption);
+    EXPECT_FALSE(readAll(build + "/demo-panelapp/.emu/tools.log").contains(shutdownCall));
 }
 
 // Lines of a file, in order.
