@@ -4,6 +4,7 @@
 // change goes through the program's service link to the real service,
 // which rewrites the settings file and reloads the driver device; where
 // the watchdog is always on the row cannot be changed.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QSlider>
@@ -51,10 +52,7 @@ void releaseSliderAt(WatchdogCustomWidget& page, int seconds) {
     page.sliderRow()->setSliderValue(seconds);
     emit page.sliderRow()->notifySliderValueChanged();
 }
-void toggleSwitch(WatchdogCustomWidget& page, bool on) {
-    page.sliderRow()->setSwitchValue(on);
-    emit page.sliderRow()->notifySwitchChanged();
-}
+void clickSwitch(WatchdogCustomWidget& page) { page.sliderRow()->findChild<QAbstractButton*>("sliderSwitch")->click(); }
 
 class WatchdogPageOnBoard : public PagesOnBoard {
 protected:
@@ -118,10 +116,13 @@ TEST_F(BoardWatchdog, SliderRestartsTheBoardsWatchdogThatBoardctldClearsAndOffSt
     EXPECT_TRUE(shown.sliderShown);
     EXPECT_EQ(std::make_tuple(shown.min, shown.max, shown.value), std::make_tuple(30, 255, 90));
 
-    const int stops = controlLines("WDT stop"), starts = controlLines("WDT start");
+    // boardctld put the stored watchdog back at its start.
+    ASSERT_EQ(controlLines("WDT start"), 1);
+    EXPECT_EQ(watchdog().timeout, 90);
+    EXPECT_EQ(controlLines("WDT stop"), 0);
     releaseSliderAt(page, 61);
-    ASSERT_TRUE(eventually([&] { return controlLines("WDT start") > starts; })) << "boardctld never got WDT_START";
-    EXPECT_EQ(controlLines("WDT stop"), stops + (stops > 0 || starts > 0 ? 1 : 0)) << "stopped before the start";
+    ASSERT_TRUE(eventually([&] { return controlLines("WDT start") == 2; })) << "boardctld never got WDT_START";
+    EXPECT_EQ(controlLines("WDT stop"), 1) << "stopped before the start";
     EXPECT_EQ(controlLines("WDT_Timer created delay 1, clear 30"), 1);
     EXPECT_TRUE(watchdog().running);
     EXPECT_EQ(watchdog().timeout, 61);
@@ -136,8 +137,8 @@ TEST_F(BoardWatchdog, SliderRestartsTheBoardsWatchdogThatBoardctldClearsAndOffSt
     EXPECT_EQ(watchdog().expiries, 0);
     EXPECT_TRUE(watchdog().running);
 
-    toggleSwitch(page, false);
-    ASSERT_TRUE(eventually([&] { return controlLines("WDT stop") > stops + 1; })) << "boardctld never got WDT_STOP";
+    clickSwitch(page);
+    ASSERT_TRUE(eventually([&] { return controlLines("WDT stop") == 2; })) << "boardctld never got WDT_STOP";
     EXPECT_FALSE(watchdog().running);
     const int cleared = keepAlives();
     for (int i = 0; i < 3; ++i) {
@@ -147,6 +148,7 @@ TEST_F(BoardWatchdog, SliderRestartsTheBoardsWatchdogThatBoardctldClearsAndOffSt
     EXPECT_EQ(keepAlives(), cleared);
     EXPECT_EQ(watchdog().expiries, 0);
     EXPECT_FALSE(page.sliderRow()->getSwitchValue());
+    EXPECT_EQ(controlLines("WDT stop"), 2) << "one stop for one click";
     EXPECT_TRUE(board().violations().empty());
 }
 
@@ -184,7 +186,8 @@ TEST_P(LockedWatchdog, ShowsOnLockedAndItsHandlersReachNothing) {
     const size_t events = board().events().size();
     const int requests = countPrefix("Received message from client");
     const int controlWords = controlLines("WDT");
-    toggleSwitch(page, false);
+    // The handlers themselves (the disabled row takes no click).
+    emit page.sliderRow()->notifySwitchChanged();
     releaseSliderAt(page, 61);
     page.renewWDTSetting();
     asRoot([&] { control_->sync(); });
@@ -286,12 +289,15 @@ TEST_F(ServiceWatchdog, SliderAndSwitchGoThroughTheServiceToTheDevice) {
     EXPECT_TRUE(page.sliderRow()->getSwitchValue());
     EXPECT_EQ(page.sliderRow()->getSliderValue(), 45);
 
-    toggleSwitch(page, false);
+    clickSwitch(page);
     ASSERT_TRUE(answered(answers, 2)) << service_->errorOutput();
     EXPECT_EQ(answers[1][0].toInt(), 0);
     EXPECT_NE(advancedFile().find("EnableWDT=\"0\""), std::string::npos) << advancedFile();
     EXPECT_FALSE(device().running);
     EXPECT_FALSE(page.sliderRow()->getSwitchValue());
+    QSignalSpy version(link_.get(), &servicemanager::notifyGetServiceVersionInfo);
+    link_->getServiceVersionInfo();  // answered after anything sent before it
+    ASSERT_TRUE(answered(version, 1));
     EXPECT_EQ(answers.count(), 2) << "an answer that matches the switch sends nothing more";
     EXPECT_FALSE(device().expired);
 }
