@@ -3,57 +3,35 @@
 // reaching it through a facade of their own and libeapi.so.0.
 #pragma once
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BoardCalls.h"
 #include "TeskApiController.h"
-#include "board_workdir.h"
-#include "daemon_support.h"
+#include "desktop_user_test.h"
 
 namespace boardpages::testing {
 
-constexpr uid_t kNobody = 65534;
+using boardlink::testing::kDesktopUid;
 
-class PagesOnBoard : public boardlink::testing::DaemonTest {
+class PagesOnBoard : public boardlink::testing::DesktopUserTest {
 protected:
-    void SetUp() override {
-        DaemonTest::SetUp();
-        openBoardToOtherUsers();
-        workdir_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
-    }
     void TearDown() override {
         boardpages::replaceFacadeCallsForTest(nullptr);
         calls_.reset();
         api_.reset();
-        EXPECT_EQ(::setresuid(0, 0, 0), 0);
-        EXPECT_EQ(::setresgid(0, 0, 0), 0);
-        workdir_.reset();
-        DaemonTest::TearDown();
+        DesktopUserTest::TearDown();
     }
     // The facade on the library, from here on as uid 65534 (root stays the
     // saved user). Pages made without a board of their own get it too.
     boardpages::BoardCalls& asDesktopUser() {
-        EXPECT_EQ(::setresgid(kNobody, kNobody, 0), 0);
-        EXPECT_EQ(::setresuid(kNobody, kNobody, 0), 0);
+        becomeDesktopUser();
         api_ = std::make_unique<teskapi::TeskApiController>();
         calls_ = boardpages::callsOn(*api_);
         boardpages::replaceFacadeCallsForTest(calls_.get());
         return *calls_;
     }
-    // What the board's owner does meanwhile (move its clock, look at its
-    // devices).
-    template <typename F>
-    void asRoot(F change) {
-        ASSERT_EQ(::setresuid(-1, 0, -1), 0);
-        change();
-        ASSERT_EQ(::setresuid(-1, ::getuid(), -1), 0);
-    }
-
     int speakerTones() const {
         int n = 0;
         for (const auto& e : board().events()) n += e == "outb 0x43 0xb6";
@@ -71,7 +49,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<boardlink::testing::WorkInBoard> workdir_;
     std::unique_ptr<teskapi::TeskApiController> api_;
     std::unique_ptr<boardpages::BoardCalls> calls_;
 };

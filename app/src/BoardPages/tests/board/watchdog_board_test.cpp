@@ -26,7 +26,7 @@
 
 namespace {
 
-using boardpages::testing::kNobody;
+using boardpages::testing::kDesktopUid;
 using boardpages::testing::PagesOnBoard;
 using boardlink::testing::eventually;
 
@@ -37,7 +37,12 @@ struct RowView {
     bool sliderShown;
     int min, max, value;
     bool enabled;
+    bool operator==(const RowView&) const = default;
 };
+void PrintTo(const RowView& r, std::ostream* os) {
+    *os << (r.switchOn ? "on" : "off") << (r.sliderShown ? ", slider " : ", no slider ") << r.value << " in " << r.min
+        << ".." << r.max << (r.enabled ? "" : ", disabled");
+}
 
 RowView rowOf(WatchdogCustomWidget& page) {
     TeskSliderWidget* row = page.sliderRow();
@@ -61,8 +66,7 @@ protected:
         // The relay goes with the application's quit, before its board does.
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         qApp->exec();
-        EXPECT_EQ(::setresuid(0, 0, 0), 0);
-        EXPECT_EQ(::setresgid(0, 0, 0), 0);
+        backToRoot();
         control_.reset();
         PagesOnBoard::TearDown();
     }
@@ -111,10 +115,7 @@ TEST_F(BoardWatchdog, SliderRestartsTheBoardsWatchdogThatBoardctldClearsAndOffSt
     startDaemon();
     WatchdogCustomWidget& page = openPage();
     EXPECT_EQ(page.productClass(), 2);
-    const RowView shown = rowOf(page);
-    EXPECT_TRUE(shown.switchOn);
-    EXPECT_TRUE(shown.sliderShown);
-    EXPECT_EQ(std::make_tuple(shown.min, shown.max, shown.value), std::make_tuple(30, 255, 90));
+    EXPECT_EQ(rowOf(page), (RowView{true, true, 30, 255, 90, true}));
 
     // boardctld put the stored watchdog back at its start.
     ASSERT_EQ(controlLines("WDT start"), 1);
@@ -168,7 +169,7 @@ protected:
 };
 
 TEST_P(LockedWatchdog, ShowsOnLockedAndItsHandlersReachNothing) {
-    panelapp::emulated::placeProgramFolder(board(), kNobody, kNobody);
+    panelapp::emulated::placeProgramFolder(board(), kDesktopUid, kDesktopUid);
     board().writeFile(gstest::programDir() + "/Dependency.settings.xml",
                       "<PltDependencySetting PlatformCapable=\"1\" DriverPresent=\"1\" PlayerFailoverCapability=\"0\" "
                       "IsHardwareLEDSupports=\"0\" ServerMonitorCapability=\"1\" AdvancedSettingCapability=\"0\" "
@@ -214,14 +215,13 @@ protected:
         WatchdogPageOnBoard::SetUp();
         gstest::setBiosVersion(board(), "KYBM4.0.02");
         gstest::installProgramFolder(board());
-        panelapp::emulated::placeProgramFolder(board(), kNobody, kNobody);
+        panelapp::emulated::placeProgramFolder(board(), kDesktopUid, kDesktopUid);
         gstest::writeAdvanced(board(), 0, 1, 120);
     }
     void TearDown() override {
         link_.reset();
         page_.reset();
-        EXPECT_EQ(::setresuid(0, 0, 0), 0);
-        EXPECT_EQ(::setresgid(0, 0, 0), 0);
+        backToRoot();
         if (service_) {
             EXPECT_FALSE(service_->sanitizerReport()) << service_->errorOutput();
             service_.reset();
@@ -272,10 +272,7 @@ TEST_F(ServiceWatchdog, SliderAndSwitchGoThroughTheServiceToTheDevice) {
 
     WatchdogCustomWidget& page = openPage();
     EXPECT_EQ(page.productClass(), 1);
-    const RowView shown = rowOf(page);
-    EXPECT_TRUE(shown.switchOn);
-    EXPECT_TRUE(shown.sliderShown);
-    EXPECT_EQ(std::make_tuple(shown.min, shown.max, shown.value), std::make_tuple(30, 300, 120));
+    EXPECT_EQ(rowOf(page), (RowView{true, true, 30, 300, 120, true}));
     wireLink(page);
     QSignalSpy answers(link_.get(), &servicemanager::notifyUpdateWdtEnable);
 

@@ -4,17 +4,10 @@
 // through the process's board API facade.
 #pragma once
 
-#include <mqueue.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QLabel>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "FanControlCustomWidget.h"
 #include "FanControlCustomWidgetForm.h"
@@ -22,29 +15,23 @@
 #include "FanCtrlTableModel.h"
 #include "ManualClock.h"
 #include "TeskToast.h"
-#include "board_workdir.h"
 #include "control_daemon.h"
+#include "desktop_user_test.h"
 #include "emu/fwsetup.h"
 
 namespace fanboard {
 
-constexpr uid_t kNobody = 65534;
-
-class FanPageOnBoard : public boardlink::testing::DaemonTest {
+class FanPageOnBoard : public boardlink::testing::DesktopUserTest {
 protected:
     void SetUp() override {
-        DaemonTest::SetUp();
-        openBoardToOtherUsers();
+        DesktopUserTest::SetUp();
         boardlink::testing::installControlHandOff(board());
-        workdir_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
     }
     void TearDown() override {
         page_.reset();
-        EXPECT_EQ(::setresuid(0, 0, 0), 0);
-        EXPECT_EQ(::setresgid(0, 0, 0), 0);
+        backToRoot();
         control_.reset();
-        workdir_.reset();
-        DaemonTest::TearDown();
+        DesktopUserTest::TearDown();
     }
 
     // Both daemons, boardctld through its start (it caches the fan curves).
@@ -56,18 +43,10 @@ protected:
 
     // The page, from here on as uid 65534 (root stays the saved user).
     FanControlCustomWidget& openPage() {
-        EXPECT_EQ(::setresgid(kNobody, kNobody, 0), 0);
-        EXPECT_EQ(::setresuid(kNobody, kNobody, 0), 0);
+        becomeDesktopUser();
         page_ = std::make_unique<FanControlCustomWidget>();
         return *page_;
     }
-    template <typename F>
-    void asRoot(F change) {
-        ASSERT_EQ(::setresuid(kNobody, 0, 0), 0);
-        change();
-        ASSERT_EQ(::setresuid(kNobody, kNobody, 0), 0);
-    }
-
     // --- boardctld
     static void post(const std::string& word) { boardlink::testing::ControlDaemon::post(word); }
     // Waits until boardctld handled everything posted before.
@@ -114,7 +93,6 @@ protected:
     ManualClock clock;  // toasts stay until the page goes
 
 private:
-    std::unique_ptr<boardlink::testing::WorkInBoard> workdir_;
     std::unique_ptr<boardlink::testing::ControlDaemon> control_;
     std::unique_ptr<FanControlCustomWidget> page_;
 };
