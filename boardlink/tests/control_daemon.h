@@ -36,6 +36,17 @@ inline void installControlHandOff(const emu::Board& board) {
 
 inline std::string controlQueue() { return platform::ipcName("/boardctld"); }
 
+// Whether boardctld's queue is open within the patience (it is once the
+// daemon started).
+inline bool controlQueueOpened() {
+    return eventually([] {
+        mqd_t q = ::mq_open(controlQueue().c_str(), O_WRONLY | O_NONBLOCK);
+        if (q == static_cast<mqd_t>(-1)) return false;
+        ::mq_close(q);
+        return true;
+    });
+}
+
 // boardctld's log lines (after its tag) that contain `text`.
 inline int controlLines(const emu::Board& board, const std::string& text) {
     int n = 0;
@@ -68,12 +79,7 @@ public:
     // answered in its log).
     void sync() {
         const std::string word = "SYNC-" + std::to_string(++syncs_);
-        ASSERT_TRUE(eventually([] {
-            mqd_t q = ::mq_open(controlQueue().c_str(), O_WRONLY | O_NONBLOCK);
-            if (q == static_cast<mqd_t>(-1)) return false;
-            ::mq_close(q);
-            return true;
-        })) << "boardctld never opened its queue";
+        ASSERT_TRUE(controlQueueOpened()) << "boardctld never opened its queue";
         post(word);
         ASSERT_TRUE(eventually([&] { return controlLines(board_, "processMessage NOT_IMPLEMENTED " + word) > 0; }));
     }
