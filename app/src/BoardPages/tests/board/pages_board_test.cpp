@@ -1,6 +1,7 @@
 // The buzzer and I2C pages end to end: boardlinkd as a child on an emulated
 // model board, the pages (as uid 65534, offscreen) reaching it through the
 // facade and libeapi.so.0.
+#include <QLabel>
 #include <QTextEdit>
 
 #include "BuzzerCustomWidget.h"
@@ -11,12 +12,10 @@
 #include "TeskTextBox.h"
 #include "emu/i2c_bus.h"
 #include "pages_on_board.h"
-#include "toast_texts.h"
 
 namespace {
 
-using boardpagestest::PagesOnBoard;
-
+using boardpages::testing::PagesOnBoard;
 const std::string kDesignWare = "Synopsys DesignWare I2C adapter";
 
 TEST_F(PagesOnBoard, BuzzerSoundsTheRowsTone) {
@@ -68,7 +67,14 @@ protected:
         child<TeskTextBox>(page, box)->setEditText(text);
         emit child<TeskTextBox>(page, box)->TriggerValidator();
     }
-    static QStringList toasts(QWidget& page) { return toastTexts(page); }
+    static QStringList toasts(QWidget& page) {
+        QStringList texts;
+        for (QWidget* w : page.findChildren<QWidget*>())
+            if (w->inherits("TeskToast"))
+                for (QLabel* l : w->findChildren<QLabel*>())
+                    if (!l->text().isEmpty()) texts << l->text();
+        return texts;
+    }
 };
 
 TEST_F(I2cPageOnBoard, ReadsAndWritesTheFirstAnsweringDesignWareBus) {

@@ -1,47 +1,35 @@
-// The board pages end to end: boardlinkd as a child on an emulated model
-// board, the pages (as uid 65534) reaching it through the facade and
-// libeapi.so.0.
+// The board pages on an emulated model board: boardlinkd a child of the
+// test (which runs inside the namespace helper), the pages as uid 65534
+// reaching it through a facade of their own and libeapi.so.0.
 #pragma once
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "BoardCalls.h"
 #include "TeskApiController.h"
-#include "board_workdir.h"
-#include "daemon_support.h"
+#include "desktop_user_test.h"
 
-namespace boardpagestest {
+namespace boardpages::testing {
 
-inline constexpr uid_t kNobody = 65534;
+using boardlink::testing::kDesktopUid;
 
-class PagesOnBoard : public boardlink::testing::DaemonTest {
+class PagesOnBoard : public boardlink::testing::DesktopUserTest {
 protected:
-    void SetUp() override {
-        DaemonTest::SetUp();
-        openBoardToOtherUsers();
-        workdir_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
-    }
     void TearDown() override {
+        boardpages::replaceFacadeCallsForTest(nullptr);
         calls_.reset();
         api_.reset();
-        asRoot();
-        workdir_.reset();
-        DaemonTest::TearDown();
+        DesktopUserTest::TearDown();
     }
-    // Back to root (the facade stays), to look at the board as its daemons do.
-    static void asRoot() {
-        EXPECT_EQ(::setresuid(0, 0, 0), 0);
-        EXPECT_EQ(::setresgid(0, 0, 0), 0);
-    }
-    // The facade on the library, from here on as uid 65534.
+    // The facade on the library, from here on as uid 65534 (root stays the
+    // saved user). Pages made without a board of their own get it too.
     boardpages::BoardCalls& asDesktopUser() {
-        EXPECT_EQ(::setresgid(kNobody, kNobody, 0), 0);
-        EXPECT_EQ(::setresuid(kNobody, kNobody, 0), 0);
+        becomeDesktopUser();
         api_ = std::make_unique<teskapi::TeskApiController>();
         calls_ = boardpages::callsOn(*api_);
+        boardpages::replaceFacadeCallsForTest(calls_.get());
         return *calls_;
     }
     int speakerTones() const {
@@ -61,9 +49,8 @@ protected:
     }
 
 private:
-    std::unique_ptr<boardlink::testing::WorkInBoard> workdir_;
     std::unique_ptr<teskapi::TeskApiController> api_;
     std::unique_ptr<boardpages::BoardCalls> calls_;
 };
 
-}  // namespace boardpagestest
+}  // namespace boardpages::testing
