@@ -23,7 +23,7 @@
 
 namespace {
 
-using boardpagestest::PagesOnBoard;
+using boardpages::testing::PagesOnBoard;
 namespace fw = emu::fwsetup;
 
 constexpr int X = -1;  // a day off
@@ -106,7 +106,7 @@ TEST_F(PwrSchOnBoard, StoredWeekFillsTheTableAndAppliedChangeIsTheBoardsSchedule
     EXPECT_EQ(toastTexts(page), QStringList{"Applied successfully."});
     EXPECT_FALSE(button(page, "ApplyBtn")->isEnabled());
 
-    asRoot();
+    backToRoot();
     EXPECT_EQ(calendarLines("brivanta-shutdownfullweek.timer"),
               (std::vector<std::string>{"OnCalendar=1970-01-01 0:0:0", "OnCalendar=Mon *-*-* 8:30:0",
                                         "OnCalendar=Tue *-*-* 23:0:0"}));
@@ -169,7 +169,7 @@ TEST_F(PwrSchOnBoard, WithoutBootUpSupportPowerOnIsGreyAndPowerOffStillApplies) 
     button(page, "ApplyBtn")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !toastTexts(page).isEmpty(); }, kWait));
     EXPECT_EQ(toastTexts(page), QStringList{"Applied successfully."});
-    asRoot();
+    backToRoot();
     EXPECT_EQ(calendarLines("brivanta-shutdownfullweek.timer"),
               (std::vector<std::string>{"OnCalendar=1970-01-01 0:0:0", "OnCalendar=Fri *-*-* 18:5:0"}));
     EXPECT_FALSE(emu::systemd::isEnabled(board(), "brivanta-bootupfullweek.timer"));
