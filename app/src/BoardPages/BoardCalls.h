@@ -1,4 +1,4 @@
-// The board operations the watchdog, USB power, I2C and buzzer pages use,
+// The board operations the watchdog, USB power, I2C, buzzer and GPIO pages use,
 // under the board API facade's names. The program passes the facade
 // itself (facadeCalls()); tests pass a recording stand-in.
 #pragma once
@@ -33,6 +33,14 @@ public:
                                       unsigned int byteCount) = 0;
 
     virtual uint32_t SetBeep(unsigned int frequency, unsigned int duration) = 0;
+
+    // function: 4 GPIO, 9 extended I/O (and the facade's other codes).
+    virtual uint32_t GetFunctionSupport(bool* supported, int function) = 0;
+    virtual uint32_t GpioGetGpioPinType(int* type) = 0;
+    virtual uint32_t GpioGetDirection(unsigned int id, unsigned int bitmask, unsigned int* direction) = 0;
+    virtual uint32_t GpioSetDirection(unsigned int id, unsigned int bitmask, unsigned int direction) = 0;
+    virtual uint32_t GpioGetLevel(unsigned int id, unsigned int bitmask, unsigned int* level) = 0;
+    virtual uint32_t GpioSetLevel(unsigned int id, unsigned int bitmask, unsigned int level) = 0;
 };
 
 // The library's status words the pages tell apart.

@@ -34,6 +34,22 @@ public:
         return api().I2CWriteTransfer(bus, address, command, buffer, count);
     }
     uint32_t SetBeep(unsigned int frequency, unsigned int duration) override { return api().SetBeep(frequency, duration); }
+    uint32_t GetFunctionSupport(bool* supported, int function) override {
+        return api().GetFunctionSupport(supported, function);
+    }
+    uint32_t GpioGetGpioPinType(int* type) override { return api().GpioGetGpioPinType(type); }
+    uint32_t GpioGetDirection(unsigned int id, unsigned int mask, unsigned int* direction) override {
+        return api().GpioGetDirection(id, mask, direction);
+    }
+    uint32_t GpioSetDirection(unsigned int id, unsigned int mask, unsigned int direction) override {
+        return api().GpioSetDirection(id, mask, direction);
+    }
+    uint32_t GpioGetLevel(unsigned int id, unsigned int mask, unsigned int* level) override {
+        return api().GpioGetLevel(id, mask, level);
+    }
+    uint32_t GpioSetLevel(unsigned int id, unsigned int mask, unsigned int level) override {
+        return api().GpioSetLevel(id, mask, level);
+    }
 
 private:
     teskapi::TeskApiController* api_;
