@@ -236,7 +236,8 @@ int pixelsOf(const QImage& image, const QColor& color) {
 // pages' entries show, and the hardware information page reads the board's
 // sensors through boardlinkd (readings are the emulated chip's own: 31.111,
 // 33.333 and 34.444 degrees, 1.444 and 1.666 V, fans at their curve's duty);
-// the fan page shows the firmware's mode and its curves.
+// the fan page shows the firmware's mode and its curves; the GPIO page its
+// DIO header.
 TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformationAndFans) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a virtual X server";
     QProcess p;
@@ -307,6 +308,19 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformationAndFans) {
     // Right of the point numbers, below the header: beside the lines, the
     // eight fields' borders and values.
     EXPECT_GT(pixelsOf(fanShot.copy(800, 370, 440, 240), QColor(102, 102, 102)), 2500);
+
+    // The GPIO page: the DIO header's eight pins, four fixed outputs and
+    // four fixed inputs, a row each with its two switches; only the outputs'
+    // level switches are enabled (filled blue where selected), the rest grey.
+    const QStringList gpio = linesOf(shots + "/gpiocontrol.txt");
+    EXPECT_TRUE(gpio.contains("GPIO / DIO Control")) << gpio.join('|').toStdString();
+    EXPECT_TRUE(gpio.contains("Current setting: 8 Pins (4 IN / 4 OUT)")) << gpio.join('|').toStdString();
+    EXPECT_EQ(gpio.count("IN"), 8);
+    EXPECT_EQ(gpio.count("High"), 8);
+    const QImage gpioShot(shots + "/gpiocontrol.png");
+    ASSERT_EQ(gpioShot.size(), QSize(1280, 720));
+    EXPECT_GT(pixelsOf(gpioShot, QColor("#006CE1")), 4 * 1000) << "four enabled level switches";
+    EXPECT_GT(pixelsOf(gpioShot, QColor("#666666")), 12 * 1000) << "twelve disabled switches and the row lines";
 }
 
 }  // namespace
