@@ -10,16 +10,14 @@
 #include <QThread>
 #include <functional>
 
-#include "ClickableLabel.h"
-#include "GpioControlCustomWidget.h"
-#include "GpioCtrlDelegate.h"
-#include "GpioCtrlModel.h"
 #include "GpioReaderWorker.h"
-#include "GpioTopRightWidget.h"
-#include "TeskSwitchButton.h"
+#include "gpio_page_support.h"
 #include "recording_board.h"
 
 namespace {
+
+using gpiotest::click;
+using gpiotest::switchAt;
 
 constexpr unsigned kOut = 0, kIn = 1;
 
@@ -271,21 +269,9 @@ class GpioPage : public ::testing::Test {
 protected:
     // The page with its reader stopped, so the test alone calls the board.
     std::unique_ptr<GpioControlCustomWidget> makePage() {
-        auto page = std::make_unique<GpioControlCustomWidget>(board);
+        auto page = gpiotest::showPage(board, head);
         page->SetGpioReaderEnable(false);
-        QObject::connect(page.get(), &GpioControlCustomWidget::notifyUpdateTopRightLabel, &head,
-                         &GpioTopRightWidget::UpdateCurrentStateLabel);
-        page->UpdateTopTightInOutState();
-        page->resize(1200, 520);
-        page->show();
         return page;
-    }
-    static TeskSwitchButton* switchAt(GpioControlCustomWidget& page, int row, int column) {
-        return qobject_cast<TeskSwitchButton*>(page.table()->indexWidget(page.model()->index(row, column)));
-    }
-    // The operator's click on a segment (true: the right one).
-    static void click(TeskSwitchButton* button, bool right) {
-        emit button->findChild<ClickableLabel*>(right ? "rightLabel" : "leftLabel")->clicked();
     }
 
     RecordingBoard board;

@@ -15,11 +15,7 @@
 
 #include "BoardCalls.h"
 #include "BuzzerCustomWidget.h"
-#include "ClickableLabel.h"
-#include "GpioControlCustomWidget.h"
-#include "GpioCtrlModel.h"
 #include "GpioReaderWorker.h"
-#include "GpioTopRightWidget.h"
 #include "I2CControlCustomWidget.h"
 #include "TeskApiController.h"
 #include "TeskButton.h"
@@ -32,6 +28,7 @@
 #include "emu/fwsetup.h"
 #include "emu/gpio_chips.h"
 #include "emu/i2c_bus.h"
+#include "../gpio_page_support.h"
 
 namespace {
 
@@ -193,27 +190,16 @@ TEST_F(I2cPageOnBoard, WithoutTheDaemonNothingIsFound) {
 
 // ---- GPIO ----
 
+using gpiotest::click;
+using gpiotest::switchAt;
+
 template <int Model>
 class GpioOn : public PagesOnBoard {
 protected:
     int model() const override { return Model; }
 
-    // The page as the desktop user, its head line fed as the shell does.
-    std::unique_ptr<GpioControlCustomWidget> makePage() {
-        auto page = std::make_unique<GpioControlCustomWidget>(asDesktopUser());
-        QObject::connect(page.get(), &GpioControlCustomWidget::notifyUpdateTopRightLabel, &head_,
-                         &GpioTopRightWidget::UpdateCurrentStateLabel);
-        page->UpdateTopTightInOutState();
-        page->resize(1200, 520);
-        page->show();
-        return page;
-    }
-    static TeskSwitchButton* switchAt(GpioControlCustomWidget& page, int row, int column) {
-        return qobject_cast<TeskSwitchButton*>(page.table()->indexWidget(page.model()->index(row, column)));
-    }
-    static void click(TeskSwitchButton* button, bool right) {
-        emit button->findChild<ClickableLabel*>(right ? "rightLabel" : "leftLabel")->clicked();
-    }
+    // The page as the desktop user.
+    std::unique_ptr<GpioControlCustomWidget> makePage() { return gpiotest::showPage(asDesktopUser(), head_); }
     // Changes to the board from outside the page: as root for a moment (the
     // desktop user may not write the board's tree).
     void asRoot(const std::function<void()>& change) const {
