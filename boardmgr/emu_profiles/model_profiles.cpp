@@ -1,5 +1,6 @@
 #include "model_profiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -37,9 +38,10 @@ bool hasDmiColumn(const models::ModelRow& row) {
     return row.gpioType == models::kFromDmi || row.gpioPinType == models::kFromDmi;
 }
 
-// The lines a DIO header wires as outputs (the model's output ids 64 and up
-// are lines 0 and up): 0..3 for DIO, 0..7 for DIO16. The board's driver
-// sets them up as outputs, so they come exported with direction "out".
+// The outputs of a DIO header (the model's output ids 64 and up are lines
+// 0 and up): 4 for DIO, 8 for DIO16; as many inputs follow them (ids 48 and
+// up). The board's driver sets the header up at boot, so every header line
+// comes exported, the outputs with direction "out" and the inputs "in".
 int dioOutputLines(const models::ModelRow& row) {
     switch (row.gpioPinType) {
         case 1:
@@ -56,7 +58,9 @@ void addGpio(const emu::Board& board, const models::ModelRow& row) {
     const std::string sio = "/sys/devices/platform/gpio-nct6116d.2576";
     const std::string expander = "/sys/devices/pci0000:00/0000:00:1f.4/i2c-0/0-0040/gpio_it8013";
     const std::string ec = "/sys/devices/platform/gpio_it5125";
-    int lines = row.model == 2 ? 48 : 8;
+    const int outputs = dioOutputLines(row);
+    // A DIO16 header needs a chip of 16 lines.
+    int lines = row.model == 2 ? 48 : std::max(8, 2 * outputs);
     switch (effectiveGpioType(row)) {
         case 1:
             emu::addGpioChip(board, sio, 0, lines);
@@ -74,7 +78,7 @@ void addGpio(const emu::Board& board, const models::ModelRow& row) {
         default:
             return;
     }
-    for (int line = 0; line < dioOutputLines(row); ++line) emu::addGpioLine(board, line, "out", 0);
+    for (int line = 0; line < 2 * outputs; ++line) emu::addGpioLine(board, line, line < outputs ? "out" : "in", 0);
 }
 
 // A buzzer on a Super I/O GPIO line (beep kinds 1 and 2: lines 53 and 33).

@@ -148,8 +148,9 @@ TEST(ModelProfiles, ServeLibboardioAsTheColumnsSay) {
     }
 }
 
-// DIO headers wire their output pins as outputs: on every DIO model board
-// the manager drives them, first to last, and reads back what it set.
+// DIO headers wire their output pins as outputs and as many input pins:
+// on every DIO model board the manager drives the outputs, first to last,
+// reads back what it set, and reads the inputs as inputs.
 TEST(ModelProfiles, DioOutputsCanBeDriven) {
     int dioModels = 0;
     for (const auto& row : models::modelTable()) {
@@ -164,6 +165,11 @@ TEST(ModelProfiles, DioOutputsCanBeDriven) {
             EXPECT_EQ(m.GPIOSetLevel(id, 1, 1), 1) << "model " << row.model << " id " << id;
             EXPECT_EQ(m.GPIOGetLevel(id, 1, &level), 1) << "model " << row.model << " id " << id;
             EXPECT_EQ(level, 1u) << "model " << row.model << " id " << id;
+        }
+        for (unsigned int id = 48; id < 48 + outputs; ++id) {
+            unsigned int input = 7;
+            EXPECT_EQ(m.GPIOGetDirection(id, 1, &input), 1) << "model " << row.model << " id " << id;
+            EXPECT_EQ(input, 1u) << "model " << row.model << " id " << id;
         }
     }
     EXPECT_GE(dioModels, 2);

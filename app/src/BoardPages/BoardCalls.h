@@ -1,5 +1,5 @@
-// The board operations the watchdog, USB power, I2C, buzzer and power
-// schedule pages use, under the board API facade's names. The program
+// The board operations the watchdog, USB power, I2C, buzzer, power schedule
+// and GPIO pages use, under the board API facade's names. The program
 // passes the facade itself (facadeCalls()); tests pass a recording stand-in.
 #pragma once
 
@@ -43,6 +43,13 @@ public:
                                    unsigned int* hour, unsigned int* minute, unsigned int* second) = 0;
     virtual uint32_t SystemBootSetFullWeek(unsigned int kind, bool weekly, const WeekTimes& times) = 0;
     virtual uint32_t SystemBootGetFullWeek(unsigned int kind, bool* weekly, WeekTimes* times) = 0;
+    // function: 4 GPIO, 9 extended I/O (and the facade's other codes).
+    virtual uint32_t GetFunctionSupport(bool* supported, int function) = 0;
+    virtual uint32_t GpioGetGpioPinType(int* type) = 0;
+    virtual uint32_t GpioGetDirection(unsigned int id, unsigned int bitmask, unsigned int* direction) = 0;
+    virtual uint32_t GpioSetDirection(unsigned int id, unsigned int bitmask, unsigned int direction) = 0;
+    virtual uint32_t GpioGetLevel(unsigned int id, unsigned int bitmask, unsigned int* level) = 0;
+    virtual uint32_t GpioSetLevel(unsigned int id, unsigned int bitmask, unsigned int level) = 0;
 };
 
 // The library's status words the pages tell apart.

@@ -48,6 +48,22 @@ public:
         return api().SystemBootGetFullWeek(kind, weekly, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7],
                                            &t[8], &t[9], &t[10], &t[11], &t[12], &t[13]);
     }
+    uint32_t GetFunctionSupport(bool* supported, int function) override {
+        return api().GetFunctionSupport(supported, function);
+    }
+    uint32_t GpioGetGpioPinType(int* type) override { return api().GpioGetGpioPinType(type); }
+    uint32_t GpioGetDirection(unsigned int id, unsigned int mask, unsigned int* direction) override {
+        return api().GpioGetDirection(id, mask, direction);
+    }
+    uint32_t GpioSetDirection(unsigned int id, unsigned int mask, unsigned int direction) override {
+        return api().GpioSetDirection(id, mask, direction);
+    }
+    uint32_t GpioGetLevel(unsigned int id, unsigned int mask, unsigned int* level) override {
+        return api().GpioGetLevel(id, mask, level);
+    }
+    uint32_t GpioSetLevel(unsigned int id, unsigned int mask, unsigned int level) override {
+        return api().GpioSetLevel(id, mask, level);
+    }
 
 private:
     teskapi::TeskApiController* api_;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,20 @@ public:
     std::map<unsigned, unsigned> probeAnswers;  // bus -> status for every address
     std::vector<uint8_t> readBytes;
     std::vector<uint8_t> written;
+    // GPIO: per id (pins 0.., DI/DO 48.. and 64..), inputs at level 0 unless set.
+    std::map<int, bool> functions = {{4, true}};
+    int pinType = 0;
+    std::map<unsigned, unsigned> directions, levels;
+    std::set<unsigned> failingIds;  // every call on these fails
+    unsigned bankWord = 0;
+    // The GPIO reader calls from its thread. A board assigned afresh in a
+    // test keeps a lock of its own (a mutex is neither copied nor moved).
+    struct Lock : std::mutex {
+        Lock() = default;
+        Lock(const Lock&) {}
+        Lock& operator=(const Lock&) { return *this; }
+    };
+    mutable Lock gpioMutex;
 
     uint32_t result(const std::string& op) const {
         auto it = status.find(op);
@@ -128,5 +144,48 @@ public:
         uint32_t s = result("SystemBootGetFullWeek " + std::to_string(kind));
         if (!s) *weekly = schedule[kind].weekly, *times = schedule[kind].times;
         return s;
+    }
+    uint32_t GetFunctionSupport(bool* supported, int function) override {
+        calls << QString("GetFunctionSupport %1").arg(function);
+        uint32_t s = result("GetFunctionSupport");
+        if (!s) *supported = functions.count(function) && functions.at(function);
+        return s;
+    }
+    uint32_t GpioGetGpioPinType(int* type) override {
+        calls << "GpioGetGpioPinType";
+        uint32_t s = result("GpioGetGpioPinType");
+        if (!s) *type = pinType;
+        return s;
+    }
+    uint32_t GpioGetDirection(unsigned id, unsigned mask, unsigned* direction) override {
+        std::lock_guard lock(gpioMutex);
+        calls << QString("GpioGetDirection %1 %2").arg(id).arg(mask);
+        uint32_t s = gpioResult("GpioGetDirection", id);
+        if (!s) *direction = directions.count(id) ? directions.at(id) : 1;
+        return s;
+    }
+    uint32_t GpioSetDirection(unsigned id, unsigned mask, unsigned direction) override {
+        std::lock_guard lock(gpioMutex);
+        calls << QString("GpioSetDirection %1 %2 %3").arg(id).arg(mask).arg(direction);
+        uint32_t s = gpioResult("GpioSetDirection", id);
+        if (!s) directions[id] = direction;
+        return s;
+    }
+    uint32_t GpioGetLevel(unsigned id, unsigned mask, unsigned* level) override {
+        std::lock_guard lock(gpioMutex);
+        calls << QString("GpioGetLevel 0x%1 0x%2").arg(id, 0, 16).arg(mask, 0, 16);
+        uint32_t s = gpioResult("GpioGetLevel", id);
+        if (!s) *level = id == 0x10000 ? (bankWord & mask) : (levels.count(id) ? levels.at(id) : 0);
+        return s;
+    }
+    uint32_t GpioSetLevel(unsigned id, unsigned mask, unsigned level) override {
+        std::lock_guard lock(gpioMutex);
+        calls << QString("GpioSetLevel %1 %2 %3").arg(id).arg(mask).arg(level);
+        uint32_t s = gpioResult("GpioSetLevel", id);
+        if (!s) levels[id] = level;
+        return s;
+    }
+    uint32_t gpioResult(const std::string& op, unsigned id) const {
+        return failingIds.count(id) ? boardpages::kStatusInvalidParameter : result(op);
     }
 };

@@ -240,8 +240,8 @@ int pixelsOf(const QImage& image, const QColor& color) {
 // sensors through boardlinkd (readings are the emulated chip's own: 31.111,
 // 33.333 and 34.444 degrees, 1.444 and 1.666 V, fans at their curve's duty);
 // the fan page shows the firmware's mode and its curves, and the I2C,
-// USB power, buzzer, watchdog and power schedule pages show the board as it
-// is.
+// USB power, buzzer, watchdog, power schedule and GPIO pages show the board
+// as it is.
 TEST(PanelappEndToEnd, ClassTwoBoardShowsItsBoardPages) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a virtual X server";
     QProcess p;
@@ -379,6 +379,19 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsItsBoardPages) {
     ASSERT_EQ(scheduleShot.size(), QSize(1280, 720));
     EXPECT_GT(pixelsOf(scheduleShot, QColor(160, 160, 160)), 1000);
     EXPECT_GT(pixelsOf(scheduleShot, QColor(102, 102, 102)), 10000);
+
+    // The GPIO page: the DIO header's eight pins, four fixed outputs and
+    // four fixed inputs, a row each with its two switches; only the outputs'
+    // level switches are enabled (filled blue where selected), the rest grey.
+    const QStringList gpio = linesOf(shots + "/gpiocontrol.txt");
+    EXPECT_TRUE(gpio.contains("GPIO / DIO Control")) << gpio.join('|').toStdString();
+    EXPECT_TRUE(gpio.contains("Current setting: 8 Pins (4 IN / 4 OUT)")) << gpio.join('|').toStdString();
+    EXPECT_EQ(gpio.count("IN"), 8);
+    EXPECT_EQ(gpio.count("High"), 8);
+    const QImage gpioShot(shots + "/gpiocontrol.png");
+    ASSERT_EQ(gpioShot.size(), QSize(1280, 720));
+    EXPECT_GT(pixelsOf(gpioShot, blue), 4 * 1000) << "four enabled level switches";
+    EXPECT_GT(pixelsOf(gpioShot, grey), 12 * 1000) << "twelve disabled switches and the row lines";
 }
 
 }  // namespace
