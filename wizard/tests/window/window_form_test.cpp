@@ -209,3 +209,42 @@ TEST(TopologyLayout, OneDeviceATallViewAndNone) {
 }
 
 }  // namespace
+
+#include <QIcon>
+#include <QImageReader>
+
+namespace {
+
+TEST(WindowBundle, EveryPictureOfTheWindowLoadsFromItsPlace) {
+    const QString prefix = QStringLiteral(":/Application_Phase3/resources/tesk-images/");
+    struct Case {
+        const char* path;
+        QSize size;  // empty: an SVG, any size
+    } cases[] = {
+        {"appicon/Application_64.png", {64, 64}},
+        {"appicon/TraylogowithBell_64x64.png", {64, 64}},
+        {"statusindicator/red1.png", {16, 16}},
+        {"sysbar/close_icon_default.png", {30, 30}},
+        {"sysbar/minus.svg", {}},
+        {"NetworkEnvironment/NetworkEnvironment4x.png", {900, 400}},
+        {"checkbox/uncheck.png", {20, 20}},
+        {"checkbox/check_icon_default.png", {20, 20}},
+        {"Arrow-forward-right.svg", {}},
+    };
+    for (const auto& c : cases) {
+        QImageReader reader(prefix + QLatin1String(c.path));
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << c.path << ": " << reader.errorString().toStdString();
+        if (!c.size.isEmpty()) {
+            EXPECT_EQ(image.size(), c.size) << c.path;
+        }
+        EXPECT_EQ(QImageReader::imageFormat(prefix + QLatin1String(c.path)), QByteArray(c.size.isEmpty() ? "svg" : "png")) << c.path;
+    }
+    QMainWindow window;
+    Ui::MainWindow ui;
+    ui.setupUi(&window);
+    EXPECT_FALSE(ui.label_3->pixmap().isNull());
+    EXPECT_FALSE(ui.label_4->pixmap().isNull());
+}
+
+}  // namespace
