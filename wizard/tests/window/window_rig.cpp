@@ -100,4 +100,13 @@ void WindowRig::walkToFailoverPage() {
     click("pushButtonNextOnPrimaryConfig");
 }
 
+bool WindowRig::runToCompleted() {
+    constexpr int kPrimaryConfigured = 3;
+    for (int i = 0; i < int(devices_.size()); ++i) announce(i, kPrimaryConfigured, 3, 1);
+    for (int tick = 0; tick < 10 && !engine().isActive("PersistentDisplayEnableCheck"); ++tick) advance(2s);
+    for (int i = 0; i < int(devices_.size()); ++i) announce(i, kPrimaryConfigured, 3, 3);
+    for (int tick = 0; tick < 10 && engine().machineStateName() != QLatin1String("Completed"); ++tick) advance(2s);
+    return engine().machineStateName() == QLatin1String("Completed");
+}
+
 }  // namespace windowtest

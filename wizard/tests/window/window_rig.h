@@ -50,6 +50,10 @@ public:
     // the primary checks taken as passed, the box checked and the primary
     // Next; the machine is then in EDID2Config on the failover page.
     void walkToFailoverPage();
+    // From the failover page: every device announces both ports plugged,
+    // then persistent display back on, until the wizard completes (the
+    // summary drawn, the picture saved). False when it did not.
+    bool runToCompleted();
 
     // What reached the hooks.
     QStringList warnings;
