@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTableView>
 
@@ -16,6 +17,7 @@
 #include "common/wizard_link_header.h"
 #include "SystemTrayWidget.h"
 #include "pairingtool_start.h"
+#include "window_geometry.h"
 #include "ui_MainWindow.h"
 #include "window_rig.h"
 #include "window_test_support.h"
@@ -174,6 +176,18 @@ TEST_F(WindowActions, BothPortsPluggedOnTheFailoverPageShowTheNoticeUntilThePort
     rig->announce(0, 1, 1, 1);
     rig->advance(4s);
     EXPECT_TRUE(dialog->isHidden());
+}
+
+TEST_F(WindowActions, APrimaryScreenChangeCentresTheWindowOnIt) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    MainWindow& w = rig->window();
+    w.move(500, 400);
+    emit screen->geometryChanged(screen->geometry());
+    EXPECT_EQ(w.minimumSize(), QSize(int(available.width() * 0.7), int(available.height() * 0.7)));
+    EXPECT_EQ(w.maximumSize(), available.size());
+    EXPECT_TRUE(w.isFullScreen());
+    EXPECT_EQ(w.pos(), centredIn(available, w.size()));
 }
 
 // The second copy, while another process holds the lock.

@@ -38,6 +38,9 @@ TEST(WindowGeometry, SeventyByEightyPercentFractionsDropped) {
         EXPECT_EQ(g.maximum, c.available.size());
         EXPECT_EQ(g.topLeft, c.available.topLeft());
     }
+    // After a screen change: 70 % of both.
+    EXPECT_EQ(screenChangeGeometry(QRect(0, 40, 1920, 1040)).minimum, QSize(1344, 728));
+    EXPECT_EQ(centredIn(QRect(0, 40, 1920, 1040), QSize(1000, 800)), QPoint(460, 160));
 }
 
 TEST(WindowForm, EveryNamedWidgetIsThere) {
