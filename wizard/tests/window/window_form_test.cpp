@@ -53,7 +53,7 @@ TEST(WindowForm, EveryNamedWidgetIsThere) {
         "pagePrimaryConfigure", "pageFailOverConfigure", "pageSummary", "kybdiscoveryIcon", "configureHDMIPorticon",
         "configureFailoverLabel", "PairFailovericon", "discoverToPrimaryLine", "primaryToFailoverLine",
         "failoverToSummaryLine", "discoverStateLabel", "configurePrimaryLabel", "configureFailoverStateLabel",
-        "SummaryLabel", "version", "labelNetoworkSetupHeader", "labelKybParticpantHeader", "labelNoKYBFound",
+        "SummaryLabel", "version", "labelNetoworkSetupHeader", "networkSetupLabel", "labelKybParticpantHeader", "labelNoKYBFound",
         "tableViewKYBDiscovery", "resetKYBButton", "pushButton_Next", "labelPrimaryConfigHeader",
         "labelPrimaryConfiguration", "checkBoxConfirmPrimaryConnections", "labelCheckBoxLabel",
         "labelPrimaryConfigIllustrationHeader", "graphicsViewPrimaryAnnimation", "primaryStartover",
