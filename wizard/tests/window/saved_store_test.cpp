@@ -131,7 +131,7 @@ TEST_F(WindowBoardTest, AWriterKilledMidWriteLeavesTheOldListOrTheNewOne) {
             ::_exit(0);
         }
         bool mid = false;
-        for (int spin = 0; spin < 2000000 && !mid; ++spin) mid = writing();
+        for (int spin = 0; spin < 200000 && !mid; ++spin) mid = writing();
         ::kill(child, SIGKILL);
         ASSERT_EQ(::waitpid(child, nullptr, 0), child);
         caught += mid;

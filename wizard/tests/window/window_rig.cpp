@@ -23,7 +23,7 @@ void settle() {
 
 }  // namespace
 
-WindowRig::WindowRig() : saved_(windowHooks()) {
+WindowRig::WindowRig(bool listen) : saved_(windowHooks()) {
     wizardtest::testTimers();  // before the window's timers and link are made
     wizardengine::WizardEngine::setFirstTimeConfigCheck(false);
     windowHooks().warning = [this](const QString&, const QString& text) { warnings << text; };
@@ -31,7 +31,7 @@ WindowRig::WindowRig() : saved_(windowHooks()) {
     windowHooks().openFile = [](const QString&) {};
     windowHooks().exitNow = [this](int code) { exits.push_back(code); };
     multicast::ReceiverOptions options;
-    options.listen = false;
+    options.listen = listen;
     listener_ = std::make_unique<multicast::MulticastMessageController>(options);
     window_ = std::make_unique<MainWindow>(nullptr, wizardengine::WizardIntervals{}, listener_.get());
     window_->resize(1344, 832);

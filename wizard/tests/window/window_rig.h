@@ -23,8 +23,10 @@ namespace windowtest {
 
 class WindowRig {
 public:
-    // The window shown, its wizard in Discovery.
-    WindowRig();
+    // The window shown, its wizard in Discovery. With `listen` the
+    // discovery listener also hears the network (devices of a test's own
+    // network namespace); announce() and addDevice() feed it either way.
+    explicit WindowRig(bool listen = false);
     ~WindowRig();
 
     MainWindow& window() { return *window_; }
