@@ -3,20 +3,19 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
-#include <algorithm>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "Dialog.h"
 #include "Form2.h"
+#include "KYBDiscoveryModel.h"
 #include "SystemTrayWidget.h"
 #include "TopologyDrawing.h"
-#include "wizard_art.h"
-#include "KYBDiscoveryModel.h"
 #include "WizardController.h"
 #include "XMLReadWriteController.h"
 #include "saved_names.h"
@@ -24,6 +23,7 @@
 #include "ui_MainWindow.h"
 #include "window_geometry.h"
 #include "window_hooks.h"
+#include "wizard_art.h"
 
 using namespace wizardengine;
 
@@ -40,8 +40,8 @@ MainWindow* MainWindow::getInst() {
     return window;
 }
 
-MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals, multicast::MulticastMessageController* listener,
-                       WizardController* controller)
+MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
+                       multicast::MulticastMessageController* listener, WizardController* controller)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()) {
     ui->setupUi(this);
     notice_ = new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, this);
@@ -55,8 +55,7 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
     ui->tableViewKYBDiscovery->setModel(model);
     ui->tableViewKYBDiscovery->setItemDelegateForColumn(0, new SelectKYBDelegate(this));
     ui->tableViewKYBDiscovery->setItemDelegateForColumn(1, new KYBNameDelegate(this));
-    connect(model, &KYBDiscoveryModel::updateTopologyDiagram, this,
-            &MainWindow::drawTopology);
+    connect(model, &KYBDiscoveryModel::updateTopologyDiagram, this, &MainWindow::drawTopology);
 
     tray_ = new view::SystemTrayWidget(this);
     connect(engine_.get(), &WizardEngine::signalHeartBeatStatus, tray_,
@@ -181,19 +180,19 @@ void MainWindow::setToolTipOnNextPushButton() {
 }
 
 void MainWindow::setLabelWithoutLink() {
-    for (QWidget* header : {static_cast<QWidget*>(ui->labelNetoworkSetupHeader), static_cast<QWidget*>(ui->labelKybParticpantHeader),
-                            static_cast<QWidget*>(ui->labelPrimaryConfigHeader),
-                            static_cast<QWidget*>(ui->labelPrimaryConfigIllustrationHeader),
-                            static_cast<QWidget*>(ui->labelFailoverConfigurationHeader),
-                            static_cast<QWidget*>(ui->labelFailoverConfigHeader), static_cast<QWidget*>(ui->labelTopologyHeader)})
-        header->setStyleSheet(kHeaderStyle);
-    for (QWidget* caption :
-         {static_cast<QWidget*>(ui->discoverStateLabel), static_cast<QWidget*>(ui->configurePrimaryLabel),
-          static_cast<QWidget*>(ui->configureFailoverStateLabel), static_cast<QWidget*>(ui->SummaryLabel),
-          static_cast<QWidget*>(ui->labelFailoverConfigurationLeft), static_cast<QWidget*>(ui->labelPrimaryConfiguration),
-          static_cast<QWidget*>(ui->networkSetupLabel), static_cast<QWidget*>(ui->labelTopologyCompleteMessage),
-          static_cast<QWidget*>(ui->labelCheckBoxLabel)})
-        setNormalfontsize(caption);
+    const QList<QWidget*> headers{ui->labelNetoworkSetupHeader,
+                                  ui->labelKybParticpantHeader,
+                                  ui->labelPrimaryConfigHeader,
+                                  ui->labelPrimaryConfigIllustrationHeader,
+                                  ui->labelFailoverConfigurationHeader,
+                                  ui->labelFailoverConfigHeader,
+                                  ui->labelTopologyHeader};
+    for (QWidget* header : headers) header->setStyleSheet(kHeaderStyle);
+    const QList<QWidget*> captions{
+        ui->discoverStateLabel, ui->configurePrimaryLabel,          ui->configureFailoverStateLabel,
+        ui->SummaryLabel,       ui->labelFailoverConfigurationLeft, ui->labelPrimaryConfiguration,
+        ui->networkSetupLabel,  ui->labelTopologyCompleteMessage,   ui->labelCheckBoxLabel};
+    for (QWidget* caption : captions) setNormalfontsize(caption);
     ui->networkSetupLabel->setText(QStringLiteral(
         "<html><ul><li>Ensure TESK Korv SUite install on all KYBs participating in Player Failover.<br></li><li>Ensure "
         "<u>Host PC</u> and KYB participants are connected through the same network.</li></html>"));
@@ -283,8 +282,8 @@ void MainWindow::showTopologyData() {
 void MainWindow::saveTopologyImage() {
     qInfo("Save Button Pressed");
     const QDateTime now = QDateTime::currentDateTime();
-    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') +
-                          now.toString(QStringLiteral("hh-mm-ss"));
+    const QString stamp =
+        now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') + now.toString(QStringLiteral("hh-mm-ss"));
     const QString name = QStringLiteral("QELD_TOPOLOGY_") + stamp + QStringLiteral(".png");
     const QString path = data::XMLReadWriteController::dataFolder() + QLatin1Char('/') + name;
     if (!ui->graphicsView->grab().save(path)) qInfo("Configuration Not Saved Error");
@@ -324,8 +323,7 @@ void MainWindow::loadImageData() {
     const QString folder = data::XMLReadWriteController::dataFolder();
     for (const ImageData& record : std::as_const(imageList)) {
         // Only a picture of ours that is there gets a row.
-        if (!saved::recordInFolder(record, folder) || !QFileInfo::exists(QString::fromStdString(record.path)))
-            continue;
+        if (!saved::recordInFolder(record, folder) || !QFileInfo::exists(QString::fromStdString(record.path))) continue;
         insertImageInUI(record);
     }
 }
@@ -345,8 +343,9 @@ void MainWindow::insertImageInUI(const ImageData& record) {
     list->setItemWidget(item, row);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     connect(row, &Form2::renameclicked, this, &MainWindow::onRename, Qt::DirectConnection);
-    connect(row, &Form2::deleteclicked, this, [this, item](const QString& name) { onDelete(item, name); },
-            Qt::DirectConnection);
+    connect(
+        row, &Form2::deleteclicked, this, [this, item](const QString& name) { onDelete(item, name); },
+        Qt::DirectConnection);
 }
 
 void MainWindow::onRename(const QString& newName, const std::string& oldName, bool* ok) {

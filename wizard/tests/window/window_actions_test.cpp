@@ -5,20 +5,20 @@
 #include <unistd.h>
 
 #include <QLabel>
-#include <cstring>
 #include <QLockFile>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTableView>
+#include <cstring>
 
 #include "Dialog.h"
-#include "common/wizard_link_header.h"
 #include "SystemTrayWidget.h"
+#include "common/wizard_link_header.h"
 #include "pairingtool_start.h"
-#include "window_geometry.h"
 #include "ui_MainWindow.h"
+#include "window_geometry.h"
 #include "window_rig.h"
 #include "window_test_support.h"
 
@@ -53,8 +53,8 @@ TEST_F(WindowActions, NextAndResetFollowTheTickedRows) {
         int row;  // ticked or unticked
         bool next, reset;
     } steps[] = {
-        {0, false, true}, {1, true, true},  {2, true, true},   {3, true, true},
-        {3, true, true},  {2, true, true},  {1, false, true},  {0, false, true},
+        {0, false, true}, {1, true, true}, {2, true, true},  {3, true, true},
+        {3, true, true},  {2, true, true}, {1, false, true}, {0, false, true},
     };
     for (const auto& s : steps) {
         rig->tick(s.row);
