@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 
@@ -259,6 +260,25 @@ void FakeDevice::announceNow() {
     r.currentState = state;
     r.edidList = edids_;
     announce(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails, r));
+}
+
+QStringList commandsOf(const FakeDevice& d) {
+    QStringList out;
+    QSet<int32_t> seen;
+    for (const auto& c : d.received) {
+        // A resend whose answer crossed it on the way is the link's business.
+        if (seen.contains(c.seqId)) continue;
+        seen.insert(c.seqId);
+        switch (c.functionId) {
+            case wizard::UpdateConfigToolState: out << QStringLiteral("state %1").arg(int32At(c.payload)); break;
+            case wizard::ManageHDMIPort: out << QStringLiteral("port %1").arg(int32At(c.payload)); break;
+            case wizard::ManagePrimaryEdid: out << "primary " + QString::fromLatin1(c.payload); break;
+            case wizard::ManageSecondaryEdid: out << "secondary " + QString::fromLatin1(c.payload); break;
+            case wizard::ManagePairedInfo: out << QStringLiteral("pairs %1").arg(c.payload.size()); break;
+            default: out << QStringLiteral("function %1").arg(c.functionId, 0, 16); break;
+        }
+    }
+    return out;
 }
 
 ConfigKYBDetail deviceRecord(uint32_t ip, const char* key, const char* hostName, int ports, int displayMode) {

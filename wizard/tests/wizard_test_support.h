@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QTimer>
 #include <QUdpSocket>
@@ -149,6 +150,10 @@ private:
     std::chrono::milliseconds rebootFor_{0};
     QTimer announceTimer_;
 };
+
+// "state 8", "port 3", "primary ID", "secondary ID", "pairs 152"; each
+// command once, however often the link sent it.
+QStringList commandsOf(const FakeDevice& d);
 
 // A device record as a service announces it.
 ConfigKYBDetail deviceRecord(uint32_t ip, const char* key, const char* hostName, int ports = 1, int displayMode = 1);

@@ -3,30 +3,35 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
-#include <algorithm>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "Dialog.h"
 #include "Form2.h"
+#include "KYBDiscoveryModel.h"
 #include "SystemTrayWidget.h"
 #include "TopologyDrawing.h"
-#include "wizard_art.h"
-#include "KYBDiscoveryModel.h"
 #include "WizardController.h"
 #include "XMLReadWriteController.h"
 #include "saved_names.h"
 #include "table_delegates.h"
 #include "ui_MainWindow.h"
+#include "window_geometry.h"
 #include "window_hooks.h"
+#include "wizard_art.h"
 
 using namespace wizardengine;
 
 namespace {
 
+const QString kCurrentStepStyle = QStringLiteral("color: rgb(255, 255, 255);font: 12pt \"Segoe UI Reg\";");
+const QString kNormalStepStyle = QStringLiteral("color: rgb(255, 255, 255);font: 11pt \"Segoe UI Reg\";");
+const QString kHeaderStyle = QStringLiteral("color: #248DFF;font: 12pt \"Segoe UI Reg\";");
 
 }  // namespace
 
@@ -35,8 +40,8 @@ MainWindow* MainWindow::getInst() {
     return window;
 }
 
-MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals, multicast::MulticastMessageController* listener,
-                       WizardController* controller)
+MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
+                       multicast::MulticastMessageController* listener, WizardController* controller)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()) {
     ui->setupUi(this);
     notice_ = new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, this);
@@ -50,8 +55,7 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
     ui->tableViewKYBDiscovery->setModel(model);
     ui->tableViewKYBDiscovery->setItemDelegateForColumn(0, new SelectKYBDelegate(this));
     ui->tableViewKYBDiscovery->setItemDelegateForColumn(1, new KYBNameDelegate(this));
-    connect(model, &KYBDiscoveryModel::updateTopologyDiagram, this,
-            &MainWindow::drawTopology);
+    connect(model, &KYBDiscoveryModel::updateTopologyDiagram, this, &MainWindow::drawTopology);
 
     tray_ = new view::SystemTrayWidget(this);
     connect(engine_.get(), &WizardEngine::signalHeartBeatStatus, tray_,
@@ -62,6 +66,10 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
             &view::SystemTrayWidget::slotRefreshSystrayList);
     connect(tray_, &view::SystemTrayWidget::notifyShowMaximized, this, &MainWindow::showApplicationEvent);
     connect(tray_, &view::SystemTrayWidget::notifyExitApplication, this, &MainWindow::onSystrayExit);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::geometryChanged, this, &MainWindow::screenChanged);
+    setToolTipOnNextPushButton();
+    setLabelWithoutLink();
 
     data::XMLReadWriteController::Inst()->readXML(XMLFileType::SAVED_TOPOLOGY);
     imageList = data::XMLReadWriteController::Inst()->getImagedatalist();
@@ -72,6 +80,10 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
 MainWindow::~MainWindow() {
     // The engine talks to the view while it stops.
     engine_.reset();
+    // The drawing's labels and displays are children of the views: they go
+    // before the form's widgets do.
+    delete drawing_;
+    drawing_ = nullptr;
 }
 
 // ---- the engine's view --------------------------------------------------
@@ -92,6 +104,10 @@ void MainWindow::setStepper(Stepper step) {
     QFrame* lines[] = {ui->discoverToPrimaryLine, ui->primaryToFailoverLine, ui->failoverToSummaryLine};
     for (int i = 0; i < 3; ++i)
         lines[i]->setStyleSheet(i < reached ? QStringLiteral("color:#248DFF;") : QStringLiteral("color:#666666;"));
+    // The caption of the step in progress a point larger than the others.
+    QLabel* captions[] = {ui->discoverStateLabel, ui->configurePrimaryLabel, ui->configureFailoverStateLabel};
+    const int current = std::min(reached, 2);
+    for (int i = 0; i < 3; ++i) i == current ? increaseCurrentTextSize(captions[i]) : setNormalfontsize(captions[i]);
 }
 
 void MainWindow::showNotice(const QString& text) {
@@ -119,12 +135,26 @@ void MainWindow::setVersionText(const QString& text) { ui->version->setText(text
 
 void MainWindow::initDiscoveryPage() {
     auto* table = ui->tableViewKYBDiscovery;
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
+    table->setFocusPolicy(Qt::ClickFocus);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setWordWrap(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    auto* header = table->horizontalHeader();
+    header->setFrameStyle(0);
+    header->setLineWidth(0);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setMinimumHeight(150);
+    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table->setMouseTracking(true);
+    table->setShowGrid(false);
+    table->resizeColumnsToContents();
     table->setColumnWidth(0, 1);
+    table->setColumnWidth(1, 300);
+    table->setWordWrap(true);
+    setStepIcon(ui->kybdiscoveryIcon, wizardart::Step::InProgress);
+    increaseCurrentTextSize(ui->discoverStateLabel);
+    setNormalfontsize(ui->configurePrimaryLabel);
+    setNormalfontsize(ui->configureFailoverStateLabel);
     ui->pushButton_Next->setEnabled(false);
     ui->resetKYBButton->setEnabled(false);
     clearAnimatedDevices();
@@ -136,7 +166,43 @@ void MainWindow::drawTopology(const QList<KYBData>& selected) {
         setStepIcon(ui->kybdiscoveryIcon, wizardart::Step::Completed);
     } else {
         setStepIcon(ui->kybdiscoveryIcon, wizardart::Step::InProgress);
+        increaseCurrentTextSize(ui->discoverStateLabel);
+        setNormalfontsize(ui->configurePrimaryLabel);
+        setNormalfontsize(ui->configureFailoverStateLabel);
     }
+}
+
+void MainWindow::increaseCurrentTextSize(QWidget* widget) { widget->setStyleSheet(kCurrentStepStyle); }
+void MainWindow::setNormalfontsize(QWidget* widget) { widget->setStyleSheet(kNormalStepStyle); }
+
+void MainWindow::setToolTipOnNextPushButton() {
+    ui->pushButton_Next->setToolTip(QStringLiteral("Select at least 2 KYB for configure player failover"));
+}
+
+void MainWindow::setLabelWithoutLink() {
+    const QList<QWidget*> headers{ui->labelNetoworkSetupHeader,
+                                  ui->labelKybParticpantHeader,
+                                  ui->labelPrimaryConfigHeader,
+                                  ui->labelPrimaryConfigIllustrationHeader,
+                                  ui->labelFailoverConfigurationHeader,
+                                  ui->labelFailoverConfigHeader,
+                                  ui->labelTopologyHeader};
+    for (QWidget* header : headers) header->setStyleSheet(kHeaderStyle);
+    const QList<QWidget*> captions{
+        ui->discoverStateLabel, ui->configurePrimaryLabel,          ui->configureFailoverStateLabel,
+        ui->SummaryLabel,       ui->labelFailoverConfigurationLeft, ui->labelPrimaryConfiguration,
+        ui->networkSetupLabel,  ui->labelTopologyCompleteMessage,   ui->labelCheckBoxLabel};
+    for (QWidget* caption : captions) setNormalfontsize(caption);
+    ui->networkSetupLabel->setText(QStringLiteral(
+        "<html><ul><li>Ensure TESK Korv SUite install on all KYBs participating in Player Failover.<br></li><li>Ensure "
+        "<u>Host PC</u> and KYB participants are connected through the same network.</li></html>"));
+    ui->labelFailoverConfigurationLeft->setText(
+        QStringLiteral("<html>Choose which KYBs act as Player Failover by connecting them to their <br>secondary "
+                       "display, via <u>HDMI Port 2</u>.</html>"));
+    ui->labelPrimaryConfiguration->setText(QStringLiteral(
+        "<html>Choose which KYB display content, and<br>connect them to primary displays, via <u>HDMI "
+        "port1</u>.<br><br>Note: Persistent display will be disabled during this step and prompt target KYB "
+        "reboot.<br>"));
 }
 
 void MainWindow::setAnimation(Animation animation) {
@@ -216,8 +282,8 @@ void MainWindow::showTopologyData() {
 void MainWindow::saveTopologyImage() {
     qInfo("Save Button Pressed");
     const QDateTime now = QDateTime::currentDateTime();
-    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') +
-                          now.toString(QStringLiteral("hh-mm-ss"));
+    const QString stamp =
+        now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') + now.toString(QStringLiteral("hh-mm-ss"));
     const QString name = QStringLiteral("QELD_TOPOLOGY_") + stamp + QStringLiteral(".png");
     const QString path = data::XMLReadWriteController::dataFolder() + QLatin1Char('/') + name;
     if (!ui->graphicsView->grab().save(path)) qInfo("Configuration Not Saved Error");
@@ -257,8 +323,7 @@ void MainWindow::loadImageData() {
     const QString folder = data::XMLReadWriteController::dataFolder();
     for (const ImageData& record : std::as_const(imageList)) {
         // Only a picture of ours that is there gets a row.
-        if (!saved::recordInFolder(record, folder) || !QFileInfo::exists(QString::fromStdString(record.path)))
-            continue;
+        if (!saved::recordInFolder(record, folder) || !QFileInfo::exists(QString::fromStdString(record.path))) continue;
         insertImageInUI(record);
     }
 }
@@ -278,8 +343,9 @@ void MainWindow::insertImageInUI(const ImageData& record) {
     list->setItemWidget(item, row);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     connect(row, &Form2::renameclicked, this, &MainWindow::onRename, Qt::DirectConnection);
-    connect(row, &Form2::deleteclicked, this, [this, item](const QString& name) { onDelete(item, name); },
-            Qt::DirectConnection);
+    connect(
+        row, &Form2::deleteclicked, this, [this, item](const QString& name) { onDelete(item, name); },
+        Qt::DirectConnection);
 }
 
 void MainWindow::onRename(const QString& newName, const std::string& oldName, bool* ok) {
@@ -327,27 +393,41 @@ void MainWindow::on_pushButtonSummaryStartOver_clicked() { engine_->clickStartOv
 
 void MainWindow::on_closebutton_clicked() {
     // The devices get the end of the configuration; the link's close flush
-    // runs in the event loop before the program ends.
+    // runs in the event loop during the wait, then the program ends.
     engine_->closeConfiguration();
-    QTimer::singleShot(1000, this, [] {
-        if (windowHooks().exitNow) windowHooks().exitNow(0);
+    closeWait_ = wizardtime::timers().makeTicker();
+    closeWait_->start(std::chrono::milliseconds(1000), [this] {
+        closeWait_->stop();
+        onSystrayExit();
     });
 }
 
-void MainWindow::on_minimizeButton_clicked() { hide(); }
+void MainWindow::on_minimizeButton_clicked() { close(); }
 
-void MainWindow::showApplicationEvent() {
-    show();
-    raise();
-    activateWindow();
-}
+void MainWindow::showApplicationEvent() { showNormal(); }
 
 // The tray's Exit ends the program at once.
 void MainWindow::onSystrayExit() {
+    qInfo("exit button pressed from systray menu");
+    close();
     if (windowHooks().exitNow) windowHooks().exitNow(0);
 }
 
+void MainWindow::screenChanged(const QRect&) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    const WindowGeometry g = screenChangeGeometry(available);
+    setMinimumSize(g.minimum);
+    setMaximumSize(g.maximum);
+    move(g.topLeft);
+    showFullScreen();
+    move(centredIn(available, size()));
+}
+
+// The window goes to the tray; only Exit ends the program.
 void MainWindow::closeEvent(QCloseEvent* event) {
+    qInfo("close event");
     hide();
     event->ignore();
 }
@@ -355,16 +435,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         dragging = true;
-        dragPosition = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        event->accept();
+        dragPosition = event->position().toPoint();
     }
 }
 
+// The grabbed point stays under the pointer.
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - dragPosition);
-        event->accept();
-    }
+    if ((event->buttons() & Qt::LeftButton) && dragging) move(pos() + event->position().toPoint() - dragPosition);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {

@@ -65,6 +65,10 @@ public:
     void saveTopologyImage() override;
     void showMessageBox(const QString& title, const QString& text) override;
 
+    // The step captions' styles: the current step a point larger.
+    static void increaseCurrentTextSize(QWidget* widget);
+    static void setNormalfontsize(QWidget* widget);
+
     // The saved topology list.
     void loadImageData();
     void insertImageInUI(const ImageData& record);
@@ -85,6 +89,8 @@ public slots:
     void on_minimizeButton_clicked();
     void showApplicationEvent();
     void onSystrayExit();
+    // Re-centres the window on the primary screen's available area.
+    void screenChanged(const QRect& geometry);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +103,8 @@ private:
     void onDelete(QListWidgetItem* item, const QString& name);
     void addPlaceholder();
     void setStepIcon(QLabel* icon, wizardart::Step step);
+    void setLabelWithoutLink();
+    void setToolTipOnNextPushButton();
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<wizardengine::WizardEngine> engine_;
@@ -106,6 +114,8 @@ private:
     view::SystemTrayWidget* tray_ = nullptr;
     wizardengine::Animation animation_ = wizardengine::Animation::None;
     QMetaObject::Connection animationTick_;
+    // Close's wait while the link's close flush runs.
+    std::unique_ptr<wizardtime::Ticker> closeWait_;
     QList<ImageData> imageList;
     bool dragging = false;
     QPoint dragPosition;

@@ -1,10 +1,22 @@
 #include "window_geometry.h"
 
-WindowGeometry windowGeometryFor(const QRect& available) {
+namespace {
+
+// In double precision: 1440 * 0.7 lies just below 1008 and stays 1007.
+WindowGeometry share(const QRect& available, double height) {
     WindowGeometry g;
-    // In double precision: 1440 * 0.7 lies just below 1008 and stays 1007.
-    g.minimum = QSize(static_cast<int>(available.width() * 0.7), static_cast<int>(available.height() * 0.8));
+    g.minimum = QSize(static_cast<int>(available.width() * 0.7), static_cast<int>(available.height() * height));
     g.maximum = available.size();
     g.topLeft = available.topLeft();
     return g;
+}
+
+}  // namespace
+
+WindowGeometry windowGeometryFor(const QRect& available) { return share(available, 0.8); }
+WindowGeometry screenChangeGeometry(const QRect& available) { return share(available, 0.7); }
+
+QPoint centredIn(const QRect& available, const QSize& size) {
+    return {available.x() + (available.width() - size.width()) / 2,
+            available.y() + (available.height() - size.height()) / 2};
 }

@@ -58,12 +58,6 @@ QString pageName(wizardengine::Page p) {
     return {};
 }
 
-int32_t int32At(const QByteArray& b) {
-    int32_t v = 0;
-    if (b.size() >= 4) std::memcpy(&v, b.constData(), 4);
-    return v;
-}
-
 }  // namespace
 
 std::unique_ptr<wizardtime::Ticker> ShrunkTimers::makeTicker() { return std::make_unique<ShrunkTicker>(); }
@@ -106,25 +100,6 @@ void RecordingView::drawSummary(const QList<KYBData>& devices) {
 void RecordingView::showMessageBox(const QString& title, const QString& text) {
     log << "box " + title + " | " + text;
     if (whileBoxShown) whileBoxShown();
-}
-
-QStringList commandsOf(const wizardtest::FakeDevice& d) {
-    QStringList out;
-    QSet<int32_t> seen;
-    for (const auto& c : d.received) {
-        // A resend whose answer crossed it on the way is the link's business.
-        if (seen.contains(c.seqId)) continue;
-        seen.insert(c.seqId);
-        switch (c.functionId) {
-            case wizard::UpdateConfigToolState: out << QStringLiteral("state %1").arg(int32At(c.payload)); break;
-            case wizard::ManageHDMIPort: out << QStringLiteral("port %1").arg(int32At(c.payload)); break;
-            case wizard::ManagePrimaryEdid: out << "primary " + QString::fromLatin1(c.payload); break;
-            case wizard::ManageSecondaryEdid: out << "secondary " + QString::fromLatin1(c.payload); break;
-            case wizard::ManagePairedInfo: out << QStringLiteral("pairs %1").arg(c.payload.size()); break;
-            default: out << QStringLiteral("function %1").arg(c.functionId, 0, 16); break;
-        }
-    }
-    return out;
 }
 
 ::testing::AssertionResult inOrder(const QStringList& actual, const QStringList& expected) {

@@ -76,9 +76,7 @@ public:
     std::function<void()> whileBoxShown;
 };
 
-// "state 8", "port 3", "primary ID", "secondary ID", "pairs 152"; each
-// command once, however often the link sent it.
-QStringList commandsOf(const wizardtest::FakeDevice& d);
+using wizardtest::commandsOf;
 // True when `expected` appears in `actual` in order (gaps allowed).
 ::testing::AssertionResult inOrder(const QStringList& actual, const QStringList& expected);
 

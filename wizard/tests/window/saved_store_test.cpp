@@ -91,3 +91,56 @@ TEST_F(WindowBoardTest, OnlyTheSavedTopologyTypeIsHandled) {
 }
 
 }  // namespace
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+
+namespace {
+
+// A writer killed at a moment it is writing: a temporary file of its own
+// in the folder, or the list itself shorter than a whole list.
+TEST_F(WindowBoardTest, AWriterKilledMidWriteLeavesTheOldListOrTheNewOne) {
+    QList<ImageData> lists[2];
+    for (int i = 0; i < 3000; ++i) {
+        lists[0] << picture("old " + std::to_string(i) + ".png");
+        lists[1] << picture("new " + std::to_string(i) + ".png");
+    }
+    const std::string file = folder + "/ImageSetting.xml";
+    std::string whole[2];
+    for (int i : {1, 0}) {
+        store().setImagedatalist(lists[i]);
+        ASSERT_TRUE(store().writeXML(SAVED_TOPOLOGY));
+        whole[i] = read(file);
+    }
+    QDir dir(QString::fromStdString(folder));
+    auto writing = [&] {
+        if (dir.entryList(QDir::Files).size() > 1) return true;
+        struct stat st {};
+        return ::stat(file.c_str(), &st) != 0 || size_t(st.st_size) < std::min(whole[0].size(), whole[1].size());
+    };
+    int caught = 0;
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            store().setImagedatalist(lists[(round + 1) % 2]);
+            for (int i = 0; i < 1000; ++i) store().writeConfigurationXML(SAVED_TOPOLOGY);
+            ::_exit(0);
+        }
+        bool mid = false;
+        for (int spin = 0; spin < 200000 && !mid; ++spin) mid = writing();
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        caught += mid;
+        const std::string now = read(file);
+        EXPECT_TRUE(now == whole[0] || now == whole[1]) << "round " << round << ": " << now.size() << " bytes";
+        for (const QString& name : dir.entryList(QDir::Files))  // the killed writer's leftover
+            if (name != QLatin1String("ImageSetting.xml")) dir.remove(name);
+    }
+    EXPECT_GT(caught, 0);  // at least one kill landed inside a write
+}
+
+}  // namespace

@@ -38,6 +38,9 @@ TEST(WindowGeometry, SeventyByEightyPercentFractionsDropped) {
         EXPECT_EQ(g.maximum, c.available.size());
         EXPECT_EQ(g.topLeft, c.available.topLeft());
     }
+    // After a screen change: 70 % of both.
+    EXPECT_EQ(screenChangeGeometry(QRect(0, 40, 1920, 1040)).minimum, QSize(1344, 728));
+    EXPECT_EQ(centredIn(QRect(0, 40, 1920, 1040), QSize(1000, 800)), QPoint(460, 160));
 }
 
 TEST(WindowForm, EveryNamedWidgetIsThere) {
@@ -50,7 +53,7 @@ TEST(WindowForm, EveryNamedWidgetIsThere) {
         "pagePrimaryConfigure", "pageFailOverConfigure", "pageSummary", "kybdiscoveryIcon", "configureHDMIPorticon",
         "configureFailoverLabel", "PairFailovericon", "discoverToPrimaryLine", "primaryToFailoverLine",
         "failoverToSummaryLine", "discoverStateLabel", "configurePrimaryLabel", "configureFailoverStateLabel",
-        "SummaryLabel", "version", "labelNetoworkSetupHeader", "labelKybParticpantHeader", "labelNoKYBFound",
+        "SummaryLabel", "version", "labelNetoworkSetupHeader", "networkSetupLabel", "labelKybParticpantHeader", "labelNoKYBFound",
         "tableViewKYBDiscovery", "resetKYBButton", "pushButton_Next", "labelPrimaryConfigHeader",
         "labelPrimaryConfiguration", "checkBoxConfirmPrimaryConnections", "labelCheckBoxLabel",
         "labelPrimaryConfigIllustrationHeader", "graphicsViewPrimaryAnnimation", "primaryStartover",
@@ -206,6 +209,45 @@ TEST(TopologyLayout, OneDeviceATallViewAndNone) {
     EXPECT_EQ(tall.displayWidth, tall.deviceWidth);
     EXPECT_EQ(tall.displayHeight, tall.deviceWidth / 2);
     EXPECT_TRUE(layoutTopology(0, 1000, 600).primary.isEmpty());
+}
+
+}  // namespace
+
+#include <QIcon>
+#include <QImageReader>
+
+namespace {
+
+TEST(WindowBundle, EveryPictureOfTheWindowLoadsFromItsPlace) {
+    const QString prefix = QStringLiteral(":/Application_Phase3/resources/tesk-images/");
+    struct Case {
+        const char* path;
+        QSize size;  // empty: an SVG, any size
+    } cases[] = {
+        {"appicon/Application_64.png", {64, 64}},
+        {"appicon/TraylogowithBell_64x64.png", {64, 64}},
+        {"statusindicator/red1.png", {16, 16}},
+        {"sysbar/close_icon_default.png", {30, 30}},
+        {"sysbar/minus.svg", {}},
+        {"NetworkEnvironment/NetworkEnvironment4x.png", {900, 400}},
+        {"checkbox/uncheck.png", {20, 20}},
+        {"checkbox/check_icon_default.png", {20, 20}},
+        {"Arrow-forward-right.svg", {}},
+    };
+    for (const auto& c : cases) {
+        QImageReader reader(prefix + QLatin1String(c.path));
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << c.path << ": " << reader.errorString().toStdString();
+        if (!c.size.isEmpty()) {
+            EXPECT_EQ(image.size(), c.size) << c.path;
+        }
+        EXPECT_EQ(QImageReader::imageFormat(prefix + QLatin1String(c.path)), QByteArray(c.size.isEmpty() ? "svg" : "png")) << c.path;
+    }
+    QMainWindow window;
+    Ui::MainWindow ui;
+    ui.setupUi(&window);
+    EXPECT_FALSE(ui.label_3->pixmap().isNull());
+    EXPECT_FALSE(ui.label_4->pixmap().isNull());
 }
 
 }  // namespace

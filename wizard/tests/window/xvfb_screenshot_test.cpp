@@ -1,31 +1,29 @@
-// Pictures of the window's pages under a virtual X server, into the build
-// folder; each checked for what it must show. Skipped on other platforms.
-#include <gtest/gtest.h>
-
+// Pictures of the window's pages under a virtual X server with fake
+// devices, into the build folder; each checked for what it must show.
+// Skipped on other platforms.
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
-#include <QMainWindow>
+#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
 
+#include "Form.h"
 #include "Form2.h"
+#include "LineItem.h"
 #include "TopologyDrawing.h"
 #include "ui_MainWindow.h"
+#include "window_rig.h"
+#include "window_test_support.h"
 
 namespace {
 
-QList<KYBData> devices(int n) {
-    QList<KYBData> list;
-    for (int i = 0; i < n; ++i) {
-        KYBData k;
-        k.key = QStringLiteral("key%1").arg(i);
-        k.shortLabel = QStringLiteral("KYB-%1\n10.0.0.%2").arg(QChar('A' + i)).arg(i + 1);
-        list.append(k);
-    }
-    return list;
-}
+using namespace std::chrono_literals;
 
 // Some pixels of the picture differ from its corner: something was drawn.
 int drawnPixels(const QImage& image) {
@@ -36,54 +34,104 @@ int drawnPixels(const QImage& image) {
     return n;
 }
 
-TEST(XvfbScreenshots, EveryPageIsDrawnWithItsItems) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the virtual X server";
-    QMainWindow window;
-    Ui::MainWindow ui;
-    ui.setupUi(&window);
-    window.resize(1344, 832);
-    window.show();
-    TopologyDrawing drawing;
-    struct Shot {
-        const char* file;
-        QWidget* page;
-        QGraphicsView* view;
-        TopologyDrawing::Mode mode;
-    } shots[] = {
-        {"wizard-discovery.png", ui.pageDiscover, nullptr, TopologyDrawing::Mode::None},
-        {"wizard-primary.png", ui.pagePrimaryConfigure, ui.graphicsViewPrimaryAnnimation,
-         TopologyDrawing::Mode::Primary},
-        {"wizard-failover.png", ui.pageFailOverConfigure, ui.graphicsViewSecondaryAnnimation,
-         TopologyDrawing::Mode::Failover},
-        {"wizard-summary.png", ui.pageSummary, ui.graphicsView, TopologyDrawing::Mode::Summary},
-    };
-    for (const auto& s : shots) {
-        ui.tabWidget->setCurrentWidget(ui.tab_2);
-        ui.stackedWidget->setCurrentWidget(s.page);
+QStringList texts(const QList<QLabel*>& labels) {
+    QStringList out;
+    for (const QLabel* l : labels)
+        if (!l->text().isEmpty()) out << l->text();
+    return out;
+}
+
+class XvfbScreenshots : public WindowBoardTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the virtual X server";
+        WindowBoardTest::SetUp();
+        ASSERT_TRUE(wizardtest::inPrivateNetworkNamespace()) << "fixed ports: only in a network namespace of our own";
+        rig = std::make_unique<windowtest::WindowRig>();
+    }
+    void TearDown() override {
+        rig.reset();
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) WindowBoardTest::TearDown();
+    }
+    QImage shot(const char* file) {
         QCoreApplication::processEvents();
-        if (s.view) {
-            drawing.draw(s.view, s.mode, devices(3), QStringLiteral("key1"));
-            if (s.mode == TopologyDrawing::Mode::Summary) drawing.drawAllConnectors();
-            QCoreApplication::processEvents();
-            EXPECT_EQ(s.view->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).size(), 6) << s.file;
-        }
-        const QImage image = window.grab().toImage();
-        EXPECT_TRUE(image.save(QString::fromUtf8(SHOT_DIR) + QLatin1Char('/') + QLatin1String(s.file))) << s.file;
-        EXPECT_GT(drawnPixels(image), 100) << s.file;
+        const QImage image = rig->window().grab().toImage();
+        EXPECT_TRUE(image.save(QString::fromUtf8(SHOT_DIR) + QLatin1Char('/') + QLatin1String(file))) << file;
+        EXPECT_GT(drawnPixels(image), 100) << file;
+        return image;
     }
-    ui.tabWidget->setCurrentWidget(ui.tab);
-    for (const char* name : {"QELD_TOPOLOGY_2026-01-02_03-04-05.png", "plant floor.png"}) {
-        auto* item = new QListWidgetItem(ui.listWidget);
-        item->setSizeHint(QSize(50, 50));
-        ui.listWidget->setItemWidget(item, new Form2(ImageData{name, std::string("/x/") + name, ""}, true));
-    }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ui.listWidget->count(), 2);
-    EXPECT_EQ(static_cast<Form2*>(ui.listWidget->itemWidget(ui.listWidget->item(1)))->form().label->text(),
-              QStringLiteral("plant floor.png"));
-    const QImage saved = window.grab().toImage();
-    EXPECT_TRUE(saved.save(QString::fromUtf8(SHOT_DIR) + QStringLiteral("/wizard-saved.png")));
-    EXPECT_GT(drawnPixels(saved), 100);
+    Ui::MainWindow& ui() { return *rig->window().form(); }
+
+    std::unique_ptr<windowtest::WindowRig> rig;
+};
+
+TEST_F(XvfbScreenshots, ARunWithThreeDevicesPageByPage) {
+    rig->addDevice(5, "lobby");
+    rig->addDevice(7, "hall");
+    rig->addDevice(9, "canteen");
+    rig->tick(0);
+    rig->tick(2);
+
+    // Discovery: three rows, two of them ticked, Next usable.
+    auto* model = ui().tableViewKYBDiscovery->model();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_TRUE(model->index(0, 1).data().toString().contains("lobby"));
+    EXPECT_TRUE(model->index(2, 1).data().toString().contains("canteen"));
+    EXPECT_EQ(rig->engine().configList().size(), 2);
+    EXPECT_TRUE(ui().labelNoKYBFound->isHidden());
+    EXPECT_TRUE(ui().pushButton_Next->isEnabled());
+    EXPECT_TRUE(ui().networkSetupLabel->text().contains("same network"));
+    shot("wizard-discovery.png");
+
+    // Primary page: the first device's connector half grown.
+    rig->click("pushButton_Next");
+    ASSERT_EQ(ui().stackedWidget->currentWidget(), ui().pagePrimaryConfigure);
+    QGraphicsView* primary = ui().graphicsViewPrimaryAnnimation;
+    ASSERT_NE(primary->scene(), nullptr);
+    int legs = 0;
+    for (QGraphicsItem* item : primary->scene()->items())
+        if (auto* leg = dynamic_cast<LineItem*>(item))
+            for (auto* grow : leg->findChildren<QPropertyAnimation*>()) {
+                grow->pause();
+                grow->setCurrentTime(grow->duration() / 2);
+                EXPECT_GT(leg->line().length(), 0);
+                ++legs;
+            }
+    EXPECT_EQ(legs, 1);
+    EXPECT_EQ(texts(rig->window().drawing()->deviceLabels()).size(), 2);
+    shot("wizard-primary.png");
+
+    // Failover page: both devices drawn with their displays, the dotted
+    // connector of the first one growing.
+    rig->click("checkBoxConfirmPrimaryConnections");
+    rig->click("pushButtonNextOnPrimaryConfig");
+    ASSERT_EQ(ui().stackedWidget->currentWidget(), ui().pageFailOverConfigure);
+    rig->advance(2s);
+    EXPECT_EQ(rig->window().drawing()->displays().size(), 2);
+    EXPECT_FALSE(ui().graphicsViewSecondaryAnnimation->scene()->items().isEmpty());
+    EXPECT_TRUE(ui().labelFailoverConfigurationLeft->text().contains("HDMI Port 2"));
+    shot("wizard-failover.png");
+
+    // Summary: the pair table and every connector; the picture kept.
+    ASSERT_TRUE(rig->runToCompleted());
+    ASSERT_EQ(ui().stackedWidget->currentWidget(), ui().pageSummary);
+    ASSERT_EQ(ui().tableWidget->rowCount(), 2);
+    EXPECT_TRUE(ui().tableWidget->item(0, 0)->text() == "KYB-A 127.0.0.5");
+    EXPECT_TRUE(ui().tableWidget->item(0, 2)->text() == "KYB-C 127.0.0.9");
+    EXPECT_FALSE(ui().tableWidget->item(0, 1)->icon().isNull());
+    EXPECT_EQ(ui().graphicsView->scene()->items().size(), 8);  // two legs per connector, two per display
+    shot("wizard-summary.png");
+
+    // The saved list holds the new picture.
+    ASSERT_EQ(rig->window().images().size(), 1);
+    const std::string saved = rig->window().images().front().path;
+    EXPECT_TRUE(std::filesystem::file_size(saved) > 0);
+    ui().tabWidget->setCurrentWidget(ui().tab);
+    ASSERT_EQ(ui().listWidget->count(), 1);
+    auto* row = static_cast<Form2*>(ui().listWidget->itemWidget(ui().listWidget->item(0)));
+    EXPECT_EQ(row->form().label->text().toStdString(), rig->window().images().front().name);
+    EXPECT_EQ(row->form().label->text().left(14), "QELD_TOPOLOGY_");
+    shot("wizard-saved.png");
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "pairingtool_start.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QScreen>
+#include <QWindow>
+
+#include "MainWindow.h"
+#include "window_geometry.h"
+#include "window_hooks.h"
+#include "wizard_log_start.h"
+
+namespace pairingtool {
+
+QString lockPath() { return QDir::tempPath() + QStringLiteral("/TavriConfigWizard.lock"); }
+
+bool takeSingleCopyLock(QLockFile& lock) {
+    if (lock.tryLock(100)) return true;
+    if (windowHooks().warning)
+        windowHooks().warning(QString(),
+                              QStringLiteral("You already have this app running.\r\nOnly one instance is allowed."));
+    return false;
+}
+
+MainWindow* openWindow() {
+    wizardlog::initLogging(QStringLiteral("pairingtool"));
+    qInfo("Config Tool Version : [%s]", wizardengine::kConfigVersion);
+    MainWindow* window = MainWindow::getInst();
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window->setWindowTitle(QStringLiteral("Tesk Korv Suite \u2013 Configuration Tool"));
+    qApp->setStyleSheet(
+        QStringLiteral("QToolTip{background-color:rgb(36, 55, 72);color: rgb(255,255,255); border : none;}"));
+    const WindowGeometry g = windowGeometryFor(QGuiApplication::primaryScreen()->availableGeometry());
+    window->setMinimumSize(g.minimum);
+    window->setMaximumSize(g.maximum);
+    window->move(g.topLeft);
+    window->show();
+    if (window->windowHandle()) window->windowHandle()->setScreen(QGuiApplication::primaryScreen());
+    QApplication::setWindowIcon(
+        QIcon(QStringLiteral(":/Application_Phase3/resources/tesk-images/appicon/Application_64.png")));
+    return window;
+}
+
+MainWindow* start(QLockFile& lock) { return takeSingleCopyLock(lock) ? openWindow() : nullptr; }
+
+}  // namespace pairingtool

@@ -1,0 +1,28 @@
+// pairingtool's start before the event loop: one copy per user session,
+// the log, the frameless window on the primary screen. main() makes the
+// application object around it; tests call the steps themselves.
+#pragma once
+
+#include <QString>
+
+class MainWindow;
+class QLockFile;
+
+namespace pairingtool {
+
+// The single-copy lock's file in the system's temporary folder.
+QString lockPath();
+
+// Takes the lock (at most 100 ms); otherwise the warning box through the
+// window hooks and false: nothing else is started.
+bool takeSingleCopyLock(QLockFile& lock);
+
+// The log, the version line and the window: frameless, titled, sized from
+// the primary screen's available area, shown there.
+MainWindow* openWindow();
+
+// Both in order: the window, or nullptr when another copy runs (then no
+// log is started and no window made).
+MainWindow* start(QLockFile& lock);
+
+}  // namespace pairingtool
