@@ -426,6 +426,7 @@ wizard_imagesetting.update({
     "traversal": image_setting(b"../../etc/passwd").join([b"<ImageList>", b"</ImageList>"]),
     "long-name": image_list.replace(b"saved one", b"n" * 60000),
     "many": b"<ImageList>" + image_setting(b"x.png") * 1500 + b"</ImageList>",
+    "undeclared-prefix": image_list.replace(b"imgModifiedDate=", b"d:imgModifiedDate=", 1),
     "comment-and-instruction": image_list.replace(b"<ImageList>\n", b"<ImageList><!-- c --><?pi x?>"),
 })
 

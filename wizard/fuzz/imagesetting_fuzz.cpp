@@ -58,6 +58,7 @@ bool exists(const std::string& path) {
 // "ImageList" root, counted by a reader of the harness's own.
 qsizetype rowsIn(const QByteArray& bytes) {
     QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false);  // as the store's DOM reads it
     qsizetype rows = 0;
     int depth = 0;
     bool listRoot = false;
