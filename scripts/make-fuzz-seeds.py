@@ -133,6 +133,63 @@ panelapp_loopback = {
     "oversized": reply(0x40000001, i32(255) + kyb_entry(1, KEY_A, [b"x"] * 250)),
 }
 
+
+# --- WMI results for the HDMI-CEC decoders: method id, then the 256-byte block
+def wmi_block(values=None, base=b""):
+    block = bytearray(base.ljust(256, b"\0")[:256])
+    for offset, value in (values or {}).items():
+        block[offset] = value
+    return bytes(block)
+
+
+def wmi_result(method, block, code=0x50000001):
+    return reply(code, i32(method) + block)
+
+
+def display_descriptor(tag, text):
+    return b"\0\0\0" + bytes([tag]) + b"\0" + text[:13].ljust(13, b" ")
+
+
+def edid(name=b"DEL-4242\n", serial=b"SN0042\n", maker=(0x10, 0xAC), number=(0x2A, 0, 0, 0)):
+    head = b"\0\xff\xff\xff\xff\xff\xff\0" + bytes(maker) + b"\x34\x12" + bytes(number) + b"\x01\x22\x01\x03"
+    body = head.ljust(54, b"\x11") + b"\x02\x3a" + b"\x80" * 16
+    body += display_descriptor(0xFC, name) if name is not None else b"\x02\x3a" + b"\0" * 16
+    body += display_descriptor(0xFF, serial) if serial is not None else b"\x02\x3a" + b"\0" * 16
+    body += display_descriptor(0xFD, b"\x38\x4b\x1e\x51\x11\0\n")
+    return wmi_block(base=b"\0" + (body + b"\0\0")[:127])  # byte 0 the driver's status, then the EDID
+
+
+golden_edid = edid()
+panelapp_loopback.update({
+    "cec-address": wmi_result(201, wmi_block({1: 0x10, 3: 4})),
+    "cec-address-all-ones": wmi_result(201, wmi_block({1: 0xFF, 2: 0xFF, 3: 0xFF})),
+    "cec-edid": wmi_result(202, golden_edid),
+    "cec-edid-failed": wmi_result(202, wmi_block({0: 228, 8: 0x04, 9: 0x21})),
+    "cec-edid-no-descriptors": wmi_result(202, edid(name=None, serial=None)),
+    "cec-edid-full-texts": wmi_result(202, edid(name=b"ABCDEFGHIJKLM", serial=b"0123456789012")),
+    "cec-edid-bad-utf8": wmi_result(202, edid(name=b"\xff\xfe\xc3(\xe2\x82 \n", serial=b"\xc3\n")),
+    "cec-edid-control": wmi_result(202, edid(name=b"\rA\tB\0C", serial=b"\0")),
+    "cec-edid-serial-number": wmi_result(202, edid(serial=None, number=(0xFF, 0xFF, 0xFF, 0xFF))),
+    "cec-edid-maker-edges": wmi_result(202, edid(maker=(0xFF, 0xFF))),
+    "cec-edid-truncated": reply(0x50000001, (i32(202) + golden_edid)[:100]),
+    "cec-edid-one-over": reply(0x50000001, i32(202) + golden_edid + b"x"),
+    "cec-edid-size-above-bytes": reply(0x50000001, i32(202) + golden_edid, size=400),
+    "cec-method-only": reply(0x50000001, i32(202)),
+    "cec-hpd": wmi_result(203, wmi_block({1: 0x21})),
+    "cec-ports": wmi_result(204, wmi_block({1: 3, 2: 0x05, 3: 0x03})),
+    "cec-ports-every-bit": wmi_result(204, wmi_block({0: 226, 1: 255, 2: 0xFF, 3: 0x80})),
+    "cec-power-set": wmi_result(205, wmi_block({0: 0})),
+    "cec-power": wmi_result(206, wmi_block({1: 1})),
+    "cec-switch-failed": wmi_result(207, wmi_block({0: 5})),
+    "cec-volume": wmi_result(208, wmi_block()),
+    "cec-pass-through": wmi_result(209, wmi_block({0: 3})),
+    "cec-emulation": wmi_result(505, wmi_block({1: 3})),
+    "cec-capability": wmi_result(601, wmi_block({1: 0xFF}, b"\x07" * 256)),
+    "cec-led": wmi_result(101, wmi_block({1: 0x76}), code=0x50000005),
+    "cec-unknown-method": wmi_result(999, golden_edid),
+    "cec-negative-method": wmi_result(-202, golden_edid),
+})
+
 # --- wizard-link commands to the service: function id, sequence id, size, payload
 def wizard(function, seq, payload=b"", size=None):
     return i32(function, seq, len(payload) if size is None else size) + payload
@@ -330,6 +387,49 @@ def settings(files):
     return seeds
 
 
+# --- pairingtool's saved topology list, as its store writes it
+FOLDER = b"/home/op/.local/share/Tesk Korv Suite Configuration Tool"
+
+
+def image_setting(name, date=b"2026-01-02_03-04-05", path=None):
+    return (b' <ImageSetting Imgname="' + name + b'" imgpath="' + (path or FOLDER + b"/" + name)
+            + b'" imgModifiedDate="' + date + b'"/>\n')
+
+
+image_list = b"<ImageList>\n" + image_setting(b"QELD_TOPOLOGY_1.png") + image_setting(b"saved one.png") + b"</ImageList>\n"
+wizard_imagesetting = dict(variants("list", image_list))
+wizard_imagesetting.update({
+    "empty": b"",
+    "not-xml": b"\x00\x01 not xml",
+    "empty-list": b"<ImageList/>",
+    "doctype": b'<!DOCTYPE ImageList [<!ENTITY e "' + b"x" * 100 + b'">]>' + image_list.replace(b"saved one", b"&e;"),
+    "external-entity": b'<!DOCTYPE ImageList [<!ENTITY e SYSTEM "/etc/passwd">]>' + image_list.replace(b"saved one", b"&e;"),
+    "declaration": b'<?xml version="1.0" encoding="UTF-8"?>\n' + image_list,
+    "version-1-1": b'<?xml version="1.1"?>' + image_list.replace(b"saved one", b"a&#x1;b"),
+    "latin1": b'<?xml version="1.0" encoding="ISO-8859-1"?>' + image_list.replace(b"saved one", b"caf\xe9"),
+    "utf16-declared": b'<?xml version="1.0" encoding="UTF-16"?>' + image_list,
+    "bom": b"\xef\xbb\xbf" + image_list,
+    "other-root": image_list.replace(b"ImageList", b"Other"),
+    "namespace": image_list.replace(b"<ImageList>", b'<ImageList xmlns="urn:x">'),
+    "extra-element": image_list.replace(b"</ImageList>", b"<Foo/></ImageList>"),
+    "text-inside": image_list.replace(b"/>\n</ImageList>", b">text</ImageSetting></ImageList>"),
+    "missing-attribute": b'<ImageList><ImageSetting imgpath="p" imgModifiedDate="d"/></ImageList>',
+    "extra-attribute": image_list.replace(b"<ImageSetting ", b'<ImageSetting extra="1" ', 1),
+    "control": image_list.replace(b"saved one", b"a&#xD;b&#9;c&#10;d&#x20;"),
+    "literal-breaks": image_list.replace(b"saved one", b"a\nb\tc\r\nd"),
+    "markup-characters": image_list.replace(b"saved one", b"&lt;a&gt; &amp; &quot;b&quot; &apos;c&apos;"),
+    "astral": image_list.replace(b"saved one", b"\xf0\x9f\x98\x80&#x1F601;"),
+    "surrogate-reference": image_list.replace(b"saved one", b"&#xD800;"),
+    "surrogate-bytes": image_list.replace(b"saved one", b"\xed\xa0\x80"),
+    "noncharacter": image_list.replace(b"saved one", b"&#xFFFE;"),
+    "nul": image_list.replace(b"saved one", b"a\0b"),
+    "traversal": image_setting(b"../../etc/passwd").join([b"<ImageList>", b"</ImageList>"]),
+    "long-name": image_list.replace(b"saved one", b"n" * 60000),
+    "many": b"<ImageList>" + image_setting(b"x.png") * 1500 + b"</ImageList>",
+    "undeclared-prefix": image_list.replace(b"imgModifiedDate=", b"d:imgModifiedDate=", 1),
+    "comment-and-instruction": image_list.replace(b"<ImageList>\n", b"<ImageList><!-- c --><?pi x?>"),
+})
+
 write("service/fuzz/corpus/loopback", service_loopback)
 write("app/fuzz/corpus/loopback", panelapp_loopback)
 write("service/fuzz/corpus/wizard", service_wizard)
@@ -337,5 +437,6 @@ write("service/fuzz/corpus/announcement", service_announcement)
 write("service/fuzz/corpus/heartbeat", service_heartbeat)
 write("wizard/fuzz/corpus/answer", wizard_answer)
 write("wizard/fuzz/corpus/announcement", wizard_announcement)
+write("wizard/fuzz/corpus/imagesetting", wizard_imagesetting)
 write("service/fuzz/corpus/settings", settings(SERVICE_FILES))
 write("app/fuzz/corpus/settings", settings(PANELAPP_FILES))

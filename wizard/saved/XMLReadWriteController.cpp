@@ -134,8 +134,8 @@ bool XMLReadWriteController::parseXMLFile(const QByteArray& bytes) {
     const QDomElement root = doc.documentElement();
     if (root.tagName() != ImageSettingList) return false;
     imageList_.clear();
-    if (!root.firstChild().isElement()) return true;
-    for (QDomElement e = root.firstChild().toElement(); !e.isNull(); e = e.nextSiblingElement())
+    // Comments and instructions may stand before the first row.
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         if (e.tagName() == ImageSetting) imageList_.append(parseImageData(e));
     return true;
 }

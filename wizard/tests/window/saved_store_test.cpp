@@ -48,6 +48,9 @@ TEST_F(WindowBoardTest, ParsingTakesOnlyImageSettingElementsUnderTheRightRoot) {
          "<ImageSetting Imgname=\"b.png\" imgpath=\"q\" imgModifiedDate=\"e\"/></ImageList>",
          {"a.png", "b.png"}},
         {"<ImageList><ImageSetting imgpath=\"p\"/></ImageList>", {""}},
+        {"<ImageList><!-- saved --><?note x?><ImageSetting Imgname=\"a.png\" imgpath=\"p\" imgModifiedDate=\"d\"/>"
+         "</ImageList>",
+         {"a.png"}},
     };
     for (const auto& c : cases) {
         store().setImagedatalist({picture("keep")});

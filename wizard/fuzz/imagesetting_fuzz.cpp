@@ -1,0 +1,138 @@
+// pairingtool's saved topology list under arbitrary contents: the input is
+// written as "ImageSetting.xml" in the user's data folder on an emulated
+// board, beside two pictures and a file of another kind, with the schema
+// where the program finds it; a fresh store then reads it as the program
+// does (schema check, then the reader). What the check decided must be what
+// happened: a valid list is read whole and, written back by the store,
+// passes the check and reads back the same, with no reboot asked; an
+// invalid one takes the list and the pictures (only those) away and asks
+// for one reboot. The reader alone then reads the bytes once more: whatever it
+// accepts it reads whole, and that survives its own write.
+#include <sys/stat.h>
+
+#include <QXmlStreamReader>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "XMLReadWriteController.h"
+#include "fuzz_target.h"
+#include "qt_harness.h"
+
+namespace {
+
+using data::XMLReadWriteController;
+using XMLFileType::SAVED_TOPOLOGY;
+
+// A store of the harness's own for each step (the program's is Inst()).
+struct Store : XMLReadWriteController {};
+
+const std::vector<std::string> kReboot{"shutdown", "-r", "+1"};
+
+struct Folder {
+    const emu::Board& board = qtfuzz::harnessBoard();
+    std::string path = board.root() + "/home/op/.local/share/Tesk Korv Suite Configuration Tool";
+    std::string list = path + "/ImageSetting.xml";
+    std::vector<std::string> pictures{path + "/QELD_TOPOLOGY_1.png", path + "/saved one.png"};
+    std::string other = path + "/notes.txt";
+
+    Folder() {
+        const auto schema = board.map(XMLReadWriteController::schemaPath().toStdString());
+        if (!schema) qtfuzz::unusable("the schema's place is not on the board");
+        std::filesystem::create_directories(std::filesystem::path(*schema).parent_path());
+        std::filesystem::copy_file(WIZARD_SCHEMA, *schema, std::filesystem::copy_options::overwrite_existing);
+        XMLReadWriteController::setFolders(QString::fromStdString(path), {});
+    }
+    static Folder& instance() {
+        static Folder* f = new Folder;  // kept to the end of the process
+        return *f;
+    }
+};
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The rows the bytes hold: "ImageSetting" elements right under an
+// "ImageList" root, counted by a reader of the harness's own.
+qsizetype rowsIn(const QByteArray& bytes) {
+    QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false);  // as the store's DOM reads it
+    qsizetype rows = 0;
+    int depth = 0;
+    bool listRoot = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 1) listRoot = xml.name() == QLatin1String("ImageList");
+            if (depth == 2 && listRoot && xml.name() == QLatin1String("ImageSetting")) ++rows;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return rows;
+}
+
+bool same(const QList<ImageData>& a, const QList<ImageData>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].path != b[i].path || a[i].modifiedDate != b[i].modifiedDate) return false;
+    return true;
+}
+
+// The store's own write of a list it read, and the read of what it wrote.
+void checkRewrite(const QList<ImageData>& read) {
+    Store writer;
+    writer.setImagedatalist(read);
+    if (!writer.writeXML(SAVED_TOPOLOGY)) __builtin_trap();
+    Store again;
+    if (!again.IsSchemaValid(SAVED_TOPOLOGY) || !again.readXML(SAVED_TOPOLOGY)) __builtin_trap();
+    if (!same(again.getImagedatalist(), read)) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Folder& f = Folder::instance();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    f.board.clearToolCalls();
+    f.board.writeFile(f.list, bytes.toStdString(), 0600);
+    for (const auto& picture : f.pictures) f.board.writeFile(picture, "png");
+    f.board.writeFile(f.other, "notes");
+
+    const common::SchemaVerdict verdict = Store().schemaVerdict(SAVED_TOPOLOGY, bytes);
+    Store store;
+    store.setImagedatalist({ImageData{"before.png", f.path + "/before.png", "2026-01-02_03-04-05"}});
+    const bool read = store.readXML(SAVED_TOPOLOGY);
+    const auto calls = f.board.toolCalls();
+    switch (verdict) {
+        case common::SchemaVerdict::Valid:
+            if (!calls.empty() || !exists(f.pictures[0]) || !exists(f.pictures[1])) __builtin_trap();
+            if (read) {
+                if (store.getImagedatalist().size() != rowsIn(bytes)) __builtin_trap();
+                checkRewrite(store.getImagedatalist());
+            }
+            break;
+        case common::SchemaVerdict::Invalid:
+            if (read || !store.getImagedatalist().isEmpty() || exists(f.list) || exists(f.pictures[0]) ||
+                exists(f.pictures[1]) || !exists(f.other) || calls != std::vector<std::vector<std::string>>{kReboot})
+                __builtin_trap();
+            break;
+        case common::SchemaVerdict::Unavailable:
+            if (read || !calls.empty() || f.board.readFile(f.list) != bytes.toStdString()) __builtin_trap();
+            break;
+    }
+
+    // The reader alone: whatever it accepts survives its own write.
+    Store reader;
+    if (reader.parseXMLFile(bytes)) {
+        if (reader.getImagedatalist().size() != rowsIn(bytes)) __builtin_trap();
+        Store back;
+        if (!back.parseXMLFile(reader.document()) || !same(back.getImagedatalist(), reader.getImagedatalist()))
+            __builtin_trap();
+    }
+    f.board.remove(f.list);
+    return 0;
+}
