@@ -71,7 +71,10 @@ TEST_F(SilentBoardClient, BeepWithoutBuzzer) {
 // its user's queue limit, so with four clients of one user alive a fifth
 // cannot make its queues and says so.
 TEST_F(DaemonClient, QueueLimitOfAnotherUser) {
-    constexpr uid_t kNobody = 65534;
+    // A user no other test runs as: the queue limit counts every queue of
+    // the user on the machine, so a desktop test's panelapp as nobody would
+    // take some of the room.
+    constexpr uid_t kLoneUser = 64917;
     openBoardToOtherUsers();
     startDaemon();
     std::vector<std::unique_ptr<ClientProcess>> clients;
@@ -81,7 +84,7 @@ TEST_F(DaemonClient, QueueLimitOfAnotherUser) {
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         clients.push_back(std::make_unique<ClientProcess>(
-            std::vector<std::string>{"create", "ready", "wait", "dispose"}, kNobody, limit));
+            std::vector<std::string>{"create", "ready", "wait", "dispose"}, kLoneUser, limit));
         ASSERT_EQ(clients.back()->line(), "create=1");
         EXPECT_EQ(clients.back()->line(), i < 4 ? "ready=1 flag=1" : "ready=-65534 flag=0");
         EXPECT_EQ(clients.back()->line(), "waiting");
