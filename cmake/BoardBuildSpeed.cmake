@@ -1,4 +1,4 @@
-# Compile and link speed of the test build (Debug, ASan+UBSan): most of a
+# Compile speed of the test build (Debug, ASan+UBSan): most of a
 # cold ./dev.sh test is compiling and linking sanitized code.
 #
 # Line tables only in the sanitized Debug build: sanitizer reports and
@@ -16,11 +16,4 @@ endif()
 # -pipe: no temporary assembly files.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-pipe --param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
-endif()
-
-# mold links the many sanitized test programs in a fraction of the time of
-# the default linker.
-find_program(BOARD_MOLD mold)
-if(BOARD_MOLD)
-  add_link_options(-fuse-ld=mold)
 endif()

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config mold
+  build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libspdlog-dev librapidxml-dev nlohmann-json3-dev
   libxerces-c-dev libsafec-dev libi2c-dev
