@@ -68,6 +68,14 @@ case "$1" in
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBOARD_EMULATION=ON \
       -DBOARD_SANITIZE=ON -DBOARD_WERROR=ON -DBOARD_BUILD_TESTS=ON -DBOARD_BUILD_BENCH=ON
     cmake --build build/test -j "$jobs"
+    # ctest starts the longest tests first once it knows their times; a
+    # fresh build folder gets those of an earlier run, so the two-minute
+    # tests do not come last and stretch the run.
+    costs=build/test/Testing/Temporary/CTestCostData.txt
+    if [ ! -s "$costs" ]; then
+      mkdir -p "$(dirname "$costs")"
+      cp cmake/ctest-costs.txt "$costs"
+    fi
     # Qt's own leftovers at exit (see the file); tests that set their own
     # LeakSanitizer options keep them.
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/cmake/lsan-qt.supp}"
