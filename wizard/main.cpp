@@ -1,26 +1,10 @@
 // pairingtool: one copy per user session, its log in the user's data
 // folder, the frameless wizard window on the primary screen.
 #include <QApplication>
-#include <QDir>
-#include <QLockFile>
-#include <QMessageBox>
-#include <QScreen>
-#include <QWindow>
 
 #include "MainWindow.h"
 #include "common/desktop_info.h"
-#include "common/logger.h"
-#include "window_geometry.h"
-#include "wizard_log_start.h"
-
-namespace {
-
-QLockFile& lockFile() {
-    static QLockFile lock(QDir::tempPath() + QStringLiteral("/TavriConfigWizard.lock"));
-    return lock;
-}
-
-}  // namespace
+#include "wizard_start.h"
 
 int main(int argc, char* argv[]) {
     wayland_desktop_param();
@@ -28,32 +12,12 @@ int main(int argc, char* argv[]) {
     int rc = 0;
     {
         QApplication app(argc, argv);
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, &logger::finishLogging);
-        if (!lockFile().tryLock(100)) {
-            QMessageBox box(QMessageBox::Warning, QString(),
-                            QStringLiteral("You already have this app running.\r\nOnly one instance is allowed."));
-            box.exec();
-            return 1;
-        }
-        wizardlog::initLogging(QStringLiteral("pairingtool"));
-        qInfo("Config Tool Version : [%s]", wizardengine::kConfigVersion);
-        MainWindow* window = MainWindow::getInst();
-        window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        window->setWindowTitle(QStringLiteral("Tesk Korv Suite \u2013 Configuration Tool"));
-        app.setStyleSheet(
-            QStringLiteral("QToolTip{background-color:rgb(36, 55, 72);color: rgb(255,255,255); border : none;}"));
-        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        const WindowGeometry g = windowGeometryFor(available);
-        window->setMinimumSize(g.minimum);
-        window->setMaximumSize(g.maximum);
-        window->move(g.topLeft);
-        window->show();
-        if (window->windowHandle()) window->windowHandle()->setScreen(QGuiApplication::primaryScreen());
-        app.setWindowIcon(QIcon(QStringLiteral(":/Application_Phase3/resources/tesk-images/appicon/Application_64.png")));
+        MainWindow* window = wizardstart::startWizard();
+        if (!window) return 1;
         rc = app.exec();
         // No widget outlives the application object.
         delete window;
     }
-    lockFile().unlock();
+    wizardstart::finishWizard();
     return rc;
 }
