@@ -39,7 +39,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/net_interfaces.h"
 #include "emu/board.h"
 #include "pair_netns.h"
 
@@ -54,15 +53,6 @@ void onTerm(int) { g_stop = 1; }
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-}
-
-bool linkRunning() {
-    for (int i = 0; i < 500; ++i) {
-        for (const auto& l : playerfailover::systemInterfaces())
-            if (l.name == "enp1s0" && l.flags.testFlag(QNetworkInterface::IsRunning) && !l.ipv4.isEmpty()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
 }
 
 // A child with its own argument vector, environment additions and working
@@ -231,7 +221,7 @@ int run(const std::string& hostNs, const std::string& hostPid, int index, const 
         !pairnetns::ip({"link", "set", "enp1s0", "up"}) ||
         !pairnetns::ip({"route", "add", "224.0.0.0/4", "dev", "enp1s0"}))
         return 5;
-    if (!linkRunning()) return 6;
+    if (!pairnetns::waitForLink(true)) return 6;
     auto board = emu::Board::open(boardRoot);
     if (!board) return 2;
     say("ready " + address);
