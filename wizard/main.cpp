@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
         rc = app.exec();
         // No widget outlives the application object.
         delete window;
+        wizardstart::finishWizard();
     }
-    wizardstart::finishWizard();
     return rc;
 }

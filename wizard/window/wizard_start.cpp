@@ -10,6 +10,7 @@
 
 #include "MainWindow.h"
 #include "common/logger.h"
+#include "multicast_message_controller.h"
 #include "window_geometry.h"
 #include "wizard_log_start.h"
 
@@ -50,6 +51,9 @@ MainWindow* startWizard() {
     return window;
 }
 
-void finishWizard() { lockFile().unlock(); }
+void finishWizard() {
+    multicast::MulticastMessageController::getInst()->stop();
+    lockFile().unlock();
+}
 
 }  // namespace wizardstart

@@ -10,7 +10,8 @@ namespace wizardstart {
 
 // The window, shown; null when another copy runs (the box was shown).
 MainWindow* startWizard();
-// The lock released at the end (after the window is gone).
+// The end, after the window is gone: the discovery listener stopped, the
+// lock released.
 void finishWizard();
 
 }  // namespace wizardstart
