@@ -3,19 +3,15 @@
 // settings and hands WDT_START through sender to the real boardctld, which
 // then clears the emulated watchdog on the board's clock until _WDogStop.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "daemon_support.h"
-#include "emu/systemd.h"
+#include "control_daemon.h"
 #include "emu/watchdog.h"
 
 namespace {
 
 using namespace boardlink::testing;
 
-constexpr const char* kSenderPath = "/usr/lib/Brivanta/sender";
 constexpr long long kSecond = 1000000000LL;
 
 // A program of the build as a child process, on the test's board and in its
@@ -76,31 +72,19 @@ protected:
 
     void SetUp() override {
         DaemonTest::SetUp();
-        std::ifstream in(BOARDMGR_UNIT_FILE);
-        std::stringstream unit;
-        unit << in.rdbuf();
-        emu::systemd::installUnit(board(), "teskhwioctrl.service", unit.str());
-        const std::string sender = board().map(kSenderPath).value();
-        std::filesystem::create_directories(std::filesystem::path(sender).parent_path());
-        std::filesystem::create_symlink(BOARDMGR_SENDER, sender);
-        ::mq_unlink(ctrlQueue().c_str());
+        installControlHandOff(board());
+        ::mq_unlink(controlQueue().c_str());
     }
     void TearDown() override {
         boardctld_.reset();
-        ::mq_unlink(ctrlQueue().c_str());
+        ::mq_unlink(controlQueue().c_str());
         DaemonTest::TearDown();
     }
-    static std::string ctrlQueue() { return queueName("/boardctld"); }
 
     void startBoardctld() {
         boardctld_ =
             std::make_unique<Child>(std::vector<std::string>{BOARDCTLD}, board().stateDir() + "/boardctld.stderr");
-        ASSERT_TRUE(eventually([] {
-            mqd_t q = ::mq_open(ctrlQueue().c_str(), O_WRONLY | O_NONBLOCK);
-            if (q == static_cast<mqd_t>(-1)) return false;
-            ::mq_close(q);
-            return true;
-        })) << "boardctld never opened its queue";
+        ASSERT_TRUE(controlQueueOpened()) << "boardctld never opened its queue";
     }
     // One client process: its steps and what it printed.
     std::string client(std::vector<std::string> steps) {

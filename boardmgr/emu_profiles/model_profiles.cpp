@@ -90,7 +90,8 @@ void addWatchdog(const emu::Board& board, const models::ModelRow& row) {
     if (row.wdtType == 3) emu::wdt::addDevice(board);  // the platform watchdog driver
 }
 
-// Switches 0..4; ports USB1..USB4 on switches 1..4, all enabled in the
+// Switches 0..4; ports USB1..USB4 on switches 0..3 (their records say
+// "SwNr-1".."SwNr-4": the number is the switch's plus one), all enabled in the
 // firmware setup.
 void addUsbPower(const emu::Board& board) {
     emu::addUsbPowerSwitches(board, 5);

@@ -236,8 +236,9 @@ int pixelsOf(const QImage& image, const QColor& color) {
 // pages' entries show, and the hardware information page reads the board's
 // sensors through boardlinkd (readings are the emulated chip's own: 31.111,
 // 33.333 and 34.444 degrees, 1.444 and 1.666 V, fans at their curve's duty);
-// the fan page shows the firmware's mode and its curves.
-TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformationAndFans) {
+// the fan page shows the firmware's mode and its curves, and the I2C,
+// USB power, buzzer and watchdog pages show the board as it is.
+TEST(PanelappEndToEnd, ClassTwoBoardShowsItsBoardPages) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a virtual X server";
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -307,6 +308,59 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsTheHardwareInformationAndFans) {
     // Right of the point numbers, below the header: beside the lines, the
     // eight fields' borders and values.
     EXPECT_GT(pixelsOf(fanShot.copy(800, 370, 440, 240), QColor(102, 102, 102)), 2500);
+
+    // The I2C page at its start: the texts in order, Read chosen (its half
+    // filled blue, Write's outlined), the read data area, Clear blue and
+    // Apply disabled (grey outline) until an address is typed.
+    const QStringList i2c = linesOf(shots + "/i2ccontrol.txt");
+    EXPECT_TRUE(holdsRun(i2c, {"Address", "0x08 ~ 0x77", "Command / offset", "0 ~ 255", "Read / Write", "Read", "Write",
+                               "# of Byte", "1 ~ 255", "Read data", "*Please split data by space", "Clear", "Apply"}))
+        << i2c.join('|').toStdString();
+    const QImage i2cShot(shots + "/i2ccontrol.png");
+    ASSERT_EQ(i2cShot.size(), QSize(1280, 720));
+    const QColor blue(0x00, 0x6C, 0xE1), grey(0x66, 0x66, 0x66);
+    EXPECT_GT(pixelsOf(i2cShot.copy(682, 175, 130, 32), blue), 3000);
+    EXPECT_EQ(pixelsOf(i2cShot.copy(812, 175, 130, 32), blue), 0);
+    EXPECT_GT(pixelsOf(i2cShot.copy(84, 290, 1156, 370), QColor(0x26, 0x26, 0x26)), 400000);
+    EXPECT_GT(pixelsOf(i2cShot.copy(900, 690, 160, 30), blue), 3000);
+    EXPECT_EQ(pixelsOf(i2cShot.copy(1080, 690, 160, 30), blue), 0);
+    EXPECT_GT(pixelsOf(i2cShot.copy(1080, 690, 160, 30), grey), 200);
+
+    // The USB power page: the board's four switched ports (USB1..USB4, all
+    // powered) as four rows, each with a filled switch, lines under the
+    // header and under each row, and nothing below.
+    EXPECT_FALSE(pages.filter("usbswitch\tUSB Power Switch\t").isEmpty());
+    const QImage usbShot(shots + "/usbswitch.png");
+    ASSERT_EQ(usbShot.size(), QSize(1280, 720));
+    for (int row = 0; row < 4; ++row)
+        EXPECT_GT(pixelsOf(usbShot.copy(1150, 188 + 60 * row, 60, 60), blue), 400) << "row " << row;
+    EXPECT_EQ(pixelsOf(usbShot.copy(84, 430, 1156, 290), blue), 0);
+    EXPECT_GT(pixelsOf(usbShot, grey), 5 * 1100);
+
+    // The buzzer page: both rows at their lower ends, Reset outlined and
+    // Test filled.
+    const QStringList buzzer = linesOf(shots + "/buzzer.txt");
+    EXPECT_TRUE(holdsRun(buzzer, {"Frequency (Hz)", "37", "32767", "Duration (ms)", "1000", "30000", "Reset", "Test"}))
+        << buzzer.join('|').toStdString();
+    const QImage buzzerShot(shots + "/buzzer.png");
+    ASSERT_EQ(buzzerShot.size(), QSize(1280, 720));
+    EXPECT_GT(pixelsOf(buzzerShot.copy(84, 225, 1156, 30), QColor(0xCC, 0xCC, 0xCC)), 2500);
+    EXPECT_LT(pixelsOf(buzzerShot.copy(900, 325, 160, 30), blue), 100);
+    EXPECT_GT(pixelsOf(buzzerShot.copy(1080, 325, 160, 30), blue), 3000);
+
+    // The watchdog page on this board: the row off at 255 in 30..255, its
+    // slider and value box disabled, and no blue in its switch.
+    const QStringList watchdog = linesOf(shots + "/watchdog.txt");
+    EXPECT_TRUE(holdsRun(watchdog, {"Watchdog Setting",
+                                    "If the system crashes or runs abnormally, it will automatically restart after a "
+                                    "timeout.",
+                                    "Watchdog Timer", "30", "255"}))
+        << watchdog.join('|').toStdString();
+    const QImage watchdogShot(shots + "/watchdog.png");
+    ASSERT_EQ(watchdogShot.size(), QSize(1280, 720));
+    EXPECT_EQ(pixelsOf(watchdogShot.copy(84, 60, 1196, 660), blue), 0) << "switched off";
+    EXPECT_GT(pixelsOf(watchdogShot.copy(238, 188, 44, 24), QColor(0xF5, 0xF5, 0xF5)), 50) << "its knob";
+    EXPECT_GT(pixelsOf(watchdogShot.copy(592, 268, 90, 32), grey), 150) << "the value box, disabled";
 }
 
 }  // namespace

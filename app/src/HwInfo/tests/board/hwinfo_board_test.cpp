@@ -1,15 +1,11 @@
 // The hardware information page end to end: boardlinkd as a child on an
 // emulated model board, the page (as uid 65534, offscreen) reading it
 // through the facade and libeapi.so.0; ticks are called directly.
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <QTabWidget>
 
 #include "HwInfoCustomWidget.h"
 #include "TeskApiController.h"
-#include "board_workdir.h"
-#include "daemon_support.h"
+#include "desktop_user_test.h"
 #include "emu/sensor_boards.h"
 #include "chart_probe.h"
 #include "page_probe.h"
@@ -18,45 +14,25 @@ namespace {
 
 using teskapi::TeskApiController;
 
-constexpr uid_t kNobody = 65534;
-
-class HwInfoOnBoard : public boardlink::testing::DaemonTest {
+class HwInfoOnBoard : public boardlink::testing::DesktopUserTest {
 protected:
-    void SetUp() override {
-        DaemonTest::SetUp();
-        openBoardToOtherUsers();
-        workdir_ = std::make_unique<boardlink::testing::WorkInBoard>(board().root());
-    }
     void TearDown() override {
         page_.reset();
-        // Back to root (kept as the saved user) for the board's removal.
-        EXPECT_EQ(::setresuid(0, 0, 0), 0);
-        EXPECT_EQ(::setresgid(0, 0, 0), 0);
-        workdir_.reset();
-        DaemonTest::TearDown();
+        DesktopUserTest::TearDown();
     }
 
     // The page from here on runs as uid 65534; root stays the saved user,
     // only to change the board's files between ticks.
     HwInfoCustomWidget& openPage() {
-        EXPECT_EQ(::setresgid(kNobody, kNobody, 0), 0);
-        EXPECT_EQ(::setresuid(kNobody, kNobody, 0), 0);
+        becomeDesktopUser();
         page_ = std::make_unique<HwInfoCustomWidget>();
         probe = std::make_unique<PageProbe>(*page_);
-        EXPECT_EQ(::getuid(), kNobody);
+        EXPECT_EQ(::getuid(), boardlink::testing::kDesktopUid);
         return *page_;
     }
-    template <typename F>
-    void asRoot(F change) {
-        ASSERT_EQ(::setresuid(kNobody, 0, 0), 0);
-        change();
-        ASSERT_EQ(::setresuid(kNobody, kNobody, 0), 0);
-    }
-
     std::unique_ptr<PageProbe> probe;
 
 private:
-    std::unique_ptr<boardlink::testing::WorkInBoard> workdir_;
     std::unique_ptr<HwInfoCustomWidget> page_;
 };
 
