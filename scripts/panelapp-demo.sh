@@ -123,4 +123,5 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 echo "  the board's watchdog after panelapp's exit: $(wdt_state)"
-echo "  reboots asked: $(grep -c shutdown "$board/.emu/tools.log" 2>/dev/null || true)"
+# Calls of the shutdown tool (the schedule's timer units have the word too).
+echo "  reboots asked: $(grep -cE '^"([^"]*/)?shutdown"' "$board/.emu/tools.log" 2>/dev/null || true)"

@@ -17,8 +17,10 @@ TeskComboBox::TeskComboBox(QWidget* parent) : QComboBox(parent) {
         "QComboBox::drop-down:disabled{image: url(:/resources/images/expand2.png);}"
         "QComboBox::disabled{ border: 1px solid #666666; color: #666666; font-size: 14px; font:Segoe UI ; "
         "border-radius: 4px;}"
+        // No "overflow": style sheets have no such property, and Qt warned of
+        // it for every box (the power schedule paints one per cell).
         "QComboBox QAbstractItemView{ background-color: transparent; color:#F5F5F5; border: 1px solid #4D4D4D; "
-        "border-radius: 4px; selection-background-color: #006CE1; font-size: 14px; font:Segoe UI ;overflow: hidden;}"
+        "border-radius: 4px; selection-background-color: #006CE1; font-size: 14px; font:Segoe UI ;}"
         "QComboBox QAbstractItemView::item{ height:40px; padding: 1px 20px 1px 6px;background-color: transparent;}"
         "QComboBox QAbstractItemView::item:hover { color: #F5F5F5; background-color: #006CE1;}");
     listView_ = new QListView(this);

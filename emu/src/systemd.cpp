@@ -62,6 +62,17 @@ void installUnit(const Board& board, const std::string& name, const std::string&
     board.writeFile(folder + "/" + unitName(name), content);
 }
 
+void installUnitsFrom(const Board& board, const std::string& sourceFolder) {
+    for (const auto& file : fs::directory_iterator(sourceFolder)) {
+        const std::string name = file.path().filename().string();
+        if (!name.ends_with(".timer") && !name.ends_with(".service")) continue;
+        std::ifstream in(file.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        installUnit(board, name, text.str());
+    }
+}
+
 std::optional<std::string> unitPath(const Board& board, const std::string& name) {
     std::string unit = unitName(name);
     for (const auto& folder : unitFolders()) {

@@ -1,8 +1,9 @@
-// The board operations the watchdog, USB power, I2C and buzzer pages use,
-// under the board API facade's names. The program passes the facade
-// itself (facadeCalls()); tests pass a recording stand-in.
+// The board operations the watchdog, USB power, I2C, buzzer and power
+// schedule pages use, under the board API facade's names. The program
+// passes the facade itself (facadeCalls()); tests pass a recording stand-in.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,15 @@ public:
                                       unsigned int byteCount) = 0;
 
     virtual uint32_t SetBeep(unsigned int frequency, unsigned int duration) = 0;
+
+    // The power schedule: a kind's single entry (the page asks it only to
+    // learn whether power-on scheduling works) and its full week, hour and
+    // minute per day from Monday to Sunday.
+    using WeekTimes = std::array<int, 14>;
+    virtual uint32_t SystemBootGet(unsigned int kind, unsigned int* mode, unsigned int* date, unsigned int* weekday,
+                                   unsigned int* hour, unsigned int* minute, unsigned int* second) = 0;
+    virtual uint32_t SystemBootSetFullWeek(unsigned int kind, bool weekly, const WeekTimes& times) = 0;
+    virtual uint32_t SystemBootGetFullWeek(unsigned int kind, bool* weekly, WeekTimes* times) = 0;
 };
 
 // The library's status words the pages tell apart.

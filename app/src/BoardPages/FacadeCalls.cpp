@@ -34,6 +34,20 @@ public:
         return api().I2CWriteTransfer(bus, address, command, buffer, count);
     }
     uint32_t SetBeep(unsigned int frequency, unsigned int duration) override { return api().SetBeep(frequency, duration); }
+    uint32_t SystemBootGet(unsigned int kind, unsigned int* mode, unsigned int* date, unsigned int* weekday,
+                           unsigned int* hour, unsigned int* minute, unsigned int* second) override {
+        return api().SystemBootGet(kind, mode, date, weekday, hour, minute, second);
+    }
+    uint32_t SystemBootSetFullWeek(unsigned int kind, bool weekly, const WeekTimes& t) override {
+        return api().SystemBootSetFullWeek(kind, weekly, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9],
+                                           t[10], t[11], t[12], t[13]);
+    }
+    uint32_t SystemBootGetFullWeek(unsigned int kind, bool* weekly, WeekTimes* times) override {
+        if (!times) return kStatusInvalidParameter;
+        int* t = times->data();
+        return api().SystemBootGetFullWeek(kind, weekly, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7],
+                                           &t[8], &t[9], &t[10], &t[11], &t[12], &t[13]);
+    }
 
 private:
     teskapi::TeskApiController* api_;

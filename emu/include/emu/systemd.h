@@ -22,6 +22,9 @@ std::string unitName(const std::string& name);
 // Writes a unit file (host folder, default the vendor folder).
 void installUnit(const Board& board, const std::string& name, const std::string& content,
                  const std::string& folder = "/lib/systemd/system");
+// Writes every ".service" and ".timer" file of a folder of this machine
+// (a source folder of units the suite ships) into the vendor folder.
+void installUnitsFrom(const Board& board, const std::string& sourceFolder);
 // Host path of the unit's file, nullopt when no folder holds it.
 std::optional<std::string> unitPath(const Board& board, const std::string& name);
 

@@ -95,4 +95,38 @@ public:
         calls << QString("SetBeep %1 %2").arg(frequency).arg(duration);
         return result("SetBeep");
     }
+
+    // The stored schedule per kind: weekly flag and Monday-first times, as
+    // the board keeps them; a write replaces them unless its status is set.
+    // Statuses per kind: "SystemBootGetFullWeek 3", "SystemBootSetFullWeek 1".
+    struct StoredWeek {
+        bool weekly = false;
+        WeekTimes times = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    };
+    std::map<unsigned, StoredWeek> schedule;
+
+    static QString timesText(const WeekTimes& t) {
+        QStringList out;
+        for (int v : t) out << QString::number(v);
+        return out.join(' ');
+    }
+    uint32_t SystemBootGet(unsigned kind, unsigned* mode, unsigned* date, unsigned* weekday, unsigned* hour,
+                           unsigned* minute, unsigned* second) override {
+        calls << QString("SystemBootGet %1").arg(kind);
+        uint32_t s = result("SystemBootGet " + std::to_string(kind));
+        if (!s) *mode = 0, *date = 0, *weekday = 0, *hour = 0, *minute = 0, *second = 0;
+        return s;
+    }
+    uint32_t SystemBootSetFullWeek(unsigned kind, bool weekly, const WeekTimes& times) override {
+        calls << QString("SystemBootSetFullWeek %1 %2 %3").arg(kind).arg(weekly).arg(timesText(times));
+        uint32_t s = result("SystemBootSetFullWeek " + std::to_string(kind));
+        if (!s) schedule[kind] = {weekly, times};
+        return s;
+    }
+    uint32_t SystemBootGetFullWeek(unsigned kind, bool* weekly, WeekTimes* times) override {
+        calls << QString("SystemBootGetFullWeek %1").arg(kind);
+        uint32_t s = result("SystemBootGetFullWeek " + std::to_string(kind));
+        if (!s) *weekly = schedule[kind].weekly, *times = schedule[kind].times;
+        return s;
+    }
 };

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -208,7 +209,9 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     EXPECT_TRUE(out.contains("guardservice started")) << out.toStdString();
     EXPECT_TRUE(out.contains("the board's watchdog before panelapp: running"));
     EXPECT_TRUE(out.contains("the board's watchdog after panelapp's exit: stopped"));
-    EXPECT_FALSE(readAll(build + "/demo-panelapp/.emu/tools.log").contains("shutdown"));
+    // No reboot asked (the power schedule page's reads name its timer units).
+    const QRegularExpression shutdownCall("^\"([^\"]*/)?shutdown\"", QRegularExpression::MultilineOption);
+    EXPECT_FALSE(readAll(build + "/demo-panelapp/.emu/tools.log").contains(shutdownCall));
 }
 
 // Lines of a file, in order.
@@ -237,7 +240,8 @@ int pixelsOf(const QImage& image, const QColor& color) {
 // sensors through boardlinkd (readings are the emulated chip's own: 31.111,
 // 33.333 and 34.444 degrees, 1.444 and 1.666 V, fans at their curve's duty);
 // the fan page shows the firmware's mode and its curves, and the I2C,
-// USB power, buzzer and watchdog pages show the board as it is.
+// USB power, buzzer, watchdog and power schedule pages show the board as it
+// is.
 TEST(PanelappEndToEnd, ClassTwoBoardShowsItsBoardPages) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a virtual X server";
     QProcess p;
@@ -361,6 +365,20 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsItsBoardPages) {
     EXPECT_EQ(pixelsOf(watchdogShot.copy(84, 60, 1196, 660), blue), 0) << "switched off";
     EXPECT_GT(pixelsOf(watchdogShot.copy(238, 188, 44, 24), QColor(0xF5, 0xF5, 0xF5)), 50) << "its knob";
     EXPECT_GT(pixelsOf(watchdogShot.copy(592, 268, 90, 32), grey), 150) << "the value box, disabled";
+
+    // The power schedule page: the board's stored week read (nothing stored
+    // on this board: every day off), seven painted rows under the header's
+    // light line, each with its two switched-off time cells (grey fields and
+    // event boxes), and the buttons.
+    EXPECT_TRUE(shown.contains("pwschdule"));
+    EXPECT_FALSE(pages.filter("pwschdule\tPower Scheduling\t").isEmpty());
+    const QStringList schedulePage = linesOf(shots + "/pwschdule.txt");
+    EXPECT_TRUE(holdsRun(schedulePage, {"Reset", "Apply"})) << schedulePage.join('|').toStdString();
+    EXPECT_FALSE(schedulePage.contains("Failed to read the stored schedule."));
+    const QImage scheduleShot(shots + "/pwschdule.png");
+    ASSERT_EQ(scheduleShot.size(), QSize(1280, 720));
+    EXPECT_GT(pixelsOf(scheduleShot, QColor(160, 160, 160)), 1000);
+    EXPECT_GT(pixelsOf(scheduleShot, QColor(102, 102, 102)), 10000);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The buzzer and I2C pages end to end: boardlinkd as a child on an emulated
 // model board, the pages (as uid 65534, offscreen) reaching it through the
 // facade and libeapi.so.0.
-#include <QLabel>
 #include <QTextEdit>
 
 #include "BuzzerCustomWidget.h"
@@ -12,6 +11,7 @@
 #include "TeskTextBox.h"
 #include "emu/i2c_bus.h"
 #include "pages_on_board.h"
+#include "toast_texts.h"
 
 namespace {
 
@@ -67,14 +67,7 @@ protected:
         child<TeskTextBox>(page, box)->setEditText(text);
         emit child<TeskTextBox>(page, box)->TriggerValidator();
     }
-    static QStringList toasts(QWidget& page) {
-        QStringList texts;
-        for (QWidget* w : page.findChildren<QWidget*>())
-            if (w->inherits("TeskToast"))
-                for (QLabel* l : w->findChildren<QLabel*>())
-                    if (!l->text().isEmpty()) texts << l->text();
-        return texts;
-    }
+    static QStringList toasts(QWidget& page) { return toastTexts(page); }
 };
 
 TEST_F(I2cPageOnBoard, ReadsAndWritesTheFirstAnsweringDesignWareBus) {

@@ -1,3 +1,0 @@
-#include "PwrSchCustomWidget.h"
-
-PwrSchCustomWidget::PwrSchCustomWidget(QWidget* parent) : QWidget(parent) { setObjectName("PwrSchCustomWidget"); }
