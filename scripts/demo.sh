@@ -69,3 +69,8 @@ echo "  strict-mode violations: $("$emu" violations "$gs_board" >/dev/null && ec
 "$(dirname "$0")/panelapp-demo.sh" "$build"
 # A product-class-2 board, whose board pages show.
 "$(dirname "$0")/panelapp-demo.sh" "$build" model-16
+# Last, the whole suite end to end: two devices paired by pairingtool's
+# window and failing over (tests/scenario/run-scenario.sh).
+echo
+echo "== Two devices paired by pairingtool and failing over (a few minutes at the services' own intervals)"
+"$(dirname "$0")/../tests/scenario/run-scenario.sh" "$build" "$build/scenario" | sed 's/^/  /'

@@ -76,7 +76,10 @@ int main(int argc, char** argv) {
     window.resize(1280, 720);
     window.showApplication();
 #ifdef BOARD_EMULATION
-    if (walk) walk->start(&window);
+    if (walk && walk->onRequest())
+        walk->serveRequests(&window);
+    else if (walk)
+        walk->start(&window);
 #endif
     return app.exec();
 }

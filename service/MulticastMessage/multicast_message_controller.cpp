@@ -159,7 +159,10 @@ void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
 void MulticastMessageController::UpdateKYBInfo() {
     if (!sender_) return;
     const ConfigKYBDetail own = buildOwnRecord();
-    sender_->SetKYBInfo(own);
+    // Until the first port read the record's ports say nothing is plugged:
+    // announced after a restart, a wizard would take that for unplugged
+    // cables and start over.
+    if (ownInfoReady_) sender_->SetKYBInfo(own);
     QMutexLocker lock(&listMutex_);
     if (list_.isEmpty())
         list_.append(own);

@@ -37,8 +37,10 @@ public:
 
 std::mutex sourceMutex;
 std::shared_ptr<TimerSource>& current() {
-    static std::shared_ptr<TimerSource> source = std::make_shared<QtSource>();
-    return source;
+    // Never destroyed: the process's static controllers (the discovery
+    // listener) still pause on it while the program's statics go at exit.
+    static auto* source = new std::shared_ptr<TimerSource>(std::make_shared<QtSource>());
+    return *source;
 }
 
 }  // namespace

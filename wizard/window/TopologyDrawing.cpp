@@ -12,11 +12,21 @@
 
 namespace {
 constexpr int kLegMs = 500;
+
+template <typename W> QList<W*> alive(const QList<QPointer<W>>& widgets) {
+    QList<W*> out;
+    for (const auto& w : widgets)
+        if (w) out.append(w.data());
+    return out;
 }
+}  // namespace
 
 TopologyDrawing::TopologyDrawing(QObject* parent) : QObject(parent) {}
 
 TopologyDrawing::~TopologyDrawing() { removeWidgets(); }
+
+QList<QLabel*> TopologyDrawing::deviceLabels() const { return alive(labels_); }
+QList<Form*> TopologyDrawing::displays() const { return alive(displays_); }
 
 QPen TopologyDrawing::pen(Qt::PenStyle style) {
     QPen p(QBrush(Qt::white), 2.0, style, Qt::FlatCap, Qt::RoundJoin);
@@ -24,9 +34,9 @@ QPen TopologyDrawing::pen(Qt::PenStyle style) {
 }
 
 void TopologyDrawing::removeWidgets() {
-    qDeleteAll(labels_);
+    for (const auto& l : std::as_const(labels_)) delete l.data();
     labels_.clear();
-    qDeleteAll(displays_);
+    for (const auto& d : std::as_const(displays_)) delete d.data();
     displays_.clear();
     primaryRunning_.clear();
     failoverRunning_.clear();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QObject>
 #include <QPen>
 
@@ -34,8 +35,10 @@ public:
 
     const TopologyLayout& layout() const { return layout_; }
     QGraphicsScene* scene() const { return scene_; }
-    const QList<QLabel*>& deviceLabels() const { return labels_; }
-    const QList<Form*>& displays() const { return displays_; }
+    // The widgets still there (the window may delete the view, and them
+    // with it, before this object).
+    QList<QLabel*> deviceLabels() const;
+    QList<Form*> displays() const;
 
 private:
     struct Running {
@@ -50,8 +53,8 @@ private:
 
     TopologyLayout layout_;
     QGraphicsScene* scene_ = nullptr;
-    QList<QLabel*> labels_;
-    QList<Form*> displays_;
+    QList<QPointer<QLabel>> labels_;
+    QList<QPointer<Form>> displays_;
     QList<Running> primaryRunning_, failoverRunning_;
     QList<KYBData> primaryAnimated_, failoverAnimated_;
 };

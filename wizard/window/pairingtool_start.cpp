@@ -7,6 +7,8 @@
 #include <QWindow>
 
 #include "MainWindow.h"
+#include "common/logger.h"
+#include "multicast_message_controller.h"
 #include "window_geometry.h"
 #include "window_hooks.h"
 #include "wizard_log_start.h"
@@ -43,5 +45,26 @@ MainWindow* openWindow() {
 }
 
 MainWindow* start(QLockFile& lock) { return takeSingleCopyLock(lock) ? openWindow() : nullptr; }
+
+namespace {
+
+QLockFile& programLock() {
+    static QLockFile lock(lockPath());
+    return lock;
+}
+
+}  // namespace
+
+MainWindow* startProgram() {
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &logger::finishLogging);
+    return start(programLock());
+}
+
+void finishProgram() {
+    // Stopped here, not among the statics at exit: by then the log and the
+    // application are gone and its stop would log through a destroyed log.
+    multicast::MulticastMessageController::getInst()->stop();
+    programLock().unlock();
+}
 
 }  // namespace pairingtool

@@ -25,4 +25,12 @@ MainWindow* openWindow();
 // log is started and no window made).
 MainWindow* start(QLockFile& lock);
 
+// The program's start and end around its event loop (main, and the
+// two-device test that runs the wizard as the program does): the log
+// closed when the application quits, the process's own lock, and at the
+// end the discovery listener stopped while the log and the application
+// still stand, then the lock released.
+MainWindow* startProgram();
+void finishProgram();
+
 }  // namespace pairingtool

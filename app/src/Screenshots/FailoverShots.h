@@ -5,8 +5,21 @@
 // started with "--with-wizard".
 #pragma once
 
+#include <QStringList>
+
 namespace shots {
 
+struct ShotContext;
+
 void registerFailoverWizardVariants();
+
+// The on-request mode's account of the failover page, one item a line:
+//   view <0 set-up | 1 configuration | 2 display>
+//   card <n> <address> <host|peer> <light 0 green, 1 yellow, 2 red>
+//   failoverlink <n> <standby|inactive|failover|primary|other>
+//   tray <status>,<status>... (the last summary the page gave the tray)
+// watchFailoverPage starts following the tray summary.
+void watchFailoverPage(ShotContext& c);
+QStringList describeFailoverPage(ShotContext& c);
 
 }  // namespace shots

@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 #include "AppMonitorShots.h"
 #include "FailoverShots.h"
@@ -43,7 +45,9 @@ std::unique_ptr<ScreenshotWalk> ScreenshotWalk::fromArguments(const QStringList&
     const int at = arguments.indexOf("--screenshots");
     if (at < 0 || at + 1 >= arguments.size()) return nullptr;
     if (arguments.contains("--with-wizard")) registerFailoverWizardVariants();
-    return std::make_unique<ScreenshotWalk>(arguments.at(at + 1));
+    auto walk = std::make_unique<ScreenshotWalk>(arguments.at(at + 1));
+    walk->onRequest_ = arguments.contains("--on-request");
+    return walk;
 }
 
 ScreenshotWalk::ScreenshotWalk(const QString& directory, QObject* parent)
@@ -118,6 +122,55 @@ void ScreenshotWalk::start(MainWindow* window) {
         return 0;
     });
     QTimer::singleShot(0, this, &ScreenshotWalk::runNext);
+}
+
+void ScreenshotWalk::serveRequests(MainWindow* window) {
+    context_.window = window;
+    context_.pages = window->pageStack();
+    window->showApplicationEvent();
+    window->raise();
+    window->activateWindow();
+    window->sideBar()->notifycurrentWidgetChanged("failover");
+    watchFailoverPage(context_);
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, &ScreenshotWalk::serveNextRequest);
+    poll->start(kBoxPollMs);
+}
+
+void ScreenshotWalk::writeFile(const QString& name, const QStringList& lines) {
+    // Replaced whole, so a reader never sees half of it.
+    QSaveFile file(context_.directory + "/" + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+    file.write((lines.join("\n") + "\n").toUtf8());
+    file.commit();
+}
+
+void ScreenshotWalk::serveNextRequest() {
+    const QStringList state = describeFailoverPage(context_);
+    if (state != lastState_) {
+        lastState_ = state;
+        writeFile("failover.state", state);
+    }
+    QFile requests(context_.directory + "/requests");
+    if (!requests.open(QIODevice::ReadOnly) || !requests.seek(requestsRead_)) return;
+    const QByteArray line = requests.readLine(256);
+    // Only whole lines.
+    if (!line.endsWith('\n')) return;
+    requestsRead_ += line.size();
+    const QString name = QString::fromUtf8(line).trimmed();
+    if (name == QLatin1String("exit")) {
+        writeLine("exit\ttray");
+        context_.window->tray()->exitAction()->trigger();
+        return;
+    }
+    // A name is a plain file name in DIR, nothing else.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]{0,63}$"));
+    if (!plain.match(name).hasMatch()) {
+        writeLine(name.left(64) + "\trefused");
+        return;
+    }
+    writeFile(name + ".state", state);
+    shoot(name);
 }
 
 void ScreenshotWalk::queuePage(const QString& key, const QStringList&) {

@@ -4,6 +4,12 @@
 // DIR/<key>.png with a line in DIR/pages.txt (key, head line, geometry,
 // shown entries) and the page's visible texts in DIR/<key>.txt. Every message box is saved the same way (box-<n>.png)
 // and accepted. The walk leaves by the tray's Exit.
+//
+// `panelapp --screenshots DIR --on-request` walks nothing: it shows the
+// failover page and keeps DIR/failover.state up to date (what the page
+// shows, one item a line, replaced whole on every change); each line NAME
+// appended to DIR/requests gives NAME.png, NAME.txt and NAME.state, with
+// NAME's line in pages.txt last; the line "exit" leaves by the tray's Exit.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -38,6 +44,9 @@ public:
     void watchBoxes();
     // Walks the window's pages and ends with the tray's Exit.
     void start(MainWindow* window);
+    // The on-request mode: the failover page, pictures as asked for.
+    void serveRequests(MainWindow* window);
+    bool onRequest() const { return onRequest_; }
 
 private:
     // A task returns how long to pause before the next one, or kAgain to be
@@ -53,6 +62,8 @@ private:
     bool shoot(const QString& name);
     void writeTexts(const QString& name, QWidget* page);
     void writeLine(const QString& line);
+    void serveNextRequest();
+    void writeFile(const QString& name, const QStringList& lines);
     QStringList shownEntries() const;
 
     ShotContext context_;
@@ -61,6 +72,9 @@ private:
     QHash<QWidget*, int> boxesSeen_;  // looks at each open box
     int boxes_ = 0;
     QFile pagesFile_;
+    bool onRequest_ = false;
+    qint64 requestsRead_ = 0;  // bytes of DIR/requests taken
+    QStringList lastState_;
 };
 
 }  // namespace shots

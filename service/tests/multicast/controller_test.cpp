@@ -63,6 +63,22 @@ TEST_F(DiscoveryTest, FirstPortReadPutsTheOwnRecordFirstAndStartsAnnouncing) {
     EXPECT_TRUE(waitForType(*sent, 1));
 }
 
+// A wizard command right after a restart refreshes the own record before
+// the port state is known: nothing is announced until the first port read.
+TEST_F(DiscoveryTest, RefreshBeforeTheFirstPortReadAnnouncesNothing) {
+    auto& c = make();
+    c.init(false);
+    c.UpdateKYBInfo();
+    ASSERT_EQ(c.getKybList().size(), 1);
+    std::this_thread::sleep_for(200ms);
+    {
+        std::lock_guard<std::mutex> lock(sent->mutex);
+        EXPECT_TRUE(sent->sent.empty()) << "announced before the port state was known";
+    }
+    c.onWMICallExecutedForKYBInfo();
+    EXPECT_TRUE(waitForType(*sent, 2));
+}
+
 TEST_F(DiscoveryTest, SilenceRebuildsTheReceiverAndKeepsTheList) {
     auto& c = make();
     c.init(false);

@@ -13,8 +13,6 @@ namespace pairnetns {
 
 using namespace std::chrono_literals;
 
-namespace {
-
 bool waitForLink(bool needRunning) {
     for (int i = 0; i < 250; ++i) {
         for (const auto& l : playerfailover::systemInterfaces())
@@ -25,6 +23,8 @@ bool waitForLink(bool needRunning) {
     }
     return false;
 }
+
+namespace {
 
 bool configure(const char* address) {
     return ip({"addr", "add", address, "dev", "enp1s0"}) && ip({"link", "set", "enp1s0", "up"}) &&

@@ -17,6 +17,10 @@ std::string netnsOf(const std::string& pid);
 // This process's namespace is none of others and holds only loopback.
 bool freshNamespace(const std::vector<std::string>& others);
 
+// Waits (about 5 s at most) for "enp1s0": there, or with needRunning up
+// and running with an IPv4 address.
+bool waitForLink(bool needRunning);
+
 // Runs `ip` with these arguments; its error output goes to stderr.
 bool ip(const std::vector<std::string>& args);
 

@@ -29,6 +29,10 @@ public:
 
     // Stops the listener thread and starts a fresh one.
     void UpdateSocket();
+    // Stops the listener thread for good (the program's end, while the log
+    // and the application still stand; the process's instance is a static
+    // that would otherwise stop only among the program's statics at exit).
+    void stop();
 
     // The current receiver, for tests: lives on the listener thread.
     MulticastReceiver* receiver() const { return receiver_; }
@@ -43,7 +47,6 @@ public slots:
 
 private:
     void build();
-    void stop();
 
     ReceiverOptions options_;
     playerfailover::KYBEDIDInfo edidInfo_;

@@ -57,6 +57,20 @@ TEST_F(DrawingTest, FourDevicesPlaceLabelsDisplaysAndTheCurrentConnector) {
     EXPECT_EQ(view.findChildren<Form*>().size(), 4);  // the old widgets went
 }
 
+// The window deletes its views (and the drawing's widgets on them) before
+// the drawing, a later child of the window.
+TEST(Drawing, OutlivesTheViewItDrewOn) {
+    QWidget window;
+    auto* view = new QGraphicsView(&window);
+    view->resize(1000, 600);
+    auto* drawing = new TopologyDrawing(&window);
+    drawing->draw(view, TopologyDrawing::Mode::Summary, devices(2), QString());
+    ASSERT_EQ(drawing->deviceLabels().size(), 4);
+    delete view;
+    EXPECT_TRUE(drawing->deviceLabels().isEmpty());
+    EXPECT_TRUE(drawing->displays().isEmpty());
+}
+
 TEST_F(DrawingTest, TheSummaryDrawsEveryConnectorAndNoDevicesKeepTheDrawing) {
     drawing.draw(&view, TopologyDrawing::Mode::Summary, devices(4), QString());
     drawing.drawAllConnectors();

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The two-device scenario on emulated boards:
+#   tests/scenario/run-scenario.sh BUILD [OUT]
+# Makes three board trees in OUT (BUILD/scenario unless given, emptied
+# first): the host PC, device A and device B (failover boards), then runs
+# scenario_host on the host PC's board in namespaces of its own under a
+# virtual X server (no access control: the host name changes inside). The pictures end in OUT/pictures.
+set -euo pipefail
+source=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+out=${2:-$build/scenario}
+rm -rf "$out"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+emu=$build/emu/boardemu
+"$emu" create "$out/host-pc" empty >/dev/null
+"$emu" create "$out/device-a" failover >/dev/null
+"$emu" create "$out/device-b" failover >/dev/null
+# pairingtool's schema where the program folder is, its data and lock in
+# the user's folders on the host PC's board.
+mkdir -p "$out/host-pc/usr/lib/Brivanta/apps/config" "$out/host-pc/home/op/.local/share" "$out/host-pc/tmp/run"
+chmod 700 "$out/host-pc/tmp/run"
+cp "$source/wizard/config/Image-Setting-schema-definition.xsd" "$out/host-pc/usr/lib/Brivanta/apps/config/"
+export BOARDEMU_TREE=$out/host-pc XDG_DATA_HOME=$out/host-pc/home/op/.local/share TMPDIR=$out/host-pc/tmp
+export XDG_RUNTIME_DIR=$out/host-pc/tmp/run
+export QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1366x728x24 -ac" \
+  "$build/emu/boardemu-nsrun" --uts --hostname host-pc "$build/tests/scenario_host" "$build" "$out"
