@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "AppMonitorCstWgtEventFilter.h"
+#include "PageTable.h"
 #include "AppMonitorDelegate.h"
 #include "AppMonitorModel.h"
 #include "AppMonitorPageSeams.h"
@@ -66,15 +67,7 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
     }
 
     QTableView* table = ui_->appmonitorTable;
-    table->setHorizontalHeader(header_);
-    table->setModel(model_);
-    table->setItemDelegate(delegate_);
-    table->setFocusPolicy(Qt::WheelFocus);
-    table->setSelectionMode(QAbstractItemView::MultiSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    table->setMouseTracking(true);
-    table->setShowGrid(false);
+    setUpPageTable(table, header_, model_, delegate_);
     header_->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(kRowHeight);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "TeskScrollBar.h"
+#include "PageTable.h"
 #include "UsbPwrCtrlDelegate.h"
 #include "UsbPwrCtrlModel.h"
 #include "UsbPwrCtrlTableHeader.h"
@@ -28,15 +29,7 @@ UsbSwitchCustomWidget::UsbSwitchCustomWidget(boardpages::BoardCalls& calls, QWid
     table_->setObjectName("usbPortTable");
     layout->addWidget(table_);
 
-    table_->setHorizontalHeader(header_);
-    table_->setModel(model_);
-    table_->setItemDelegate(delegate_);
-    table_->setFocusPolicy(Qt::WheelFocus);
-    table_->setSelectionMode(QAbstractItemView::MultiSelection);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    table_->setMouseTracking(true);
-    table_->setShowGrid(false);
+    setUpPageTable(table_, header_, model_, delegate_);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(60);
     table_->setVerticalScrollBar(scrollBar_);

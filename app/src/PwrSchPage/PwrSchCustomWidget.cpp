@@ -5,6 +5,7 @@
 #include <QHeaderView>
 
 #include "BoardCalls.h"
+#include "PageTable.h"
 #include "PwrSchCustomWidgetForm.h"
 #include "PwrSchDelegate.h"
 #include "PwrSchEventFilters.h"
@@ -43,15 +44,7 @@ PwrSchCustomWidget::PwrSchCustomWidget(boardpages::BoardCalls& calls, QWidget* p
     thread_.start();
 
     QTableView* table = ui_->PowerScheduleTable;
-    table->setModel(model_);
-    table->setHorizontalHeader(header_);
-    table->setItemDelegate(delegate_);
-    table->setFocusPolicy(Qt::WheelFocus);
-    table->setSelectionMode(QAbstractItemView::MultiSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    table->setMouseTracking(true);
-    table->setShowGrid(false);
+    setUpPageTable(table, header_, model_, delegate_);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(60);
     table->setColumnWidth(0, 175);

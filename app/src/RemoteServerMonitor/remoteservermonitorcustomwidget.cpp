@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "TeskButton.h"
+#include "PageTable.h"
 #include "TeskScrollBar.h"
 #include "TeskToolTip.h"
 #include "animatewidget.h"
@@ -81,15 +82,7 @@ RemoteServerMonitorCustomWidget::RemoteServerMonitorCustomWidget(ServerTableDeps
     ledLegend_->hide();
 
     QTableView* table = ui_->remotemonitorTable;
-    table->setHorizontalHeader(header_);
-    table->setModel(model_);
-    table->setItemDelegate(delegate_);
-    table->setFocusPolicy(Qt::WheelFocus);
-    table->setSelectionMode(QAbstractItemView::MultiSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    table->setMouseTracking(true);
-    table->setShowGrid(true);
+    setUpPageTable(table, header_, model_, delegate_, true);
     scrollBar_ = new TeskScrollBar(Qt::Vertical, this);
     table->setVerticalScrollBar(scrollBar_);
     table->setColumnHidden(ServerMonitorTableModel::StateCol, true);
