@@ -6,7 +6,7 @@
 
 class UsbPwrCtrlDelegate : public QStyledItemDelegate {
     Q_OBJECT
-    Q_PROPERTY(int hoverRow WRITE setHoverRow)
+    Q_PROPERTY(int hoverRow READ hoverRow WRITE setHoverRow)
 public:
     explicit UsbPwrCtrlDelegate(QObject* parent = nullptr);
 

@@ -7,7 +7,7 @@
 
 class GpioCtrlDelegate : public QStyledItemDelegate {
     Q_OBJECT
-    Q_PROPERTY(int hoverRow WRITE setHoverRow)
+    Q_PROPERTY(int hoverRow READ hoverRow WRITE setHoverRow)
 public:
     explicit GpioCtrlDelegate(QObject* parent = nullptr);
 

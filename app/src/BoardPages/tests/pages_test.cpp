@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "BuzzerCustomWidget.h"
+#include "GpioCtrlDelegate.h"
 #include "I2CControlCustomWidget.h"
 #include "TeskButton.h"
 #include "TeskSliderWidget.h"
@@ -330,6 +331,20 @@ TEST_F(BuzzerPage, TestSendsTheRowsResetSendsNothing) {
     EXPECT_EQ(page.freqRow()->getSliderValue(), 37);
     EXPECT_EQ(page.durationRow()->getSliderValue(), 1000);
     EXPECT_EQ(board.calls.size(), 2);
+}
+
+// The pages light the row under the pointer by setting the delegate's
+// "hoverRow" property: a property Qt takes only when it can also be read.
+TEST(RowDelegates, TakeTheHoverRowAsAProperty) {
+    UsbPwrCtrlDelegate usb;
+    GpioCtrlDelegate gpio;
+    for (QObject* delegate : {static_cast<QObject*>(&usb), static_cast<QObject*>(&gpio)}) {
+        SCOPED_TRACE(delegate->metaObject()->className());
+        EXPECT_TRUE(delegate->setProperty("hoverRow", 2));
+        EXPECT_EQ(delegate->property("hoverRow").toInt(), 2);
+    }
+    EXPECT_EQ(usb.hoverRow(), 2);
+    EXPECT_EQ(gpio.hoverRow(), 2);
 }
 
 }  // namespace
