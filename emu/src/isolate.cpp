@@ -1,5 +1,7 @@
 #include "emu/isolate.h"
 
+#include <dirent.h>
+#include <mqueue.h>
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -52,6 +54,16 @@ int isolateProcess() {
     int err = rc == 0 ? 0 : errno;
     ::close(s);
     return err;
+}
+
+void removeLeftQueues() {
+    DIR* dir = ::opendir("/dev/mqueue");
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        ::mq_unlink((std::string("/") + entry->d_name).c_str());
+    }
+    ::closedir(dir);
 }
 
 }  // namespace emu

@@ -79,6 +79,19 @@ TEST(NamespaceHelper, HostNameStaysInside) {
     EXPECT_EQ(bad.exitCode, 2);
 }
 
+// A queue the command leaves is removed as the helper ends (the kernel would
+// free a dead namespace's queues only some time later), even while a
+// process of the run still holds the namespace.
+TEST(NamespaceHelper, RemovesTheQueuesTheCommandLeft) {
+    auto r = platform::spawnAndCapture({emu::testing::nsrunPath(), EMU_NS_PROBE, "leave-queue", "/left-behind"}, {});
+    ASSERT_TRUE(r.ok()) << r.errorOutput;
+    const pid_t stayer = std::stoi(r.output);
+    const std::string queues = "/proc/" + std::to_string(stayer) + "/root/dev/mqueue";
+    EXPECT_EQ(access(queues.c_str(), F_OK), 0) << "the run's namespace is gone: nothing was shown";
+    EXPECT_NE(access((queues + "/left-behind").c_str(), F_OK), 0);
+    kill(stayer, SIGKILL);
+}
+
 // SIGTERM to the helper reaches the command through the namespace's init,
 // even when sent the instant the helper starts.
 TEST(NamespaceHelper, TerminationReachesTheCommand) {

@@ -7,8 +7,12 @@
 //   ns_probe stderr TEXT      prints TEXT on stdout and "err:" TEXT on stderr
 //   ns_probe pid              prints its pid and the number of processes in /proc
 //   ns_probe hostname         prints the host name
+//   ns_probe leave-queue NAME creates queue NAME and leaves it; a child that
+//                             stays 60 s in the namespaces keeps them alive
+//                             and its pid is printed
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <mqueue.h>
 #include <netinet/in.h>
 #include <semaphore.h>
 #include <sys/socket.h>
@@ -52,6 +56,26 @@ int main(int argc, char** argv) {
         char name[256] = {};
         ::gethostname(name, sizeof name - 1);
         std::printf("%s\n", name);
+        return 0;
+    }
+    if (mode == "leave-queue" && argc > 2) {
+        mq_attr attr{};
+        attr.mq_maxmsg = 1;
+        attr.mq_msgsize = 64;
+        mqd_t q = ::mq_open(argv[2], O_RDWR | O_CREAT, 0600, &attr);
+        if (q == static_cast<mqd_t>(-1)) return 1;
+        ::mq_close(q);
+        pid_t child = ::fork();
+        if (child < 0) return 2;
+        if (child == 0) {
+            // Off the caller's pipes, so its read ends with our parent.
+            int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::sleep(60);
+            _exit(0);
+        }
+        std::printf("%d\n", static_cast<int>(child));
         return 0;
     }
     if (mode == "claim" && argc > 3) {

@@ -1,6 +1,7 @@
 // boardemu-nsrun [--pid] [--uts] [--hostname NAME] [--] COMMAND [ARG...]
 // Runs the command in private network, IPC and mount namespaces (private
-// /dev/shm and /dev/mqueue, loopback up) and exits with its status.
+// /dev/shm and /dev/mqueue, loopback up) and exits with its status. Queues
+// the command leaves are removed before that.
 //   --pid            also a PID namespace with its own /proc: the command sees
 //                    and can signal only the processes started under it; a
 //                    small init reaps orphans and passes SIGTERM, SIGINT and
@@ -102,6 +103,30 @@ int waitForwarding(pid_t child) {
     return statusToExitCode(status);
 }
 
+// The PID namespace is made in a child, so this process's own later
+// children (the sanitizers' helpers at exit) are not put into it.
+int runInPidNamespace(char** argv) {
+    return waitForwarding(forkOrFail([&] {
+        if (::unshare(CLONE_NEWPID) != 0) {
+            std::fprintf(stderr, "boardemu-nsrun: cannot make a PID namespace: %s\n", std::strerror(errno));
+            return 125;
+        }
+        // The next child is the namespace's init: it mounts its own /proc
+        // and stays until the command ends; the kernel then ends whatever
+        // the command left behind.
+        return waitForwarding(forkOrFail([&] {
+            // A mount namespace of its own, so the processes outside keep
+            // their /proc.
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
+                std::fprintf(stderr, "boardemu-nsrun: cannot mount /proc: %s\n", std::strerror(errno));
+                return 125;
+            }
+            return runCommand(argv, true);
+        }));
+    }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,27 +168,7 @@ int main(int argc, char** argv) {
         }
     }
     forwardTerminatingSignals();
-    if (!pidNs) return runCommand(argv + i, false);
-
-    // The PID namespace is made in a child, so this process's own later
-    // children (the sanitizers' helpers at exit) are not put into it.
-    return waitForwarding(forkOrFail([&] {
-        if (::unshare(CLONE_NEWPID) != 0) {
-            std::fprintf(stderr, "boardemu-nsrun: cannot make a PID namespace: %s\n", std::strerror(errno));
-            return 125;
-        }
-        // The next child is the namespace's init: it mounts its own /proc
-        // and stays until the command ends; the kernel then ends whatever
-        // the command left behind.
-        return waitForwarding(forkOrFail([&] {
-            // A mount namespace of its own, so the processes outside keep
-            // their /proc.
-            if (::unshare(CLONE_NEWNS) != 0 ||
-                ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
-                std::fprintf(stderr, "boardemu-nsrun: cannot mount /proc: %s\n", std::strerror(errno));
-                return 125;
-            }
-            return runCommand(argv + i, true);
-        }));
-    }));
+    int status = pidNs ? runInPidNamespace(argv + i) : runCommand(argv + i, false);
+    emu::removeLeftQueues();
+    return status;
 }

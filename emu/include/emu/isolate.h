@@ -10,6 +10,13 @@ namespace emu {
 // tell it runs in it (see ipc_namespace below).
 int isolateProcess();
 
+// Removes the queues still named in the private /dev/mqueue, so their memory
+// goes back to the user's machine-wide quota now: the kernel frees what a
+// namespace held only some time after its last process (tens of
+// milliseconds, more under load), and a test started meanwhile would find
+// no room. Only for a process that isolateProcess() moved.
+void removeLeftQueues();
+
 inline constexpr const char* kPrivateIpcNamespaceEnv = "BOARDEMU_PRIVATE_IPC_NS";
 // The same for the private network namespace: the network tool stand-ins
 // (emu/net_tools.h) run the real tools only there.
