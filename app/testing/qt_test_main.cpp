@@ -1,6 +1,7 @@
 // Test main of the Qt test binaries: widgets on the offscreen platform (so
 // no display is needed) and, as in every test binary, the process on an
-// empty emulated board before any test code runs.
+// empty emulated board before any test code runs, in a run folder of its
+// own (removed when the run passes, so no board a test made is left).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,10 +11,8 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return emu::testing::runTestsOnBoard(
-        [&] {
-            QApplication app(argc, argv);
-            return RUN_ALL_TESTS();
-        },
-        /*ownRunFolder=*/false);
+    return emu::testing::runTestsOnBoard([&] {
+        QApplication app(argc, argv);
+        return RUN_ALL_TESTS();
+    });
 }

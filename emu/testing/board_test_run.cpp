@@ -27,12 +27,12 @@ std::string makeRunFolder() {
 
 }  // namespace
 
-int runTestsOnBoard(const std::function<int()>& run, bool ownRunFolder) {
+int runTestsOnBoard(const std::function<int()>& run) {
     const char* inherited = std::getenv(emu::kTreeEnv);
     std::optional<emu::Board> base;
     std::string runFolder;
     if (!(inherited && emu::Board::open(inherited))) {
-        if (ownRunFolder) runFolder = makeRunFolder();
+        runFolder = makeRunFolder();
         base = emu::createTemporaryBoard("empty");
         base->activate();
     }

@@ -8,10 +8,10 @@
 
 namespace emu::testing {
 
-// With ownRunFolder, every board tree of the run goes into a fresh folder
-// made the process's temporary folder (also for the death-test children it
-// starts), removed when the tests pass and named when they fail. A
-// death-test child inherits its parent's board and folder instead.
-int runTestsOnBoard(const std::function<int()>& run, bool ownRunFolder = true);
+// Every board tree of the run goes into a fresh folder made the process's
+// temporary folder (also for the death-test children it starts), removed
+// when the tests pass and named when they fail. A death-test child inherits
+// its parent's board and folder instead.
+int runTestsOnBoard(const std::function<int()>& run);
 
 }  // namespace emu::testing
