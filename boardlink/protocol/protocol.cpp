@@ -20,12 +20,23 @@ Json parse(std::string_view text) {
     return Json::parse(text, nullptr, true, false);
 }
 
+// Messages are built member by member: a braced list copies every value
+// it holds and costs about twice as much, on each call of every client.
 Json registrationReply(int result) {
-    return Json{{key::kMsgType, kResponse}, {key::kParam, {{key::kResult, result}}}, {key::kType, category::kBridge}};
+    Json reply = Json::object();
+    reply[key::kMsgType] = kResponse;
+    reply[key::kParam][key::kResult] = result;
+    reply[key::kType] = category::kBridge;
+    return reply;
 }
 
 Json request(const std::string& category, Json param, uint32_t transId) {
-    return Json{{key::kMsgType, kRequest}, {key::kParam, std::move(param)}, {key::kTransId, transId}, {key::kType, category}};
+    Json message = Json::object();
+    message[key::kMsgType] = kRequest;
+    message[key::kParam] = std::move(param);
+    message[key::kTransId] = transId;
+    message[key::kType] = category;
+    return message;
 }
 
 Json disposeMessage(uint32_t transId) { return Json{{key::kDispose, ""}, {key::kTransId, transId}}; }

@@ -13,7 +13,11 @@ using namespace boardlink::protocol;
 namespace {
 
 Json boardInfoParam(const char* func, const char* type) {
-    return {{key::kFunc, func}, {key::kMethod, "get"}, {key::kType, type}};
+    Json param = Json::object();
+    param[key::kFunc] = func;
+    param[key::kMethod] = "get";
+    param[key::kType] = type;
+    return param;
 }
 
 // The member when the reply's "param" has it as a JSON number.

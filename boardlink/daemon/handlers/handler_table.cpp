@@ -27,7 +27,10 @@ constexpr Entry kHandlers[] = {
 }  // namespace
 
 Json startReply(const char* category) {
-    return Json{{protocol::key::kMsgType, protocol::kResponse}, {protocol::key::kType, category}};
+    Json reply = Json::object();
+    reply[protocol::key::kMsgType] = protocol::kResponse;
+    reply[protocol::key::kType] = category;
+    return reply;
 }
 
 Handler findHandler(const std::string& category) {
