@@ -32,7 +32,9 @@ constexpr int kEpollSize = 10;
 // (registrations posted without end, a client's own requests) holds up
 // everyone else.
 constexpr int kRegistrationsPerTurn = 8;
-constexpr int kRequestsPerTurn = 2;
+// A client has one call outstanding at a time: a second receive would
+// mostly find its queue empty, two wasted system calls on every request.
+constexpr int kRequestsPerTurn = 1;
 // What a stop answers at most per queue (a client may keep posting).
 constexpr int kDrainAtStop = 64;
 
