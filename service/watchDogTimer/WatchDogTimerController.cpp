@@ -61,20 +61,24 @@ AdvancedStatus WatchDogTimerController::ReloadSetting(int* setting, QString appl
     store_->setShowStartup(setting[0]);
     store_->setAppPath(applicationPath);
     store_->setAdvanceSetting(setting[1], setting[2]);
-    store_->writeXML(XMLFileType::WDT_ADVANCED_SETTING);
+    // A change that did not reach the file would be gone at the next start:
+    // the desktop is told it was not taken.
+    const bool written = store_->writeXML(XMLFileType::WDT_ADVANCED_SETTING);
+    if (!written) qCritical("Advanced settings could not be written");
 
     const QByteArray path = applicationPath.toUtf8();
-    const bool result = manager_->SetAdvancedSettings(setting[0] != 0, setting[1] != 0, setting[2], path.constData());
-    const bool enabled = manager_->GetHwWdtEnabled();
+    const bool result =
+        manager_->SetAdvancedSettings(setting[0] != 0, setting[1] != 0, setting[2], path.constData()) && written;
     const bool showStartup = manager_->GetRestartEnabled();
     const int timeout = manager_->GetHwWDTTimeOutValue();
 
     WdtTickTimerHandler();
+    // Read after the tick: a timeout the driver cannot take, or a reload it
+    // refused, leaves the watchdog off, and the answer says so.
+    const bool enabled = manager_->GetHwWdtEnabled();
 
     qInfo() << "Status of Advance Setting change [" << result << "] WDT Enable [" << enabled << "] ShowStartUp["
             << showStartup << "]";
-    // The values as set, before the tick: a reload the driver refused shows
-    // only in the log.
     return AdvancedStatus{enabled ? 1 : 0, timeout, showStartup ? 1 : 0, result ? 1 : 0};
 }
 

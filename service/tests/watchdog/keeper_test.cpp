@@ -161,8 +161,8 @@ TEST_F(Keeper, EachTimeoutGivesItsReArmPeriodOrAStoppedWatchdog) {
         change(1, 1, 30);  // keeping, from a running watchdog
         clearRequests();
         const int criticalBefore = criticalLines();
-        // The answer holds what was set, before the tick acted on it.
-        EXPECT_EQ(change(1, 1, row.timeout), (AdvancedStatus{1, row.timeout, 1, 1}));
+        // The answer holds what the tick left: a timeout never sent is off.
+        EXPECT_EQ(change(1, 1, row.timeout), (AdvancedStatus{row.intervalMs > 0 ? 1 : 0, row.timeout, 1, 1}));
         if (row.intervalMs > 0) {
             expectBracketed(ops(), kReload);
             EXPECT_EQ(ops()[1].timeout, static_cast<uint32_t>(row.timeout));
@@ -187,7 +187,7 @@ TEST_F(Keeper, ARefusedReloadLeavesTheKeeperIdleUntilTheNextChange) {
 
     emu::wdt::injectError(board(), kReload, emu::wdt::kInvalidTimeout);
     clearRequests();
-    EXPECT_EQ(change(1, 1, 30), (AdvancedStatus{1, 30, 1, 1}));
+    EXPECT_EQ(change(1, 1, 30), (AdvancedStatus{0, 30, 1, 1})) << "the refused reload shows in the answer";
     expectBracketed(ops(), kReload);
     EXPECT_FALSE(keeper->manager()->GetHwWdtEnabled());
     EXPECT_FALSE(keeper->tickTimer().isActive());
@@ -202,6 +202,22 @@ TEST_F(Keeper, ARefusedReloadLeavesTheKeeperIdleUntilTheNextChange) {
     expectBracketed(ops(), kReload);
     EXPECT_TRUE(keeper->tickTimer().isActive());
     EXPECT_TRUE(emu::wdt::state(board()).running);
+}
+
+TEST_F(Keeper, AChangeTheFileDidNotTakeIsAnsweredAsNotTakenAndStillApplied) {
+    storeSettings(1, 1, 30);
+    startKeeper();
+    const std::string before = working(XMLFileType::WDT_ADVANCED_SETTING).value_or("");
+    store.refused = XMLFileType::WDT_ADVANCED_SETTING;
+    clearRequests();
+    EXPECT_EQ(change(0, 1, 60), (AdvancedStatus{1, 60, 0, 0}));
+    EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING).value_or(""), before);
+    expectBracketed(ops(), kReload);
+    EXPECT_EQ(ops()[1].timeout, 60u);
+    EXPECT_TRUE(logged(QtInfoMsg, "Status of Advance Setting change [ false ] WDT Enable [ true ] ShowStartUp[ false ]"));
+
+    store.refused.reset();
+    EXPECT_EQ(change(0, 1, 60), (AdvancedStatus{1, 60, 0, 1}));
 }
 
 TEST_F(Keeper, WithoutAUsableDeviceDriverPresentIsZeroAndNothingReachesIt) {

@@ -10,6 +10,7 @@ namespace keepertest {
 
 bool RecordingStore::writeXML(Type type) {
     writes.push_back({type, board ? emu::wdt::requests(*board).size() : 0});
+    if (refused == type) return false;
     return XMLReadWriteControllerbase::writeXML(type);
 }
 

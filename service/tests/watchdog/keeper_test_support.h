@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct RecordingStore : dataB::XMLReadWriteControllerbase {
     };
     const emu::Board* board = nullptr;
     std::vector<Write> writes;
+    std::optional<Type> refused;  // this type's writes fail without touching the file
     bool writeXML(Type type) override;
 };
 
