@@ -132,7 +132,14 @@ void WmiController::handleEdid(int port, const wmi_output_t& result) {
     QList<st_edidDetail> records;
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
-        edidRecords_.insert(std::clamp<qsizetype>(port - 1, 0, edidRecords_.size()), record);
+        // Each port has its own place: a read that runs again (or one that
+        // was already under way when the records were cleared) replaces it
+        // rather than adding a third record.
+        const qsizetype at = std::clamp<qsizetype>(port - 1, 0, edidRecords_.size());
+        if (at < edidRecords_.size())
+            edidRecords_[at] = record;
+        else
+            edidRecords_.append(record);
         records = edidRecords_;
     }
     if (deps_.settings) {

@@ -97,6 +97,25 @@ TEST_F(WmiControllerTest, DisplayIdsNeverWaitOnTheCallerAndABurstReadsEachPortOn
     EXPECT_EQ(storedEdids(), (QList<st_edidDetail>{{"P", "EMU"}, {"S", "EMU"}}));
 }
 
+// A read of a port that runs again (one under way when a new round cleared
+// the records is the same case) replaces that port's record.
+TEST_F(WmiControllerTest, EachPortsEdidReadReplacesItsOwnRecord) {
+    clock->edidDelayMs = 0;
+    WmiController& c = make();
+    c.setEdid(PRIMARY_EDID, "P");
+    c.setEdid(SECONDARY_EDID, "S");
+    ASSERT_TRUE(edidDelayEnds(c));
+    cycles(2);
+    ASSERT_EQ(storedEdids(), (QList<st_edidDetail>{{"P", "EMU"}, {"S", "EMU"}}));
+
+    for (int port : {1, 2, 1}) {
+        SCOPED_TRACE(port);
+        c.invokeWMIcall(g_wmi_args_t{{static_cast<unsigned char>(port), 0, 0, 0}}, GET_EDID_INFO_ON_HDMI_PORT_ID);
+        cycles(1);
+        EXPECT_EQ(storedEdids(), (QList<st_edidDetail>{{"P", "EMU"}, {"S", "EMU"}}));
+    }
+}
+
 // Stands for the watchdog keeper: lives in the main thread, notes whether
 // the restart had been asked for when the switch-off reached it.
 class Keeper : public QObject {
