@@ -109,26 +109,29 @@ void closeLocked(Writer& w) {
 
 // The log folder may be writable by every user: a name planted there as a
 // link, a FIFO or a second name of another file must not take root's lines.
+// The file in use is given up only once the new one is open, so a name that
+// cannot be opened never ends the log.
 bool openLocked(Writer& w, const QString& application) {
-    closeLocked(w);
-    w.application = application;
     const qint64 second = secondOf(nowMs());
-    w.fileSecond = second;
-    w.fileName = fileNameFor(application, QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime));
+    const QString name = fileNameFor(application, QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime));
     auto& h = platform::host();
-    int fd = h.open(w.fileName.toStdString(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, g_fileMode);
+    int fd = h.open(name.toStdString(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, g_fileMode);
     if (fd < 0) {
-        qWarning("Unable to open log file %s", qPrintable(w.fileName));
+        qWarning("Unable to open log file %s", qPrintable(name));
         return false;
     }
     struct stat st {};
     if (h.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
         h.close(fd);
-        qWarning("Log file %s is not a file of its own, not written", qPrintable(w.fileName));
+        qWarning("Log file %s is not a file of its own, not written", qPrintable(name));
         return false;
     }
     if (h.fchmod(fd, g_fileMode) != 0)
-        qWarning("Unable to set Prmission to log file %d %s", __LINE__, qPrintable(w.fileName));
+        qWarning("Unable to set Prmission to log file %d %s", __LINE__, qPrintable(name));
+    closeLocked(w);
+    w.application = application;
+    w.fileSecond = second;
+    w.fileName = name;
     w.fd = fd;
     w.open.store(true, std::memory_order_release);
     return true;
@@ -143,8 +146,9 @@ void rollOverLocked(Writer& w) {
         w.fileSecond = second;  // a local hour that repeats
         return;
     }
-    openLocked(w, w.application);
-    deleteOldLogs();
+    // Not opened: the lines go on into the current file, and the next line
+    // tries again.
+    if (openLocked(w, w.application)) deleteOldLogs();
 }
 
 qint64 threadIdNumber() {

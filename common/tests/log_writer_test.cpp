@@ -155,7 +155,7 @@ TEST_F(LogWriter, OnlyTheOldestFilesBeyondAThousandGoAndLinksStay) {
     EXPECT_EQ(files, static_cast<size_t>(logger::kMaxFiles));
 }
 
-TEST_F(LogWriter, APlantedLinkTakesNoLineAndTheWarningGoesToStandardError) {
+TEST_F(LogWriter, APlantedLinkTakesNoLineTheOldFileGoesOnAndTheWarningGoesToStandardError) {
     board().writeFile("/etc/victim", "untouched\n");
     ASSERT_TRUE(logger::initLogFileName("unit"));
     fillToJustBelowTheLimit(fileAt(kStartNs));
@@ -175,7 +175,15 @@ TEST_F(LogWriter, APlantedLinkTakesNoLineAndTheWarningGoesToStandardError) {
     EXPECT_NE(err.find("[Warning]"), std::string::npos) << err;
     EXPECT_NE(err.find("Unable to open log file " + logger::logFolder().toStdString()), std::string::npos) << err;
     EXPECT_EQ(board().readFile("/etc/victim"), "untouched\n");
-    EXPECT_EQ(contents(fileAt(kStartNs)).find("after"), std::string::npos);
+    // The file in use is kept until a new one opens: the next second's name
+    // takes the lines from then on.
+    EXPECT_NE(lastLine(contents(fileAt(kStartNs))).find(":: after\n"), std::string::npos);
+    board().advanceClock(kSecondNs);
+    log("still first");
+    log("in the third second's file");
+    EXPECT_NE(lastLine(contents(fileAt(kStartNs))).find(":: still first\n"), std::string::npos);
+    EXPECT_NE(contents(fileAt(kStartNs + 2 * kSecondNs)).find(":: in the third second's file\n"), std::string::npos);
+    EXPECT_EQ(board().readFile("/etc/victim"), "untouched\n");
 }
 
 }  // namespace
