@@ -78,6 +78,17 @@ void HeartBeatController::init(int ports) {
 }
 
 void HeartBeatController::StartHeartBeatSender(char* key) {
+    // The WMI worker reaches this through a port change: the sender and its
+    // thread are made, started and deleted in this controller's thread
+    // only, so the call goes there.
+    if (QThread::currentThread() != thread()) {
+        QByteArray copy(key ? key : "", key ? qsizetype(strnlen(key, kKybKeyLength)) : 0);
+        const bool noKey = key == nullptr;
+        QMetaObject::invokeMethod(
+            this, [this, copy, noKey]() mutable { StartHeartBeatSender(noKey ? nullptr : copy.data()); },
+            Qt::QueuedConnection);
+        return;
+    }
     if (sender_) sender_->startHeartBeatMessage(key);
     if (!senderThread_->isRunning()) senderThread_->start();
 }
@@ -116,6 +127,11 @@ void HeartBeatController::kybIpRefresh() {
 }
 
 void HeartBeatController::setHeartBeatSendStatus(bool send) {
+    // As above; queued behind a start the same thread asked for first.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, send] { setHeartBeatSendStatus(send); }, Qt::QueuedConnection);
+        return;
+    }
     if (sender_) sender_->setHeartBeatSendStatus(send);
 }
 

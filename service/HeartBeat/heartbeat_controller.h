@@ -40,6 +40,7 @@ public:
     ~HeartBeatController() override;
 
     void init(int ports);
+    // These two, called from another thread, are queued to the controller's.
     void StartHeartBeatSender(char* key);
     void kybIpRefresh();
     void setHeartBeatSendStatus(bool send);

@@ -2,10 +2,12 @@
 // test moves. The transport is real but nothing is sent: no sender list.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMutex>
 #include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "heartbeat_controller.h"
@@ -290,6 +292,34 @@ TEST_F(HeartBeatDecisions, InitTwiceBuildsOnceAndRefreshStopsEverything) {
     hb->init(3);
     EXPECT_TRUE(hb->getHeartBeatSendStatus());
     EXPECT_TRUE(waitUntil([&] { return hb->receiver() && hb->receiver()->isBound(); }));
+}
+
+// A port change reaches the controller from the WMI worker's thread: the
+// sender is started and switched in the controller's own thread, in the
+// order asked.
+TEST_F(HeartBeatDecisions, FromTheWmiWorkerTheSenderIsStartedAndSwitchedInTheControllersThread) {
+    hb->init(2);
+    HeartBeatMessageSender* sender = hb->sender();
+    ASSERT_NE(sender, nullptr);
+    ASSERT_FALSE(sender->thread()->isRunning());
+    HeartBeatFailoverPeers peers(hb.get(), [this] {
+        char key[kKybKeyLength + 1];
+        setKey(key, kOwn);
+        hb->StartHeartBeatSender(key);
+    });
+    std::thread worker([&] {
+        peers.refreshPairing();
+        peers.setHeartBeatSendStatus(true);
+        peers.setHeartBeatSendStatus(false);
+        peers.setHeartBeatSendStatus(true);
+    });
+    worker.join();
+    EXPECT_FALSE(sender->thread()->isRunning());
+    EXPECT_FALSE(hb->getHeartBeatSendStatus());
+
+    QCoreApplication::sendPostedEvents(hb.get());
+    EXPECT_TRUE(sender->thread()->isRunning());
+    EXPECT_TRUE(hb->getHeartBeatSendStatus());
 }
 
 TEST_F(HeartBeatDecisions, TheWmiControllerTurnsSendingOnAndOff) {
