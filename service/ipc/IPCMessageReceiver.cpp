@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 #include <cstring>
-#include <limits>
 
 namespace ipc {
 
@@ -13,6 +12,7 @@ constexpr char kVersionField[23] = "5.0.0.4";
 
 constexpr int kKybEntryHeader = 41;  // address, n, 33-byte key
 constexpr int kDisplayIdSlot = 256;
+constexpr qint64 kMaxDatagramPayload = 65507;  // UDP over IPv4
 
 SocketMessageFormatCommand record(int32_t code, const QByteArray& payload) {
     return {code, int32_t(payload.size()), payload.isEmpty() ? nullptr : payload.constData()};
@@ -106,19 +106,26 @@ void IPCMessageReceiver::setKYBListChanged() {
 }
 
 void IPCMessageReceiver::GetKybList(QList<ConfigKYBDetail> list) {
-    // Sizes first, so a list that cannot be sent is refused before any copy.
+    // The reply is one datagram: a peer may announce up to 255 display ids,
+    // and a list larger than a datagram could never be sent at all. The
+    // devices are taken in order (this device first) while they fit.
     qint64 total = 4;
-    for (const auto& device : list) total += kKybEntryHeader + qint64(kDisplayIdSlot) * device.edidList.size();
-    if (total > std::numeric_limits<int32_t>::max() - loopback::kReplyHeaderSize) {
-        qCritical("Malloc returns null Data");
-        return;
+    qsizetype fitting = 0;
+    for (const auto& device : list) {
+        const qint64 entry = kKybEntryHeader + qint64(kDisplayIdSlot) * device.edidList.size();
+        if (total + entry > kMaxDatagramPayload - loopback::kReplyHeaderSize) break;
+        total += entry;
+        ++fitting;
     }
+    if (fitting < list.size())
+        qWarning("Device list cut to %d of %d devices: the rest does not fit in one reply", int(fitting),
+                 int(list.size()));
     QByteArray block(qsizetype(total), '\0');
     char* p = block.data();
-    const int32_t count = int32_t(list.size());
+    const int32_t count = int32_t(fitting);
     std::memcpy(p, &count, 4);
     p += 4;
-    for (const auto& device : list) {
+    for (const auto& device : list.first(fitting)) {
         const int32_t address = int32_t(device.ip);
         const int32_t n = int32_t(device.edidList.size());
         std::memcpy(p, &address, 4);

@@ -30,6 +30,22 @@ QByteArray entry(uint32_t ip, char keyChar, std::initializer_list<QByteArray> id
     return e;
 }
 
+// A device with n display ids "D0", "D1", ... and its entry in the reply.
+ConfigKYBDetail manyIds(uint32_t ip, char keyChar, int n) {
+    QList<QString> ids;
+    for (int i = 0; i < n; ++i) ids.append(QStringLiteral("D%1").arg(i));
+    return device(ip, keyChar, ids);
+}
+QByteArray manyIdsEntry(uint32_t ip, char keyChar, int n) {
+    QByteArray e = int32Bytes({int32_t(ip), n}) + QByteArray(kKybKeyLength, keyChar);
+    e.append('\0');
+    for (int i = 0; i < n; ++i) {
+        const QByteArray id = "D" + QByteArray::number(i);
+        e.append(id + QByteArray(256 - id.size(), '\0'));
+    }
+    return e;
+}
+
 struct Case {
     const char* name;
     QByteArray in;
@@ -100,6 +116,19 @@ INSTANTIATE_TEST_SUITE_P(
              [](Link& l) {
                  l.devices.list = {device(0x0A000001, '1', {"P1", QString::fromLatin1(k256)}),
                                    device(0x0A000002, '2', {QString::fromLatin1(k257)})};
+             }},
+        // 557 + 2 x 25641 bytes fit a datagram, a third peer of 100 ids would
+        // not: the list stops there (this device first), even before a
+        // small one.
+        Case{"DeviceListStopsAtOneDatagram", command(0x40000001),
+             {reply(0x40000001, 1,
+                    int32Bytes({3}) + manyIdsEntry(0x0A000001, 'o', 2) + manyIdsEntry(0x0A000002, 'p', 100) +
+                        manyIdsEntry(0x0A000003, 'q', 100))},
+             {},
+             [](Link& l) {
+                 l.devices.list = {manyIds(0x0A000001, 'o', 2), manyIds(0x0A000002, 'p', 100),
+                                   manyIds(0x0A000003, 'q', 100), manyIds(0x0A000004, 'r', 100),
+                                   manyIds(0x0A000005, 's', 1)};
              }},
         Case{"EmptySenderList", command(0x40000002), {reply(0x40000002, 1)}, {"sender list"}},
         Case{"SenderList", command(0x40000002), {reply(0x40000002, 1, int32Bytes({0x0A000001, 0x0A000002}))},
