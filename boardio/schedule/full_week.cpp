@@ -138,9 +138,11 @@ int PowerScheduleTask::WriteTimerInfoFullWeek(const std::string& unit, bool swit
     if (!lookup.started || !lookup.path) return 0;
     int result = WriteTimerOnCalendarFullWeek(*lookup.path, PwScheduleDatatoConfigFullWeek(table));
     if (result == 1) {
-        ReloadDaemon();
-        EnableTimer(unit);
-        StartTimer(unit);
+        // Each step is tried; the schedule is in force only when all three took.
+        bool reloaded = ReloadDaemon();
+        bool enabledNow = EnableTimer(unit);
+        bool started = StartTimer(unit);
+        if (!reloaded || !enabledNow || !started) result = 0;
     }
     return result;
 }

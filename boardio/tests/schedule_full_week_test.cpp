@@ -107,6 +107,24 @@ TEST_F(FullWeek, SwitchingOffStopsTheUnitAndKeepsItsLines) {
     EXPECT_EQ(PowerScheduleSet(2, 2, 0, 0, 1, 0, 0, false), 1);
 }
 
+TEST_F(FullWeek, ASystemctlStepThatFailsFailsTheSet) {
+    const char* unit = "brivanta-restartfullweek.timer";
+    const WeekPairs week = {1, 0, X, X, X, X, X, X, X, X, X, X, X, X};
+    struct Case {
+        const char* verb;
+        bool on;
+    };
+    for (const Case& c : {Case{"enable", true}, Case{"start", true}, Case{"stop", true}, Case{"disable", false}}) {
+        SCOPED_TRACE(c.verb);
+        turnOn(unit);
+        emu::systemd::setVerbFails(board(), unit, c.verb, true);
+        EXPECT_EQ(SetWeek(4, c.on, week), 0);
+        emu::systemd::setVerbFails(board(), unit, c.verb, false);
+    }
+    EXPECT_EQ(SetWeek(4, false, week), 1);
+    EXPECT_FALSE(enabled(unit));
+}
+
 TEST_F(FullWeek, TypesOutsideOneToFourAreRefused) {
     bool on = true;
     WeekPairs back;
