@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "XMLReadWriteController.h"
+#include "common/program_directory.h"
 #include "emu/board.h"
 #include "program_folder.h"
 #include "servermonitor_test_support.h"
@@ -16,6 +17,36 @@ namespace {
 using namespace srvtest;
 
 struct FileStore : data::XMLReadWriteController {};
+
+// A list file of the test's own on a freshly laid program folder.
+std::optional<emu::Board> boardWithServerList(const std::string& entries) {
+    auto board = emu::Board::open(std::getenv(emu::kTreeEnv));
+    if (!board) return std::nullopt;
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    board->writeFile(common::programDirectory().toStdString() + "/ServerMontoringDataFile.xml",
+                     "<ArrayOfServerMonitor>\n" + entries + "</ArrayOfServerMonitor>\n");
+    return board;
+}
+
+std::string entry(const std::string& name, const std::string& more = {}) {
+    return " <ServerMonitorElement><ServerName>" + name + "</ServerName>" + more + "</ServerMonitorElement>\n";
+}
+
+ServerMonitorDeps idleDeps(serverMonitor::ServerListStore& list, ServerMonitorManager& manager) {
+    ServerMonitorDeps d;
+    d.store = &list;
+    d.manager = &manager;
+    d.followNetworkMonitor = false;
+    d.ticks = std::make_shared<ManualTicks>();
+    d.nowSeconds = [] { return qint64(1700000000); };
+    return d;
+}
+
+std::string namesOf(const QList<ServerMonitorStruct>& list) {
+    QStringList names;
+    for (const auto& s : list) names.append(s.serverName);
+    return names.join(' ').toStdString();
+}
 
 TEST(StoreFile, KeysSurviveTheFile) {
     const auto board = emu::Board::open(std::getenv(emu::kTreeEnv));
@@ -68,6 +99,37 @@ TEST(StoreFile, KeysSurviveTheFile) {
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_EQ(loaded[0].serverName, "http://op:pw@10.0.0.2/");
     EXPECT_EQ(loaded[1].key, 1700000002);
+    manager.setServerMonitor(nullptr);
+}
+
+// Entries without a key (all read as 0) or copied from another board share
+// keys: each repeat gets one of its own, and the file is written with them,
+// so removing a server takes that server.
+TEST(StoreFile, RepeatedKeysGetFreshOnesAndAreWrittenBack) {
+    const auto board = boardWithServerList(entry("10.0.0.1") + entry("10.0.0.2") +
+                                           entry("10.0.0.3", "<ServerKey>1700000000</ServerKey>") +
+                                           entry("10.0.0.4", "<ServerKey>1700000000</ServerKey>") +
+                                           entry("10.0.0.5", "<ServerKey>abc</ServerKey>"));
+    ASSERT_TRUE(board);
+    FileStore xml;
+    ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
+    serverMonitor::XmlServerList list(xml);
+    ServerMonitorManager manager(list);
+    ServerMonitor worker(idleDeps(list, manager));
+    manager.setServerMonitor(&worker);
+    QList<long long> keys;
+    for (const auto& s : worker.getAddedServerList()) keys.append(s.key);
+    EXPECT_EQ(keys, (QList<long long>{0, 1700000001, 1700000000, 1700000002, 1700000003}));
+
+    FileStore reread;
+    ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
+    QList<long long> stored;
+    for (const auto& s : reread.getXMLServerData()) stored.append(s.key);
+    EXPECT_EQ(stored, keys);
+
+    manager.removeServerData(worker.getAddedServerList()[1]);
+    manager.removeServerData(worker.getAddedServerList()[2]);
+    EXPECT_EQ(namesOf(worker.getAddedServerList()), "10.0.0.1 10.0.0.3 10.0.0.5");
     manager.setServerMonitor(nullptr);
 }
 
