@@ -93,7 +93,7 @@ void ServerMonitor::AddNewServer(QString name, QString correspondingLed, int ref
     record.state = NOT_CONFIRMED;
     record.serverName = name;
     record.correspondingLed = correspondingLed;
-    record.refreshInterval = refreshInterval;
+    record.refreshInterval = clampedRefreshInterval(refreshInterval);
     record.monitoringEnabled = monitoringEnabled;
     record.spareFlag = true;
     record.countdown = 0;

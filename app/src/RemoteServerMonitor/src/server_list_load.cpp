@@ -40,6 +40,26 @@ bool giveRepeatedKeysFreshOnes(QList<ServerMonitorStruct>& servers) {
     return changed;
 }
 
-bool tidyLoadedServers(QList<ServerMonitorStruct>& servers) { return giveRepeatedKeysFreshOnes(servers); }
+int clampedRefreshInterval(int seconds) { return std::clamp(seconds, kMinRefreshInterval, kMaxRefreshInterval); }
+
+bool clampRefreshIntervals(QList<ServerMonitorStruct>& servers) {
+    bool changed = false;
+    for (ServerMonitorStruct& s : servers) {
+        const int held = clampedRefreshInterval(s.refreshInterval);
+        if (held == s.refreshInterval) continue;
+        qWarning().noquote().nospace() << "Server " << maskedServerName(s.serverName) << " refresh interval "
+                                       << s.refreshInterval << " s is outside " << kMinRefreshInterval << ".."
+                                       << kMaxRefreshInterval << ": " << held << " s used";
+        s.refreshInterval = held;
+        changed = true;
+    }
+    return changed;
+}
+
+bool tidyLoadedServers(QList<ServerMonitorStruct>& servers) {
+    const bool intervals = clampRefreshIntervals(servers);
+    const bool keys = giveRepeatedKeysFreshOnes(servers);
+    return intervals || keys;
+}
 
 }  // namespace serverMonitor

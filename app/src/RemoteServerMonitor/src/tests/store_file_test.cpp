@@ -133,4 +133,49 @@ TEST(StoreFile, RepeatedKeysGetFreshOnesAndAreWrittenBack) {
     manager.setServerMonitor(nullptr);
 }
 
+// Intervals as a hand-edited file may give them are held to the add-server
+// dialog's range, in the file too; so is one handed over for a new server.
+TEST(StoreFile, RefreshIntervalsAreHeldToTheDialogsRange) {
+    struct Case {
+        const char* text;  // nullptr: no element
+        int interval;
+    };
+    const Case cases[] = {{"abc", 30},   {"0", 30},         {"-5", 30},          {"29", 30},
+                          {"30", 30},    {"45", 45},        {"86400", 86400},    {"86401", 86400},
+                          {"2147483647", 86400}, {"-2147483648", 30}, {nullptr, 60}};
+    std::string entries;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries += entry("10.0.0." + std::to_string(i + 1),
+                         "<ServerKey>" + std::to_string(i + 1) + "</ServerKey>" +
+                             (cases[i].text ? std::string("<RefreshIntervalValue>") + cases[i].text +
+                                                  "</RefreshIntervalValue>"
+                                            : std::string()));
+    const auto board = boardWithServerList(entries);
+    ASSERT_TRUE(board);
+    FileStore xml;
+    ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
+    serverMonitor::XmlServerList list(xml);
+    ServerMonitorManager manager(list);
+    ServerMonitor worker(idleDeps(list, manager));
+    manager.setServerMonitor(&worker);
+    FileStore reread;
+    ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
+    const auto loaded = worker.getAddedServerList();
+    const auto stored = reread.getXMLServerData();
+    ASSERT_EQ(loaded.size(), qsizetype(std::size(cases)));
+    ASSERT_EQ(stored.size(), loaded.size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text ? cases[i].text : "(none)");
+        EXPECT_EQ(loaded[qsizetype(i)].refreshInterval, cases[i].interval);
+        EXPECT_EQ(stored[qsizetype(i)].refreshInterval, cases[i].interval);
+    }
+
+    manager.updateServerData(server("10.0.1.1", 0, 0));
+    manager.updateServerData(server("10.0.1.2", 0, 100000));
+    const auto added = worker.getAddedServerList();
+    EXPECT_EQ(added[added.size() - 2].refreshInterval, 30);
+    EXPECT_EQ(added.back().refreshInterval, 86400);
+    manager.setServerMonitor(nullptr);
+}
+
 }  // namespace

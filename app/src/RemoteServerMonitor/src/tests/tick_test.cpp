@@ -228,6 +228,16 @@ TEST_F(TickTest, StoredServersSharingAKeyGetTheirOwnResults) {
     EXPECT_EQ(store.written().size(), 2);  // the new key is kept
 }
 
+// A stored interval of 0 or below had the server checked at every tick.
+TEST_F(TickTest, AStoredIntervalBelowTheDialogsRangeChecksEvery31Ticks) {
+    store.held = {server("10.0.0.5", 1, 0), server("10.0.0.6", 2, -7)};
+    auto worker = makeWorker();
+    bringUp(*worker);
+    ASSERT_TRUE(ticks->step(40));
+    EXPECT_EQ(checks.ticksOf(1), (std::vector<int>{1, 32}));
+    EXPECT_EQ(checks.ticksOf(2), (std::vector<int>{1, 32}));
+}
+
 TEST_F(TickTest, TheChecksOfATickRunTogether) {
     QList<ServerMonitorStruct> many;
     for (int i = 0; i < serverMonitor::kMaxServers; ++i) many.append(server(QStringLiteral("10.0.0.%1").arg(i + 1), i + 1));
