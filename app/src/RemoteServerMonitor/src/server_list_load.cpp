@@ -31,8 +31,8 @@ bool giveRepeatedKeysFreshOnes(QList<ServerMonitorStruct>& servers) {
     for (ServerMonitorStruct& s : servers) {
         if (seen.contains(s.key)) {
             const long long fresh = freshServerKey(servers, std::numeric_limits<long long>::min());
-            qWarning().noquote().nospace() << "Server " << maskedServerName(s.serverName) << " repeats key " << s.key
-                                           << ": given key " << fresh;
+            qWarning().noquote().nospace()
+                << "Server " << maskedServerName(s.serverName) << " repeats key " << s.key << ": given key " << fresh;
             s.key = fresh;
             changed = true;
         }

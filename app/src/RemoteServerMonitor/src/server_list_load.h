@@ -32,8 +32,8 @@ bool clampRefreshIntervals(QList<ServerMonitorStruct>& servers);
 // true when any were dropped.
 bool keepFirstServers(QList<ServerMonitorStruct>& servers, int limit);
 
-// All of the above on a list just read (at most kMaxServers kept); true when it was changed (it is
-// then written back).
+// All of the above on a list just read (at most kMaxServers kept); true
+// when it was changed (it is then written back).
 bool tidyLoadedServers(QList<ServerMonitorStruct>& servers);
 
 }  // namespace serverMonitor
