@@ -161,6 +161,19 @@ TEST(FanControlPage, AFailedCurveStopsWithTheFailureToastButTheModeIsStillWritte
     EXPECT_TRUE(p.buttonsEnabled());
 }
 
+TEST(FanControlPage, ARefusedModeAfterStoredCurvesShowsTheFailureToast) {
+    FakeFanBoard b = board();
+    b.statuses["SetFanControlFanMode"] = 0xFFFFF0FFu;
+    Page p(b);
+    p.choose("Silent");
+    b.calls.clear();
+    p.ui()->ApplyBtn->click();
+    ASSERT_EQ(b.calls.size(), 3);
+    EXPECT_EQ(b.calls[2], "SetFanControlFanMode(3)");
+    EXPECT_EQ(p.toasts(), QStringList{"Failed to Apply."});
+    EXPECT_TRUE(p.buttonsEnabled());
+}
+
 TEST(FanControlPage, NoSupportedFanWritesOnlyTheMode) {
     FakeFanBoard b = board({});
     Page p(b);
