@@ -226,11 +226,11 @@ void FanControlCustomWidget::gotCurrentFullFanSettings(std::map<int, std::vector
 }
 
 void FanControlCustomWidget::gotRetrievedSingleFanNsmf(bool result, int fanNo, std::vector<TrigerPoint> fanSetting) {
-    if (fanNo >= 0 && fanNo < kFanCount) {
-        if (result)
-            setRows(fanNo, fanSetting);
-        else
-            clearRows(fanNo);
+    // No preset for the picked template (the board has none for Full
+    // Speed): the rows stay as they were, since zeros would be a curve that
+    // stops the fan once applied.
+    if (result && fanNo >= 0 && fanNo < kFanCount) {
+        setRows(fanNo, fanSetting);
         tables_[fanNo]->model()->refreshModel();
     }
     enableBtns(true);
