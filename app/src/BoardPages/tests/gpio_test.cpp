@@ -338,6 +338,24 @@ TEST_F(GpioPage, AReadingQueuedBeforeASwitchToOutputDrivesNothing) {
     EXPECT_TRUE(board.calls.isEmpty());
 }
 
+// Every click is a request, also on the segment already selected: a refusal
+// shows the pin as it is, not the other segment.
+TEST_F(GpioPage, ARefusedClickOnTheSelectedSegmentShowsThePinAsItIs) {
+    for (unsigned id = 0; id < 8; ++id) board.directions[id] = kOut;
+    board.levels[3] = 1;
+    auto page = makePage();
+    TeskSwitchButton* direction = switchAt(*page, 3, 1);
+    TeskSwitchButton* level = switchAt(*page, 3, 2);
+    ASSERT_TRUE(level->getSwitchValue());
+    board.status["GpioSetLevel"] = boardpages::kStatusInvalidParameter;
+    click(level, true);
+    EXPECT_TRUE(level->getSwitchValue()) << "still High";
+    board.status["GpioSetDirection"] = boardpages::kStatusInvalidParameter;
+    click(direction, true);
+    EXPECT_TRUE(direction->getSwitchValue()) << "still OUT";
+    EXPECT_TRUE(level->isEnabled());
+}
+
 TEST_F(GpioPage, DiDoBoardHasFixedDirections) {
     board.pinType = 1;
     auto page = makePage();
