@@ -10,6 +10,10 @@ namespace {
 
 constexpr unsigned int kBankMask = 0xFF;
 constexpr unsigned int kExtendedBankMask = 0xFFFFFF;
+// The watchdog's timeout range, and how much earlier than it a keep-alive
+// must come: the limits the watchdog start stores under.
+constexpr int kMaxResetSeconds = 255;
+constexpr int kClearMarginSeconds = 5;
 
 // Points a curve of `step` points uses: 0 to 3, and 4 to 7 for 8 points.
 int pointsOf(int step) { return step == FanDataSetting::kPoints ? FanDataSetting::kPoints : 4; }
@@ -91,6 +95,13 @@ void ControlService::shutDown() {
 }
 
 bool ControlService::startWDTTimer() {
+    // Stored times the start would never have stored (-1 where one is not
+    // set): a delay or clear time cast to unsigned would arm the timer for
+    // ages or once only, and the watchdog would run out uncleared. A timer
+    // already running stays and keeps clearing.
+    if (delayTime_ < 0 || resetTime_ < 1 || resetTime_ > kMaxResetSeconds || clearTime_ < 1 ||
+        clearTime_ > resetTime_ - kClearMarginSeconds)
+        return false;
     if (clearTimer_ >= 0) destroy_timer(&clearTimer_);
     log_.debug("WDT_Timer created delay %d, clear %d", delayTime_, clearTime_);
     int timer = -1;

@@ -43,6 +43,8 @@ public:
     // Before the daemon ends: GPIO save, clear timer stopped ("WDTTimer stop").
     void shutDown();
 
+    // Arms the clear timer with the delay and clear times read last and sets
+    // the watchdog's timeout; false (nothing touched) for times out of range.
     bool startWDTTimer();
     bool stopWDTTimer();
     bool restoreSettings();

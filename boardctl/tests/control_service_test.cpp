@@ -161,6 +161,44 @@ TEST_F(Service, WdtStopEndsTheKeepAlivesWithoutAHardwareCall) {
     EXPECT_EQ(runLoopOnce(30), 0);
 }
 
+// Stored times the watchdog start would refuse (-1: not set) arm nothing:
+// the timer would wait for ages or fire once, and the hardware watchdog
+// would run out uncleared. A timer already running keeps clearing.
+TEST_F(Service, StoredTimesOutOfRangeAreAnError) {
+    struct Case {
+        int delay, reset, clear;
+    };
+    const Case refused[] = {
+        {-1, 60, 30}, {0, -1, 30}, {0, 0, 30},  {0, 256, 30}, {0, 60, -1},
+        {0, 60, 0},   {0, 60, 56}, {0, 5, 1},   {0, 10, 6},
+    };
+    mgr.storeWatchdog(1, 0, 10, 2);
+    service.processMessage("WDT_START");
+    const int running = service.clearTimerFd();
+    ASSERT_GE(running, 0);
+    for (const Case& c : refused) {
+        SCOPED_TRACE(::testing::Message() << c.delay << " " << c.reset << " " << c.clear);
+        log.lines.clear();
+        mgr.storeWatchdog(1, c.delay, c.reset, c.clear);
+        EXPECT_CALL(mgr, SetWatchdogTimerValue(_)).Times(0);
+        service.processMessage("WDT_START");
+        service.restoreSettings();
+        EXPECT_EQ(log.texts().front(), "WDT's switch is on.");
+        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), LogLine{true, "WDT Error"}), 2);
+        EXPECT_FALSE(log.has("WDT_START created"));
+        EXPECT_EQ(service.clearTimerFd(), running);
+        ::testing::Mock::VerifyAndClearExpectations(&mgr);
+    }
+    // The limits themselves are fine.
+    for (const Case& c : {Case{0, 255, 250}, Case{0, 6, 1}}) {
+        mgr.storeWatchdog(1, c.delay, c.reset, c.clear);
+        EXPECT_CALL(mgr, SetWatchdogTimerValue(c.reset)).WillOnce(Return(1));
+        service.processMessage("WDT_START");
+        EXPECT_TRUE(log.has("WDT start"));
+        ::testing::Mock::VerifyAndClearExpectations(&mgr);
+    }
+}
+
 TEST_F(Service, TimerThatCannotJoinTheLoopIsAnError) {
     mgr.storeWatchdog(1, 0, 60, 30);
     loop.close();

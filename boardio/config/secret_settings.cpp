@@ -23,7 +23,8 @@ std::string MaskSecretSettings(const std::string& xmlText) {
         }
         size_t tagEnd = xmlText.find('>', after);
         if (tagEnd == std::string::npos) break;
-        size_t textEnd = xmlText.find('<', tagEnd + 1);
+        // Everything up to the close tag: text may sit beside a comment.
+        size_t textEnd = xmlText.find(close, tagEnd + 1);
         if (textEnd == std::string::npos) break;
         size_t q = textEnd + close.size();
         bool closes = xmlText.compare(textEnd, close.size(), close) == 0;

@@ -1,15 +1,14 @@
 // Reading and rewriting the children of one first-level element.
 #include <cstring>
-#include <iterator>
 #include <optional>
 #include <rapidxml/rapidxml.hpp>
-#include <rapidxml/rapidxml_print.hpp>
 #include <vector>
 
 #include "config/config_store.h"
 #include "config/config_write.h"
 #include "config/log.h"
 #include "config/secret_settings.h"
+#include "config/xml_print.h"
 #include "platform/files.h"
 
 namespace boardio {
@@ -27,11 +26,7 @@ std::optional<std::vector<char>> loadText(const std::string& path) {
     return buffer;
 }
 
-std::string printed(const rapidxml::xml_document<>& doc) {
-    std::string out;
-    rapidxml::print(std::back_inserter(out), doc, 0);
-    return out;
-}
+std::string printed(const rapidxml::xml_document<>& doc) { return PrintConfigDocument(doc); }
 
 }  // namespace
 
@@ -114,7 +109,9 @@ bool UpdateConfig1stLvNode(const char* tagName, ConfigItems* items, const char* 
         Log_Debug(TAG, "UpdateConfig1stLvNode file is not exist.");
         GenerateNewFile(path.c_str());
     }
-    constexpr int kFlags = rapidxml::parse_full | rapidxml::parse_no_data_nodes;
+    // Text stays in data nodes, where it was, so that text beside a comment
+    // is written back and not dropped.
+    constexpr int kFlags = rapidxml::parse_full;
     auto buffer = loadText(path);
     if (!buffer) {
         Log_Error(TAG, "The config file is not good.");
@@ -165,9 +162,12 @@ bool UpdateConfig1stLvNode(const char* tagName, ConfigItems* items, const char* 
     if (element) {
         for (const auto& [name, value] : *items) {
             if (name.empty()) continue;
-            if (auto* child = element->first_node(name.c_str()))
+            if (auto* child = element->first_node(name.c_str())) {
+                // An element with nodes inside is written from those, not
+                // from its value: the new value replaces them.
+                child->remove_all_nodes();
                 child->value(doc.allocate_string(value.c_str(), value.size()), value.size());
-            else
+            } else
                 appendChild(element, name, value);
         }
     } else {

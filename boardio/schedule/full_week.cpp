@@ -86,6 +86,20 @@ int PowerScheduleTask::SetFullWeek(const char* key, bool switchOn, const WeekPai
     if (r != 1) return r;
     if (!switchOn && !stored) return 1;
 
+    // Switching on needs the unit's file: found, and its lines made, before
+    // the single schedule goes off, so that a unit that cannot be found
+    // leaves that schedule as it was.
+    FullWeekTable table = WeekFromPairs(pairs);
+    std::string path, text;
+    if (switchOn) {
+        auto unit = FullWeekUnit(key);
+        if (!unit) return -1;
+        UnitLookup lookup = FindUnitFile(*unit);
+        if (!lookup.started || !lookup.path) return 0;
+        path = *lookup.path;
+        text = PwScheduleDatatoConfigFullWeek(table);
+    }
+
     // The single schedule of the type goes off first.
     switch (type) {
         case kTypePowerOn:
@@ -103,8 +117,7 @@ int PowerScheduleTask::SetFullWeek(const char* key, bool switchOn, const WeekPai
     }
     if (r != 1) return r;
 
-    FullWeekTable table = WeekFromPairs(pairs);
-    r = SetScheduleTaskInfoFullWeek(key, switchOn, table);
+    r = SetScheduleTaskInfoFullWeek(key, switchOn, path, text);
     // Switched off, the wake stays off (the single schedule went off above).
     if (type != kTypePowerOn || r != 1 || !switchOn) return r;
     return SetNextBootUp(table);
@@ -117,16 +130,18 @@ int PowerScheduleTask::SetNextBootUp(const FullWeekTable& table) {
     return SetDevicePowerOn(dow == -1 ? kFreqDisabled : kFreqWeekly, 0, dow, hour, minute, 0);
 }
 
-int PowerScheduleTask::SetScheduleTaskInfoFullWeek(const std::string& key, bool switchOn, const FullWeekTable& table) {
+int PowerScheduleTask::SetScheduleTaskInfoFullWeek(const std::string& key, bool switchOn, const std::string& path,
+                                                   const std::string& text) {
     auto unit = FullWeekUnit(key);
     if (!unit) {
         Log_Error(kLogTag, "SetScheduleTaskInfoFullWeek not match key %s", key.c_str());
         return -1;
     }
-    return WriteTimerInfoFullWeek(*unit, switchOn, table) == 1 ? 1 : 0;
+    return WriteTimerInfoFullWeek(*unit, switchOn, path, text) == 1 ? 1 : 0;
 }
 
-int PowerScheduleTask::WriteTimerInfoFullWeek(const std::string& unit, bool switchOn, const FullWeekTable& table) {
+int PowerScheduleTask::WriteTimerInfoFullWeek(const std::string& unit, bool switchOn, const std::string& path,
+                                              const std::string& text) {
     bool enabled = QueryTimerEnable(unit);
     if (!switchOn) {
         // The unit's lines stay as they were.
@@ -134,13 +149,13 @@ int PowerScheduleTask::WriteTimerInfoFullWeek(const std::string& unit, bool swit
         return StopAndDisable(unit) ? 1 : 0;
     }
     if (enabled && !StopAndDisable(unit)) return 0;
-    UnitLookup lookup = FindUnitFile(unit);
-    if (!lookup.started || !lookup.path) return 0;
-    int result = WriteTimerOnCalendarFullWeek(*lookup.path, PwScheduleDatatoConfigFullWeek(table));
+    int result = WriteTimerOnCalendarFullWeek(path, text);
     if (result == 1) {
-        ReloadDaemon();
-        EnableTimer(unit);
-        StartTimer(unit);
+        // Each step is tried; the schedule is in force only when all three took.
+        bool reloaded = ReloadDaemon();
+        bool enabledNow = EnableTimer(unit);
+        bool started = StartTimer(unit);
+        if (!reloaded || !enabledNow || !started) result = 0;
     }
     return result;
 }

@@ -73,8 +73,12 @@ public:
     int GetDeviceSleepFullWeek(bool* switchOn, FullWeekList* list);
     int GetDeviceRestartFullWeek(bool* switchOn, FullWeekList* list);
     int GetScheduleTaskInfoFullWeek(const std::string& key, bool* switchOn, FullWeekList* list);
-    int SetScheduleTaskInfoFullWeek(const std::string& key, bool switchOn, const FullWeekTable& table);
-    int WriteTimerInfoFullWeek(const std::string& unit, bool switchOn, const FullWeekTable& table);
+    // Switching on writes text (the unit's calendar lines) into the unit's
+    // file at path, both found before; switching off uses neither.
+    int SetScheduleTaskInfoFullWeek(const std::string& key, bool switchOn, const std::string& path,
+                                    const std::string& text);
+    int WriteTimerInfoFullWeek(const std::string& unit, bool switchOn, const std::string& path,
+                               const std::string& text);
     // Next active weekday and time after now; dow -1 when no day is active.
     // hour and minute are left as they were then.
     void CalcNextBootUp(const FullWeekTable& table, int* dow, int* hour, int* minute);

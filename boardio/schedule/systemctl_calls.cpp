@@ -22,7 +22,8 @@ platform::RunResult Systemctl(const std::string& verb, const std::string& unit, 
     return platform::run(argv, options);
 }
 
-bool RunTimerCommand(const std::string& verb, const std::string& unit) { return Systemctl(verb, unit, true).started; }
+// Done only when systemctl says so: one that ran and failed left the unit as it was.
+bool RunTimerCommand(const std::string& verb, const std::string& unit) { return Systemctl(verb, unit, true).ok(); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "boardio_fixture.h"
+#include "fwsetup/setup_password.h"
 
 namespace {
 
@@ -183,6 +184,27 @@ TEST_F(ConfigStore, RewriteKeepsDeclarationCommentsOwnerAndMode) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 1235u);
+}
+
+// Text beside a comment is written back where it stood, on one line, so it
+// reads back unchanged; a setting replaces whatever its element held.
+TEST_F(ConfigStore, TextBesideACommentSurvivesARewrite) {
+    writeChildren("<SetupPassword><!-- fw -->s3cret</SetupPassword>\n<WDT>\n<Switch>1<!-- x --></Switch>\n"
+                  "<Delay>5</Delay>\n</WDT>\n<GPIO>\n<Note>a <!-- b --> c</Note>\n</GPIO>");
+    const std::string expected =
+        "<?xml version=\"1.0\"?>\n<Config>\n\t<SetupPassword><!-- fw -->s3cret</SetupPassword>\n"
+        "\t<WDT>\n\t\t<Switch>0</Switch>\n\t\t<Delay>5</Delay>\n\t</WDT>\n"
+        "\t<GPIO>\n\t\t<Note>a <!-- b --> c</Note>\n\t</GPIO>\n</Config>\n\n";
+    EXPECT_EQ(ConfigSetWdtData(0, -1, -1, -1), 1);
+    EXPECT_EQ(config(), expected);
+    int sw = -1;
+    EXPECT_EQ(ConfigGetWdtData(&sw, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(sw, 0);
+    EXPECT_EQ(ConfigSetWdtData(0, -1, -1, -1), 1);
+    EXPECT_EQ(config(), expected) << "a second rewrite changes nothing";
+    EXPECT_EQ(FwSetupPassword(), "s3cret");
+    EXPECT_TRUE(logHas("<SetupPassword>****</SetupPassword>"));
+    EXPECT_FALSE(logHas("s3cret"));
 }
 
 TEST_F(ConfigStore, AWriteThatCannotFinishLeavesTheOldFile) {

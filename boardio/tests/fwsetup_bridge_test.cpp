@@ -256,6 +256,8 @@ TEST(SecretSettings, AreMaskedWhereverTheyStand) {
               "<SetupPassword id=\"1\">****</SetupPassword ><SetupPassword>****</SetupPassword>");
     EXPECT_EQ(boardio::MaskSecretSettings("<SetupPasswordHint>x</SetupPasswordHint>"),
               "<SetupPasswordHint>x</SetupPasswordHint>");
+    EXPECT_EQ(boardio::MaskSecretSettings("<SetupPassword><!-- fw -->s3cret</SetupPassword>"),
+              "<SetupPassword>****</SetupPassword>");
 }
 
 TEST_F(FwSetupBridge, FailedUnlockFallsBackToTheWmiDriverNode) {

@@ -67,17 +67,33 @@ TEST_F(FullWeek, SwitchingOnTurnsTheSingleScheduleOff) {
     const char* single = "brivanta-suspend.timer";
     const char* week = "brivanta-suspendfullweek.timer";
     EXPECT_EQ(takeToolCalls(), (Calls{{"systemctl", "is-enabled", week},
+                                      {"systemctl", "status", week},
                                       {"systemctl", "is-enabled", single},
                                       {"systemctl", "stop", single},
                                       {"systemctl", "disable", single},
                                       {"systemctl", "is-enabled", week},
-                                      {"systemctl", "status", week},
                                       {"systemctl", "daemon-reload"},
                                       {"systemctl", "enable", week},
                                       {"systemctl", "start", week}}));
     EXPECT_FALSE(enabled(single));
     EXPECT_FALSE(active(single));
     EXPECT_TRUE(enabled(week));
+}
+
+// The week's unit is looked up before the single schedule goes off, so a
+// week that cannot be set leaves the single schedule in force.
+TEST_F(FullWeek, AWeekThatCannotBeSetKeepsTheSingleSchedule) {
+    const std::pair<int, const char*> types[] = {{2, "shutdown"}, {3, "suspend"}, {4, "restart"}};
+    for (auto [type, name] : types) {
+        SCOPED_TRACE(name);
+        const std::string single = std::string("brivanta-") + name + ".timer";
+        ASSERT_EQ(PowerScheduleSet(type, 2, 0, 0, 1, 0, 0, false), 1);
+        board().remove("/lib/systemd/system/brivanta-" + std::string(name) + "fullweek.timer");
+        EXPECT_EQ(SetWeek(type, true, {1, 0, X, X, X, X, X, X, X, X, X, X, X, X}), 0);
+        EXPECT_TRUE(enabled(single));
+        EXPECT_TRUE(active(single));
+        EXPECT_EQ(calendarLines(single), std::vector<std::string>{"OnCalendar=*-*-* 1:0:0"});
+    }
 }
 
 TEST_F(FullWeek, SwitchingOffWhileOffChangesNothing) {
@@ -105,6 +121,24 @@ TEST_F(FullWeek, SwitchingOffStopsTheUnitAndKeepsItsLines) {
     allOff.fill(X);
     EXPECT_EQ(back, allOff);
     EXPECT_EQ(PowerScheduleSet(2, 2, 0, 0, 1, 0, 0, false), 1);
+}
+
+TEST_F(FullWeek, ASystemctlStepThatFailsFailsTheSet) {
+    const char* unit = "brivanta-restartfullweek.timer";
+    const WeekPairs week = {1, 0, X, X, X, X, X, X, X, X, X, X, X, X};
+    struct Case {
+        const char* verb;
+        bool on;
+    };
+    for (const Case& c : {Case{"enable", true}, Case{"start", true}, Case{"stop", true}, Case{"disable", false}}) {
+        SCOPED_TRACE(c.verb);
+        turnOn(unit);
+        emu::systemd::setVerbFails(board(), unit, c.verb, true);
+        EXPECT_EQ(SetWeek(4, c.on, week), 0);
+        emu::systemd::setVerbFails(board(), unit, c.verb, false);
+    }
+    EXPECT_EQ(SetWeek(4, false, week), 1);
+    EXPECT_FALSE(enabled(unit));
 }
 
 TEST_F(FullWeek, TypesOutsideOneToFourAreRefused) {

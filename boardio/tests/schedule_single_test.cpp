@@ -249,6 +249,31 @@ TEST_F(SingleSchedule, AUnitThatCannotBeWrittenStaysAsItWas) {
     EXPECT_FALSE(active(unit));
 }
 
+// A systemctl step that runs but fails leaves the unit other than asked:
+// the set reports it, whichever step it was.
+TEST_F(SingleSchedule, ASystemctlStepThatFailsFailsTheSet) {
+    const char* unit = "brivanta-shutdown.timer";
+    struct Case {
+        const char* verb;
+        int freq;
+        bool enabledAfter;
+    };
+    const Case cases[] = {
+        {"enable", 2, false}, {"start", 2, true}, {"stop", 2, true}, {"disable", 2, true},
+        {"stop", 0, true},    {"disable", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.verb) + " freq " + std::to_string(c.freq));
+        turnOn(unit);
+        emu::systemd::setVerbFails(board(), unit, c.verb, true);
+        EXPECT_EQ(PowerScheduleSet(2, c.freq, 0, 0, 22, 0, 0, false), 0);
+        EXPECT_EQ(enabled(unit), c.enabledAfter);
+        emu::systemd::setVerbFails(board(), unit, c.verb, false);
+    }
+    EXPECT_EQ(PowerScheduleSet(2, 0, 0, 0, 0, 0, 0, false), 1);
+    EXPECT_FALSE(enabled(unit));
+}
+
 TEST_F(SingleSchedule, AUnitSystemdDoesNotKnow) {
     board().remove("/lib/systemd/system/brivanta-restart.timer");
     EXPECT_EQ(PowerScheduleSet(4, 2, 0, 0, 1, 0, 0, false), 0);

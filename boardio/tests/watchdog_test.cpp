@@ -63,8 +63,9 @@ protected:
         ecwdt::removeRecord();
         BoardTest::TearDown();
     }
-    void addWatchdog(int index, const char* identity, bool timeleft = true) {
-        emu::addWatchdog(board(), {"/sys/devices/platform/wdt" + std::to_string(index), index, identity, timeleft, 60});
+    void addWatchdog(int index, const char* identity, bool timeleft = true, int maxTimeout = 65535) {
+        emu::addWatchdog(board(), {"/sys/devices/platform/wdt" + std::to_string(index), index, identity, timeleft, 60,
+                                   maxTimeout});
     }
     emu::WatchdogStatus device(int index = 0) {
         return emu::watchdogStatus(board(), "watchdog" + std::to_string(index));
@@ -125,6 +126,28 @@ TEST_P(WatchdogBackends, TimeoutsOutsideTheDevicesRangeAreRefusedWithoutTouching
     EXPECT_TRUE(board().events().empty());
     EXPECT_EQ(b.set(65535), 1);
     EXPECT_EQ(device().timeout, 65535);
+}
+
+// Opening started the device: a timeout its driver refuses must not leave it
+// counting down on its own 60 s, as the caller was told nothing started.
+TEST_P(WatchdogBackends, ATimeoutTheDriverRefusesLeavesTheWatchdogAsItWas) {
+    const Backend& b = GetParam();
+    addWatchdog(0, b.identity, b.timeleft, 300);
+    EXPECT_EQ(b.set(301), 0);
+    EXPECT_EQ(b.enable(600), 0);
+    EXPECT_FALSE(device().running);
+    board().advanceClock(120 * kSec);
+    EXPECT_EQ(device().expiries, 0);
+
+    // One that was running keeps running as it was.
+    ASSERT_EQ(b.set(30), 1);
+    EXPECT_EQ(b.set(301), 0);
+    EXPECT_TRUE(device().running);
+    EXPECT_EQ(device().timeout, 30);
+    EXPECT_EQ(b.set(300), 1);
+    EXPECT_EQ(device().timeout, 300);
+    EXPECT_EQ(b.disable(), 1);
+    EXPECT_EQ(device().expiries, 0);
 }
 
 TEST_P(WatchdogBackends, AClearNeverStartsAStoppedWatchdog) {

@@ -24,10 +24,15 @@ int startWithTimeout(const char* identity, const char* tag, const char* function
         Log_Error(tag, "%s - timeout %d out of range", function, seconds);
         return -1;
     }
+    // The driver may take less than that; a refusal must not leave running
+    // a watchdog that this open started, as no one would clear it.
+    bool wasRunning = false;
+    if (wdtattr::getStatus(identity, tag, function, &wasRunning) == -2) return -2;
     WdtDevice dev(openDevice(identity, tag, function));
     if (!dev.valid()) return -2;
     if (SetWDTTimeout(dev.fd(), seconds) < 0) {
         Log_Error(tag, "%s - SetWDTTimeout errno %d", function, errno);
+        if (!wasRunning && DisableWDT(dev.fd()) < 0) Log_Error(tag, "%s - DisableWDT errno %d", function, errno);
         return 0;
     }
     return 1;

@@ -12,7 +12,8 @@ inline constexpr int kMaxTimeout = 65535;
 
 // Starts the watchdog (opening starts it) and sets its timeout; the close
 // leaves it running with the new timeout. A timeout outside the device's
-// range gives -1 and the device is not opened.
+// range gives -1 and the device is not opened. A timeout the driver refuses
+// gives 0, and a watchdog that was stopped before is stopped again.
 int startWithTimeout(const char* identity, const char* tag, const char* function, int seconds);
 // Restarts the countdown of a running watchdog. One that is not running
 // (its "state" attribute) gives 0 and is not opened, so it stays stopped;

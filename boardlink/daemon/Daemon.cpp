@@ -226,7 +226,10 @@ int Daemon::pollFdEvents() {
         } else if (clients_.byRequestFd(fd)) {
             serveClient(fd);
         } else if (const Client* c = clients_.byProcessFd(fd)) {
-            dropClient(c->pid, true);
+            // The event may be a stale one of a client let go earlier in
+            // this batch, whose descriptor number a registration since gave
+            // to a living client: only an ended process is let go.
+            if (processEnded(c->processFd)) dropClient(c->pid, true);
         }
         // Anything else is a descriptor already let go earlier in this batch.
     }

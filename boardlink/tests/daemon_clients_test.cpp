@@ -1,4 +1,6 @@
 // Who boardlinkd registers, how many at once, and when it lets them go.
+#include <fstream>
+
 #include "daemon_support.h"
 
 namespace {
@@ -21,6 +23,25 @@ protected:
     }
     void syncWithDaemon() { ASSERT_EQ(sync_->registerSelf(), 1); }
     void post(pid_t pid) { sync_->registerText(std::to_string(pid)); }
+    // Stops the daemon while it waits for events, so everything posted
+    // until it goes on comes back from one wait, in the order it was posted.
+    void pauseDaemonInItsWait() {
+        const std::string wchan = "/proc/" + std::to_string(daemon().pid()) + "/wchan";
+        ASSERT_TRUE(eventually([&] {
+            std::ifstream in(wchan);
+            std::string where;
+            return std::getline(in, where) && where == "do_epoll_wait";
+        }));
+        daemon().signal(SIGSTOP);
+        const std::string stat = "/proc/" + std::to_string(daemon().pid()) + "/stat";
+        ASSERT_TRUE(eventually([&] {
+            std::ifstream in(stat);
+            std::string text;
+            std::getline(in, text);
+            const size_t end = text.rfind(')');
+            return end != std::string::npos && text.compare(end, 3, ") T") == 0;
+        }));
+    }
 
     std::unique_ptr<RawClient> sync_;
     int baseline_ = 0;
@@ -126,6 +147,32 @@ TEST_F(DaemonClients, TwoClientsAtOnce) {
     syncWithDaemon();
     EXPECT_EQ(RawClient::waiting(a.replyFd()), 0);
     EXPECT_EQ(RawClient::waiting(a.requestFd()), 1);  // not read: a is let go
+    EXPECT_EQ(daemon().openDescriptors(), baseline_ + kDescriptorsPerClient);
+}
+
+// A client let go early in a batch of events (it ended with its dispose
+// message waiting) frees its descriptor numbers; a registration in the same
+// batch takes them. The ended process's own event, later in that batch,
+// must not let go of the newcomer that now holds those numbers.
+TEST_F(DaemonClients, LateEventOfALeftClientSparesTheNewcomer) {
+    startWithSyncClient();
+    LiveProcess leaving, coming;
+    RawClient x(leaving.pid()), y(coming.pid());
+    const std::string registered = protocol::dump(protocol::registrationReply(1));
+    ASSERT_EQ(x.registerSelf(), 1);
+
+    pauseDaemonInItsWait();
+    x.send(R"({"dispose":"","trans_id":1})");
+    y.registerText(std::to_string(y.pid()));
+    leaving.end();
+    daemon().signal(SIGCONT);
+    EXPECT_EQ(y.nextReply(), registered);
+    syncWithDaemon();
+
+    EXPECT_EQ(countPrefix("client process " + std::to_string(coming.pid()) + " ended"), 0);
+    ASSERT_TRUE(queueExists(y.requestName()));
+    ASSERT_TRUE(queueExists(y.replyName()));
+    EXPECT_EQ(y.ask(R"({"msgtype":"request","param":{},"trans_id":2,"type":"display"})"), R"({"trans_id":2})");
     EXPECT_EQ(daemon().openDescriptors(), baseline_ + kDescriptorsPerClient);
 }
 

@@ -173,12 +173,16 @@ int CHwIoAdapter::RefreshUsbPowerByGroup(unsigned int switchByte, int interval) 
         UTIL::Log_Error(kTag, "Fail to get usb switch status.");
         return 0;
     }
-    if (SetUsbPowerByGroup(states & ~switchByte) != 1) {
+    // Both bytes narrowed to the supported switches: a named bit outside the
+    // bitmap (accepted above, and left out by libboardio) would otherwise
+    // make the switch-on byte larger than the bitmap, refused after the
+    // switch-off went through.
+    if (SetUsbPowerByGroup(states & ~switchByte & mUsbSwitchBitmap) != 1) {
         UTIL::Log_Error(kTag, "Disable usb power group failed");
         return 0;
     }
     sleepMilliseconds(interval);
-    if (SetUsbPowerByGroup(states | switchByte) != 1) {
+    if (SetUsbPowerByGroup((states | switchByte) & mUsbSwitchBitmap) != 1) {
         UTIL::Log_Error(kTag, "Eanble usb power group failed");
         return 0;
     }

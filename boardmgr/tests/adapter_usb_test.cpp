@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adapter/hw_io_adapter.h"
+#include "emu/dmi.h"
 #include "emu/fwsetup.h"
 #include "emu/usb_power.h"
 #include "manager_test_support.h"
@@ -108,6 +109,22 @@ TEST_F(EcUsbPower, GroupRefreshEndsWithTheNamedSwitchesOn) {
     EXPECT_TRUE(switchOn(1));
     EXPECT_TRUE(switchOn(2));
     EXPECT_FALSE(switchOn(3));
+}
+
+// Ports on switches 1 and 2 only: supported bitmap 0b0110. A byte naming a
+// switch outside it passes the size check (5 is not above 6); the refresh
+// still switches the supported ones it names off and on again.
+TEST(UsbPowerGappedBitmap, GroupRefreshWithABitOutsideTheBitmapEndsWithItsSwitchesOn) {
+    ManagerBoard b(16);
+    b.board().setVirtualSleep(true);
+    emu::setDmiPortConnectors(b.board(), {{"USB2", "SwNr-2"}, {"USB3", "SwNr-3"}});
+    CHwIoAdapter adapter;
+    ASSERT_EQ(adapter.usbSwitchBitmap(), 0b0110);
+    EXPECT_EQ(adapter.RefreshUsbPowerByGroup(0b0101, 500), 1);
+    EXPECT_EQ(emu::usbPowerWrites(b.board()), (std::vector<UsbPowerWrite>{{1, 1}, {2, 0}, {1, 1}, {2, 1}}));
+    unsigned int states = 0;
+    EXPECT_EQ(adapter.GetUsbPowerStatusByGroup(&states), 1);
+    EXPECT_EQ(states, 0b0110u);
 }
 
 // (libboardio reads the ports' firmware settings once, during set-up.)

@@ -29,6 +29,23 @@ TEST(SpawnAndCapture, ExitCodesSignalsAndStartFailures) {
     EXPECT_FALSE(missing.started);
 }
 
+// A child that hands its output elsewhere and keeps running, and one that
+// closes it and ends at once.
+TEST(SpawnAndCapture, TimeoutHoldsAfterTheOutputIsClosed) {
+    platform::RunOptions quick;
+    quick.timeout = std::chrono::seconds(1);
+    auto t = platform::spawnAndCapture({"sh", "-c", "exec >/dev/null 2>&1; exec sleep 30"}, quick);
+    EXPECT_TRUE(t.started);
+    EXPECT_TRUE(t.timedOut);
+    EXPECT_FALSE(t.exited);
+    EXPECT_EQ(t.termSignal, SIGKILL);
+
+    auto quiet = platform::spawnAndCapture({"sh", "-c", "exec >/dev/null 2>&1; exit 4"}, quick);
+    EXPECT_FALSE(quiet.timedOut);
+    EXPECT_TRUE(quiet.exited);
+    EXPECT_EQ(quiet.exitCode, 4);
+}
+
 TEST(SpawnAndCapture, StderrSeparateOrMerged) {
     auto sep = platform::spawnAndCapture({EMU_NS_PROBE, "stderr", "hi"}, {});
     EXPECT_EQ(sep.output, "hi\n");

@@ -76,9 +76,10 @@ TEST_F(WatchdogDevice, TimeoutAndKeepAliveFollowTheBoardClock) {
     int t = 30;
     ASSERT_EQ(platform::ioctl(fd, WDIOC_SETTIMEOUT, &t), 0);
     EXPECT_EQ(t, 30);
-    int bad = 0;
-    EXPECT_EQ(platform::ioctl(fd, WDIOC_SETTIMEOUT, &bad), -1);
-    EXPECT_EQ(errno, EINVAL);
+    for (int bad : {0, 65536}) {
+        EXPECT_EQ(platform::ioctl(fd, WDIOC_SETTIMEOUT, &bad), -1);
+        EXPECT_EQ(errno, EINVAL);
+    }
 
     // The board clock keeps running under the test, so allow for its own time.
     board().advanceClock(12 * kSec);
@@ -152,6 +153,22 @@ TEST_F(WatchdogDevice, AttributesTheDriverLacksAreNotOffered) {
     EXPECT_EQ(platform::host().open("/sys/class/watchdog/watchdog1/state", O_WRONLY), -1);
     EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(platform::host().open("/dev/watchdog7", O_RDWR), -1);
+}
+
+TEST_F(WatchdogDevice, ATimeoutAboveTheDriversMaximumIsRefused) {
+    emu::addWatchdog(board(), {"/sys/devices/platform/ec", 1, "Other", false, 10, 255});
+    EXPECT_EQ(platform::readFile("/sys/class/watchdog/watchdog1/max_timeout"), "255\n");
+    int fd = platform::host().open("/dev/watchdog1", O_RDWR);
+    ASSERT_GE(fd, 0);
+    int t = 256;
+    EXPECT_EQ(platform::ioctl(fd, WDIOC_SETTIMEOUT, &t), -1);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(emu::watchdogStatus(board(), "watchdog1").timeout, 10);
+    t = 255;
+    EXPECT_EQ(platform::ioctl(fd, WDIOC_SETTIMEOUT, &t), 0);
+    EXPECT_EQ(emu::watchdogStatus(board(), "watchdog1").timeout, 255);
+    platform::write(fd, "V", 1);
+    platform::close(fd);
 }
 
 }  // namespace

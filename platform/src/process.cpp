@@ -4,11 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 extern char** environ;
 
@@ -30,6 +33,33 @@ struct Pipe {
         r = w = -1;
     }
 };
+
+// Reaps the child if it ends before the deadline: true when it was reaped
+// (or cannot be waited for at all), false when the deadline came first.
+bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int* status) {
+    // A process descriptor says when it ends; without one, short naps.
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    auto nap = std::chrono::milliseconds(1);
+    bool reaped = false;
+    for (;;) {
+        const pid_t w = ::waitpid(pid, status, WNOHANG);
+        if (w == pid || (w < 0 && errno != EINTR)) {
+            reaped = true;
+            break;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (pidFd >= 0) {
+            pollfd p{pidFd, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        } else {
+            std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(nap, left));
+            nap = std::min(nap * 2, std::chrono::milliseconds(50));
+        }
+    }
+    if (pidFd >= 0) ::close(pidFd);
+    return reaped;
+}
 
 }  // namespace
 
@@ -138,7 +168,16 @@ RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions
     if (errFd >= 0) ::close(errFd);
     if (inFd >= 0) ::close(inFd);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    // The output may end long before the child does (it closed or handed on
+    // stdout and stderr and runs on, or the poll failed): the timeout holds
+    // for its end too.
+    if (!res.timedOut && !waitUntil(pid, deadline, &status)) {
+        res.timedOut = true;
+        ::kill(pid, SIGKILL);
+    }
+    if (res.timedOut) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     if (WIFEXITED(status) && !res.timedOut) {
         res.exited = true;

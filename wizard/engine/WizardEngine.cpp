@@ -116,6 +116,11 @@ void WizardEngine::makeconnection() {
             &WizardEngine::updateKybInfo, Qt::DirectConnection);
     connect(listener_, &multicast::MulticastMessageController::signalToSendHBData, this,
             &WizardEngine::signalHeartBeatStatus);
+    // From the start, not from Next: a link that gives up during discovery
+    // (a reset nobody answers) has stopped ticking, and everything queued on
+    // it later would wait for ever. Once only, or a give-up would restart twice.
+    connect(controller_, &WizardController::notifyKYBNotResponding, this, &WizardEngine::KYBNotResponding,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 }
 
 // ---- Ideal, Discovery, EDID1Config --------------------------------------
@@ -559,9 +564,6 @@ void WizardEngine::on_pushButton_Next_clicked() {
     disconnect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged,
                controller_->getKybdiscoverymodel(), &KYBDiscoveryModel::updateKybInfo);
     connect(this, &WizardEngine::notifyPortHotPlugged, this, &WizardEngine::ShowHotPlugPopup, Qt::UniqueConnection);
-    // Once, however often Next runs: a second link would box and restart twice.
-    connect(controller_, &WizardController::notifyKYBNotResponding, this, &WizardEngine::KYBNotResponding,
-            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     view_->showPage(Page::PrimaryConfigure);
     view_->setPrimaryNextEnabled(false);
     view_->setConfirmRowVisible(false);

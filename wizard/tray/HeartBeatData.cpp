@@ -28,7 +28,16 @@ bool HeartBeatList::update(const PairedInfoStruct& report) {
             }
     }
     const auto at = entries_.indexOf(candidate);
+    if (at < 0 && entries_.size() >= kMaxEntries) {
+        if (!fullLogged_)
+            qWarning("SystemTrayWidget:: HB list full, report of [%u.%u.%u.%u] dropped", unsigned(report.ipAddress) >> 24,
+                     (unsigned(report.ipAddress) >> 16) & 0xff, (unsigned(report.ipAddress) >> 8) & 0xff,
+                     unsigned(report.ipAddress) & 0xff);
+        fullLogged_ = true;
+        return false;
+    }
     if (at < 0) {
+        fullLogged_ = false;
         entries_.append(candidate);
         qInfo("SystemTrayWidget:: New HB info added [%d]", int(entries_.size()));
         if (candidate.status == 0) rebuild = true;

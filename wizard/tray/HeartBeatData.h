@@ -22,6 +22,10 @@ struct HeartBeatData {
 
 class HeartBeatList {
 public:
+    // Reports come from any host on the link: past this many devices a new
+    // one is left out, as discovery does.
+    static constexpr int kMaxEntries = 64;
+
     // One report; true when the alerts must be rebuilt.
     bool update(const PairedInfoStruct& report);
     void setUnderConfiguration(const QList<KYBData>& devices);
@@ -36,4 +40,5 @@ private:
     QList<HeartBeatData> entries_;
     QList<KYBData> underConfiguration_;
     bool iconReset_ = false;
+    bool fullLogged_ = false;
 };

@@ -18,6 +18,7 @@
 #include "TopologyDrawing.h"
 #include "WizardController.h"
 #include "XMLReadWriteController.h"
+#include "platform/host.h"
 #include "saved_names.h"
 #include "table_delegates.h"
 #include "ui_MainWindow.h"
@@ -286,12 +287,25 @@ void MainWindow::saveTopologyImage() {
         now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') + now.toString(QStringLiteral("hh-mm-ss"));
     const QString name = QStringLiteral("QELD_TOPOLOGY_") + stamp + QStringLiteral(".png");
     const QString path = data::XMLReadWriteController::dataFolder() + QLatin1Char('/') + name;
-    if (!ui->graphicsView->grab().save(path)) qInfo("Configuration Not Saved Error");
+    if (!ui->graphicsView->grab().save(path)) {
+        qInfo("Configuration Not Saved Error");
+        return;
+    }
     const ImageData record{name.toStdString(), path.toStdString(), stamp.toStdString()};
+    // A row only for a picture the list file holds: one it does not hold
+    // would drop out of the list at the next start.
+    QList<ImageData> stored = imageList;
+    stored.append(record);
+    auto* store = data::XMLReadWriteController::Inst();
+    store->setImagedatalist(stored);
+    if (!store->writeXML(XMLFileType::SAVED_TOPOLOGY)) {
+        store->setImagedatalist(imageList);
+        qWarning("Configuration Not Saved Error: the saved list was not written, picture left at [%s]",
+                 qPrintable(path));
+        return;
+    }
     insertImageInUI(record);
-    imageList.append(record);
-    data::XMLReadWriteController::Inst()->setImagedatalist(imageList);
-    data::XMLReadWriteController::Inst()->writeXML(XMLFileType::SAVED_TOPOLOGY);
+    imageList = stored;
 }
 
 void MainWindow::showMessageBox(const QString& title, const QString& text) {
@@ -357,10 +371,28 @@ void MainWindow::onRename(const QString& newName, const std::string& oldName, bo
                    QStringLiteral("Saved Topology"),
                    QStringLiteral("A topology named '%1' already exists. Do you want to overwrite it?").arg(fileName));
     };
-    if (!saved::renameSaved(imageList, newName, oldName, data::XMLReadWriteController::dataFolder(), hooks)) return;
-    data::XMLReadWriteController::Inst()->setImagedatalist(imageList);
-    data::XMLReadWriteController::Inst()->writeXML(XMLFileType::SAVED_TOPOLOGY);
-    *ok = true;
+    const QString folder = data::XMLReadWriteController::dataFolder();
+    const QList<ImageData> before = imageList;
+    if (!saved::renameSaved(imageList, newName, oldName, folder, hooks)) return;
+    auto* store = data::XMLReadWriteController::Inst();
+    store->setImagedatalist(imageList);
+    if (store->writeXML(XMLFileType::SAVED_TOPOLOGY)) {
+        *ok = true;
+    } else {
+        // The list file still names the old picture: the picture goes back
+        // to that name, or it would drop out of the list at the next start.
+        std::string oldPath;
+        for (const ImageData& d : before)
+            if (d.name == oldName) oldPath = d.path;
+        const std::string newPath = (folder + QLatin1Char('/') + saved::withImageSuffix(newName)).toStdString();
+        if (oldPath == newPath || platform::host().rename(newPath, oldPath) == 0) {
+            imageList = before;
+            store->setImagedatalist(imageList);
+            qWarning("Rename not saved: the saved list was not written, [%s] kept", oldName.c_str());
+        } else {
+            qWarning("Rename not saved and not undone: the picture stays at [%s]", newPath.c_str());
+        }
+    }
     QTimer::singleShot(0, this, &MainWindow::loadImageData);
 }
 
@@ -373,7 +405,10 @@ void MainWindow::onDelete(QListWidgetItem* item, const QString& name) {
         if (imageList[i].name == name.toStdString()) {
             imageList.removeAt(i);
             data::XMLReadWriteController::Inst()->setImagedatalist(imageList);
-            data::XMLReadWriteController::Inst()->writeXML(XMLFileType::SAVED_TOPOLOGY);
+            // The picture is gone already; a record the file keeps has no
+            // picture and shows no row at the next start.
+            if (!data::XMLReadWriteController::Inst()->writeXML(XMLFileType::SAVED_TOPOLOGY))
+                qWarning("Delete not saved in the saved list: [%s]", qPrintable(name));
             break;
         }
     if (imageList.isEmpty()) addPlaceholder();

@@ -43,6 +43,7 @@ WdtRowSetup WatchdogRowLogic::setup(bool alwaysOn) {
                 row.switchOn = enabled > 0;
                 row.sliderValue = timeout;
             }
+            boardTimeout_ = *row.sliderValue;
             break;
         }
         case kAlwaysOnClass:
@@ -83,6 +84,7 @@ std::optional<bool> WatchdogRowLogic::renewWDTSetting(bool switchOn, int timeout
         qWarning("Watchdog stop refused (status 0x%08X): the watchdog keeps running", status);
         return switchOn ? std::nullopt : std::optional<bool>(true);
     }
+    boardTimeout_ = timeout;
     if (!switchOn) return std::nullopt;
     if (uint32_t status = calls_.WDogStart(true, 1, timeout / 2, timeout); status != kStatusSuccess) {
         qWarning("Watchdog start at %d s refused (status 0x%08X): the watchdog stays stopped", timeout, status);

@@ -34,6 +34,10 @@ public:
     // Asks the product class unless the watchdog is always on.
     WdtRowSetup setup(bool alwaysOn);
     int productClass() const { return productClass_; }
+    // Board class: the timeout the board's watchdog was last given (read at
+    // setup, then each one passed after a successful stop). A refused stop
+    // leaves the watchdog running with it, so the row shows it again.
+    int boardTimeout() const { return boardTimeout_; }
 
     // The handlers get the row as it is now. On the board class they return
     // the switch state the board is left in when that differs from the
@@ -51,6 +55,7 @@ private:
     int* advanced_;
     std::function<void(int*, int)> send_;
     int productClass_ = 0;
+    int boardTimeout_ = 0;
 };
 
 }  // namespace boardpages

@@ -226,11 +226,11 @@ void FanControlCustomWidget::gotCurrentFullFanSettings(std::map<int, std::vector
 }
 
 void FanControlCustomWidget::gotRetrievedSingleFanNsmf(bool result, int fanNo, std::vector<TrigerPoint> fanSetting) {
-    if (fanNo >= 0 && fanNo < kFanCount) {
-        if (result)
-            setRows(fanNo, fanSetting);
-        else
-            clearRows(fanNo);
+    // No preset for the picked template (the board has none for Full
+    // Speed): the rows stay as they were, since zeros would be a curve that
+    // stops the fan once applied.
+    if (result && fanNo >= 0 && fanNo < kFanCount) {
+        setRows(fanNo, fanSetting);
         tables_[fanNo]->model()->refreshModel();
     }
     enableBtns(true);
@@ -265,7 +265,7 @@ void FanControlCustomWidget::gotRetrievedCurrentFanMode(bool, int fanCtrlMode) {
     enableBtns(false);
 }
 
-void FanControlCustomWidget::gotCommitCurrentFanModeResult(bool) {}
+void FanControlCustomWidget::gotCommitCurrentFanModeResult(bool result) { modeCommitted_ = result; }
 
 void FanControlCustomWidget::on_ApplyBtn_clicked() {
     qInfo() << "Apply button clicked";
@@ -284,8 +284,11 @@ void FanControlCustomWidget::on_ApplyBtn_clicked() {
 }
 
 void FanControlCustomWidget::finishApply(bool curvesCommitted) {
+    // The controller answers before the emit returns; a mode the board
+    // refused is a failed Apply even with every curve stored.
+    modeCommitted_ = false;
     emit commitCurrentFanMode(applyingMode_);
-    showToast(curvesCommitted);
+    showToast(curvesCommitted && modeCommitted_);
 }
 
 void FanControlCustomWidget::gotCommitSingleFanResult(bool result, int fanNo) {

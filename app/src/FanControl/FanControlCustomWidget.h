@@ -83,4 +83,6 @@ private:
     QString fanNames_[kFanCount] = {"System Fan", "CPU Fan", "System 01 Fan", "System 02 Fan", "System 03 Fan"};
     // The fan control mode Apply writes after the curves.
     int applyingMode_ = -1;
+    // The board's answer to the last mode written.
+    bool modeCommitted_ = false;
 };

@@ -120,19 +120,30 @@ bool GpioCtrlModel::setDirection(int row, bool output) {
     return true;
 }
 
+bool GpioCtrlModel::isInputRow(int row) const {
+    return isDiDo() ? layout_.isFixedInput(rowPins_[row]) : pinStates_[row].first == gpio::kInput;
+}
+
+bool GpioCtrlModel::storeReading(int pin, bool high) {
+    const int row = rowOfPin(pin);
+    if (row < 0 || !isInputRow(row)) return false;
+    auto& state = pinStates_[row];
+    if ((state.second == 1) == high) return false;
+    state.second = high ? 1 : 0;
+    const QModelIndex cell = index(row, 2);
+    emit dataChanged(cell, cell);
+    return true;
+}
+
 bool GpioCtrlModel::setLevel(const QModelIndex& index, bool high) {
     const int row = index.row();
     const int pin = rowPins_[row];
-    auto& state = pinStates_[row];
-    const bool input = isDiDo() ? layout_.isFixedInput(pin) : state.first == gpio::kInput;
-    if (input) {
-        // Only the reader's readings come this way: nothing to send.
-        if ((state.second == 1) == high) return false;
-    } else if (calls_.GpioSetLevel(static_cast<unsigned int>(TransPinToGPIOId(pin)), 1, high ? 1 : 0) !=
-               boardpages::kStatusSuccess) {
+    // An input's level is only ever a reading: nothing to send.
+    if (isInputRow(row)) return storeReading(pin, high);
+    if (calls_.GpioSetLevel(static_cast<unsigned int>(TransPinToGPIOId(pin)), 1, high ? 1 : 0) !=
+        boardpages::kStatusSuccess)
         return false;
-    }
-    state.second = high ? 1 : 0;
+    pinStates_[row].second = high ? 1 : 0;
     emit dataChanged(index, index);
     return true;
 }

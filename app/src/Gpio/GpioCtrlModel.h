@@ -32,6 +32,11 @@ public:
     int pinOfRow(int row) const { return row >= 0 && row < rowPins_.size() ? rowPins_[row] : -1; }
     int rowOfPin(int pin) const { return rowPins_.indexOf(pin); }
 
+    // The reader's reading of an input pin: kept for its row, never sent to
+    // the board. A pin that is an output by now (read before the operator
+    // switched it) keeps what it drives: the reading is dropped (false).
+    bool storeReading(int pin, bool high);
+
     // Emits notifyUpdateInOutState(pin count, input count).
     void UpdateInOutState();
 
@@ -47,6 +52,7 @@ private:
     void readBoard();
     bool setDirection(int row, bool output);
     bool setLevel(const QModelIndex& index, bool high);
+    bool isInputRow(int row) const;
 
     QList<QPair<int, int>> pinStates_;  // (direction, level) per row
     QList<int> rowPins_;                // the pin of each row

@@ -117,9 +117,9 @@ void GpioControlCustomWidget::UpdateTopTightInOutState() { model_->UpdateInOutSt
 
 void GpioControlCustomWidget::onGpioLevelRead(int pinId, uint32_t level) {
     if (pinId == -1) return;
-    const int row = model_->rowOfPin(pinId);
-    if (row < 0) return;
-    model_->setData(model_->index(row, 2), level == 1, Qt::EditRole);
+    // Never through setData: a reading queued before the operator made the
+    // pin an output would be driven onto it.
+    model_->storeReading(pinId, level == 1);
 }
 
 void GpioControlCustomWidget::onWorkerError(const QString& message) {

@@ -46,9 +46,9 @@ void GpioCtrlDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 void GpioCtrlDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     auto* button = qobject_cast<TeskSwitchButton*>(editor);
     if (!button) return;
-    const bool wanted = button->getSwitchValue();
-    // Refused: the switch goes back to what the pin still is.
-    if (!model->setData(index, wanted, Qt::EditRole)) button->setSwitchValue(!wanted);
+    // Refused: the switch shows what the pin still is. Not the other
+    // segment: a click on the segment already selected is a request too.
+    if (!model->setData(index, button->getSwitchValue(), Qt::EditRole)) setEditorData(editor, index);
 }
 
 QRect GpioCtrlDelegate::switchRect(const QRect& cell) {

@@ -95,9 +95,13 @@ void WatchdogCustomWidget::renewWDTSetting() {
 }
 
 void WatchdogCustomWidget::showBoardState(std::optional<bool> on) {
-    if (!on) return;
     QSignalBlocker quiet(row_);
-    row_->setSwitchValue(*on);
+    if (on) row_->setSwitchValue(*on);
+    // A refused stop leaves the board's watchdog on the timeout it had: the
+    // slider goes back to it.
+    if (logic_.productClass() == boardpages::WatchdogRowLogic::kBoardClass &&
+        row_->getSliderValue() != logic_.boardTimeout())
+        row_->setSliderValue(logic_.boardTimeout());
 }
 
 void WatchdogCustomWidget::wdtSettingRsponsed(int enabled, int timeout) {

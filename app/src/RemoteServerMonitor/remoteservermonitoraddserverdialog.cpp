@@ -10,6 +10,7 @@
 #include "destinationurlvalidator.h"
 #include "refreshintervalvalidator.h"
 #include "remoteservermonitoreventfilter.h"
+#include "server_list_load.h"
 
 namespace {
 const QString kDefaultInterval = QStringLiteral("60");
@@ -18,7 +19,7 @@ const QString kDefaultInterval = QStringLiteral("60");
 RemoteServerMonitorAddServerDialog::RemoteServerMonitorAddServerDialog(QWidget* parent)
     : TeskDialog(QStringLiteral("RemoteServerMonitorAddServerDialog"), parent),
       destinationValidator_(new DestinationURLValidator(this)),
-      intervalValidator_(new RefreshIntervalValidator(30, 86400, this)),
+      intervalValidator_(new RefreshIntervalValidator(serverMonitor::kMinRefreshInterval, serverMonitor::kMaxRefreshInterval, this)),
       intervalState_(QValidator::Intermediate),
       destinationState_(QValidator::Intermediate),
       mainLayout_(new QVBoxLayout),

@@ -1,10 +1,11 @@
 // The emulated kernel watchdog: "/dev/watchdogN" with its class directory
-// "/sys/class/watchdog/watchdogN" (attributes "identity", "state", "timeout"
-// and, when the driver offers it, "timeleft").
+// "/sys/class/watchdog/watchdogN" (attributes "identity", "state", "timeout",
+// "max_timeout" and, when the driver offers it, "timeleft").
 //
 // It behaves like the Linux watchdog device: opening starts it, one opener
 // at a time (EBUSY otherwise), WDIOC_SETTIMEOUT and WDIOC_KEEPALIVE restart
-// the countdown, and it stops only when "V" was written before the close.
+// the countdown (a timeout above "max_timeout" fails with EINVAL and changes
+// nothing), and it stops only when "V" was written before the close.
 // Its state lives in the board tree, so every process on the board sees one
 // device, and its countdown runs on the board's clock (virtual sleeps and
 // Board::advanceClock move it). When the countdown runs out it records a
@@ -25,6 +26,7 @@ struct WatchdogLayout {
     std::string identity;                                       // first line of "identity"
     bool timeleft = true;                                       // offer the "timeleft" attribute
     int timeout = 60;                                           // seconds until set otherwise
+    int maxTimeout = 65535;                                     // the largest timeout the driver takes
 };
 
 // Lays out watchdogN: the device directory with its attributes and the

@@ -66,12 +66,15 @@ public:
         expire();
     }
     ~Locked() {
+        // Runs after a refused request set errno: keep it for the caller.
+        int saved = errno;
         store();
         refreshAttributes();
         if (fd_ >= 0) {
             ::flock(fd_, LOCK_UN);
             ::close(fd_);
         }
+        errno = saved;
     }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
@@ -189,7 +192,7 @@ public:
                 return 0;
             case WDIOC_SETTIMEOUT: {
                 int v = *static_cast<int*>(arg);
-                if (v < 1 || v > kMaxTimeout) {
+                if (v < 1 || v > maxTimeout()) {
                     errno = EINVAL;
                     return -1;
                 }
@@ -236,6 +239,15 @@ public:
     }
 
 private:
+    int maxTimeout() const {
+        auto text = board_.readFile(classDir(name_) + "/max_timeout");
+        try {
+            if (text) return std::min(std::stoi(*text), kMaxTimeout);
+        } catch (...) {
+        }
+        return kMaxTimeout;
+    }
+
     Board board_;
     std::string name_;
     bool allowRelease_ = false;
@@ -301,6 +313,7 @@ std::string addWatchdog(const Board& board, const WatchdogLayout& layout) {
     std::string dir = layout.devicePath + "/watchdog/" + name;
     board.writeFile(dir + "/identity", layout.identity + "\n");
     board.writeFile(dir + "/timeout", std::to_string(layout.timeout) + "\n");
+    board.writeFile(dir + "/max_timeout", std::to_string(layout.maxTimeout) + "\n");
     board.writeFile(dir + "/state", "inactive\n");
     if (layout.timeleft) board.writeFile(dir + "/timeleft", "0\n");
     board.symlink(dir, classDir(name));

@@ -171,6 +171,22 @@ TEST_F(Interruption, NotRespondingHandledOnceAfterRepeatedRuns) {
     EXPECT_EQ(boxes(), 1);
 }
 
+TEST_F(Interruption, GiveUpDuringDiscoveryStartsOverWithAFreshLink) {
+    ASSERT_NO_FATAL_FAILURE(discover({kReady[0]}));
+    devices[0]->fault = wizardtest::FakeDevice::Fault::Silence;
+    const IPCHandler* before = link();
+    const int ideal = view.idealEntries;
+    engine->on_resetKYBButton_clicked();  // its reset is never answered
+    ASSERT_TRUE(waitFor([&] { return view.idealEntries == ideal + 1; })) << view.log.join("\n").toStdString();
+    EXPECT_EQ(engine->machineStateName(), "Discovery");
+    EXPECT_NE(link(), before);
+    // The new link sends what the next run queues.
+    devices[0]->fault = wizardtest::FakeDevice::Fault::None;
+    link()->sendMessageToUpdateState(int(devices[0]->ip()), CONFIG_START);
+    ASSERT_TRUE(waitFor([&] { return link()->queuedCommands().isEmpty(); }));
+    EXPECT_EQ(boxes(), 0);
+}
+
 TEST_F(Interruption, GiveUpInIdealShowsNoBox) {
     ASSERT_NO_FATAL_FAILURE(reach("ConfigureHDMI2Check"));
     LogCapture log;

@@ -83,4 +83,33 @@ TEST_F(TrayTest, SettingTheListKeepsTheIconARefreshRestoresIt) {
     EXPECT_TRUE(tray.heartBeats().entries().isEmpty());
 }
 
+QStringList* warnings = nullptr;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg && warnings) *warnings << text;
+}
+
+TEST(HeartBeatListTest, NewDevicesPastTheCapAreDroppedOnceLogged) {
+    QStringList seen;
+    warnings = &seen;
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    HeartBeatList list;
+    const auto key = [](int i) { return QStringLiteral("K%1").arg(i).toLatin1(); };
+    for (int i = 0; i < HeartBeatList::kMaxEntries; ++i)
+        EXPECT_TRUE(list.update(report(kA + uint32_t(i), 0, key(i).constData(), "P")));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(list.update(report(kB + 100 + uint32_t(i), 0, key(1000 + i).constData(), "P")));
+    // Devices already listed still report.
+    EXPECT_TRUE(list.update(report(kA, 1, key(0).constData(), "P")));
+    qInstallMessageHandler(previous);
+    warnings = nullptr;
+    EXPECT_EQ(list.entries().size(), HeartBeatList::kMaxEntries);
+    EXPECT_EQ(list.entries()[0].status, 1);
+    EXPECT_EQ(list.down().size(), HeartBeatList::kMaxEntries - 1);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("SystemTrayWidget:: HB list full, report of [10.0.0.102] dropped")});
+    // Room again after a refresh.
+    list.clear();
+    EXPECT_TRUE(list.update(report(kA, 0, "new", "P")));
+    EXPECT_EQ(list.entries().size(), 1);
+}
+
 }  // namespace

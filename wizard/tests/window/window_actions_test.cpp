@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "Dialog.h"
+#include "Form2.h"
 #include "SystemTrayWidget.h"
 #include "common/wizard_link_header.h"
 #include "pairingtool_start.h"
@@ -188,6 +190,62 @@ TEST_F(WindowActions, APrimaryScreenChangeCentresTheWindowOnIt) {
     EXPECT_EQ(w.maximumSize(), available.size());
     EXPECT_TRUE(w.isFullScreen());
     EXPECT_EQ(w.pos(), centredIn(available, w.size()));
+}
+
+// The saved topology list when its file cannot be written: the schema it is
+// checked against before every write is gone (which stops root too).
+class SavedListUnwritable : public WindowActions {
+protected:
+    void SetUp() override {
+        WindowActions::SetUp();
+        rig.reset();
+        touch(folder + "/a.png");
+        touch(folder + "/b.png");
+        data::XMLReadWriteController::Inst()->setImagedatalist({picture("a.png"), picture("b.png")});
+        ASSERT_TRUE(data::XMLReadWriteController::Inst()->writeXML(XMLFileType::SAVED_TOPOLOGY));
+        listFile = read(folder + "/ImageSetting.xml");
+        rig = std::make_unique<windowtest::WindowRig>();
+        ASSERT_EQ(ui().listWidget->count(), 2);
+        std::filesystem::remove(schema);
+    }
+    Form2* row(int i) { return static_cast<Form2*>(ui().listWidget->itemWidget(ui().listWidget->item(i))); }
+    std::vector<std::string> names(const QList<ImageData>& list) {
+        std::vector<std::string> n;
+        for (const ImageData& d : list) n.push_back(d.name);
+        return n;
+    }
+    // What the window holds is what the file holds, and a restart shows it.
+    void expectListAsStored() {
+        const std::vector<std::string> stored{"a.png", "b.png"};
+        EXPECT_EQ(names(rig->window().images()), stored);
+        EXPECT_EQ(names(data::XMLReadWriteController::Inst()->getImagedatalist()), stored);
+        EXPECT_EQ(read(folder + "/ImageSetting.xml"), listFile);
+        wizardtest::pump();
+        EXPECT_EQ(ui().listWidget->count(), 2);
+        std::filesystem::copy_file(WIZARD_SCHEMA, schema);
+        rig.reset();
+        rig = std::make_unique<windowtest::WindowRig>();
+        EXPECT_EQ(names(rig->window().images()), stored);
+        ASSERT_EQ(ui().listWidget->count(), 2);
+        EXPECT_EQ(row(0)->form().label->text().toStdString(), "a.png");
+    }
+    std::string listFile;
+};
+
+TEST_F(SavedListUnwritable, ARenameIsUndone) {
+    Form2* first = row(0);
+    first->on_rename_clicked();
+    first->form().lineEdit->setText("c");
+    first->on_lineEdit_editingFinished();
+    EXPECT_EQ(first->form().label->text().toStdString(), "a.png");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/a.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/c.png"));
+    expectListAsStored();
+}
+
+TEST_F(SavedListUnwritable, ASavedPictureGetsNoRow) {
+    rig->window().saveTopologyImage();
+    expectListAsStored();
 }
 
 // The second copy, while another process holds the lock.

@@ -208,7 +208,8 @@ void AppMonitorLinux::handOver(const Wdt_Application& app) {
 }
 
 void AppMonitorLinux::checkMaxFailure(const Wdt_Application& app) {
-    if (app.FailureMax == 0 || app.FailureCount < app.FailureMax - 1) return;
+    // Counted in 64 bits: no limit or count makes the comparison overflow.
+    if (app.FailureMax == 0 || static_cast<long long>(app.FailureCount) + 1 < app.FailureMax) return;
     qInfo("Application Failure Count =%d and Max count = %d\n", app.FailureCount, app.FailureMax);
     const platform::RunResult reboot = platform::run({"reboot"});
     if (!reboot.ok()) qWarning("reboot failed (exit %d)", reboot.exitCode);

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "watcher_test_support.h"
 
@@ -71,6 +72,32 @@ TEST_F(RestartTest, RebootComesWithTheFailureMaxthEpisode) {
         EXPECT_EQ(startsOf(name), 2);
         stop(watcher);
     }
+}
+
+// The reboot comes once the count reaches FailureMax - 1, for any limit and
+// count a record can hold (the emulated board only notes the request).
+TEST_F(RestartTest, RebootAtTheLimitForAnyLimitAndCount) {
+    constexpr int kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+    struct Case {
+        int failureMax, failureCount;
+        bool reboot;
+    };
+    const Case cases[] = {
+        {0, 0, false},  {0, kHigh, false}, {2, 0, false},    {2, 1, true},     {10, 8, false},
+        {10, 9, true},  {1, 0, true},      {kLow, 0, true},  {kLow, kLow, true}, {10, kHigh, true},
+        {kHigh, kHigh - 2, false}, {kHigh, kHigh - 1, true},
+    };
+    place("rs-limit");
+    auto watcher = watch({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.failureMax) + "/" + std::to_string(c.failureCount));
+        Wdt_Application app = record("rs-limit", 60, c.failureMax);
+        app.FailureCount = c.failureCount;
+        const int before = reboots();
+        watcher->RestartApplication(app);
+        EXPECT_EQ(reboots() - before, c.reboot ? 1 : 0);
+    }
+    stop(watcher);
 }
 
 // A restart that finds no process to end says so, and still starts it.

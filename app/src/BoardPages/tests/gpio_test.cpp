@@ -321,6 +321,41 @@ TEST_F(GpioPage, SwitchingToInputDisablesTheLevelARefusalFlipsBack) {
     EXPECT_EQ(head.text(), "Current setting: 8 Pins (1 IN / 7 OUT)");
 }
 
+// The reader may have queued a reading of a pin before the operator made it
+// an output: the reading arrives after the switch and must not drive it.
+TEST_F(GpioPage, AReadingQueuedBeforeASwitchToOutputDrivesNothing) {
+    auto page = makePage();  // every pin an input, all low
+    click(switchAt(*page, 2, 1), true);
+    ASSERT_TRUE(switchAt(*page, 2, 1)->getSwitchValue());
+    board.calls.clear();
+    page->onGpioLevelRead(2, 1);
+    EXPECT_TRUE(board.calls.isEmpty()) << board.calls.join(", ").toStdString();
+    EXPECT_FALSE(page->model()->data(page->model()->index(2, 2)).toBool());
+    EXPECT_FALSE(switchAt(*page, 2, 2)->getSwitchValue());
+    // The inputs still take their readings.
+    page->onGpioLevelRead(3, 1);
+    EXPECT_TRUE(switchAt(*page, 3, 2)->getSwitchValue());
+    EXPECT_TRUE(board.calls.isEmpty());
+}
+
+// Every click is a request, also on the segment already selected: a refusal
+// shows the pin as it is, not the other segment.
+TEST_F(GpioPage, ARefusedClickOnTheSelectedSegmentShowsThePinAsItIs) {
+    for (unsigned id = 0; id < 8; ++id) board.directions[id] = kOut;
+    board.levels[3] = 1;
+    auto page = makePage();
+    TeskSwitchButton* direction = switchAt(*page, 3, 1);
+    TeskSwitchButton* level = switchAt(*page, 3, 2);
+    ASSERT_TRUE(level->getSwitchValue());
+    board.status["GpioSetLevel"] = boardpages::kStatusInvalidParameter;
+    click(level, true);
+    EXPECT_TRUE(level->getSwitchValue()) << "still High";
+    board.status["GpioSetDirection"] = boardpages::kStatusInvalidParameter;
+    click(direction, true);
+    EXPECT_TRUE(direction->getSwitchValue()) << "still OUT";
+    EXPECT_TRUE(level->isEnabled());
+}
+
 TEST_F(GpioPage, DiDoBoardHasFixedDirections) {
     board.pinType = 1;
     auto page = makePage();

@@ -107,6 +107,26 @@ TEST_F(WatchdogPage, RefusedBoardStartTurnsTheSwitchOff) {
     EXPECT_EQ(board.calls, (QStringList{"WDogStop", "WDogStart 1 1 45 90"})) << "set without running the handler";
 }
 
+TEST_F(WatchdogPage, RefusedBoardStopPutsTheSliderBack) {
+    RecordingBoard board;
+    board.wdt[0] = 1, board.wdt[2] = 90;
+    WatchdogCustomWidget page(board);
+    TeskSliderWidget* row = page.sliderRow();
+    ASSERT_EQ(row->getSliderValue(), 90);
+    board.status["WDogStop"] = 0xFFFFFCFF;
+    board.calls.clear();
+    row->setSliderValue(120);
+    emit row->notifySliderValueChanged();
+    EXPECT_EQ(row->getSliderValue(), 90) << "the watchdog still runs with 90 s";
+    EXPECT_TRUE(row->getSwitchValue());
+    EXPECT_EQ(board.calls, QStringList{"WDogStop"}) << "put back without running the handler";
+    board.status["WDogStop"] = 0;
+    row->setSliderValue(120);
+    emit row->notifySliderValueChanged();
+    EXPECT_EQ(row->getSliderValue(), 120);
+    EXPECT_EQ(board.calls.last(), "WDogStart 1 1 60 120");
+}
+
 TEST_F(WatchdogPage, AnswerOnABoardClassRestartsTheBoardsWatchdog) {
     RecordingBoard board;
     board.wdt[0] = 0, board.wdt[2] = 90;

@@ -115,6 +115,25 @@ TEST(WatchdogHandlers, RefusedStopOrStartShowsWhatTheBoardDoes) {
     EXPECT_EQ(logic.switchChanged(true, 90), std::optional<bool>(false)) << "stopped, and the start refused";
 }
 
+// The watchdog a refused stop leaves running keeps the timeout it was last
+// given; the row shows that one.
+TEST(WatchdogHandlers, RefusedStopKeepsTheTimeoutTheBoardRunsWith) {
+    RecordingBoard board;
+    board.wdt[0] = 1, board.wdt[2] = 90;
+    WatchdogRowLogic logic(board, nullptr, nullptr);
+    logic.setup(false);
+    EXPECT_EQ(logic.boardTimeout(), 90);
+    board.status["WDogStop"] = 0xFFFFFCFF;
+    logic.sliderChanged(true, 120);
+    EXPECT_EQ(logic.boardTimeout(), 90);
+    board.status["WDogStop"] = 0;
+    logic.sliderChanged(true, 120);
+    EXPECT_EQ(logic.boardTimeout(), 120);
+    board.status["WDogStart"] = 0xFFFFFCFF;
+    logic.sliderChanged(true, 150);
+    EXPECT_EQ(logic.boardTimeout(), 150) << "stopped: nothing runs with the old one";
+}
+
 TEST(WatchdogHandlers, LockedAndUnknownClassesCallNothing) {
     for (int kind : {3, 0, 9}) {
         RecordingBoard board;

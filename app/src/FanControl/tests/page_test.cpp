@@ -161,6 +161,19 @@ TEST(FanControlPage, AFailedCurveStopsWithTheFailureToastButTheModeIsStillWritte
     EXPECT_TRUE(p.buttonsEnabled());
 }
 
+TEST(FanControlPage, ARefusedModeAfterStoredCurvesShowsTheFailureToast) {
+    FakeFanBoard b = board();
+    b.statuses["SetFanControlFanMode"] = 0xFFFFF0FFu;
+    Page p(b);
+    p.choose("Silent");
+    b.calls.clear();
+    p.ui()->ApplyBtn->click();
+    ASSERT_EQ(b.calls.size(), 3);
+    EXPECT_EQ(b.calls[2], "SetFanControlFanMode(3)");
+    EXPECT_EQ(p.toasts(), QStringList{"Failed to Apply."});
+    EXPECT_TRUE(p.buttonsEnabled());
+}
+
 TEST(FanControlPage, NoSupportedFanWritesOnlyTheMode) {
     FakeFanBoard b = board({});
     Page p(b);
@@ -210,9 +223,16 @@ TEST(FanControlPage, TemplatePickFillsThatFansTable) {
     EXPECT_EQ(p.row(1, 0).temperature, 24);
     EXPECT_EQ(p.row(0, 0).temperature, 60);  // other fans stay
     EXPECT_TRUE(p.buttonsEnabled());
-    p.page.table(1)->templateBox()->setCurrentIndex(3);  // "Full Speed": no preset
-    EXPECT_EQ(p.row(1, 3), (TrigerPoint{0, 0}));
+    // "Full Speed" has no preset: nothing is loaded, so Apply never writes a
+    // curve that stops the fan.
+    p.page.table(1)->templateBox()->setCurrentIndex(3);
+    EXPECT_EQ(p.row(1, 0), (TrigerPoint{24, 20}));
+    EXPECT_EQ(p.row(1, 3), (TrigerPoint{54, 100}));
     EXPECT_EQ(p.page.table(1)->templateBox()->lineEdit()->text(), "Load Values From ...");
+    b.calls.clear();
+    p.ui()->ApplyBtn->click();
+    EXPECT_TRUE(b.calls.contains("SetFanControlManualByFanStep(1,4,24/51 34/102 44/153 54/255)"))
+        << b.calls.join(", ").toStdString();
 }
 
 TEST(FanControlPage, AnEditedValueEnablesTheButtons) {

@@ -10,6 +10,7 @@
 #include "NetworkMonitor.h"
 #include "monitor_record_metatypes.h"
 #include "serverMonitorManager.h"
+#include "server_list_load.h"
 #include "server_list_store.h"
 #include "server_log_text.h"
 
@@ -58,6 +59,11 @@ ServerMonitor::ServerMonitor(ServerMonitorDeps given, QObject* parent)
                 &ServerMonitor::onWirelessConenctStatus);
     }
     serverList_ = deps.store->servers();
+    // Written back at once, so the file holds the keys the table works with.
+    if (tidyLoadedServers(serverList_)) {
+        deps.store->setServers(serverList_);
+        if (!deps.store->write()) qWarning() << "Server list could not be written";
+    }
     raiseCheckPool();
     createThreads();
 }
@@ -87,16 +93,14 @@ void ServerMonitor::AddNewServer(QString name, QString correspondingLed, int ref
     record.state = NOT_CONFIRMED;
     record.serverName = name;
     record.correspondingLed = correspondingLed;
-    record.refreshInterval = refreshInterval;
+    record.refreshInterval = clampedRefreshInterval(refreshInterval);
     record.monitoringEnabled = monitoringEnabled;
     record.spareFlag = true;
     record.countdown = 0;
     std::lock_guard lock(listMutex_);
     // Two servers added within one second must not share a key: removal
     // and results go by key.
-    long long key = nowSeconds_();
-    for (const ServerMonitorStruct& s : serverList_) key = std::max<long long>(key, s.key + 1);
-    record.key = key;
+    record.key = freshServerKey(serverList_, nowSeconds_());
     serverList_.append(record);
 }
 

@@ -12,7 +12,7 @@
 // the next tick once, so the first period is not the steady one). Goal:
 // period <= 1.1 x (31 ticks + c). Checks queued one per CPU
 // would take about fifteen / CPUs times as long per tick.
-// --short: a 20 ms tick and an interval of 2, no unreachable
+// --short: a 20 ms tick, no unreachable
 // address (a test runs it so; no timing is judged there).
 #include <unistd.h>
 
@@ -40,6 +40,7 @@
 #include "platform/process.h"
 #include "serverMonitorManager.h"
 #include "serverMonitoring.h"
+#include "server_list_load.h"
 #include "server_list_store.h"
 
 namespace {
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
     }
 
     const milliseconds tick = shortRun ? milliseconds(20) : milliseconds(1000);
-    const int interval = shortRun ? 2 : 30;
+    const int interval = serverMonitor::kMinRefreshInterval;
     std::vector<Kind> kinds{{"HTTP 200", "http://10.200.0.2:8080/ok"},
                             {"TCP listener", "10.200.0.2:7000"},
                             {"closed port", "10.200.0.2:7001"}};

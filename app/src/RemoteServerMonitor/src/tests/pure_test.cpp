@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "common/kyb_ip_address.h"
 #include "emu/board.h"
 #include "route_label.h"
 #include "serverMonitoring.h"
+#include "server_list_load.h"
 #include "server_log_text.h"
 
 namespace {
@@ -103,6 +105,31 @@ TEST(MaskedServerName, HidesUserAndPasswordOnly) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(serverMonitor::maskedServerName(QString::fromLatin1(c.name)), QString::fromLatin1(c.logged)) << c.name;
+}
+
+TEST(FreshServerKey, IsFreeAndNeverOverflows) {
+    constexpr long long kTop = std::numeric_limits<long long>::max();
+    struct Case {
+        QList<long long> keys;
+        long long atLeast, key;
+    };
+    const Case cases[] = {
+        {{}, 1700000000, 1700000000},
+        {{5, 9}, 1700000000, 1700000000},
+        {{1700000000, 3}, 1700000000, 1700000001},
+        {{kTop - 1}, 1700000000, kTop},
+        {{kTop, 0, 1}, 1700000000, 2},
+        {{kTop}, std::numeric_limits<long long>::min(), 0},
+    };
+    for (const Case& c : cases) {
+        QList<ServerMonitorStruct> list;
+        for (long long k : c.keys) {
+            ServerMonitorStruct s;
+            s.key = k;
+            list.append(s);
+        }
+        EXPECT_EQ(serverMonitor::freshServerKey(list, c.atLeast), c.key) << c.key;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "XMLReadWriteController.h"
+#include "common/program_directory.h"
 #include "emu/board.h"
 #include "program_folder.h"
 #include "servermonitor_test_support.h"
@@ -16,6 +17,36 @@ namespace {
 using namespace srvtest;
 
 struct FileStore : data::XMLReadWriteController {};
+
+// A list file of the test's own on a freshly laid program folder.
+std::optional<emu::Board> boardWithServerList(const std::string& entries) {
+    auto board = emu::Board::open(std::getenv(emu::kTreeEnv));
+    if (!board) return std::nullopt;
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    board->writeFile(common::programDirectory().toStdString() + "/ServerMontoringDataFile.xml",
+                     "<ArrayOfServerMonitor>\n" + entries + "</ArrayOfServerMonitor>\n");
+    return board;
+}
+
+std::string entry(const std::string& name, const std::string& more = {}) {
+    return " <ServerMonitorElement><ServerName>" + name + "</ServerName>" + more + "</ServerMonitorElement>\n";
+}
+
+ServerMonitorDeps idleDeps(serverMonitor::ServerListStore& list, ServerMonitorManager& manager) {
+    ServerMonitorDeps d;
+    d.store = &list;
+    d.manager = &manager;
+    d.followNetworkMonitor = false;
+    d.ticks = std::make_shared<ManualTicks>();
+    d.nowSeconds = [] { return qint64(1700000000); };
+    return d;
+}
+
+std::string namesOf(const QList<ServerMonitorStruct>& list) {
+    QStringList names;
+    for (const auto& s : list) names.append(s.serverName);
+    return names.join(' ').toStdString();
+}
 
 TEST(StoreFile, KeysSurviveTheFile) {
     const auto board = emu::Board::open(std::getenv(emu::kTreeEnv));
@@ -68,6 +99,107 @@ TEST(StoreFile, KeysSurviveTheFile) {
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_EQ(loaded[0].serverName, "http://op:pw@10.0.0.2/");
     EXPECT_EQ(loaded[1].key, 1700000002);
+    manager.setServerMonitor(nullptr);
+}
+
+// Entries without a key (all read as 0) or copied from another board share
+// keys: each repeat gets one of its own, and the file is written with them,
+// so removing a server takes that server.
+TEST(StoreFile, RepeatedKeysGetFreshOnesAndAreWrittenBack) {
+    const auto board = boardWithServerList(entry("10.0.0.1") + entry("10.0.0.2") +
+                                           entry("10.0.0.3", "<ServerKey>1700000000</ServerKey>") +
+                                           entry("10.0.0.4", "<ServerKey>1700000000</ServerKey>") +
+                                           entry("10.0.0.5", "<ServerKey>abc</ServerKey>"));
+    ASSERT_TRUE(board);
+    FileStore xml;
+    ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
+    serverMonitor::XmlServerList list(xml);
+    ServerMonitorManager manager(list);
+    ServerMonitor worker(idleDeps(list, manager));
+    manager.setServerMonitor(&worker);
+    QList<long long> keys;
+    for (const auto& s : worker.getAddedServerList()) keys.append(s.key);
+    EXPECT_EQ(keys, (QList<long long>{0, 1700000001, 1700000000, 1700000002, 1700000003}));
+
+    FileStore reread;
+    ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
+    QList<long long> stored;
+    for (const auto& s : reread.getXMLServerData()) stored.append(s.key);
+    EXPECT_EQ(stored, keys);
+
+    manager.removeServerData(worker.getAddedServerList()[1]);
+    manager.removeServerData(worker.getAddedServerList()[2]);
+    EXPECT_EQ(namesOf(worker.getAddedServerList()), "10.0.0.1 10.0.0.3 10.0.0.5");
+    manager.setServerMonitor(nullptr);
+}
+
+// Intervals as a hand-edited file may give them are held to the add-server
+// dialog's range, in the file too; so is one handed over for a new server.
+TEST(StoreFile, RefreshIntervalsAreHeldToTheDialogsRange) {
+    struct Case {
+        const char* text;  // nullptr: no element
+        int interval;
+    };
+    const Case cases[] = {{"abc", 30},   {"0", 30},         {"-5", 30},          {"29", 30},
+                          {"30", 30},    {"45", 45},        {"86400", 86400},    {"86401", 86400},
+                          {"2147483647", 86400}, {"-2147483648", 30}, {nullptr, 60}};
+    std::string entries;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries += entry("10.0.0." + std::to_string(i + 1),
+                         "<ServerKey>" + std::to_string(i + 1) + "</ServerKey>" +
+                             (cases[i].text ? std::string("<RefreshIntervalValue>") + cases[i].text +
+                                                  "</RefreshIntervalValue>"
+                                            : std::string()));
+    const auto board = boardWithServerList(entries);
+    ASSERT_TRUE(board);
+    FileStore xml;
+    ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
+    serverMonitor::XmlServerList list(xml);
+    ServerMonitorManager manager(list);
+    ServerMonitor worker(idleDeps(list, manager));
+    manager.setServerMonitor(&worker);
+    FileStore reread;
+    ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
+    const auto loaded = worker.getAddedServerList();
+    const auto stored = reread.getXMLServerData();
+    ASSERT_EQ(loaded.size(), qsizetype(std::size(cases)));
+    ASSERT_EQ(stored.size(), loaded.size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text ? cases[i].text : "(none)");
+        EXPECT_EQ(loaded[qsizetype(i)].refreshInterval, cases[i].interval);
+        EXPECT_EQ(stored[qsizetype(i)].refreshInterval, cases[i].interval);
+    }
+
+    manager.updateServerData(server("10.0.1.1", 0, 0));
+    manager.updateServerData(server("10.0.1.2", 0, 100000));
+    const auto added = worker.getAddedServerList();
+    EXPECT_EQ(added[added.size() - 2].refreshInterval, 30);
+    EXPECT_EQ(added.back().refreshInterval, 86400);
+    manager.setServerMonitor(nullptr);
+}
+
+// The check pool is sized for fifteen servers: a longer list is cut to its
+// first fifteen, in the file too.
+TEST(StoreFile, OnlyTheFirstFifteenStoredServersAreKept) {
+    std::string entries;
+    for (int i = 1; i <= 17; ++i)
+        entries += entry("10.0.0." + std::to_string(i), "<ServerKey>" + std::to_string(i) + "</ServerKey>");
+    const auto board = boardWithServerList(entries);
+    ASSERT_TRUE(board);
+    FileStore xml;
+    ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
+    serverMonitor::XmlServerList list(xml);
+    ServerMonitorManager manager(list);
+    LogCapture log;
+    ServerMonitor worker(idleDeps(list, manager));
+    manager.setServerMonitor(&worker);
+    const auto loaded = worker.getAddedServerList();
+    ASSERT_EQ(loaded.size(), serverMonitor::kMaxServers);
+    EXPECT_EQ(loaded.back().serverName, "10.0.0.15");
+    EXPECT_TRUE(log.contains("Server list holds 17 servers: only the first 15 are monitored"));
+    FileStore reread;
+    ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
+    EXPECT_EQ(reread.getXMLServerData().size(), serverMonitor::kMaxServers);
     manager.setServerMonitor(nullptr);
 }
 

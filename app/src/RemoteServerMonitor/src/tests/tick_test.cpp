@@ -212,6 +212,32 @@ TEST_F(TickTest, AResultGoesOnlyToTheEntryWithItsKey) {
     EXPECT_EQ(log.listChanges(), 1);
 }
 
+// Two stored servers that came with one key: each result lands on its own server.
+TEST_F(TickTest, StoredServersSharingAKeyGetTheirOwnResults) {
+    store.held = {server("10.0.0.5", 0, 30), server("10.0.0.6", 0, 30)};
+    checks.answer = [](const ServerMonitorStruct& s) {
+        return CheckResult(LANPORT_1, s.serverName == "10.0.0.6" ? CONFIRMED : NOT_CONFIRMED, s.key);
+    };
+    auto worker = makeWorker();
+    bringUp(*worker);
+    ASSERT_TRUE(ticks->step(1));
+    const auto list = worker->getAddedServerList();
+    EXPECT_NE(list[0].key, list[1].key);
+    EXPECT_EQ(list[0].state, NOT_CONFIRMED);
+    EXPECT_EQ(list[1].state, CONFIRMED);
+    EXPECT_EQ(store.written().size(), 2);  // the new key is kept
+}
+
+// A stored interval of 0 or below had the server checked at every tick.
+TEST_F(TickTest, AStoredIntervalBelowTheDialogsRangeChecksEvery31Ticks) {
+    store.held = {server("10.0.0.5", 1, 0), server("10.0.0.6", 2, -7)};
+    auto worker = makeWorker();
+    bringUp(*worker);
+    ASSERT_TRUE(ticks->step(40));
+    EXPECT_EQ(checks.ticksOf(1), (std::vector<int>{1, 32}));
+    EXPECT_EQ(checks.ticksOf(2), (std::vector<int>{1, 32}));
+}
+
 TEST_F(TickTest, TheChecksOfATickRunTogether) {
     QList<ServerMonitorStruct> many;
     for (int i = 0; i < serverMonitor::kMaxServers; ++i) many.append(server(QStringLiteral("10.0.0.%1").arg(i + 1), i + 1));
