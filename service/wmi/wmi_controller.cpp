@@ -26,8 +26,6 @@ WmiController::WmiController(WmiControllerDeps deps, QObject* parent)
     qRegisterMetaType<g_wmi_args_t>("g_wmi_args_t");
     qRegisterMetaType<AdvancedStatus>("AdvancedSettingsStatus");
     CurrentKyb_.displayMode = 1;
-    edidTimer_.setSingleShot(true);
-    connect(&edidTimer_, &QTimer::timeout, this, &WmiController::readEdidsAgain);
 }
 
 WmiController::~WmiController() {

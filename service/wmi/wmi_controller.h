@@ -17,7 +17,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -91,8 +90,6 @@ public:
         g_wmi_args_t args;
     };
     std::vector<QueuedCall> queuedCalls() const;
-    // The EDID reads wait for this once a secondary display is named.
-    const QTimer& edidDelayTimer() const { return edidTimer_; }
 
     // The heartbeat and pairing controllers, once they exist.
     void setFailoverPeers(std::shared_ptr<FailoverPeers> peers);
@@ -138,7 +135,6 @@ private:
     void handleServiceResult(const WMIMessage& message);
     void handlePortStatus(int port, const wmi_output_t& result);
     void handleEdid(int port, const wmi_output_t& result);
-    void readEdidsAgain();
     void handleEmulationChange(const wmi_output_t& result);
     void handleEmulationMode(const wmi_output_t& result);
     void setDisplayMode(int mode);
@@ -172,7 +168,6 @@ private:
     QList<QString> edidList_;
 
     QList<st_edidDetail> edidRecords_;  // read EDIDs: position 0 port 1, 1 port 2
-    QTimer edidTimer_;                  // single shot: the delay before they are read again
 
     // Worker-side state.
     int portStatus_ = 0;                // bit 0 port 1's HDMI-in, bit 1 port 2's

@@ -24,6 +24,8 @@ public:
     virtual std::chrono::milliseconds pacing() const { return std::chrono::milliseconds(5000); }
     // Before the EDIDs are read again once a secondary display is named.
     virtual std::chrono::milliseconds edidDelay() const { return std::chrono::milliseconds(5000); }
+    // Blocks the caller (the EDID delay); the worker's pause is its own.
+    virtual void sleep(std::chrono::milliseconds duration);
 };
 
 // The EAPI library's board-model question: 0 and *supported set when the

@@ -11,7 +11,7 @@ namespace WmiC {
 // A smaller value runs earlier. Every priority but 1 is derived from the
 // call itself when it is queued, and at most one call of each waits.
 enum PriorityConstants : int32_t {
-    PRIORITY_SERVICE = 1,       // LED requests, persistent-mode calls and the service's start
+    PRIORITY_SERVICE = 1,       // LED requests, persistent-mode calls, the service's start and EDID reads
     PRIORITY_APPLICATION = 2,   // a call for the desktop application
     PRIORITY_SWITCH_PORT2 = 3,  // 207, port 2
     PRIORITY_EDID_PORT1 = 4,    // 202, port 1

@@ -1,13 +1,15 @@
 // Start-up and state: what the board offers, the display side at start,
 // the display ids and the own device record.
-#include <QThread>
 #include <QtGlobal>
 
 #include "XMLReadWriteControllerbase.h"
 #include "common/wmi_method_ids.h"
+#include "platform/host.h"
 #include "wmi/wmi_controller.h"
 
 namespace WmiC {
+
+void WmiClock::sleep(std::chrono::milliseconds duration) { platform::host().sleepFor(duration); }
 
 void WmiController::IntializeComLibrary() {
     if (methods_) methods_->initializeCOMLib();
@@ -190,28 +192,15 @@ void WmiController::setEdid(EdidType type, const QString& id) {
 }
 
 void WmiController::SetTvDetailsUsingWMI() {
-    // The reads wait for the delay on a timer, never on the caller: display
-    // ids come from the wizard link, and a sleep here held the main thread
-    // (and the watchdog's re-arm) for every pair of them. A request within
-    // the delay starts it again, so a burst reads once.
-    const auto delay = static_cast<int>(clock_->edidDelay().count());
-    if (QThread::currentThread() == edidTimer_.thread())
-        edidTimer_.start(delay);
-    else
-        QMetaObject::invokeMethod(&edidTimer_, [this, delay] { edidTimer_.start(delay); }, Qt::QueuedConnection);
-}
-
-void WmiController::readEdidsAgain() {
+    clock_->sleep(clock_->edidDelay());
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
         edidRecords_.clear();
     }
-    // At the ports' own priorities: a read of a port already waiting is not
-    // queued twice.
     g_wmi_args_t port1{{1, 0, 0, 0}};
     g_wmi_args_t port2{{2, 0, 0, 0}};
-    onWMIClassMethodCall(GET_EDID_INFO_ON_HDMI_PORT_ID, &port1, nullptr, PRIORITY_DEFAULT, 1);
-    onWMIClassMethodCall(GET_EDID_INFO_ON_HDMI_PORT_ID, &port2, nullptr, PRIORITY_DEFAULT, 1);
+    onWMIClassMethodCall(GET_EDID_INFO_ON_HDMI_PORT_ID, &port1, nullptr, PRIORITY_SERVICE, 1);
+    onWMIClassMethodCall(GET_EDID_INFO_ON_HDMI_PORT_ID, &port2, nullptr, PRIORITY_SERVICE, 1);
 }
 
 void WmiController::setKybState(int state) {

@@ -24,95 +24,48 @@ TEST(EdidManufacturer, ReadsTheThreeLettersOfBytes8And9) {
     EXPECT_EQ(edidManufacturer(other, 9), "");
 }
 
-// Lets the event loop end the EDID delay (the test sets it to 0).
-bool edidDelayEnds(const WmiController& c) {
-    for (int i = 0; i < 100 && c.edidDelayTimer().isActive(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return !c.edidDelayTimer().isActive();
-}
-
-std::vector<std::pair<PriorityConstants, int>> queuedEdidReads(const WmiController& c) {
-    std::vector<std::pair<PriorityConstants, int>> out;
-    for (const auto& call : c.queuedCalls())
-        if (call.methodId == GET_EDID_INFO_ON_HDMI_PORT_ID) out.emplace_back(call.priority, call.args.arg[0]);
-    return out;
-}
-
-QList<st_edidDetail> storedEdids() {
-    storetest::Store reader;
-    if (!reader.readXML(XMLFileType::EDID_SETTING)) return {};
-    return reader.getEdidMap();
-}
-
 TEST_F(WmiControllerTest, TheSecondDisplayIdReadsBothEdidsIntoTheSettingsFile) {
     emu::wmi::update(board(), [](emu::wmi::State& s) { s.ports[1].hpdOut = false; });  // port 2's read fails
-    clock->edidDelayMs = 0;
     WmiController& c = make();
     c.setEdid(SECONDARY_EDID, "early");  // before any primary id: ignored
     EXPECT_TRUE(c.getCurrentKyb().edidList.isEmpty());
     c.setEdid(PRIMARY_EDID, "P-ID");
     c.setEdid(SECONDARY_EDID, "S-ID");
+    EXPECT_EQ(clock->sleeps, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(5000)});
     EXPECT_EQ(c.getCurrentKyb().edidList, (QList<QString>{"P-ID", "S-ID"}));
-    ASSERT_TRUE(edidDelayEnds(c));
     cycles(2);
     EXPECT_EQ(seen(), (std::vector<Seen>{{202, 1}, {202, 2}}));
     EXPECT_TRUE(logged(QtCriticalMsg, "Failed - EDID method call is unsuccessful on port - 2"));
-    EXPECT_EQ(storedEdids(), (QList<st_edidDetail>{{"P-ID", "EMU"}, {"S-ID", "XX"}}));
+
+    storetest::Store reader;
+    ASSERT_TRUE(reader.readXML(XMLFileType::EDID_SETTING));
+    EXPECT_EQ(reader.getEdidMap(), (QList<st_edidDetail>{{"P-ID", "EMU"}, {"S-ID", "XX"}}));
 
     // A new secondary id replaces the old one without reading again.
     c.setEdid(SECONDARY_EDID, "S2");
     EXPECT_EQ(c.getCurrentKyb().edidList, (QList<QString>{"P-ID", "S2"}));
-    EXPECT_FALSE(c.edidDelayTimer().isActive());
+    EXPECT_EQ(clock->sleeps.size(), 1u);
     EXPECT_TRUE(c.queuedCalls().empty());
-}
-
-// Display ids come from the wizard link: a peer alternating primary and
-// secondary ids must neither hold the caller nor pile up EDID reads.
-TEST_F(WmiControllerTest, DisplayIdsNeverWaitOnTheCallerAndABurstReadsEachPortOnce) {
-    WmiController& c = make();  // the delay: an hour
-    for (int i = 0; i < 20; ++i) {
-        c.setEdid(PRIMARY_EDID, QStringLiteral("P%1").arg(i));
-        c.setEdid(SECONDARY_EDID, QStringLiteral("S%1").arg(i));
-    }
-    EXPECT_TRUE(c.edidDelayTimer().isActive());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(c.queuedCalls().empty()) << "nothing is read before the delay ends";
-    EXPECT_TRUE(seen().empty());
-
-    // The next pair starts the delay again, now 0: one read of each port.
-    clock->edidDelayMs = 0;
-    c.setEdid(PRIMARY_EDID, "P");
-    c.setEdid(SECONDARY_EDID, "S");
-    ASSERT_TRUE(edidDelayEnds(c));
-    const std::vector<std::pair<PriorityConstants, int>> once = {{PRIORITY_EDID_PORT1, 1}, {PRIORITY_EDID_PORT2, 2}};
-    EXPECT_EQ(queuedEdidReads(c), once);
-
-    // Another round while those wait adds nothing.
-    c.setEdid(PRIMARY_EDID, "P");
-    c.setEdid(SECONDARY_EDID, "S");
-    ASSERT_TRUE(edidDelayEnds(c));
-    EXPECT_EQ(queuedEdidReads(c), once);
-    cycles(2);
-    EXPECT_EQ(seen(), (std::vector<Seen>{{202, 1}, {202, 2}}));
-    EXPECT_EQ(storedEdids(), (QList<st_edidDetail>{{"P", "EMU"}, {"S", "EMU"}}));
 }
 
 // A read of a port that runs again (one under way when a new round cleared
 // the records is the same case) replaces that port's record.
 TEST_F(WmiControllerTest, EachPortsEdidReadReplacesItsOwnRecord) {
-    clock->edidDelayMs = 0;
     WmiController& c = make();
     c.setEdid(PRIMARY_EDID, "P");
     c.setEdid(SECONDARY_EDID, "S");
-    ASSERT_TRUE(edidDelayEnds(c));
     cycles(2);
-    ASSERT_EQ(storedEdids(), (QList<st_edidDetail>{{"P", "EMU"}, {"S", "EMU"}}));
+    const auto stored = [] {
+        storetest::Store reader;
+        return reader.readXML(XMLFileType::EDID_SETTING) ? reader.getEdidMap() : QList<st_edidDetail>{};
+    };
+    ASSERT_EQ(stored(), (QList<st_edidDetail>{{"P", "EMU"}, {"S", "EMU"}}));
 
     for (int port : {1, 2, 1}) {
         SCOPED_TRACE(port);
         c.invokeWMIcall(g_wmi_args_t{{static_cast<unsigned char>(port), 0, 0, 0}}, GET_EDID_INFO_ON_HDMI_PORT_ID);
         cycles(1);
-        EXPECT_EQ(storedEdids(), (QList<st_edidDetail>{{"P", "EMU"}, {"S", "EMU"}}));
+        EXPECT_EQ(stored(), (QList<st_edidDetail>{{"P", "EMU"}, {"S", "EMU"}}));
     }
 }
 

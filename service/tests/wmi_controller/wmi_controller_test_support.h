@@ -1,6 +1,6 @@
 // A WMI controller of the test's own on the failover board: the real method
 // layer over the emulated WMI device, a settings store of its own on the
-// board's files, a clock whose EDID delay the test sets, recorded
+// board's files, a clock that never waits for the EDID delay, recorded
 // heartbeat and pairing calls and an interface list the test switches.
 // Cycles run synchronously unless a test starts the worker.
 #pragma once
@@ -22,9 +22,13 @@ namespace wmitest {
 class TestClock : public WmiC::WmiClock {
 public:
     std::chrono::milliseconds pacing() const override { return std::chrono::milliseconds(pacingMs.load()); }
-    std::chrono::milliseconds edidDelay() const override { return std::chrono::milliseconds(edidDelayMs.load()); }
+    void sleep(std::chrono::milliseconds d) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        sleeps.push_back(d);
+    }
     std::atomic<long long> pacingMs{3600 * 1000};
-    std::atomic<long long> edidDelayMs{3600 * 1000};
+    std::mutex mutex;
+    std::vector<std::chrono::milliseconds> sleeps;
 };
 
 class RecordingPeers : public WmiC::FailoverPeers {
