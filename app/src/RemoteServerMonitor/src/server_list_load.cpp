@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "serverMonitoring.h"
 #include "server_log_text.h"
 
 namespace serverMonitor {
@@ -57,18 +56,10 @@ bool clampRefreshIntervals(QList<ServerMonitorStruct>& servers) {
     return changed;
 }
 
-bool keepFirstServers(QList<ServerMonitorStruct>& servers, int limit) {
-    if (servers.size() <= limit) return false;
-    qWarning("Server list holds %d servers: only the first %d are monitored", int(servers.size()), limit);
-    servers.resize(limit);
-    return true;
-}
-
 bool tidyLoadedServers(QList<ServerMonitorStruct>& servers) {
-    const bool dropped = keepFirstServers(servers, kMaxServers);
     const bool intervals = clampRefreshIntervals(servers);
     const bool keys = giveRepeatedKeysFreshOnes(servers);
-    return dropped || intervals || keys;
+    return intervals || keys;
 }
 
 }  // namespace serverMonitor

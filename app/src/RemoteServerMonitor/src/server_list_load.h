@@ -28,12 +28,8 @@ bool giveRepeatedKeysFreshOnes(QList<ServerMonitorStruct>& servers);
 // Every interval held to the dialog's range; true when one was changed.
 bool clampRefreshIntervals(QList<ServerMonitorStruct>& servers);
 
-// Keeps the first `limit` servers (the check pool holds that many);
-// true when any were dropped.
-bool keepFirstServers(QList<ServerMonitorStruct>& servers, int limit);
-
-// All of the above on a list just read (at most kMaxServers kept); true
-// when it was changed (it is then written back).
+// All of the above on a list just read; true when it was changed (it is
+// then written back).
 bool tidyLoadedServers(QList<ServerMonitorStruct>& servers);
 
 }  // namespace serverMonitor

@@ -178,29 +178,4 @@ TEST(StoreFile, RefreshIntervalsAreHeldToTheDialogsRange) {
     manager.setServerMonitor(nullptr);
 }
 
-// The check pool is sized for fifteen servers: a longer list is cut to its
-// first fifteen, in the file too.
-TEST(StoreFile, OnlyTheFirstFifteenStoredServersAreKept) {
-    std::string entries;
-    for (int i = 1; i <= 17; ++i)
-        entries += entry("10.0.0." + std::to_string(i), "<ServerKey>" + std::to_string(i) + "</ServerKey>");
-    const auto board = boardWithServerList(entries);
-    ASSERT_TRUE(board);
-    FileStore xml;
-    ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
-    serverMonitor::XmlServerList list(xml);
-    ServerMonitorManager manager(list);
-    LogCapture log;
-    ServerMonitor worker(idleDeps(list, manager));
-    manager.setServerMonitor(&worker);
-    const auto loaded = worker.getAddedServerList();
-    ASSERT_EQ(loaded.size(), serverMonitor::kMaxServers);
-    EXPECT_EQ(loaded.back().serverName, "10.0.0.15");
-    EXPECT_TRUE(log.contains("Server list holds 17 servers: only the first 15 are monitored"));
-    FileStore reread;
-    ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
-    EXPECT_EQ(reread.getXMLServerData().size(), serverMonitor::kMaxServers);
-    manager.setServerMonitor(nullptr);
-}
-
 }  // namespace
