@@ -14,15 +14,6 @@ void replaceText(QDomElement& element, const QString& text) {
     element.appendChild(element.ownerDocument().createTextNode(text));
 }
 
-// A limit the table cannot show would reboot the board while the table says
-// "Never": anything but 0 and the offered limits reads as 0.
-int storedFailureMax(const QString& text) {
-    const int value = common::decimalNumber(text);
-    if (value == 0 || (value >= kFailureMaxLowest && value <= kFailureMaxHighest)) return value;
-    qWarning("FailureMax %d is no choice of the table: the application never reboots the board", value);
-    return 0;
-}
-
 }  // namespace
 
 bool XMLReadWriteController::convertStringToBool(const QString& text) { return text == QLatin1String("true"); }
@@ -73,7 +64,7 @@ void XMLReadWriteController::insertDataToAPP(const QDomElement& element, appMoni
     } else if (name == QLatin1String("TimeOutValue")) {
         record.setTimeOutValue(common::decimalNumber(text));
     } else if (name == QLatin1String("FailureMax")) {
-        record.setFailureMax(storedFailureMax(text));
+        record.setFailureMax(common::decimalNumber(text));
     } else if (name == QLatin1String("FailureCount")) {
         record.setFailureCount(common::decimalNumber(text));
     } else if (name == QLatin1String("MonitoringEnabled")) {

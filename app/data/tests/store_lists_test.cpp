@@ -105,31 +105,6 @@ TEST_F(Lists, ApplicationValuesReadAndWrittenBack) {
     EXPECT_EQ(reboots(), 0);
 }
 
-// Only 0 and the limits the table offers are read: any other would reboot
-// the board while the table shows "Never".
-TEST_F(Lists, FailureMaxOutsideTheTablesChoicesReadsAsNever) {
-    struct Case {
-        const char* text;
-        int read;
-    };
-    const Case cases[] = {{"0", 0},   {"2", 2},    {"7", 7},     {"10", 10},          {"1", 0},
-                          {"11", 0},  {"-1", 0},   {"-2", 0},    {"-2147483648", 0}, {"2147483647", 0},
-                          {"abc", 0}, {nullptr, 0}};
-    std::string list = "<ArrayOfWdtApplication>\n";
-    for (const Case& c : cases)
-        list += entry(std::string("<Name>app</Name>") +
-                      (c.text ? std::string("<FailureMax>") + c.text + "</FailureMax>" : std::string()));
-    put(kAppList, list + "</ArrayOfWdtApplication>\n", kDesktopUid);
-    Store store;
-    AsDesktopUser desktop;
-    ASSERT_TRUE(store.readXML(XMLFileType::WDT_APPLICATION));
-    const auto apps = store.getXMLAppData();
-    ASSERT_EQ(apps.size(), qsizetype(std::size(cases)));
-    for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(apps[qsizetype(i)].getFailureMax(), cases[i].read) << (cases[i].text ? cases[i].text : "(none)");
-    EXPECT_TRUE(logged(QtWarningMsg, "FailureMax 1 is no choice of the table"));
-}
-
 TEST_F(Lists, ServerValuesReadAndWrittenBack) {
     put(kServerList,
         "<ArrayOfServerMonitor>\n"
