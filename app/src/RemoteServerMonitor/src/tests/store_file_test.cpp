@@ -42,6 +42,17 @@ ServerMonitorDeps idleDeps(serverMonitor::ServerListStore& list, ServerMonitorMa
     return d;
 }
 
+// The worker as it takes over the stored list, on an idle clock.
+struct WorkerOnStoredList {
+    FileStore xml;
+    bool read = xml.readXML(XMLFileType::SERVER_MONITOR);
+    serverMonitor::XmlServerList list{xml};
+    ServerMonitorManager manager{list};
+    ServerMonitor worker{idleDeps(list, manager)};
+    WorkerOnStoredList() { manager.setServerMonitor(&worker); }
+    ~WorkerOnStoredList() { manager.setServerMonitor(nullptr); }
+};
+
 std::string namesOf(const QList<ServerMonitorStruct>& list) {
     QStringList names;
     for (const auto& s : list) names.append(s.serverName);
@@ -111,12 +122,10 @@ TEST(StoreFile, RepeatedKeysGetFreshOnesAndAreWrittenBack) {
                                            entry("10.0.0.4", "<ServerKey>1700000000</ServerKey>") +
                                            entry("10.0.0.5", "<ServerKey>abc</ServerKey>"));
     ASSERT_TRUE(board);
-    FileStore xml;
-    ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
-    serverMonitor::XmlServerList list(xml);
-    ServerMonitorManager manager(list);
-    ServerMonitor worker(idleDeps(list, manager));
-    manager.setServerMonitor(&worker);
+    WorkerOnStoredList on;
+    ASSERT_TRUE(on.read);
+    ServerMonitorManager& manager = on.manager;
+    ServerMonitor& worker = on.worker;
     QList<long long> keys;
     for (const auto& s : worker.getAddedServerList()) keys.append(s.key);
     EXPECT_EQ(keys, (QList<long long>{0, 1700000001, 1700000000, 1700000002, 1700000003}));
@@ -130,7 +139,6 @@ TEST(StoreFile, RepeatedKeysGetFreshOnesAndAreWrittenBack) {
     manager.removeServerData(worker.getAddedServerList()[1]);
     manager.removeServerData(worker.getAddedServerList()[2]);
     EXPECT_EQ(namesOf(worker.getAddedServerList()), "10.0.0.1 10.0.0.3 10.0.0.5");
-    manager.setServerMonitor(nullptr);
 }
 
 // Intervals as a hand-edited file may give them are held to the add-server
@@ -152,12 +160,10 @@ TEST(StoreFile, RefreshIntervalsAreHeldToTheDialogsRange) {
                                             : std::string()));
     const auto board = boardWithServerList(entries);
     ASSERT_TRUE(board);
-    FileStore xml;
-    ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
-    serverMonitor::XmlServerList list(xml);
-    ServerMonitorManager manager(list);
-    ServerMonitor worker(idleDeps(list, manager));
-    manager.setServerMonitor(&worker);
+    WorkerOnStoredList on;
+    ASSERT_TRUE(on.read);
+    ServerMonitorManager& manager = on.manager;
+    ServerMonitor& worker = on.worker;
     FileStore reread;
     ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
     const auto loaded = worker.getAddedServerList();
@@ -175,7 +181,6 @@ TEST(StoreFile, RefreshIntervalsAreHeldToTheDialogsRange) {
     const auto added = worker.getAddedServerList();
     EXPECT_EQ(added[added.size() - 2].refreshInterval, 30);
     EXPECT_EQ(added.back().refreshInterval, 86400);
-    manager.setServerMonitor(nullptr);
 }
 
 }  // namespace
