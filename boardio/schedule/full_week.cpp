@@ -150,13 +150,7 @@ int PowerScheduleTask::WriteTimerInfoFullWeek(const std::string& unit, bool swit
     }
     if (enabled && !StopAndDisable(unit)) return 0;
     int result = WriteTimerOnCalendarFullWeek(path, text);
-    if (result == 1) {
-        // Each step is tried; the schedule is in force only when all three took.
-        bool reloaded = ReloadDaemon();
-        bool enabledNow = EnableTimer(unit);
-        bool started = StartTimer(unit);
-        if (!reloaded || !enabledNow || !started) result = 0;
-    }
+    if (result == 1 && !ReloadEnableAndStart(unit)) result = 0;
     return result;
 }
 

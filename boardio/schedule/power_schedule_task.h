@@ -116,8 +116,11 @@ public:
 
 private:
     int SetFullWeek(const char* key, bool switchOn, const WeekPairs& pairs, int type);
-    // Stops and disables an enabled unit; false when a command could not start.
+    // Stops and disables an enabled unit; false when a command failed.
     bool StopAndDisable(const std::string& unit);
+    // After the unit's lines were written: daemon-reload, enable and start,
+    // each tried; true only when all three took (the schedule is in force).
+    bool ReloadEnableAndStart(const std::string& unit);
     // The file's lines with every line holding "OnCalendar=" replaced.
     int RewriteUnitFile(const std::string& path, const std::string& text, bool fullWeek);
 

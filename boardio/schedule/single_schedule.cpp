@@ -89,13 +89,7 @@ int PowerScheduleTask::WriteTimerInfo(const std::string& unit, const PWSCHEDULE_
     int result = 0;
     std::string text;
     if (lookup.path && PwScheduleDatatoConfig(entry, text)) result = WriteTimerOnCalendar(*lookup.path, text);
-    if (result == 1) {
-        // Each step is tried; the schedule is in force only when all three took.
-        bool reloaded = ReloadDaemon();
-        bool enabledNow = EnableTimer(unit);
-        bool started = StartTimer(unit);
-        if (!reloaded || !enabledNow || !started) result = 0;
-    }
+    if (result == 1 && !ReloadEnableAndStart(unit)) result = 0;
     return result;
 }
 

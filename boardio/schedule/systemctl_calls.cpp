@@ -43,6 +43,13 @@ bool PowerScheduleTask::DisableTimer(const std::string& unit) { return RunTimerC
 
 bool PowerScheduleTask::StopAndDisable(const std::string& unit) { return StopTimer(unit) && DisableTimer(unit); }
 
+bool PowerScheduleTask::ReloadEnableAndStart(const std::string& unit) {
+    const bool reloaded = ReloadDaemon();
+    const bool enabled = EnableTimer(unit);
+    const bool started = StartTimer(unit);
+    return reloaded && enabled && started;
+}
+
 UnitLookup PowerScheduleTask::FindUnitFile(const std::string& unit) {
     UnitLookup found;
     auto r = Systemctl("status", unit, false);
