@@ -18,10 +18,6 @@ enum APPLICATION_STATE : int32_t {
 
 inline constexpr int kAppTextFieldSize = 512;
 
-// The failure limits the table offers besides 0 (never reboot).
-inline constexpr int kFailureMaxLowest = 2;
-inline constexpr int kFailureMaxHighest = 10;
-
 struct Wdt_Application {
     int32_t TimeOutValue = 60;  // seconds not responding before a restart
     bool MonitoringEnabled = true;

@@ -1,7 +1,6 @@
 #include "AppMonitorComboBoxWidget.h"
 
 #include "TeskComboBox.h"
-#include "wdt_application.h"
 
 AppMonitorComboBoxWidget::AppMonitorComboBoxWidget(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), combo_(new TeskComboBox(this)) {
@@ -11,7 +10,7 @@ AppMonitorComboBoxWidget::AppMonitorComboBoxWidget(QWidget* parent)
     combo_->setFocusPolicy(Qt::StrongFocus);
     combo_->setGeometry(20, 14, 200, 32);
     combo_->addItem(QStringLiteral("Never"), 0);
-    for (int n = kFailureMaxLowest; n <= kFailureMaxHighest; ++n) combo_->addItem(QStringLiteral("Every %1 failures").arg(n), n);
+    for (int n = 2; n <= 10; ++n) combo_->addItem(QStringLiteral("Every %1 failures").arg(n), n);
     combo_->setCurrentIndex(0);
     connect(combo_, &QComboBox::activated, this, &AppMonitorComboBoxWidget::commitComboBoxIndexChanged);
 }

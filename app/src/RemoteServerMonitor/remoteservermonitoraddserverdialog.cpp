@@ -19,7 +19,8 @@ const QString kDefaultInterval = QStringLiteral("60");
 RemoteServerMonitorAddServerDialog::RemoteServerMonitorAddServerDialog(QWidget* parent)
     : TeskDialog(QStringLiteral("RemoteServerMonitorAddServerDialog"), parent),
       destinationValidator_(new DestinationURLValidator(this)),
-      intervalValidator_(new RefreshIntervalValidator(serverMonitor::kMinRefreshInterval, serverMonitor::kMaxRefreshInterval, this)),
+      intervalValidator_(new RefreshIntervalValidator(serverMonitor::kMinRefreshInterval,
+                                                      serverMonitor::kMaxRefreshInterval, this)),
       intervalState_(QValidator::Intermediate),
       destinationState_(QValidator::Intermediate),
       mainLayout_(new QVBoxLayout),
