@@ -7,13 +7,23 @@
 #   ./dev.sh bench  build the release build and run the full benchmarks
 #   ./dev.sh fuzz   build the libFuzzer programs (clang, ASan+UBSan) and run
 #                   each for a fixed number of runs (FUZZ_RUNS, 5000)
+#   ./dev.sh try PROGRAM [PROFILE]
+#                   build the release build and start panelapp, guardservice
+#                   or pairingtool by hand on a fresh emulated board
+#                   (scripts/try.sh); Ctrl-C stops it
+# All of them need root (the emulated boards run in namespaces of their own).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 case "${1:-}" in
-  run | test | bench | fuzz) ;;
+  run | test | bench | fuzz | try) ;;
+  -h | --help)
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+    exit 0
+    ;;
   *)
-    sed -n '2,9p' "$0"
+    [ -z "${1:-}" ] || echo "dev.sh: unknown command '$1'" >&2
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac
@@ -84,6 +94,16 @@ case "$1" in
     # once (on 2 cores the tests' part takes 5.5 min instead of 10).
     ctest --test-dir build/test --output-on-failure -j "$((jobs + 4))" --timeout 300 \
       --resource-spec-file "$PWD/cmake/ctest-resources.json"
+    ;;
+  try)
+    [ $# -ge 2 ] || {
+      echo "dev.sh try: which program? panelapp, guardservice or pairingtool" >&2
+      exit 2
+    }
+    echo "log of the install and build steps: $log"
+    install_deps
+    build_release OFF
+    scripts/try.sh build/release "${@:2}"
     ;;
   bench)
     echo "log of the install and build steps: $log"

@@ -2,8 +2,18 @@
 #include <cstdio>
 
 #include "Daemon.h"
+#include "common/command_line.h"
 
-int main() {
+namespace {
+constexpr const char* kUsage =
+    "usage: boardctld\n"
+    "The hardware control service: restores the stored watchdog, fan, GPIO and boot-up settings,\n"
+    "clears the watchdog and takes the command words of its queue \"/boardctld\" (see sender --help).\n"
+    "Runs in the foreground until SIGTERM; started by the unit teskhwioctrl.\n";
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv, kUsage)) return *exit;
     boardctl::Daemon& daemon = boardctl::Daemon::instance();
     boardctl::Daemon::installSignalHandlers();
     if (!daemon.createMsgQueue()) {

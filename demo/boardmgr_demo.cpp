@@ -11,14 +11,18 @@
 #include <string>
 
 #include "boardmgr/hw_io_handle.h"
+#include "common/command_line.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: boardmgr-demo watchdog-start DELAY CLEAR RESET\n"
+    "       boardmgr-demo watchdog-stop\n"
+    "       boardmgr-demo watchdog-status\n"
+    "The board's watchdog through libboardmgr, on an emulated board only (BOARDEMU_TREE).\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: boardmgr-demo watchdog-start DELAY CLEAR RESET\n"
-                 "       boardmgr-demo watchdog-stop\n"
-                 "       boardmgr-demo watchdog-status\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -62,6 +66,7 @@ int status(void* h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv, kUsage)) return *exit;
     const char* tree = std::getenv("BOARDEMU_TREE");
     if (!tree || !*tree) {
         std::fprintf(stderr, "boardmgr-demo runs on an emulated board only: set BOARDEMU_TREE to a board tree\n");

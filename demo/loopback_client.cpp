@@ -16,7 +16,14 @@
 #include <cstring>
 #include <string>
 
+#include "common/command_line.h"
+
 namespace {
+
+constexpr const char* kUsage =
+    "usage: guardservice-client [SECONDS]\n"
+    "Asks guardservice on 127.0.0.1 for its version, then prints its service-alive notices\n"
+    "for SECONDS (1 to 600, 5 unless given). Inside boardemu-nsrun only: the ports are fixed.\n";
 
 constexpr uint16_t kServicePort = 9080;
 constexpr uint16_t kDesktopPort = 9081;
@@ -34,9 +41,10 @@ sockaddr_in loopback(uint16_t port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv, kUsage)) return *exit;
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
     if (seconds < 1 || seconds > 600) {
-        std::fprintf(stderr, "usage: guardservice-client SECONDS (1 to 600)\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

@@ -51,9 +51,11 @@ wait $daemon && status=0 || status=$?
 trap - EXIT
 echo "  boardctld exited with status $status"
 
-echo "  boardctld's log lines:"
+# The keep-alives (a trigger and a clear each) are counted, not listed.
+clears=$(grep -cF '[boardctld] : WDT ClearTimer done' "$log" || true)
+echo "  boardctld's log lines, without its $clears keep-alives (\"WDT trigger\", \"WDT ClearTimer done\"):"
 grep -F '[boardctld]' "$log" |
-  grep -E 'MessageQueue receive|WDT|enter on' |
+  grep -E 'MessageQueue receive|WDT|enter on' | grep -vE ': WDT (trigger|ClearTimer done)$' |
   sed -E 's/^\[[0-9-]+ ([0-9:.]+)\] \[[^]]*\] \[[a-z]+\] \[boardctld\] : /    \1  /' || true
 
 events=$("$build/emu/boardemu" events "$board" | grep '^watchdog' || true)

@@ -4,6 +4,21 @@
 set -euo pipefail
 build=${1:-build/release}
 emu="$build/emu/boardemu"
+scripts=$(dirname "$0")
+start=$SECONDS
+
+# Each part's outcome, for the summary at the end: a part that fails is
+# named there and the run goes on with the next one.
+results=()
+part() {
+  local name=$1
+  shift
+  if "$@"; then
+    results+=("OK      $name")
+  else
+    results+=("FAILED  $name (status $?)")
+  fi
+}
 
 # A fresh board tree of a profile in BUILD/NAME; prints its absolute path.
 new_board() {
@@ -24,6 +39,9 @@ show_devices() {
   done
 }
 
+echo "The run takes several minutes: the two-device scenario at its end waits out the services' own"
+echo "intervals. A summary follows the last part."
+echo
 echo "== the board profiles (boardemu profiles)"
 "$emu" profiles | grep -v '^model-' | sed 's/^/  /'
 echo "  and one per board model, from libboardmgr's model table:"
@@ -49,7 +67,7 @@ echo "== boardctld on a KBE-16A model board (embedded-controller watchdog; $ctl_
 ln -s "$(cd "$build/boardmgr/sender" && pwd)/sender" "$ctl_board/usr/lib/Brivanta/sender"
 mkdir -p "$ctl_board/lib/systemd/system"
 cp "$build/boardmgr/teskhwioctrl.service" "$ctl_board/lib/systemd/system/"
-"$build/emu/boardemu-nsrun" "$(dirname "$0")/boardctld-demo.sh" "$build" "$ctl_board"
+part "boardctld and the watchdog" "$build/emu/boardemu-nsrun" "$scripts/boardctld-demo.sh" "$build" "$ctl_board"
 errors=$(grep -F '] [error] [' "$ctl_board/var/log/brivanta/log.txt" | sed -E 's/^\[[^]]*\] \[[^]]*\] \[error\] //' | sort | uniq -c || true)
 if [ -n "$errors" ]; then
   echo "  error lines in the board's log:"
@@ -59,18 +77,29 @@ else
 fi
 echo "  strict-mode violations: $("$emu" violations "$ctl_board" >/dev/null && echo none || echo see "$ctl_board/.emu/violations")"
 echo
-"$(dirname "$0")/boardlinkd-demo.sh" "$build"
+part "boardlinkd read through libboardlink" "$scripts/boardlinkd-demo.sh" "$build"
 
 gs_board=$(new_board demo-guardservice failover)
 echo
 echo "== guardservice on the Kyb mini PC failover board ($gs_board)"
-"$build/emu/boardemu-nsrun" "$(dirname "$0")/guardservice-demo.sh" "$build" "$gs_board" "$(dirname "$0")/.."
+part "guardservice" "$build/emu/boardemu-nsrun" "$scripts/guardservice-demo.sh" "$build" "$gs_board" "$scripts/.."
 echo "  strict-mode violations: $("$emu" violations "$gs_board" >/dev/null && echo none || echo see "$gs_board/.emu/violations")"
-"$(dirname "$0")/panelapp-demo.sh" "$build"
+part "panelapp's pages (failover board)" "$scripts/panelapp-demo.sh" "$build"
 # A product-class-2 board, whose board pages show.
-"$(dirname "$0")/panelapp-demo.sh" "$build" model-16
+part "panelapp's pages (model-16 board)" "$scripts/panelapp-demo.sh" "$build" model-16
 # Last, the whole suite end to end: two devices paired by pairingtool's
 # window and failing over (tests/scenario/run-scenario.sh).
 echo
 echo "== Two devices paired by pairingtool and failing over (a few minutes at the services' own intervals)"
-"$(dirname "$0")/../tests/scenario/run-scenario.sh" "$build" "$build/scenario" | sed 's/^/  /'
+scenario() { "$scripts/../tests/scenario/run-scenario.sh" "$build" "$build/scenario" | sed 's/^/  /'; }
+part "two devices paired and failing over" scenario
+
+echo
+echo "== summary"
+for r in "${results[@]}"; do echo "  $r"; done
+echo "  total time: $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s"
+echo "  pictures: $(cd "$build" && pwd)/panelapp-screenshots, $(cd "$build" && pwd)/panelapp-screenshots-model-16,"
+echo "            $(cd "$build" && pwd)/scenario/pictures"
+for r in "${results[@]}"; do
+  case $r in FAILED*) exit 1 ;; esac
+done

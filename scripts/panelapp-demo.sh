@@ -32,8 +32,9 @@ if [ "${1:-}" != --inside ]; then
   xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid "$0" --inside "$build" "$board" "$shots"
   echo "  pictures: $shots"
   ls "$shots" | grep '\.png$' | paste -sd' ' | fold -s -w 72 | sed 's/^/    /'
-  echo "  what each shows (pages.txt: name, head line, window geometry, sidebar entries shown):"
-  sed 's/^/    /' "$shots/pages.txt"
+  echo "  the sidebar's entries: $(head -n 1 "$shots/pages.txt" | cut -f 4 | sed 's/,/, /g')"
+  echo "  what each picture shows (the whole lines, with the window's geometry, in $shots/pages.txt):"
+  awk -F '\t' '{printf "    %-24s %s\n", $1, length($2) > 60 ? substr($2, 1, 57) "..." : $2}' "$shots/pages.txt"
   echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
   exit 0
 fi
@@ -43,42 +44,16 @@ board=$3
 shots=$4
 export BOARDEMU_TREE=$board
 apps=$board/usr/lib/Brivanta/apps
-# The programs' folder as an install lays it out, the desktop user's files
-# owned by uid 65534.
-"$build/app/data/panelapp-program-folder" "$board" 65534 65534
-mkdir -p "$apps/logs"
-cp "$source/service/config/KybPlayerFailover.xml" "$apps/"
-install -m 0644 /dev/null "$apps/firewall.sh"
+source "$source/scripts/lib/board-services.sh"
+lay_out_programs "$source" "$build" "$board"
 # Show at start on, watchdog on with a short timeout, failover on.
 echo '<AdvancedSetting AlwaysShow="1" EnableWDT="1" TimeOutValue="30" PlayerFailOverValue="1" ApplicationPath=""/>' \
   >"$apps/Advanced.settings.xml"
 
-pids=()
-stop_all() { for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done; }
 trap stop_all EXIT
-# libboardlink reads ./config.xml: the board's folder is the working one.
-(cd "$board" && exec "$build/boardlink/boardlinkd" 2>"$board/.emu/boardlinkd.stderr") &
-pids+=($!)
-# guardservice asks the bridge whether the board model is supported (where
-# the firmware does not say), so the bridge takes registrations first.
-for _ in $(seq 100); do
-  grep -qF '[boardlinkd] : enter onStart' "$board/var/log/brivanta/log.txt" 2>/dev/null && break
-  sleep 0.1
-done
-(cd "$board" && exec "$build/service/guardservice" 2>"$board/.emu/guardservice.stderr") &
-pids+=($!)
-for _ in $(seq 100); do
-  grep -q ' :: End$' "$apps"/logs/*.txt 2>/dev/null && break
-  sleep 0.1
-done
+start_services "$build" "$board"
 echo "  guardservice started"
-# The log folder is the service's; panelapp's settings and files are written
-# by the desktop user.
-chmod 1777 "$apps/logs"
-chmod a+rw "$apps/Advanced.settings.xml"
-mkdir -p "$board/tmp/run"
-chown -R 65534:65534 "$board/tmp"
-chmod 700 "$board/tmp/run"
+desktop_folders "$board"
 
 wdt=$board/.emu/state/tavriwdt/state
 wdt_state() {

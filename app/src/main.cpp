@@ -1,15 +1,18 @@
 // panelapp: the desktop application of the board suite.
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QMessageBox>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "MainWindow.h"
+#include "TeskApiController.h"
 #include "WatchdogCustomWidget.h"
+#include "common/command_line.h"
 #include "common/desktop_info.h"
+#include "common/lock_folder.h"
 #include "common/logger.h"
 #include "servicemanager.h"
 #ifdef BOARD_EMULATION
@@ -17,10 +20,8 @@
 #endif
 
 namespace {
-// One instance per machine: the lock is made before main runs and let go
-// when the process ends. A lock file that cannot be made reads as a second
-// start.
-QLockFile instanceLock(QDir::tempPath() + "/MyApplication.lock");
+// One instance per machine: the lock is let go when the process ends. A lock
+// file that cannot be made reads as a second start.
 constexpr int kLockWaitMs = 100;
 }  // namespace
 
@@ -36,6 +37,19 @@ void showAppAlreadyExistDialog() {
     std::exit(0);
 }
 
+// Where the service could not tell whether the board is supported: its
+// model check goes through boardlinkd, as panelapp's own board calls do.
+[[noreturn]] void showServiceUnreachableDialog() {
+    const QString text =
+        "The board service cannot be reached: boardlinkd does not answer, so Tesk Korv Suite cannot tell "
+        "whether this board is supported. Start boardlinkd (unit boardlinkd), then guardservice, then this "
+        "program again.";
+    qCritical("board service cannot be reached: the board API library did not register with boardlinkd");
+    QMessageBox box(QMessageBox::Warning, "Board Service Unreachable", text);
+    box.exec();
+    std::exit(1);
+}
+
 // The watchdog goes off with the program (the service manager marks it off
 // in the store's advanced settings and tells the service), then the log ends.
 void cleanup() {
@@ -43,7 +57,31 @@ void cleanup() {
     logger::finishLogging();
 }
 
+namespace {
+constexpr const char* kUsage =
+    "usage: panelapp [Qt options]\n"
+    "The board suite's desktop application: hardware information, fans, watchdog,\n"
+    "application and server monitors, player failover. One copy per machine; it\n"
+    "reaches the board through boardlinkd and the service guardservice.\n"
+#ifdef BOARD_EMULATION
+    "On an emulated board only:\n"
+    "  --screenshots DIR  walk through the pages and save a picture of each in DIR\n"
+    "  --with-wizard      with the failover page's wizard views\n"
+    "  --on-request       take a picture when asked instead of walking\n"
+#endif
+    ;
+
+std::vector<cli::Option> options() {
+    std::vector<cli::Option> known = cli::qtApplicationOptions();
+#ifdef BOARD_EMULATION
+    known.insert(known.end(), {{"--screenshots", true}, {"--with-wizard"}, {"--on-request"}});
+#endif
+    return known;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv, kUsage, options())) return *exit;
     wayland_desktop_param();
     QApplication app(argc, argv);
     QApplication::setApplicationName("TESK Korv Suite");
@@ -51,6 +89,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<shots::ScreenshotWalk> walk = shots::ScreenshotWalk::fromArguments(QApplication::arguments());
     if (walk) walk->watchBoxes();
 #endif
+    // Static: let go at exit() too (the unsupported-platform box ends so).
+    static QLockFile instanceLock(common::lockFolder() + "/MyApplication.lock");
     if (!instanceLock.tryLock(kLockWaitMs)) {
         showAppAlreadyExistDialog();
         return 1;
@@ -59,7 +99,10 @@ int main(int argc, char** argv) {
     logger::initLogging("panelapp");
 
     MainWindow window;
-    if (!window.platformCapable()) showNotSupportDialog();
+    if (!window.platformCapable()) {
+        if (!teskapi::TeskApiController::getInst()->initialised()) showServiceUnreachableDialog();
+        showNotSupportDialog();
+    }
     // The watchdog page's settings changes reach the service through its
     // relay instance.
     QObject::connect(WatchdogCustomWidget::getInst(), &WatchdogCustomWidget::notifyWdtSettingChanged,

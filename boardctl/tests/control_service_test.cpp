@@ -9,6 +9,7 @@
 
 #include "board_fixture.h"
 #include "fake_board.h"
+#include "sender/post_command.h"
 
 namespace boardctl {
 namespace {
@@ -65,6 +66,17 @@ TEST_F(QuietService, UnknownWordsOnlyLogTheErrorLine) {
         log.lines.clear();
         service.processMessage(word);
         EXPECT_THAT(log.lines, ElementsAre(LogLine{true, "processMessage NOT_IMPLEMENTED " + word})) << word;
+    }
+}
+
+// sender refuses words outside its list: each word of the list is one
+// boardctld acts on.
+TEST_F(Service, EverySenderWordIsOneTheServiceTakes) {
+    for (const auto& c : ctrlqueue::kCommandWords) {
+        const std::string word(c.word);
+        log.lines.clear();
+        service.processMessage(word);
+        for (const auto& line : log.lines) EXPECT_EQ(line.text.find("NOT_IMPLEMENTED"), std::string::npos) << word;
     }
 }
 

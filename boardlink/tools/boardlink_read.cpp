@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "boardlink/boardlink.h"
+#include "common/command_line.h"
 
 namespace {
 
@@ -24,9 +25,20 @@ void printStrings(void* handle) {
     }
 }
 
+constexpr const char* kUsage =
+    "usage: boardlink-read [SENSOR]\n"
+    "Reads the board through boardlinkd as a program without hardware rights does: the\n"
+    "board strings, the model check, the product class and temperature sensor SENSOR\n"
+    "(1 unless given). boardlinkd must be running.\n";
+
+// -65535: the registration could not be posted, so no boardlinkd has its
+// queue open.
+constexpr int kServiceUnreachable = -65535;
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv, kUsage)) return *exit;
     const int sensor = argc > 1 ? std::atoi(argv[1]) : 1;
     void* handle = CreateTeskCHwIoManagerApiClass();
     if (!handle) {
@@ -35,6 +47,11 @@ int main(int argc, char** argv) {
     }
     bool ready = false;
     int registered = _IsBridgeServiceReady(handle, &ready);
+    if (registered == kServiceUnreachable) {
+        std::fprintf(stderr, "boardlink-read: boardlinkd is not running (its queue cannot be reached)\n");
+        DisposeTeskCHwIoMgrApiClass(handle);
+        return 1;
+    }
     std::printf("  registration with boardlinkd: result %d, ready %s\n", registered, ready ? "yes" : "no");
     if (!ready) {
         DisposeTeskCHwIoMgrApiClass(handle);

@@ -19,6 +19,12 @@ void pause() { platform::host().sleepFor(kPause); }
 
 }  // namespace
 
+bool isCommandWord(std::string_view word) {
+    for (const auto& c : kCommandWords)
+        if (c.word == word) return true;
+    return false;
+}
+
 bool waitsForQueue(const std::string& word) { return word == "WDT_START"; }
 
 int postCommand(const std::string& ipcName, const std::string& word, bool waitForQueue) {

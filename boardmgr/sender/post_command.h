@@ -2,8 +2,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ctrlqueue {
+
+// The words boardctld acts on, with what each makes it do (sender's usage).
+struct CommandWord {
+    std::string_view word;
+    std::string_view meaning;
+};
+inline constexpr CommandWord kCommandWords[] = {
+    {"WDT_START", "start clearing the watchdog with the stored times (if its switch is on)"},
+    {"WDT_STOP", "stop clearing the watchdog"},
+    {"FANSETTING_UPDATE", "read the fan settings again for the next restore"},
+    {"GPIO_RESTORE_SETTINGS", "put the stored GPIO directions and levels back"},
+    {"SUSPEND", "save the GPIO state before the system sleeps"},
+    {"RESUME", "restore the stored settings after the system wakes"},
+    {"BOOTUP_UPDATE", "move the full-week power-on wake to its next day"},
+};
+bool isCommandWord(std::string_view word);
 
 // boardctld's command queue, before platform::ipcName.
 inline constexpr const char* kQueueName = "/boardctld";

@@ -4,9 +4,17 @@
 #include <cstdlib>
 
 #include "TavriWdtlib.h"
+#include "common/command_line.h"
 #include "kyb_wmi_hdmi_lib.h"
 
-int main() {
+namespace {
+constexpr const char* kUsage =
+    "usage: driver-demo\n"
+    "A few calls through libhdmictl and libwdtctl, on an emulated board only (BOARDEMU_TREE).\n";
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv, kUsage)) return *exit;
     const char* tree = std::getenv("BOARDEMU_TREE");
     if (!tree || !*tree) {
         std::fprintf(stderr, "driver-demo runs on an emulated board only: set BOARDEMU_TREE to a board tree\n");

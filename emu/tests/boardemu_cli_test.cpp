@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "board_fixture.h"
 #include "emu/board.h"
+#include "emu/wdt_device.h"
 #include "platform/process.h"
 
 namespace {
@@ -77,6 +79,24 @@ TEST_F(BoardemuCreate, WatchdogShowsEachDeviceUnderItsLock) {
     EXPECT_EQ(shown.output.rfind("watchdog0 stopped, timeout ", 0), 0u) << shown.output;
     ASSERT_EQ(create({scratch("none")}).exitCode, 0);
     EXPECT_EQ(platform::spawnAndCapture({emu::testing::boardemuPath(), "watchdog", scratch("none")}, {}).output, "");
+}
+
+// Boards whose watchdog is the driver's own device show it too.
+TEST_F(BoardemuCreate, WatchdogShowsTheDriverDeviceOfTheBoardsThatHaveOne) {
+    for (const std::string profile : {"failover", "drivers"}) {
+        SCOPED_TRACE(profile);
+        ASSERT_EQ(create({"--replace", scratch(profile), profile}).exitCode, 0);
+        auto shown = platform::spawnAndCapture({emu::testing::boardemuPath(), "watchdog", scratch(profile)}, {});
+        EXPECT_EQ(shown.exitCode, 0);
+        EXPECT_EQ(shown.output, "tavriwdt stopped, timeout 0 s, ran out 0 time(s)\n");
+        emu::wdt::update(*emu::Board::open(scratch(profile)), [](emu::wdt::State& s) {
+            s.running = true;
+            s.timeout = 30;
+            s.deadlineNs = std::numeric_limits<long long>::max();
+        });
+        shown = platform::spawnAndCapture({emu::testing::boardemuPath(), "watchdog", scratch(profile)}, {});
+        EXPECT_EQ(shown.output.rfind("tavriwdt running, timeout 30 s, ", 0), 0u) << shown.output;
+    }
 }
 
 }  // namespace

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "emu/board.h"
 #include "emu/profiles.h"
 #include "emu/watchdog.h"
+#include "emu/wdt_device.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
+constexpr const char* kUsage =
                  "usage:\n"
                  "  boardemu profiles              list the board profiles\n"
                  "  boardemu create [--replace] DIR [PROFILE]\n"
@@ -24,7 +25,10 @@ int usage() {
                  "  boardemu tools DIR             the outside-tool calls recorded on the board\n"
                  "  boardemu events DIR            the device events recorded on the board\n"
                  "  boardemu violations DIR        strict-mode violations on the board\n"
-                 "  boardemu watchdog DIR          the state of the board's watchdogs\n");
+                 "  boardemu watchdog DIR          the state of the board's watchdogs (kernel and driver)\n";
+
+int usage() {
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -96,12 +100,24 @@ int watchdogs(const emu::Board& b) {
         if (st.running) std::printf(", %d s left", st.timeleft);
         std::printf(", ran out %d time(s)\n", st.expiries);
     }
+    // The driver's own watchdog device of the boards that have one.
+    if (b.exists(emu::wdt::kDevicePath)) {
+        const emu::wdt::State st = emu::wdt::state(b);
+        const std::string ranOut = std::string("would-reset ") + emu::wdt::kDevicePath + " ";
+        const auto events = b.events();
+        const auto expiries = std::count_if(events.begin(), events.end(),
+                                            [&](const std::string& e) { return e.rfind(ranOut, 0) == 0; });
+        std::printf("%s %s, timeout %u s", emu::wdt::kStateName, st.running ? "running" : "stopped", st.timeout);
+        if (st.running) std::printf(", %u s left", emu::wdt::secondsLeft(b));
+        std::printf(", ran out %ld time(s)\n", static_cast<long>(expiries));
+    }
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv, kUsage, {{"--replace"}})) return *exit;
     if (argc < 2) return usage();
     std::string cmd = argv[1];
     try {

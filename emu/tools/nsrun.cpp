@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/command_line.h"
 #include "emu/isolate.h"
 
 namespace {
@@ -127,9 +128,19 @@ int runInPidNamespace(char** argv) {
     }));
 }
 
+constexpr const char* kUsage =
+    "usage: boardemu-nsrun [--pid] [--uts] [--hostname NAME] [--] COMMAND [ARG...]\n"
+    "Runs COMMAND in private network, IPC and mount namespaces (needs root) and exits with its status.\n"
+    "  --pid            also a PID namespace with its own /proc\n"
+    "  --uts            also a UTS namespace (host name changes stay inside)\n"
+    "  --hostname NAME  --uts, with the host name set to NAME\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv, kUsage, {{"--pid"}, {"--uts"}, {"--hostname", true}},
+                                      cli::Scan::UntilCommand))
+        return *exit;
     bool pidNs = false;
     bool utsNs = false;
     const char* hostname = nullptr;
@@ -153,7 +164,7 @@ int main(int argc, char** argv) {
         }
     }
     if (i >= argc) {
-        std::fprintf(stderr, "usage: boardemu-nsrun [--pid] [--uts] [--hostname NAME] [--] COMMAND [ARG...]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     if (int err = emu::isolateProcess()) {

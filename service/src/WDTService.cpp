@@ -6,6 +6,8 @@
 
 #include "WDTMain.h"
 #include "common/logger.h"
+#include "common/program_directory.h"
+#include "xml_file_names.h"
 #include "unix_signals.h"
 
 WDTService::WDTService(int argc, char** argv, const QString& name) : QtService<QCoreApplication>(argc, argv, name) {}
@@ -21,6 +23,10 @@ void WDTService::start() {
     });
     // The log folder is the service's to make; the desktop programs log there too.
     if (logger::makeLogFolder()) logger::initLogging(QStringLiteral("guardservice"));
+    common::reportMissingConfigFiles(
+        "guardservice", {dataB::WDTAdvancedSettingSchemaFileName, dataB::WDTDependencySchemaFilename,
+                         dataB::EdidSettingSchemaFilename, dataB::StateSchemaFilename,
+                         dataB::KybPlayerFailoverSchemaFilename, dataB::PairedInfoSchemaFilename});
     main_ = src::WDTMain::getInst();
     // Not this board, or not its watchdog: a quiet end, nothing to undo.
     if (!main_->getDriverAvailability() || !main_->getPlatformCapability()) std::exit(0);

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The two-device scenario on emulated boards:
-#   tests/scenario/run-scenario.sh BUILD [OUT]
+#   tests/scenario/run-scenario.sh BUILD [OUT [--by-hand]]
 # Makes three board trees in OUT (BUILD/scenario unless given, emptied
 # first): the host PC, device A and device B (failover boards), then runs
 # scenario_host on the host PC's board in namespaces of its own under a
 # virtual X server (no access control: the host name changes inside). The pictures end in OUT/pictures.
+# --by-hand: the devices and pairingtool's window only, for a person (on
+# $DISPLAY when set), until the window is closed or Ctrl-C.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
 out=${2:-$build/scenario}
+by_hand=()
+[ "${3:-}" != --by-hand ] || by_hand=(--by-hand)
 rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -24,5 +28,8 @@ cp "$source/wizard/config/Image-Setting-schema-definition.xsd" "$out/host-pc/usr
 export BOARDEMU_TREE=$out/host-pc XDG_DATA_HOME=$out/host-pc/home/op/.local/share TMPDIR=$out/host-pc/tmp
 export XDG_RUNTIME_DIR=$out/host-pc/tmp/run
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1366x728x24 -ac" \
-  "$build/emu/boardemu-nsrun" --uts --hostname host-pc "$build/tests/scenario_host" "$build" "$out"
+host=("$build/emu/boardemu-nsrun" --uts --hostname host-pc "$build/tests/scenario_host" "$build" "$out" "${by_hand[@]}")
+if [ ${#by_hand[@]} -gt 0 ] && [ -n "${DISPLAY:-}" ]; then
+  exec "${host[@]}"
+fi
+xvfb-run -a -s "-screen 0 1366x728x24 -ac" "${host[@]}"

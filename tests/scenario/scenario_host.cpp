@@ -1,4 +1,4 @@
-// scenario_host BUILD OUT
+// scenario_host BUILD OUT [--by-hand]
 //
 // The whole suite end to end, from the host PC (tests/scenario/run-scenario.sh
 // starts it on the host PC's emulated board, in network, mount and UTS
@@ -11,6 +11,10 @@
 // Prints what happened, one event a line, then each check that failed
 // ("FAIL ...") and "scenario passed" or "scenario failed"; exits 0 only
 // when every check held.
+//
+// --by-hand: the two devices only (panelapp on neither), and pairingtool's
+// window for a person to click through, until it is closed or SIGINT or
+// SIGTERM comes (scripts/try.sh).
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,6 +23,8 @@
 #include <QStackedWidget>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,10 +53,14 @@ std::string readAll(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+volatile std::sig_atomic_t stopAsked = 0;
+void askStop(int) { stopAsked = 1; }
+
 class Run {
 public:
     Run(std::string build, std::string out) : build_(std::move(build)), out_(std::move(out)) {}
     int exec();
+    int byHand();
 
 private:
     void event(const QString& line) {
@@ -236,6 +246,44 @@ void Run::noHostEffect(const std::string& bootId) {
         }
 }
 
+int Run::byHand() {
+    if (!net_.ready()) {
+        std::fprintf(stderr, "runs only in a network namespace of its own\n");
+        return 3;
+    }
+    for (Device* d : {&a_, &b_}) {
+        std::string error = prepareBoard(*d, build_, d == &a_);
+        if (error.empty()) error = net_.start(*d, build_, std::string());
+        if (!error.empty()) {
+            std::fprintf(stderr, "device %s: %s\n", qPrintable(d->name), error.c_str());
+            net_.stop({&a_, &b_});
+            return 2;
+        }
+        event(QStringLiteral("device %1 (%2, %3) is up: board %4")
+                  .arg(d->name, d->hostName, d->address(), QString::fromStdString(d->board.root())));
+    }
+    window_ = pairingtool::startProgram();
+    if (!window_) {
+        net_.stop({&a_, &b_});
+        return 2;
+    }
+    event("pairingtool's window is open; close it or press Ctrl-C to stop");
+    std::signal(SIGINT, askStop);
+    std::signal(SIGTERM, askStop);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+        net_.poll({&a_, &b_});
+        if (stopAsked) QCoreApplication::quit();
+    });
+    watch.start(100);
+    const int status = QApplication::exec();
+    delete window_;
+    pairingtool::finishProgram();
+    const bool stopped = net_.stop({&a_, &b_});
+    for (Device* d : {&a_, &b_}) event(d->name + "'s supervisor: " + d->events.join(", "));
+    return stopped ? status : 1;
+}
+
 int Run::exec() {
     const std::string bootId = readAll("/proc/sys/kernel/random/boot_id");
     if (!net_.ready()) {
@@ -291,8 +339,9 @@ int Run::exec() {
 }  // namespace scenario
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s BUILD OUT\n", argv[0]);
+    const bool byHand = argc == 4 && std::string(argv[3]) == "--by-hand";
+    if (argc != 3 && !byHand) {
+        std::fprintf(stderr, "usage: %s BUILD OUT [--by-hand]\n", argv[0]);
         return 2;
     }
     // As pairingtool's main starts the wizard.
@@ -300,5 +349,5 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Tesk Korv Suite Configuration Tool"));
     QApplication app(argc, argv);
     scenario::Run run(std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string());
-    return run.exec();
+    return byHand ? run.byHand() : run.exec();
 }

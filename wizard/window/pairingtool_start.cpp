@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "MainWindow.h"
+#include "common/lock_folder.h"
 #include "common/logger.h"
 #include "multicast_message_controller.h"
 #include "window_geometry.h"
@@ -15,7 +16,7 @@
 
 namespace pairingtool {
 
-QString lockPath() { return QDir::tempPath() + QStringLiteral("/TavriConfigWizard.lock"); }
+QString lockPath() { return common::lockFolder() + QStringLiteral("/TavriConfigWizard.lock"); }
 
 bool takeSingleCopyLock(QLockFile& lock) {
     if (lock.tryLock(100)) return true;

@@ -6,11 +6,20 @@
 #include <exception>
 #include <string>
 
+#include "common/command_line.h"
 #include "program_folder.h"
 
+namespace {
+constexpr const char* kUsage =
+    "usage: panelapp-program-folder TREE [UID [GID]]\n"
+    "Lays out the Qt programs' folder (usr/lib/Brivanta/apps) in the board tree TREE as an\n"
+    "install does; the desktop operator's files are owned by UID (1000 unless given).\n";
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv, kUsage)) return *exit;
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: %s TREE [UID [GID]]\n", argv[0]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     auto board = emu::Board::open(argv[1]);

@@ -264,14 +264,23 @@ void runAgainstDaemon(const Row& row) {
     EXPECT_TRUE(run.board().violations().empty());
 }
 
-TEST(Conformance, QueueRun) {
+// The rows in parts, each a test of its own: one run of every row takes
+// about a minute on a quiet machine, several on a busy one, and no part
+// may come near the test timeout there.
+constexpr int kQueueRunParts = 6;
+
+class QueueRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(QueueRun, Rows) {
     boardlink::testing::useSmallQueues();
     std::vector<std::string> problems;
     const auto rows = loadRows(&problems);
-    for (const auto& p : problems) ADD_FAILURE() << p;
-    int daemonRows = 0, scriptedRows = 0;
+    if (GetParam() == 0)
+        for (const auto& p : problems) ADD_FAILURE() << p;
+    int daemonRows = 0, scriptedRows = 0, index = 0;
     for (const Row& row : rows) {
         if (row.only == "handler") continue;
+        if (index++ % kQueueRunParts != GetParam()) continue;
         SCOPED_TRACE(row.label());
         if (row.only == "client") {
             runScripted(row);
@@ -282,7 +291,10 @@ TEST(Conformance, QueueRun) {
         }
     }
     EXPECT_GT(daemonRows, 0);
-    std::printf("%d rows against boardlinkd, %d against scripted replies\n", daemonRows, scriptedRows);
+    std::printf("part %d of %d: %d rows against boardlinkd, %d against scripted replies\n", GetParam() + 1,
+                kQueueRunParts, daemonRows, scriptedRows);
 }
+
+INSTANTIATE_TEST_SUITE_P(Conformance, QueueRun, ::testing::Range(0, kQueueRunParts));
 
 }  // namespace

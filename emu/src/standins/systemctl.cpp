@@ -59,7 +59,11 @@ void unitVerb(const Board& board, const std::string& verb, const std::string& na
         std::string desc = description(board, *path);
         a.out += "\u25cf " + unit + (desc.empty() ? "" : " - " + desc) + "\n";
         a.out += "     Loaded: loaded (" + *path + "; " + fileState(board, unit) + "; preset: enabled)\n";
-        a.out += "     Active: " + (on ? activeWords(unit) : std::string("inactive (dead)")) + "\n";
+        // Appended piece by piece: "text" + std::string&& makes GCC 12 warn
+        // (-Warray-bounds) about its own inlined insert.
+        a.out += "     Active: ";
+        a.out += on ? activeWords(unit) : std::string("inactive (dead)");
+        a.out += "\n";
         if (!on) a.code = std::max(a.code, 3);
         return;
     }

@@ -18,8 +18,9 @@ namespace {
 constexpr int kEdidCommand = 1;
 constexpr int kPollMs = 100;
 // The service runs one queued call per 5 s, its own start-up calls first,
-// then the visit's port situation, then this command.
-constexpr int kWaitMs = 45000;
+// then the visit's port situation, then this command: about 20 s on a quiet
+// machine, the rest for a busy one.
+constexpr int kWaitMs = 120000;
 
 struct EdidStep {
     bool sent = false;
@@ -50,8 +51,15 @@ const bool registered = [] {
          .ready =
              [step](shots::ShotContext& c) {
                  DiagnosticCustomWidget* page = diagnosticPage(c);
-                 auto* status = page ? page->findChild<QTextEdit*>("ErrorOutput") : nullptr;
-                 return step->sent && status && !status->toPlainText().isEmpty();
+                 if (!step->sent || !page) return false;
+                 // A status alone may be an earlier call's that came after
+                 // Execute cleared the outputs: the command's own answer
+                 // fills a table or the readable output too.
+                 auto shows = [page](const char* name) {
+                     auto* view = page->findChild<QTextEdit*>(name);
+                     return view && !view->toPlainText().isEmpty();
+                 };
+                 return shows("ErrorOutput") && (shows("CommandOutput") || shows("HumanRedableOutput"));
              },
          .waitMs = kWaitMs,
          .variants = {{"edid", [step](shots::ShotContext& c) {

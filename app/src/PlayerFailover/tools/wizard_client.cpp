@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "DeviceKey.h"
+#include "common/command_line.h"
 #include "common/paired_info.h"
 #include "common/wizard_link_header.h"
 
@@ -84,10 +85,16 @@ private:
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: panelapp-wizard-client SHOTS_DIR\n"
+    "Plays the wizard's end of the wizard link for panelapp's screenshot walk: one step after\n"
+    "each failover picture panelapp saves in SHOTS_DIR. Inside boardemu-nsrun only.\n";
+
 int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv, kUsage)) return *exit;
     QCoreApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: panelapp-wizard-client SHOTS_DIR\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const QString shots = QString::fromLocal8Bit(argv[1]);

@@ -38,14 +38,16 @@ protected:
         if (board) QDir(QString::fromStdString(board->root())).removeRecursively();
     }
 
-    RunResult run(const QStringList& extra = {}) {
+    // With `bridge`, boardlinkd runs beside panelapp in its namespaces.
+    RunResult run(const QStringList& extra = {}, bool bridge = false) {
         const QString shots = tmp.path() + "/shots";
         QProcess p;
         p.setProcessEnvironment(environment());
         // Relative paths (the bridge client's "./config.xml") lie in the tree.
         p.setWorkingDirectory(QString::fromStdString(board->root()));
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(BOARDEMU_NSRUN, QStringList{"--pid", PANELAPP, "--screenshots", shots} + extra);
+        const QStringList before = bridge ? QStringList{"--pid", WITH_BRIDGE, BOARDLINKD} : QStringList{"--pid"};
+        p.start(BOARDEMU_NSRUN, before + QStringList{PANELAPP, "--screenshots", shots} + extra);
         RunResult r;
         if (!p.waitForFinished(60000)) {
             p.kill();
@@ -70,6 +72,16 @@ protected:
         env.insert("QT_QPA_PLATFORM", "xcb");
         return env;
     }
+    // The service's capability file as it left it: the platform capable or
+    // not, the optional pages' capabilities all on or all off.
+    void capabilities(bool platform, bool pages) {
+        const char* on = pages ? "1" : "0";
+        board->writeFile(logger::logFolder().toStdString() + "/../Dependency.settings.xml",
+                         std::string("<PltDependencySetting PlatformCapable=\"") + (platform ? "1" : "0") +
+                             "\" DriverPresent=\"1\" PlayerFailoverCapability=\"" + on +
+                             "\" IsHardwareLEDSupports=\"" + on + "\" ServerMonitorCapability=\"" + on +
+                             "\" AdvancedSettingCapability=\"" + on + "\" AlwaysWDT=\"0\"/>\n");
+    }
     QImage picture(const QString& name) { return QImage(tmp.path() + "/shots/" + name + ".png"); }
 
     QTemporaryDir tmp;
@@ -79,16 +91,14 @@ protected:
 TEST_F(PanelappRun, SecondStartSavesItsBoxAndReturnsOne) {
     // A first instance that runs: a capable board, in the tray.
     panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
-    board->writeFile(logger::logFolder().toStdString() + "/../Dependency.settings.xml",
-                     "<PltDependencySetting PlatformCapable=\"1\" DriverPresent=\"1\" PlayerFailoverCapability=\"1\" "
-                     "IsHardwareLEDSupports=\"1\" ServerMonitorCapability=\"1\" AdvancedSettingCapability=\"1\" "
-                     "AlwaysWDT=\"0\"/>\n");
+    capabilities(true, true);
     QProcess first;
     first.setProcessEnvironment(environment());
     first.setWorkingDirectory(QString::fromStdString(board->root()));
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(BOARDEMU_NSRUN, QStringList{"--pid", PANELAPP});
-    QLockFile probe(tmp.path() + "/MyApplication.lock");
+    // The lock is the board's, not in the temporary folder the process was given.
+    QLockFile probe(QString::fromStdString(board->root()) + "/tmp/MyApplication.lock");
     ASSERT_TRUE(QTest::qWaitFor([&] { return probe.getLockInfo(nullptr, nullptr, nullptr); }, 30000));
     const RunResult r = run();
     EXPECT_EQ(first.state(), QProcess::Running);  // undisturbed
@@ -104,11 +114,8 @@ TEST_F(PanelappRun, SecondStartSavesItsBoxAndReturnsOne) {
 
 TEST_F(PanelappRun, UnsupportedPlatformBoxThenExitZeroWithoutWindowOrWatchdogOff) {
     panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
-    board->writeFile(logger::logFolder().toStdString() + "/../Dependency.settings.xml",
-                     "<PltDependencySetting PlatformCapable=\"0\" DriverPresent=\"1\" PlayerFailoverCapability=\"1\" "
-                     "IsHardwareLEDSupports=\"1\" ServerMonitorCapability=\"1\" AdvancedSettingCapability=\"1\" "
-                     "AlwaysWDT=\"0\"/>\n");
-    const RunResult r = run();
+    capabilities(false, true);
+    const RunResult r = run({}, true);
     EXPECT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.pages.size(), 1);
     EXPECT_TRUE(r.pages[0].startsWith("box-1\tUnsupported Platform\t")) << r.pages[0].toStdString();
@@ -117,6 +124,22 @@ TEST_F(PanelappRun, UnsupportedPlatformBoxThenExitZeroWithoutWindowOrWatchdogOff
     ASSERT_FALSE(box.isNull());
     EXPECT_LT(box.width(), 1280);  // the box, not a window
     EXPECT_TRUE(r.log.contains("Tesk Korv Suite is not supported on your current platform."));
+    EXPECT_FALSE(r.log.contains("TriggerCleanup"));
+}
+
+// The service wrote "not capable" because its model check could not reach
+// the bridge: panelapp says so instead of calling the board unsupported.
+TEST_F(PanelappRun, WithoutTheBridgeTheServiceUnreachableBoxThenExitOne) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(false, false);
+    const RunResult r = run();
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.pages.size(), 1);
+    EXPECT_TRUE(r.pages[0].startsWith("box-1\tBoard Service Unreachable\t")) << r.pages[0].toStdString();
+    EXPECT_TRUE(r.pages[0].contains("The board service cannot be reached")) << r.pages[0].toStdString();
+    EXPECT_FALSE(r.pages[0].contains("not supported"));
+    EXPECT_TRUE(r.log.contains("board service cannot be reached: the board API library did not register"))
+        << r.log.toStdString();
     EXPECT_FALSE(r.log.contains("TriggerCleanup"));
 }
 

@@ -1,0 +1,60 @@
+#include "common/command_line.h"
+
+#include <cstdio>
+#include <string>
+
+namespace cli {
+namespace {
+
+// The program's name as the user typed it, without its folder.
+std::string_view programName(const char* argv0) {
+    std::string_view name = argv0 ? argv0 : "";
+    const auto slash = name.rfind('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+const Option* find(const std::vector<Option>& known, std::string_view name) {
+    for (const auto& o : known)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<int> checkOptions(int argc, const char* const* argv, std::string_view usage,
+                                const std::vector<Option>& known, Scan scan) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] ? argv[i] : "";
+        if (arg == "--") break;
+        // A lone "-" is a word (standard input by custom), not an option.
+        if (arg.size() < 2 || arg[0] != '-') {
+            if (scan == Scan::UntilCommand) break;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fwrite(usage.data(), 1, usage.size(), stdout);
+            return 0;
+        }
+        const auto equals = arg.find('=');
+        const Option* option = find(known, arg.substr(0, equals));
+        if (!option) {
+            const std::string text(arg);
+            const std::string program(programName(argv[0]));
+            std::fprintf(stderr, "%s: unknown option '%s'\n", program.c_str(), text.c_str());
+            std::fwrite(usage.data(), 1, usage.size(), stderr);
+            return 2;
+        }
+        if (option->takesValue && equals == std::string_view::npos) ++i;
+    }
+    return std::nullopt;
+}
+
+std::vector<Option> qtApplicationOptions() {
+    return {{"-platform", true},   {"-platformpluginpath", true}, {"-platformtheme", true}, {"-plugin", true},
+            {"-display", true},    {"-geometry", true},           {"-qwindowgeometry", true}, {"-qwindowicon", true},
+            {"-qwindowtitle", true}, {"-style", true},            {"--style", true},        {"-stylesheet", true},
+            {"--stylesheet", true}, {"-session", true},           {"-reverse"},             {"-widgetcount"},
+            {"-nograb"},           {"-dograb"},                   {"-sync"}};
+}
+
+}  // namespace cli

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/command_line.h"
+
+namespace {
+
+struct Outcome {
+    std::optional<int> exit;
+    std::string out;
+    std::string err;
+};
+
+Outcome check(std::initializer_list<const char*> args, cli::Scan scan = cli::Scan::All) {
+    const std::vector<cli::Option> known = {{"--replace"}, {"--hostname", true}, {"-platform", true}};
+    std::vector<const char*> argv = {"/opt/bin/tool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Outcome o;
+    o.exit = cli::checkOptions(static_cast<int>(argv.size()), argv.data(), "usage: tool [--replace] DIR\n", known,
+                               scan);
+    o.out = testing::internal::GetCapturedStdout();
+    o.err = testing::internal::GetCapturedStderr();
+    return o;
+}
+
+TEST(CommandLine, HelpAndUnknownOptionsStopTheProgramKnownOnesAndWordsGoOn) {
+    const std::string usage = "usage: tool [--replace] DIR\n";
+    struct Case {
+        std::initializer_list<const char*> args;
+        cli::Scan scan;
+        std::optional<int> exit;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{}, cli::Scan::All, std::nullopt, "", ""},
+        {{"DIR", "--replace", "-"}, cli::Scan::All, std::nullopt, "", ""},
+        {{"--help"}, cli::Scan::All, 0, usage, ""},
+        {{"DIR", "-h"}, cli::Scan::All, 0, usage, ""},
+        {{"--bogus", "--help"}, cli::Scan::All, 2, "", "tool: unknown option '--bogus'\n" + usage},
+        {{"--replace=yes", "-x"}, cli::Scan::All, 2, "", "tool: unknown option '-x'\n" + usage},
+        // An option's value is not an option of its own, whatever it looks like.
+        {{"--hostname", "--help"}, cli::Scan::All, std::nullopt, "", ""},
+        {{"-platform", "offscreen", "DIR"}, cli::Scan::All, std::nullopt, "", ""},
+        {{"--hostname=x", "--", "--help"}, cli::Scan::All, std::nullopt, "", ""},
+        // A command's own options are its own.
+        {{"--hostname", "h", "ls", "--bogus"}, cli::Scan::UntilCommand, std::nullopt, "", ""},
+        {{"ls", "--help"}, cli::Scan::UntilCommand, std::nullopt, "", ""},
+        {{"--bogus", "ls"}, cli::Scan::UntilCommand, 2, "", "tool: unknown option '--bogus'\n" + usage},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const char* a : c.args) trace += std::string(a) + " ";
+        SCOPED_TRACE(trace);
+        const Outcome o = check(c.args, c.scan);
+        EXPECT_EQ(o.exit, c.exit);
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, c.err);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+# Sourced by the scripts that run the suite's programs on an emulated board
+# (inside boardemu-nsrun, BOARDEMU_TREE set): the program folder as an
+# install lays it out, and boardlinkd and guardservice started as root from
+# inside the board tree. The daemons' pids are in `pids`; stop_all ends them.
+#   source scripts/lib/board-services.sh
+#   lay_out_programs SOURCE BUILD BOARD
+#   start_services BUILD BOARD
+#   desktop_folders BOARD
+
+pids=()
+stop_all() { for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done; }
+
+# The Qt programs' folder, the desktop user's files owned by uid 65534; the
+# firewall script an empty one (the board's own is not run here).
+lay_out_programs() {
+  local source=$1 build=$2 board=$3
+  local apps=$board/usr/lib/Brivanta/apps
+  "$build/app/data/panelapp-program-folder" "$board" 65534 65534
+  mkdir -p "$apps/logs"
+  cp "$source/service/config/KybPlayerFailover.xml" "$apps/"
+  install -m 0644 /dev/null "$apps/firewall.sh"
+}
+
+# boardlinkd, then guardservice once the bridge takes registrations
+# (guardservice asks it whether the board model is supported where the
+# firmware does not say). Their standard error goes to BOARD/.emu.
+start_services() {
+  local build=$1 board=$2
+  local apps=$board/usr/lib/Brivanta/apps
+  # libboardlink reads ./config.xml: the board's folder is the working one.
+  (cd "$board" && exec "$build/boardlink/boardlinkd" 2>"$board/.emu/boardlinkd.stderr") &
+  pids+=($!)
+  for _ in $(seq 600); do
+    grep -qF '[boardlinkd] : enter onStart' "$board/var/log/brivanta/log.txt" 2>/dev/null && break
+    sleep 0.1
+  done
+  (cd "$board" && exec "$build/service/guardservice" 2>"$board/.emu/guardservice.stderr") &
+  pids+=($!)
+  for _ in $(seq 600); do
+    grep -q ' :: End$' "$apps"/logs/*.txt 2>/dev/null && break
+    sleep 0.1
+  done
+}
+
+# What the desktop user (uid 65534) writes: the log folder (the service's),
+# the advanced settings, and a temporary and a runtime folder in the tree.
+desktop_folders() {
+  local board=$1
+  local apps=$board/usr/lib/Brivanta/apps
+  chmod 1777 "$apps/logs"
+  [ ! -f "$apps/Advanced.settings.xml" ] || chmod a+rw "$apps/Advanced.settings.xml"
+  mkdir -p "$board/tmp/run"
+  chown -R 65534:65534 "$board/tmp"
+  chmod 700 "$board/tmp/run"
+}

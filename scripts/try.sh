@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# One program of the suite by hand on a fresh emulated board, with what it
+# needs laid out and started (needs root: the board runs in namespaces of
+# its own):
+#   scripts/try.sh BUILD panelapp [PROFILE]      boardlinkd, boardctld and
+#                                                guardservice, then panelapp
+#                                                as uid 65534
+#   scripts/try.sh BUILD guardservice [PROFILE]  boardlinkd and boardctld, then
+#                                                guardservice
+#   scripts/try.sh BUILD pairingtool             two failover devices and a
+#                                                host PC, as the scenario makes
+#                                                them, then pairingtool's window
+# PROFILE is the board profile ("failover" unless given; `boardemu profiles`
+# lists them). The windows show on $DISPLAY when it is set, else under a
+# virtual X server. Ctrl-C stops everything.
+set -euo pipefail
+source=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
+
+if [ "${1:-}" != --inside ]; then
+  [ $# -ge 2 ] && [ $# -le 3 ] || usage
+  build=$(cd "$1" && pwd)
+  program=$2
+  profile=${3:-failover}
+  emu=$build/emu/boardemu
+  case $program in
+    panelapp | guardservice) ;;
+    pairingtool)
+      [ $# = 2 ] || usage
+      out=$build/try-pairingtool
+      echo "boards: $out/host-pc (pairingtool), $out/device-a and $out/device-b"
+      echo "logs: pairingtool's in $out/host-pc/home/op/.local/share; each device's in" \
+        "DEVICE/var/log/brivanta and DEVICE/usr/lib/Brivanta/apps/logs"
+      exec "$source/tests/scenario/run-scenario.sh" "$build" "$out" --by-hand
+      ;;
+    *) usage ;;
+  esac
+  "$emu" profiles | grep -q "^$profile " || {
+    echo "no board profile \"$profile\"; the profiles:" >&2
+    "$emu" profiles >&2
+    exit 2
+  }
+  suffix=
+  [ "$profile" = failover ] || suffix=-$profile
+  board=$build/try-$program$suffix
+  "$emu" create --replace "$board" "$profile" >/dev/null
+  # panelapp runs as another user: it reads the tree.
+  chmod 755 "$board"
+  echo "board tree: $board ($profile)"
+  echo "logs: $board/var/log/brivanta/log.txt (boardlinkd, boardctld)," \
+    "$board/usr/lib/Brivanta/apps/logs (guardservice, panelapp), $board/.emu/*.stderr"
+  echo "what the board saw: $emu events|tools|watchdog|violations $board"
+  inside=("$build/emu/boardemu-nsrun" --pid "$0" --inside "$build" "$board" "$program")
+  if [ "$program" = guardservice ]; then
+    exec "${inside[@]}"
+  elif [ -n "${DISPLAY:-}" ]; then
+    echo "panelapp's window opens on $DISPLAY"
+    # The desktop user's copy of this display's key, when it has one.
+    touch "$board/.emu/xauthority"
+    xauth extract "$board/.emu/xauthority" "$DISPLAY" 2>/dev/null || true
+    chown 65534:65534 "$board/.emu/xauthority"
+    exec env XAUTHORITY="$board/.emu/xauthority" "${inside[@]}"
+  else
+    echo "no DISPLAY: panelapp runs under a virtual X server (its pages are in its log)"
+    exec xvfb-run -a -s "-screen 0 1366x728x24 -ac" "${inside[@]}"
+  fi
+fi
+
+build=$2
+board=$3
+program=$4
+export BOARDEMU_TREE=$board
+source "$source/scripts/lib/board-services.sh"
+lay_out_programs "$source" "$build" "$board"
+trap stop_all EXIT
+(cd "$board" && exec "$build/boardctl/boardctld" 2>"$board/.emu/boardctld.stderr") &
+pids+=($!)
+if [ "$program" = guardservice ]; then
+  start_services "$build" "$board"
+  service=${pids[-1]}
+  echo "boardlinkd, boardctld and guardservice are running; Ctrl-C stops them"
+  status=0
+  wait "$service" || status=$?
+  echo "guardservice ended with status $status"
+  exit "$status"
+fi
+
+start_services "$build" "$board"
+desktop_folders "$board"
+echo "boardlinkd, boardctld and guardservice are running; panelapp starts (Ctrl-C stops everything)"
+status=0
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+  env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
+  "$build/app/src/panelapp" 2>"$board/.emu/panelapp.stderr") || status=$?
+echo "panelapp ended with status $status"
+exit "$status"

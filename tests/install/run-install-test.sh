@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The installed tree as a board image gets it:
+#   tests/install/run-install-test.sh CMAKE BUILD OUT
+# Installs BUILD into OUT/root (DESTDIR), checks the tree is complete, then
+# starts each installed daemon and program from there on an emulated
+# failover board (OUT/board, strict mode) inside private namespaces, with no
+# library path but what the installed programs carry, and checks each comes
+# up. Every check that fails is named; the exit status is the count.
+set -euo pipefail
+cmake=$1
+build=$(cd "$2" && pwd)
+out=$3
+
+if [ "${4:-}" != --inside ]; then
+  rm -rf "$out"
+  mkdir -p "$out"
+  out=$(cd "$out" && pwd)
+  DESTDIR=$out/root "$cmake" --install "$build" >"$out/install.log"
+  "$build/emu/boardemu" create "$out/board" failover >/dev/null
+  exec "$build/emu/boardemu-nsrun" --pid "$0" "$cmake" "$build" "$out" --inside
+fi
+
+root=$out/root
+board=$out/board
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+unset LD_LIBRARY_PATH
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+libdir=$root$prefix/$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+programs=$root/usr/lib/Brivanta
+apps=$programs/apps
+sbin=$root$prefix/sbin
+bin=$root$prefix/bin
+
+# --- the tree: each library with its soname link, programs, units,
+# schemas, default copies and the desktop entry.
+for lib in boardio boardmgr boardlink eapi hdmictl wdtctl QtService; do
+  file=$(ls "$libdir"/lib$lib.so.*.* 2>/dev/null | head -n 1 || true)
+  if [ -z "$file" ]; then
+    fail "lib$lib is not installed"
+    continue
+  fi
+  soname=$(readelf -d "$file" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
+  [ -n "$soname" ] && [ -L "$libdir/$soname" ] || fail "lib$lib has no soname link ($soname)"
+done
+for f in "$sbin/boardctld" "$sbin/boardlinkd" "$bin/boardlink-read" "$programs/sender" "$apps/guardservice" \
+  "$apps/panelapp" "$apps/pairingtool"; do
+  [ -x "$f" ] || fail "program ${f#"$root"} is not installed"
+done
+for f in boardlinkd.service guardservice.service teskhwioctrl.service; do
+  [ -n "$(find "$root" -path "*/systemd/system/$f")" ] || fail "unit $f is not installed"
+done
+for f in "$apps"/config/advanced-settings-schema-definition.xsd "$apps"/config/Image-Setting-schema-definition.xsd \
+  "$apps"/WatchDogTimer.data.xml "$apps"/ServerMontoringDataFile.xml "$apps"/firewall.sh \
+  "$root"/etc/xdg/autostart/panelapp.desktop; do
+  [ -f "$f" ] || fail "${f#"$root"} is not installed"
+done
+# Nothing of the tests or the emulator's tools goes onto a board.
+for f in scenario_device scenario_host servermonitor_peer boardemu boardemu-nsrun panelapp-program-folder; do
+  [ -z "$(find "$root" -name "$f")" ] || fail "test helper $f is installed"
+done
+
+# --- every program's command line: --help on standard output, an unknown
+# option refused on standard error, both before anything starts.
+export BOARDEMU_TREE=$board
+for p in "$sbin/boardctld" "$sbin/boardlinkd" "$apps/guardservice" "$apps/panelapp" "$apps/pairingtool" \
+  "$programs/sender" "$bin/boardlink-read"; do
+  name=$(basename "$p")
+  status=0
+  "$p" --help >"$out/help.out" 2>"$out/help.err" || status=$?
+  { [ "$status" = 0 ] && grep -q "^usage: $name" "$out/help.out" && [ ! -s "$out/help.err" ]; } ||
+    fail "$name --help: status $status, $(head -c 200 "$out/help.err")"
+  status=0
+  "$p" --no-such-option >"$out/help.out" 2>"$out/help.err" || status=$?
+  { [ "$status" != 0 ] && [ ! -s "$out/help.out" ] &&
+    [ "$(head -n 1 "$out/help.err")" = "$name: unknown option '--no-such-option'" ]; } ||
+    fail "$name --no-such-option: status $status, $(head -n 1 "$out/help.err")"
+done
+
+# --- guardservice without its program folder says so on standard error,
+# once, besides its log.
+(cd "$board" && exec "$apps/guardservice" 2>"$out/guardservice-bare.stderr") &
+bare=$!
+wait_for grep -qF 'missing in /usr/lib/Brivanta/apps/config' "$out/guardservice-bare.stderr" ||
+  fail "guardservice without its folder said nothing: $(head -c 300 "$out/guardservice-bare.stderr")"
+wait_for grep -qsF 'missing in /usr/lib/Brivanta/apps/config' "$board"/usr/lib/Brivanta/apps/logs/guardservice_Log_*.txt ||
+  fail "guardservice without its folder logged nothing"
+kill -TERM $bare 2>/dev/null || true
+wait $bare 2>/dev/null || true
+said=$(grep -cF 'missing in' "$out/guardservice-bare.stderr" || true)
+[ "$said" = 1 ] || fail "guardservice said it $said times"
+rm -rf "$board/usr/lib/Brivanta/apps"
+
+# --- the program folder as the install laid it out, debug lines in the
+# board stack's log.
+mkdir -p "$board/usr/lib/Brivanta/apps"
+cp -r "$apps/config" "$board/usr/lib/Brivanta/apps/"
+cp "$apps"/*.xml "$board/usr/lib/Brivanta/apps/"
+cat >"$board/usr/lib/Brivanta/config.xml" <<'XML'
+<?xml version="1.0"?>
+<Config>
+<MinLogLevel>DEBUG</MinLogLevel>
+</Config>
+XML
+log=$board/var/log/brivanta/log.txt
+mkdir -p "$board/tmp/run" "$board/home"
+chmod 700 "$board/tmp/run"
+
+pids=()
+stop_all() { for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done; }
+trap stop_all EXIT
+# Waits up to 60 s (a quiet machine needs well under one) for a command to
+# succeed; false when it never did.
+wait_for() {
+  local turns=0
+  while [ $turns -lt 600 ]; do
+    "$@" 2>/dev/null && return 0
+    turns=$((turns + 1))
+    sleep 0.1
+  done
+  return 1
+}
+running() { kill -0 "$1" 2>/dev/null; }
+
+(cd "$board" && exec "$sbin/boardlinkd" 2>"$out/boardlinkd.stderr") &
+pids+=($!)
+wait_for grep -qF '[boardlinkd] : enter onStart' "$log" || fail "boardlinkd did not start: $(head -c 300 "$out/boardlinkd.stderr")"
+(cd "$board" && exec "$sbin/boardctld" 2>"$out/boardctld.stderr") &
+pids+=($!)
+wait_for grep -qF '[boardctld] : enter onStart' "$log" || fail "boardctld did not start: $(head -c 300 "$out/boardctld.stderr")"
+
+# The installed tools against the installed daemons.
+(cd "$board" && "$bin/boardlink-read") >"$out/boardlink-read.out" 2>&1 || fail "boardlink-read: $(cat "$out/boardlink-read.out")"
+grep -qF 'registration with boardlinkd: result 1, ready yes' "$out/boardlink-read.out" ||
+  fail "boardlink-read did not register: $(head -n 2 "$out/boardlink-read.out")"
+"$programs/sender" WDT_STOP || fail "sender WDT_STOP: status $?"
+wait_for grep -qF '[boardctld] : MessageQueue receive WDT_STOP' "$log" || fail "boardctld did not take WDT_STOP"
+
+(cd "$board" && exec "$apps/guardservice" 2>"$out/guardservice.stderr") &
+guard=$!
+pids+=($guard)
+wait_for grep -qs ' :: End$' "$board"/usr/lib/Brivanta/apps/logs/guardservice_Log_*.txt ||
+  fail "guardservice did not start: $(head -c 300 "$out/guardservice.stderr")"
+running $guard || fail "guardservice ended: $(head -c 300 "$out/guardservice.stderr")"
+! grep -F 'missing in' "$out/guardservice.stderr" || fail "guardservice found its installed folder incomplete"
+
+# The Qt programs offscreen, their temporary and data folders in the tree.
+export QT_QPA_PLATFORM=offscreen HOME=$board/home TMPDIR=$board/tmp XDG_RUNTIME_DIR=$board/tmp/run
+export XDG_DATA_HOME=$board/home/.local/share
+# Starts an installed Qt program and checks it logged PATTERN in one of
+# FILES (a glob or a folder in the tree) and still runs.
+start_qt_program() {
+  local name=$1 pattern=$2 files=$3 pid
+  (cd "$board" && exec "$apps/$name" 2>"$out/$name.stderr") &
+  pid=$!
+  pids+=($pid)
+  # shellcheck disable=SC2086 # the glob is meant to expand
+  wait_for grep -rqs "$pattern" $files || fail "$name did not start: $(head -c 300 "$out/$name.stderr")"
+  running $pid || fail "$name ended: $(head -c 300 "$out/$name.stderr")"
+}
+start_qt_program panelapp 'init TeskApi Success' "$board/usr/lib/Brivanta/apps/logs/panelapp_Log_*.txt"
+start_qt_program pairingtool 'Config Tool Version' "$XDG_DATA_HOME"
+
+stop_all
+for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+trap - EXIT
+violations=$("$build/emu/boardemu" violations "$board" || true)
+[ -z "$violations" ] || fail "strict-mode violations: $violations"
+echo "install test: $failures failure(s)"
+exit "$failures"
