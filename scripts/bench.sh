@@ -6,7 +6,9 @@
 # directly, on a Super I/O and an embedded-controller model board; each run
 # ends with the ratios handle / direct. Then the Qt programs' log writer:
 # four threads through its message handler against write(2) of the same
-# lines, with the ratio handler / write. Last, guardservice's loopback link:
+# lines, with the ratio handler / write. Then the emulated board's timers: a
+# process's CPU over 60 s idle with a timer armed (on a moving and on a fixed
+# board clock) against the same with none. Last, guardservice's loopback link:
 # a version request through its socket, dispatcher and sender against a bare
 # UDP echo, in a network namespace of its own, with the ratio service / echo.
 # Then the bridge: a round trip through boardlinkd against a bare one over
@@ -27,6 +29,8 @@ for board in model-22 model-16; do
   echo
 done
 "$build/common/log_writer_bench" "$@"
+echo
+"$build/emu/emu_idle_timer_bench"
 echo
 "$build/emu/boardemu-nsrun" "$build/service/loopback_bench" "$@"
 echo

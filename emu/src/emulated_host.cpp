@@ -50,7 +50,8 @@ public:
           models_(makeDeviceModels()),
           standIns_(makeStandIns()),
           regs_(board_),
-          timers_([this](clockid_t c) { return now(c); }) {
+          timers_({[this](clockid_t c) { return now(c); }, [this] { return clock_.read().fixed; },
+                   board_.stateDir() + "/clock"}) {
         char tag[16];
         std::snprintf(tag, sizeof tag, "%08zx", std::hash<std::string>{}(board_.root()) & 0xffffffffu);
         ipcTag_ = tag;

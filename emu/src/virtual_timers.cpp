@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -18,9 +19,13 @@ namespace emu {
 namespace {
 
 constexpr long long kNsPerSecond = 1000000000LL;
-// How often an armed timer looks at the board's clock: a test that advances
-// the clock sees the expiry within a few milliseconds.
-constexpr auto kClockPoll = std::chrono::milliseconds(2);
+// Without a watch on the clock file (no inotify) the clock is looked at this
+// often while a timer is armed.
+constexpr long long kClockPollNs = 2000000LL;
+// The longest sleep between two looks: the machine's own realtime clock may
+// be stepped, which no file change tells.
+constexpr long long kLongestSleepNs = kNsPerSecond;
+constexpr uint32_t kClockChanges = IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
 long long toNs(const timespec& t) { return static_cast<long long>(t.tv_sec) * kNsPerSecond + t.tv_nsec; }
 timespec fromNs(long long ns) {
@@ -42,9 +47,9 @@ struct Timer {
 }  // namespace
 
 struct VirtualTimers::Impl {
-    explicit Impl(std::function<timespec(clockid_t)> c) : clock(std::move(c)) {}
+    explicit Impl(BoardClock c) : clock(std::move(c)) {}
 
-    long long boardNow(clockid_t id) const { return toNs(clock(id)); }
+    long long boardNow(clockid_t id) const { return toNs(clock.now(id)); }
 
     // Drops expiries that were counted but not read yet.
     static void drain(int fd) {
@@ -56,22 +61,32 @@ struct VirtualTimers::Impl {
         }
     }
 
-    // Adds the expiries that are due; the mutex is held.
-    void fireDue() {
+    // Adds the expiries that are due and answers how long the watcher may
+    // sleep (on the machine's clock) before the next one; -1: no deadline
+    // can come without a change of the clock file. The mutex is held.
+    long long fireDue() {
+        looks.fetch_add(1, std::memory_order_relaxed);
+        long long sleepNs = -1;
+        const bool standing = clock.fixed();
         for (auto& [fd, t] : timers) {
             if (!t.armed) continue;
             long long now = boardNow(t.clock);
-            if (now < t.deadlineNs) continue;
-            uint64_t ticks = 1;
-            if (t.intervalNs > 0) {
-                ticks += static_cast<uint64_t>((now - t.deadlineNs) / t.intervalNs);
-                t.deadlineNs += static_cast<long long>(ticks) * t.intervalNs;
-            } else {
-                t.armed = false;
+            if (now >= t.deadlineNs) {
+                uint64_t ticks = 1;
+                if (t.intervalNs > 0) {
+                    ticks += static_cast<uint64_t>((now - t.deadlineNs) / t.intervalNs);
+                    t.deadlineNs += static_cast<long long>(ticks) * t.intervalNs;
+                } else {
+                    t.armed = false;
+                }
+                ssize_t n = ::write(fd, &ticks, sizeof ticks);
+                (void)n;
             }
-            ssize_t n = ::write(fd, &ticks, sizeof ticks);
-            (void)n;
+            if (!t.armed || standing) continue;
+            long long left = t.deadlineNs - now;
+            sleepNs = sleepNs < 0 ? left : std::min(sleepNs, left);
         }
+        return sleepNs;
     }
 
     bool anyArmed() const {
@@ -80,32 +95,88 @@ struct VirtualTimers::Impl {
         return false;
     }
 
-    void watch() {
-        std::unique_lock<std::mutex> lock(mutex);
+    // (Re)places the watch on the clock file; false: the file cannot be
+    // watched and the clock is polled instead.
+    bool watchClockFile() {
+        if (changes < 0) return false;
+        watchId = ::inotify_add_watch(changes, clock.file.c_str(), kClockChanges);
+        return watchId >= 0;
+    }
+
+    // Reads the queued change events; a deleted or replaced file is watched again.
+    void takeChanges() {
+        alignas(inotify_event) char buf[4096];
+        bool lost = false;
         for (;;) {
-            if (!anyArmed()) {
-                wake.wait(lock);
-                continue;
+            ssize_t n = ::read(changes, buf, sizeof buf);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW)) lost = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
             }
-            fireDue();
-            wake.wait_for(lock, kClockPoll);
+        }
+        if (lost) {
+            if (watchId >= 0) ::inotify_rm_watch(changes, watchId);
+            watching = watchClockFile();
+        }
+    }
+
+    void watch() {
+        for (;;) {
+            // Changes are taken before the clock is read: one that comes
+            // after the reading stays queued and ends the next sleep at once.
+            if (changes >= 0) takeChanges();
+            long long sleepNs = -1;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (anyArmed()) sleepNs = fireDue();
+                if (anyArmed()) {
+                    long long longest = watching ? kLongestSleepNs : kClockPollNs;
+                    sleepNs = sleepNs < 0 ? longest : std::min(sleepNs, longest);
+                } else if (wakeFd < 0) {
+                    sleepNs = kClockPollNs;  // nothing would end the sleep when a timer is set
+                }
+            }
+            pollfd fds[2] = {{wakeFd, POLLIN, 0}, {changes, POLLIN, 0}};
+            timespec timeout = fromNs(std::max(sleepNs, 0LL));
+            if (::ppoll(fds, changes >= 0 ? 2 : 1, sleepNs < 0 ? nullptr : &timeout, nullptr) > 0 &&
+                (fds[0].revents & POLLIN)) {
+                uint64_t n = 0;
+                ssize_t r = ::read(wakeFd, &n, sizeof n);
+                (void)r;
+            }
         }
     }
 
     void startWatcher() {
         if (watcherStarted) return;
         watcherStarted = true;
+        wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        watching = watchClockFile();
         std::thread([this] { watch(); }).detach();
     }
 
-    std::function<timespec(clockid_t)> clock;
+    // Ends the watcher's sleep so it looks at a new setting.
+    void wakeWatcher() const {
+        uint64_t one = 1;
+        ssize_t n = ::write(wakeFd, &one, sizeof one);
+        (void)n;
+    }
+
+    BoardClock clock;
     std::mutex mutex;
-    std::condition_variable wake;
     std::map<int, Timer> timers;
     bool watcherStarted = false;
+    int wakeFd = -1;
+    int changes = -1;   // inotify descriptor
+    int watchId = -1;
+    bool watching = false;  // used by the watcher thread only once it runs
+    std::atomic<unsigned long> looks{0};
 };
 
-VirtualTimers::VirtualTimers(std::function<timespec(clockid_t)> boardClock) : impl_(new Impl(std::move(boardClock))) {}
+VirtualTimers::VirtualTimers(BoardClock clock) : impl_(new Impl(std::move(clock))) {}
 
 int VirtualTimers::create(clockid_t clock, int flags) {
     if ((clock != CLOCK_REALTIME && clock != CLOCK_MONOTONIC && clock != CLOCK_BOOTTIME) ||
@@ -147,7 +218,7 @@ int VirtualTimers::set(int fd, int flags, const itimerspec* value, itimerspec* o
     t.deadlineNs = (flags & TFD_TIMER_ABSTIME) ? valueNs : now + valueNs;
     if (t.armed) {
         impl_->startWatcher();
-        impl_->wake.notify_all();
+        impl_->wakeWatcher();
     }
     return 0;
 }
@@ -156,5 +227,7 @@ void VirtualTimers::forget(int fd) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->timers.erase(fd);
 }
+
+unsigned long VirtualTimers::looks() const { return impl_->looks.load(std::memory_order_relaxed); }
 
 }  // namespace emu

@@ -5,19 +5,26 @@
 // board's clock jumps when a test advances it or a process sleeps
 // virtually. Each timer is an eventfd (readable with the 8-byte expiry
 // count, like a timerfd); one watcher thread per process compares the
-// deadlines with the board's clock and adds the expiries. The clock is
-// looked at every few milliseconds while a timer is armed.
+// deadlines with the board's clock and adds the expiries. Between two
+// looks it sleeps until the next deadline or until the clock file changes
+// (inotify), so an idle process with an armed timer costs nothing.
 #pragma once
 
 #include <ctime>
 #include <functional>
+#include <string>
 
 namespace emu {
 
+struct BoardClock {
+    std::function<timespec(clockid_t)> now;  // what the emulated host's now() answers
+    std::function<bool()> fixed;             // a fixed clock moves only when it is set or advanced
+    std::string file;                        // written whenever the clock is set, advanced or fixed
+};
+
 class VirtualTimers {
 public:
-    // boardClock reads the board's clock (what the emulated host's now() answers).
-    explicit VirtualTimers(std::function<timespec(clockid_t)> boardClock);
+    explicit VirtualTimers(BoardClock clock);
     VirtualTimers(const VirtualTimers&) = delete;
     VirtualTimers& operator=(const VirtualTimers&) = delete;
 
@@ -29,6 +36,9 @@ public:
     int set(int fd, int flags, const itimerspec* value, itimerspec* old);
     // Called before the descriptor is closed: nothing is written to it again.
     void forget(int fd);
+    // How many times the watcher has looked at the clock (for tests that
+    // show an idle timer does not keep it busy).
+    unsigned long looks() const;
 
 private:
     struct Impl;

@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <sys/timerfd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "board_fixture.h"
 #include "platform/host.h"
+#include "virtual_timers.h"
 
 namespace {
 
@@ -86,6 +89,53 @@ TEST_F(VirtualTimer, RefusesWhatATimerDescriptorWould) {
     bad.it_value.tv_nsec = kSec;
     EXPECT_EQ(platform::host().timerSet(fd, 0, &bad, nullptr), -1);
     EXPECT_EQ(errno, EINVAL);
+}
+
+// The watcher looks at the clock when a timer is set, when the clock file
+// changes and when a deadline comes, and not in between: over a quiet
+// stretch its looks stay a handful (polling the file would be hundreds).
+TEST_F(VirtualTimer, AnArmedTimerSleepsUntilTheClockChangesOrItsDeadlineComes) {
+    emu::Board b = board();
+    emu::VirtualTimers timers({[](clockid_t c) { return platform::host().now(c); }, [b] { return b.fixedClock(); },
+                               b.stateDir() + "/clock"});
+    constexpr unsigned long kQuiet = 4;
+    struct Case {
+        const char* what;
+        bool fixedClock;
+        long long inNs;
+        bool advance;  // the deadline comes by advancing the clock, else by waiting
+    };
+    const Case cases[] = {
+        {"moving clock, far deadline reached by advancing", false, 100 * kSec, true},
+        {"fixed clock, reached by advancing", true, 5 * kSec, true},
+        {"moving clock, near deadline reached by waiting", false, kSec / 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fixedClock)
+            board().setFixedClock(1700000000LL * kSec);
+        else
+            board().setClockOffsetNs(0);
+        fd = timers.create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        itimerspec value{};
+        value.it_value.tv_sec = static_cast<time_t>(c.inNs / kSec);
+        value.it_value.tv_nsec = static_cast<long>(c.inNs % kSec);
+        const unsigned long before = timers.looks();
+        ASSERT_EQ(timers.set(fd, 0, &value, nullptr), 0);
+        if (c.advance) {
+            EXPECT_FALSE(fires(fd, 300));
+            EXPECT_LE(timers.looks() - before, kQuiet) << "the watcher kept looking at an unchanged clock";
+            board().advanceClock(c.inNs);
+        }
+        EXPECT_TRUE(fires(fd, 5000));
+        EXPECT_EQ(expiries(fd), 1u);
+        EXPECT_GE(timers.looks() - before, 1u);
+        EXPECT_LE(timers.looks() - before, kQuiet);
+        timers.forget(fd);
+        platform::close(fd);
+        fd = -1;
+    }
 }
 
 }  // namespace
