@@ -73,9 +73,10 @@ for _ in $(seq 100); do
 done
 echo "  guardservice started"
 # The log folder is the service's; panelapp's settings and files are written
-# by the desktop user.
+# by the desktop user, a member of the group the service gave the shared
+# settings file.
 chmod 1777 "$apps/logs"
-chmod a+rw "$apps/Advanced.settings.xml"
+desktop_group=$(stat -c %g "$apps/Advanced.settings.xml")
 mkdir -p "$board/tmp/run"
 chown -R 65534:65534 "$board/tmp"
 chmod 700 "$board/tmp/run"
@@ -94,7 +95,7 @@ client=$!
 pids+=($client)
 
 set +e
-(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --groups="$desktop_group" \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
   "$build/app/src/panelapp" --screenshots "$shots" --with-wizard 2>"$board/.emu/panelapp.stderr")
 status=$?
