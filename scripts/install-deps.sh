@@ -18,6 +18,9 @@ packages=(
   iputils-ping openssl
   # guardservice's firewall script, run in a test's own network namespace
   nftables
+  # systemd-analyze: the units' check (verify and the offline security rating
+  # of the unit files only; the test never talks to the service manager)
+  systemd
   # The fuzz build (./dev.sh fuzz): clang with libFuzzer
   clang libclang-rt-14-dev
 )

@@ -54,6 +54,9 @@ trap stop_all EXIT
 start_services "$build" "$board"
 echo "  guardservice started"
 desktop_folders "$board"
+# panelapp's settings are written by the desktop user, a member of the group
+# the service gave the shared settings file.
+desktop_group=$(stat -c %g "$apps/Advanced.settings.xml")
 
 wdt=$board/.emu/state/tavriwdt/state
 wdt_state() {
@@ -69,7 +72,7 @@ client=$!
 pids+=($client)
 
 set +e
-(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --groups="$desktop_group" \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
   "$build/app/src/panelapp" --screenshots "$shots" --with-wizard 2>"$board/.emu/panelapp.stderr")
 status=$?

@@ -173,8 +173,9 @@ bool XMLReadWriteController::IsServerXmlSchemaValid(Type) {
 
 bool XMLReadWriteController::copyDefaultXmls(Type type) {
     if (type == XMLFileType::WDT_ADVANCED_SETTING)
-        // The service made it writable for this program: it stays so.
-        return putDefault(type, WDTAdvancedSettingFileName, WDTAdvancedSettingSchemaFileName, 0666);
+        // The service made it writable for this program's group: it stays so.
+        return putDefault(type, WDTAdvancedSettingFileName, WDTAdvancedSettingSchemaFileName,
+                          common::kSharedSettingsMode);
     if (const ListFiles* files = listFiles(type)) {
         const bool entryTemplate = putDefault(type, files->entryTemplate, files->templateSchema, 0644);
         const bool list = putDefault(type, files->list, files->listSchema, 0644);

@@ -1,6 +1,7 @@
 // Reading and rewriting the "OnCalendar=" lines of timer unit files. The new
 // file is written next to the old one as "<file>_bak", synced and renamed
-// over it, so a power cut leaves the old or the new file, never a part.
+// over it and the folder synced, so a power cut leaves the old or the new
+// file, never a part.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -37,18 +38,9 @@ std::string ValueOf(const std::string& line) {
     return eq == std::string::npos ? line : line.substr(eq + 1);
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = platform::host().write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes data to "<path>_bak", complete on disk, and renames it over path.
+// Writes data to "<path>_bak", complete on disk, renames it over path and
+// syncs the folder so the rename itself survives a power cut. A "_bak" a
+// kill left behind is overwritten by the next write.
 bool ReplaceThroughBackup(const std::string& path, const std::string& data) {
     auto& host = platform::host();
     std::string bak = path + "_bak";
@@ -56,10 +48,10 @@ bool ReplaceThroughBackup(const std::string& path, const std::string& data) {
     mode_t mode = host.stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644;
     int fd = host.open(bak, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, data) && host.fsync(fd) == 0;
+    bool ok = platform::writeAll(fd, data.data(), data.size()) == 0 && host.fsync(fd) == 0;
     ok = host.close(fd) == 0 && ok;
     if (ok) host.chmod(bak, mode);
-    if (ok && host.rename(bak, path) == 0) return true;
+    if (ok && host.rename(bak, path) == 0) return platform::syncFolderOf(path) == 0;
     host.unlink(bak);
     return false;
 }

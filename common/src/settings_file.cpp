@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <QtGlobal>
 #include <cerrno>
@@ -20,6 +21,8 @@ long long monotonicNs() {
 }
 
 }  // namespace
+
+gid_t desktopGroup() { return static_cast<gid_t>(BOARD_DESKTOP_GID); }
 
 bool lockWithin(int fd, int operation, std::chrono::milliseconds wait) {
     auto& h = platform::host();
@@ -55,27 +58,45 @@ std::optional<QByteArray> readShared(const QString& path) {
 
 namespace {
 
-// Writes the whole contents from offset 0 under an exclusive lock, cuts the
-// file to their length, syncs and closes it.
+int failure() { return errno ? errno : EIO; }
+
+// Rewrites the file in place under an exclusive lock so that whatever a kill
+// or a power cut leaves parses as the old document or the new one. Blanks
+// after the root element are allowed, so no step changes the length and the
+// contents at once:
+//   1. a longer document: the file grows by blanks first (still the old one);
+//   2. the new document, padded with blanks to the file's length, is written
+//      over it from offset 0 (no size change, one write);
+//   3. a shorter document: the blanks are cut off.
+// Each step is synced before the next one starts.
 int writeLocked(platform::UniqueFd fd, const QString& path, const QByteArray& contents) {
     auto& h = platform::host();
     if (!lockWithin(fd.get(), LOCK_EX))
         qWarning("No exclusive lock on %s within %lld ms, writing without it", qPrintable(path),
                  static_cast<long long>(kLockWait.count()));
-    if (h.lseek(fd.get(), 0, SEEK_SET) < 0) return errno ? errno : EIO;
-    qsizetype done = 0;
-    while (done < contents.size()) {
-        ssize_t n = h.write(fd.get(), contents.constData() + done, static_cast<size_t>(contents.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno ? errno : EIO;
-        }
-        done += n;
+    struct stat st {};
+    if (h.fstat(fd.get(), &st) != 0) return failure();
+    const off_t oldSize = st.st_size;
+    const off_t newSize = static_cast<off_t>(contents.size());
+    if (newSize > oldSize) {
+        const QByteArray blanks(static_cast<qsizetype>(newSize - oldSize), ' ');
+        if (h.lseek(fd.get(), oldSize, SEEK_SET) < 0) return failure();
+        if (int err = platform::writeAll(fd.get(), blanks.constData(), static_cast<size_t>(blanks.size())))
+            return err;
+        if (h.fsync(fd.get()) != 0) return failure();
     }
-    if (h.ftruncate(fd.get(), static_cast<off_t>(contents.size())) != 0) return errno ? errno : EIO;
-    if (h.fsync(fd.get()) != 0) return errno ? errno : EIO;
+    QByteArray padded = contents;
+    if (oldSize > newSize) padded.append(QByteArray(static_cast<qsizetype>(oldSize - newSize), ' '));
+    if (h.lseek(fd.get(), 0, SEEK_SET) < 0) return failure();
+    if (int err = platform::writeAll(fd.get(), padded.constData(), static_cast<size_t>(padded.size())))
+        return err;
+    if (h.fsync(fd.get()) != 0) return failure();
+    if (oldSize > newSize) {
+        if (h.ftruncate(fd.get(), newSize) != 0) return failure();
+        if (h.fsync(fd.get()) != 0) return failure();
+    }
     int raw = fd.release();
-    if (h.close(raw) != 0) return errno ? errno : EIO;
+    if (h.close(raw) != 0) return failure();
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "board_fixture.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace emu::testing {
@@ -15,6 +17,18 @@ ScopedBoard::~ScopedBoard() {
     }
     std::error_code ec;
     std::filesystem::remove_all(board_.root(), ec);
+}
+
+void openTreeToOtherUsers(const std::string& root) {
+    namespace fs = std::filesystem;
+    for (fs::path p = root; p.filename().string().rfind("boardemu", 0) == 0; p = p.parent_path()) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0) break;
+        ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXGRP | S_IXOTH);
+    }
+    for (const auto& e : fs::recursive_directory_iterator(root + "/.emu"))
+        ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
+    ::chmod((root + "/.emu").c_str(), 0777);
 }
 
 }  // namespace emu::testing

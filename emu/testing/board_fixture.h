@@ -26,6 +26,11 @@ private:
     Board board_;
 };
 
+// Lets a process of another user reach the tree and the emulator's own state
+// (clock, tool log) as it would on a board: only the test's own folders (the
+// tree and the run folder around it) are opened.
+void openTreeToOtherUsers(const std::string& root);
+
 // Fixture with a fresh board per test. Override profile() for another layout.
 class BoardTest : public ::testing::Test {
 protected:

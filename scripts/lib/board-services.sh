@@ -48,7 +48,6 @@ desktop_folders() {
   local board=$1
   local apps=$board/usr/lib/Brivanta/apps
   chmod 1777 "$apps/logs"
-  [ ! -f "$apps/Advanced.settings.xml" ] || chmod a+rw "$apps/Advanced.settings.xml"
   mkdir -p "$board/tmp/run"
   chown -R 65534:65534 "$board/tmp"
   chmod 700 "$board/tmp/run"

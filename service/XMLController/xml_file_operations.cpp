@@ -50,6 +50,15 @@ bool hasDefaultCopy(Type type) {
     return type == XMLFileType::WDT_ADVANCED_SETTING || type == XMLFileType::KYB_PLAYER_FAILOVER;
 }
 
+// The advanced settings are root's with the desktop operator's group, which
+// the file's mode lets write.
+void shareWithDesktopGroup(Type type, const QString& path) {
+    if (type != XMLFileType::WDT_ADVANCED_SETTING) return;
+    if (platform::host().chown(path.toStdString(), 0, common::desktopGroup()) != 0)
+        qCritical("%s not handed to group %u: %s", qPrintable(path), static_cast<unsigned>(common::desktopGroup()),
+                  std::strerror(errno));
+}
+
 bool removedWhenDamaged(Type type) {
     return type == XMLFileType::EDID_SETTING || type == XMLFileType::KYB_STATE || type == XMLFileType::PAIRED_INFO;
 }
@@ -73,9 +82,12 @@ QString XMLReadWriteControllerbase::defaultCopyPath(Type type) const {
     return name ? configFolder() + *name : QString();
 }
 
-// The desktop program (another user) rewrites the advanced settings; the
-// service alone writes the others.
-mode_t XMLReadWriteControllerbase::fileMode(Type type) { return type == XMLFileType::WDT_ADVANCED_SETTING ? 0666 : 0644; }
+// The desktop program (the desktop operator's group) rewrites the advanced
+// settings; the service alone writes the others. No other local user may
+// write any of them.
+mode_t XMLReadWriteControllerbase::fileMode(Type type) {
+    return type == XMLFileType::WDT_ADVANCED_SETTING ? common::kSharedSettingsMode : 0644;
+}
 
 bool XMLReadWriteControllerbase::fileExist(Type type) {
     Lock lock(mutex_);
@@ -165,6 +177,7 @@ bool XMLReadWriteControllerbase::parseXMLFile(Type type) {
 bool XMLReadWriteControllerbase::parseFile(Type type, const QString& path, const QByteArray& content) {
     if (!setFilePermissions(path, fileMode(type)))
         qWarning("Unable to set Permission to log file %s", qPrintable(path));
+    shareWithDesktopGroup(type, path);
     return parseContent(content);
 }
 
@@ -271,7 +284,10 @@ bool XMLReadWriteControllerbase::putDefaultCopy(Type type, const QString& path) 
         // make files in this folder: rewritten in place, never replaced.
         err = platform::exists(path.toStdString()) ? common::writeInPlace(path, copy)
                                                   : common::replaceWhole(path, copy, fileMode(type));
-        if (!err) setFilePermissions(path, fileMode(type));
+        if (!err) {
+            setFilePermissions(path, fileMode(type));
+            shareWithDesktopGroup(type, path);
+        }
     } else {
         err = common::replaceWhole(path, copy, fileMode(type));
     }

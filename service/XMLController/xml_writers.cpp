@@ -70,32 +70,10 @@ bool XMLReadWriteControllerbase::writeWDTDependencySettingXML(Type type) {
         root.setAttribute(QStringLiteral("AdvancedSettingCapability"), advancedSettingCapability_);
         root.setAttribute(QStringLiteral("AlwaysWDT"), alwaysWdtCapability_);
     });
+    // Read by the desktop program at its start: replaced whole, so a reader
+    // or a kill never meets it empty or cut short.
     Lock lock(mutex_);
-    auto& h = platform::host();
-    platform::UniqueFd fd(h.open(path.toStdString(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid()) {
-        qCritical("Error While Reading the File");
-        return false;
-    }
-    if (h.fchmod(fd.get(), fileMode(type)) != 0) {
-        qCritical("Unable to set permissisons to file");
-        qWarning("Unable to set Prmission to log file %s", qPrintable(path));
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = h.write(fd.get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            qCritical("%s not written: %s", qPrintable(path), std::strerror(errno));
-            return false;
-        }
-        done += n;
-    }
-    if (h.close(fd.release()) != 0) {
-        qCritical("%s not written: %s", qPrintable(path), std::strerror(errno));
-        return false;
-    }
-    return true;
+    return replaceFile(path, bytes);
 }
 
 bool XMLReadWriteControllerbase::writeEDIDInfo(Type type) {

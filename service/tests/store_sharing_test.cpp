@@ -1,12 +1,18 @@
 // The store between threads, and the advanced-settings file between the
 // service and the desktop program.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
+#include "common/settings_file.h"
+#include "killed_at_each_call.h"
 #include "platform/files.h"
 #include "store_test_support.h"
 
@@ -83,7 +89,99 @@ TEST_F(StoreSharing, TheAdvancedSettingsAreRewrittenInPlaceUnderTheLock) {
     EXPECT_FALSE(store.readXML(XMLFileType::WDT_ADVANCED_SETTING));
     EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING), defaultText(XMLFileType::WDT_ADVANCED_SETTING));
     EXPECT_EQ(inode(XMLFileType::WDT_ADVANCED_SETTING), damaged);
-    EXPECT_EQ(workingMode(XMLFileType::WDT_ADVANCED_SETTING), 0666u);
+    EXPECT_EQ(workingMode(XMLFileType::WDT_ADVANCED_SETTING), 0664u);
+}
+
+// The process's effective ids while it lives, no supplementary group.
+class EffectiveUser {
+public:
+    EffectiveUser(uid_t uid, gid_t gid) {
+        saved_.resize(static_cast<size_t>(::getgroups(0, nullptr)));
+        saved_.resize(static_cast<size_t>(::getgroups(static_cast<int>(saved_.size()), saved_.data())));
+        ok_ = ::setgroups(0, nullptr) == 0 && ::setresgid(-1, gid, -1) == 0 && ::setresuid(-1, uid, -1) == 0;
+    }
+    ~EffectiveUser() {
+        if (::setresuid(-1, 0, -1) != 0 || ::setresgid(-1, 0, -1) != 0 || ::setgroups(saved_.size(), saved_.data()) != 0)
+            std::abort();
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::vector<gid_t> saved_;
+    bool ok_ = false;
+};
+
+// Another local user can neither rewrite the advanced settings nor, with a
+// damaged file, make the service put the default back and reboot; the
+// desktop operator's group still writes them.
+TEST_F(StoreSharing, OnlyRootAndTheDesktopGroupMayWriteTheAdvancedSettings) {
+    const std::string path = workingPath(XMLFileType::WDT_ADVANCED_SETTING);
+    emu::testing::openTreeToOtherUsers(board().root());
+    Store service;
+    // An older install left it 0666: the service's next read takes that back.
+    ASSERT_TRUE(service.readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    struct stat st {};
+    ASSERT_EQ(::stat((board().root() + path).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, common::desktopGroup());
+
+    const std::string before = working(XMLFileType::WDT_ADVANCED_SETTING).value_or("");
+    {
+        EffectiveUser other(65534, 65534);
+        ASSERT_TRUE(other.ok());
+        EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), "garbage"), EACCES);
+    }
+    EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING), before);
+    EXPECT_TRUE(service.readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    EXPECT_EQ(reboots(), 0);
+
+    std::string changed = before;
+    changed.replace(changed.find("TimeOutValue=\""), 14, "TimeOutValue=\"9");  // 60 becomes 960
+    {
+        EffectiveUser desktop(4242, common::desktopGroup());
+        ASSERT_TRUE(desktop.ok());
+        EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), QByteArray::fromStdString(changed)), 0);
+    }
+    EXPECT_TRUE(service.readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    EXPECT_EQ(service.getAdvanceSetting()[2], 960);
+    EXPECT_EQ(reboots(), 0);
+}
+
+// The service's write of the advanced settings killed before each of its
+// system calls from its exclusive lock on (before it, the file is only
+// read), the new document longer and then shorter than the old one: the
+// next start reads the old or the new settings, never restores the default
+// nor asks for a reboot.
+TEST_F(StoreSharing, AWriteKilledAtAnyCallLeavesSettingsTheNextStartTakes) {
+    const std::string shipped = defaultText(XMLFileType::WDT_ADVANCED_SETTING);
+    for (const char* appPath : {"/opt/a much longer application path than the shipped one/bin/player", ""}) {
+        SCOPED_TRACE(appPath);
+        int stops = 0;
+        for (int n = 1; n <= 500; ++n) {
+            writeWorking(XMLFileType::WDT_ADVANCED_SETTING, shipped, 0664);
+            Store writer;
+            writer.setAppPath(QString::fromUtf8(appPath));
+            writer.setAdvanceSetting(1, 77);
+            const auto run = qttest::runKilledBeforeCall(
+                n, [&] { return writer.writeXML(XMLFileType::WDT_ADVANCED_SETTING); }, qttest::exclusiveLock);
+            ASSERT_NE(run, qttest::CallRun::Failed) << "at call " << n;
+            Store next;
+            EXPECT_TRUE(next.readXML(XMLFileType::WDT_ADVANCED_SETTING)) << "killed before call " << n;
+            const int timeout = next.getAdvanceSetting()[2];
+            EXPECT_TRUE(timeout == 60 || (timeout == 77 && next.getAppPath() == QString::fromUtf8(appPath)))
+                << "killed before call " << n << ": " << working(XMLFileType::WDT_ADVANCED_SETTING).value_or("");
+            if (run == qttest::CallRun::Finished) {
+                EXPECT_EQ(timeout, 77);
+                break;
+            }
+            ++stops;
+        }
+        EXPECT_GT(stops, 3);
+        EXPECT_LT(stops, 500);
+    }
+    EXPECT_EQ(reboots(), 0);
+    EXPECT_FALSE(logged(QtInfoMsg, "duriing reboot"));
 }
 
 TEST_F(StoreSharing, ADocumentItsSchemaRefusesIsNotWritten) {

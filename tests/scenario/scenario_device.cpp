@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/settings_file.h"
 #include "emu/board.h"
 #include "pair_netns.h"
 
@@ -184,14 +185,11 @@ private:
 pid_t startPanelapp(const emu::Board& board, const std::string& build, const std::string& shots) {
     const std::string apps = board.root() + "/usr/lib/Brivanta/apps";
     // The log folder is the service's; panelapp's settings are written by
-    // the desktop user.
+    // the desktop user, a member of the group the service gives them.
     for (int i = 0; i < 200 && !fileHas(board.root() + "/var/log/brivanta/log.txt", "guardservice"); ++i)
         std::this_thread::sleep_for(50ms);
     std::error_code ec;
     std::filesystem::permissions(apps + "/logs", std::filesystem::perms(01777), ec);
-    std::filesystem::permissions(apps + "/Advanced.settings.xml",
-                                 std::filesystem::perms::others_write | std::filesystem::perms::group_write,
-                                 std::filesystem::perm_options::add, ec);
     const std::string home = board.root() + "/tmp";
     std::filesystem::create_directories(home + "/run", ec);
     for (const auto& p : {home, home + "/run"})
@@ -202,7 +200,8 @@ pid_t startPanelapp(const emu::Board& board, const std::string& build, const std
     if (const char* lsan = std::getenv("LSAN_OPTIONS")) env.push_back(std::string("LSAN_OPTIONS=") + lsan);
     // No X access control: the X server is root's, the program another user's.
     return startChild({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1366x728x24 -ac", "/usr/bin/setpriv",
-                       "--reuid=65534", "--regid=65534", "--clear-groups", build + "/app/src/panelapp",
+                       "--reuid=65534", "--regid=65534",
+                       "--groups=" + std::to_string(common::desktopGroup()), build + "/app/src/panelapp",
                        "--screenshots", shots, "--on-request"},
                       env, board.root(), board.stateDir() + "/panelapp.stderr");
 }

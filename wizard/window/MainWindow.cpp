@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 
 #include "Dialog.h"
 #include "Form2.h"
@@ -18,6 +20,7 @@
 #include "TopologyDrawing.h"
 #include "WizardController.h"
 #include "XMLReadWriteController.h"
+#include "common/settings_file.h"
 #include "platform/host.h"
 #include "saved_names.h"
 #include "table_delegates.h"
@@ -287,8 +290,17 @@ void MainWindow::saveTopologyImage() {
         now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') + now.toString(QStringLiteral("hh-mm-ss"));
     const QString name = QStringLiteral("QELD_TOPOLOGY_") + stamp + QStringLiteral(".png");
     const QString path = data::XMLReadWriteController::dataFolder() + QLatin1Char('/') + name;
-    if (!ui->graphicsView->grab().save(path)) {
+    // Encoded first, then put in place whole (temporary file, synced,
+    // renamed): a power cut never leaves a picture cut short under its name.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !ui->graphicsView->grab().save(&buffer, "PNG")) {
         qInfo("Configuration Not Saved Error");
+        return;
+    }
+    if (int err = common::replaceWhole(path, png, 0644); err != 0) {
+        qInfo("Configuration Not Saved Error");
+        qWarning("Picture %s not written: %s", qPrintable(path), std::strerror(err));
         return;
     }
     const ImageData record{name.toStdString(), path.toStdString(), stamp.toStdString()};

@@ -16,20 +16,6 @@ namespace fs = std::filesystem;
 
 std::string programDir() { return common::programDirectory().toStdString(); }
 
-// The desktop operator must reach the tree and the emulator's own state
-// (clock, tool log) as a process of that user would on a board. Only the
-// test's own folders (the tree and the run folder around it) are opened.
-void openTreeTo(const std::string& root) {
-    for (fs::path p = root; p.filename().string().rfind("boardemu", 0) == 0; p = p.parent_path()) {
-        struct stat st {};
-        if (::stat(p.c_str(), &st) != 0) break;
-        ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXGRP | S_IXOTH);
-    }
-    for (const auto& e : fs::recursive_directory_iterator(root + "/.emu"))
-        ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
-    ::chmod((root + "/.emu").c_str(), 0777);
-}
-
 }  // namespace
 
 AsDesktopUser::AsDesktopUser() {
@@ -44,7 +30,7 @@ AsDesktopUser::~AsDesktopUser() {
 void StoreTest::SetUp() {
     BoardTest::SetUp();
     panelapp::emulated::placeProgramFolder(board(), kDesktopUid, kDesktopGid);
-    openTreeTo(board().root());
+    emu::testing::openTreeToOtherUsers(board().root());
     qttest::CaughtMessages::start();
 }
 

@@ -17,6 +17,13 @@ namespace common {
 
 inline constexpr std::chrono::milliseconds kLockWait{200};
 
+// Mode of the settings files both programs write: root and the desktop
+// operator's group may write them, nobody else.
+inline constexpr mode_t kSharedSettingsMode = 0664;
+
+// The desktop operator's group (install setting BOARD_DESKTOP_GID).
+gid_t desktopGroup();
+
 // flock through the platform layer, retried until `wait` has passed.
 // True when the lock is held.
 bool lockWithin(int fd, int operation, std::chrono::milliseconds wait = kLockWait);
@@ -25,8 +32,12 @@ bool lockWithin(int fd, int operation, std::chrono::milliseconds wait = kLockWai
 // or read.
 std::optional<QByteArray> readShared(const QString& path);
 
-// Rewrites an existing file in place under an exclusive lock: from offset 0,
-// cut to the new length, synced. The file keeps its inode, owner and mode.
+// Rewrites an existing file in place under an exclusive lock. The file keeps
+// its inode, owner and mode, and whatever a kill or a power cut leaves of it
+// reads as the old document or the new one (it may end in blanks): a longer
+// document first grows the file by blanks, the new one padded to the file's
+// length then goes over it in one write, and the blanks are cut last; each
+// step is synced.
 // 0 on success, else the errno of the failing step (ENOENT: no such file).
 int writeInPlace(const QString& path, const QByteArray& contents);
 

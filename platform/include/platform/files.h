@@ -47,6 +47,10 @@ std::optional<std::string> readFile(const std::string& path, size_t maxBytes = 1
 // otherwise). 0 on success, else the errno of the failing step.
 int writeFile(const std::string& path, const std::string& data, int flags = O_WRONLY | O_TRUNC, mode_t mode = 0644);
 
+// Writes all `size` bytes at the descriptor's offset (EINTR retried).
+// 0 on success, else the errno of the failing write.
+int writeAll(int fd, const void* data, size_t size);
+
 // lstat succeeds (a dangling link counts).
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
@@ -58,7 +62,17 @@ bool isDirectory(const std::string& path);
 enum class ReplaceMode { KeepOld, Fixed };
 // With ReplaceMode::Fixed the new file always gets newFileMode (set on the
 // descriptor, whatever the umask) and the caller's owner.
+// The temporary file is named "<file>.tmp.<pid>.<n>"; ones a killed writer
+// left behind are removed at the next replace of the same file.
 int replaceFileAtomically(const std::string& path, const std::string& data, mode_t newFileMode = 0644,
                           ReplaceMode how = ReplaceMode::KeepOld);
+
+// Removes the temporary files of replaces of `path` that never finished
+// (their writer no longer holds its lock on them). The number removed.
+int removeAbandonedTemporaries(const std::string& path);
+
+// fsync of the folder holding `path`, so a rename or a new name in it
+// survives a power cut. 0 on success, else the errno of the failing step.
+int syncFolderOf(const std::string& path);
 
 }  // namespace platform

@@ -1,0 +1,82 @@
+# Checks the shipped systemd units as files: `systemd-analyze verify` in a
+# root folder of the test's own (the units, stand-ins for their programs,
+# the standard targets) and the offline security rating of each unit. It
+# never talks to the running service manager.
+#
+#   cmake -DANALYZE=<systemd-analyze> -DWORK=<scratch folder> -DTARGETS=<folder of the standard *.target units>
+#         "-DUNITS=<unit>=<highest exposure>;..." -P check_units.cmake
+# A unit with the limit "-" is only verified (timers have no rating).
+foreach(var ANALYZE WORK TARGETS UNITS)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} not given")
+  endif()
+endforeach()
+if(NOT EXISTS "${ANALYZE}")
+  message(FATAL_ERROR "systemd-analyze not found: install Debian's systemd package (scripts/install-deps.sh)")
+endif()
+
+set(root "${WORK}/root")
+file(REMOVE_RECURSE "${root}")
+set(unit_dir "${root}/etc/systemd/system")
+file(MAKE_DIRECTORY "${unit_dir}")
+file(GLOB targets "${TARGETS}/*.target")
+if(NOT targets)
+  message(FATAL_ERROR "no standard targets in ${TARGETS}")
+endif()
+file(COPY ${targets} DESTINATION "${root}/usr/lib/systemd/system")
+
+set(verify_args)
+set(failures)
+foreach(entry IN LISTS UNITS)
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 unit)
+  get_filename_component(name "${unit}" NAME)
+  file(COPY "${unit}" DESTINATION "${unit_dir}")
+  list(APPEND verify_args "/etc/systemd/system/${name}")
+  # An executable stand-in where each command of the unit is installed.
+  file(STRINGS "${unit}" commands REGEX "^Exec[A-Za-z]*=")
+  foreach(line IN LISTS commands)
+    string(REGEX REPLACE "^Exec[A-Za-z]*=[-@+!:]*([^ ]+).*$" "\\1" program "${line}")
+    get_filename_component(folder "${root}${program}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    file(WRITE "${root}${program}" "")
+    file(CHMOD "${root}${program}" PERMISSIONS OWNER_READ OWNER_EXECUTE)
+  endforeach()
+endforeach()
+
+execute_process(COMMAND "${ANALYZE}" verify --man=no "--root=${root}" ${verify_args}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# A misspelt or unknown directive is only a warning to systemd: any word of
+# it fails the check too.
+if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+  list(APPEND failures "verify (exit ${rc}):\n${out}${err}")
+endif()
+
+foreach(entry IN LISTS UNITS)
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 unit)
+  list(GET parts 1 limit)
+  if(limit STREQUAL "-")
+    continue()
+  endif()
+  get_filename_component(name "${unit}" NAME)
+  execute_process(COMMAND "${ANALYZE}" security --offline=true --no-pager "${unit_dir}/${name}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT out MATCHES "Overall exposure level for [^:]*: ([0-9]+)\\.([0-9])")
+    list(APPEND failures "${name}: no rating (exit ${rc}):\n${out}${err}")
+    continue()
+  endif()
+  set(exposure "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
+  math(EXPR tenths "${CMAKE_MATCH_1} * 10 + ${CMAKE_MATCH_2}")
+  string(REPLACE "." "" limit_tenths "${limit}")
+  message(STATUS "${name}: exposure ${exposure} (at most ${limit})")
+  if(tenths GREATER limit_tenths)
+    string(REGEX MATCHALL "\n✗[^\n]*" open "${out}")
+    list(APPEND failures "${name}: exposure ${exposure} above ${limit}:${open}")
+  endif()
+endforeach()
+
+if(failures)
+  string(JOIN "\n" text ${failures})
+  message(FATAL_ERROR "${text}")
+endif()
