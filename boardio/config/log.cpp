@@ -1,17 +1,21 @@
 #include "config/log.h"
 
-#include <spdlog/sinks/rotating_file_sink.h>
+#include <pthread.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "config/config_store.h"
+#include "config/log_batch_sink.h"
 #include "platform/host.h"
 
 namespace boardio {
@@ -24,6 +28,9 @@ constexpr size_t kMaxFileSize = 31457280;
 constexpr size_t kMaxFiles = 10;
 constexpr size_t kLineBuffer = 8193;
 
+// Info and debug lines wait in the file's buffer at most this long.
+constexpr auto kFlushEvery = std::chrono::milliseconds(500);
+
 // Made on first use (the library's load-time work may run before this
 // file's static initialisers) and never destroyed, so a line logged while
 // the process exits finds them intact.
@@ -32,6 +39,10 @@ struct LoggerState {
     std::shared_ptr<spdlog::logger> fileLogger;
     bool creationTried = false;
     bool exitHandlerSet = false;
+    // The thread that writes out waiting lines.
+    std::mutex flushMutex;
+    std::condition_variable flushWake;
+    bool flusherStarted = false;  // under flushMutex
 };
 LoggerState& state() {
     static LoggerState* s = new LoggerState;
@@ -39,9 +50,62 @@ LoggerState& state() {
 }
 std::atomic<bool> g_exiting{false};  // constant-initialised
 
+std::atomic<bool> g_unflushed{false};
+
+// Writes out the lines that wait in the file's buffer.
+void flushFile() {
+    std::shared_ptr<spdlog::logger> logger;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        logger = state().fileLogger;
+    }
+    if (logger) logger->flush();
+}
+
+[[noreturn]] void flushEvery() {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(state().flushMutex);
+            state().flushWake.wait(lock, [] { return g_unflushed.load(); });
+        }
+        std::this_thread::sleep_for(kFlushEvery);  // lines gather meanwhile
+        g_unflushed.store(false);
+        flushFile();
+    }
+}
+
+// A line went into the buffer unwritten: the flusher writes it out soon.
+void noteUnflushed() {
+    if (g_unflushed.exchange(true)) return;
+    std::lock_guard<std::mutex> lock(state().flushMutex);
+    if (!state().flusherStarted) {
+        state().flusherStarted = true;
+        std::thread(flushEvery).detach();
+    }
+    state().flushWake.notify_one();
+}
+
+// A child starts with an empty buffer (nothing written twice) and with
+// locks nobody holds; it has no flusher until it writes a line.
+void beforeFork() {
+    state().flushMutex.lock();
+    state().mutex.lock();
+    if (state().fileLogger) state().fileLogger->flush();
+}
+void afterForkInParent() {
+    state().mutex.unlock();
+    state().flushMutex.unlock();
+}
+void afterForkInChild() {
+    state().flusherStarted = false;
+    g_unflushed.store(false);
+    afterForkInParent();
+}
+
 void releaseAtExit() {
     g_exiting.store(true);
     std::lock_guard<std::mutex> lock(state().mutex);
+    if (state().fileLogger) state().fileLogger->flush();
     state().fileLogger.reset();
 }
 
@@ -49,7 +113,7 @@ void releaseAtExit() {
 // copies of this code (a test binary and the library), and a second
 // registration of the same name would fail.
 std::shared_ptr<spdlog::logger> makeLogger(const std::string& path) {
-    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxFileSize, kMaxFiles, false);
+    auto sink = std::make_shared<LogBatchSink>(path, kMaxFileSize, kMaxFiles);
     return std::make_shared<spdlog::logger>(kLoggerName, std::move(sink));
 }
 
@@ -79,6 +143,7 @@ void createLoggerLocked() {
         // it is made before the handler is registered.
         spdlog::default_logger_raw();
         std::atexit(releaseAtExit);
+        ::pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
         state().exitHandlerSet = true;
     }
     std::shared_ptr<spdlog::logger> logger;
@@ -135,6 +200,7 @@ void initLogger() {
 
 void ResetLoggerForTesting() {
     std::lock_guard<std::mutex> lock(state().mutex);
+    if (state().fileLogger) state().fileLogger->flush();
     state().fileLogger.reset();
     state().creationTried = false;
 }
@@ -166,7 +232,20 @@ void PrintLog(int level, const char* line) {
         if (logger) logger->log(spdLevel, text);
         if (logConfig().console) spdlog::default_logger_raw()->log(spdLevel, text);
     }
-    if (logger) logger->flush();
+    if (!logger) return;
+    // A write per line is about half of what a bridge request costs, so
+    // info lines wait in the buffer (at most kFlushEvery). An error goes out
+    // at once, with every line before it: a crash loses no error. While
+    // debug lines are kept someone watches the log grow: every line at once.
+    if (level >= 2 || logConfig().level <= 0)
+        logger->flush();
+    else
+        noteUnflushed();
+}
+
+void FlushLog() {
+    g_unflushed.store(false);
+    flushFile();
 }
 
 void PrintLog(int level, const char* tag, const char* text) {

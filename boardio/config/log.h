@@ -6,7 +6,11 @@
 //   Log_Info(...)  level 1,  Log_Error(...) level 2
 //   PrintLog(level, tag, text)                      // text written as it stands
 //
-// A line below the configured threshold costs one comparison.
+// A line below the configured threshold costs one comparison. Errors are
+// written at once, with everything before them; while debug lines are kept,
+// every line is. Otherwise info lines wait in the file's buffer for at most
+// half a second (a write per line would cost more than what a bridge request
+// does) and are written out when the process exits or forks.
 #pragma once
 
 #include "config/log_tags.h"
@@ -38,6 +42,9 @@ void PrintLog(int level, const char* line);
 LogConfig GetLogConfigFromConfigFile();
 // Reads the settings into logConfig(); done once when libboardio.so loads.
 void LoadLogSettings();
+
+// Writes out the lines waiting in the file's buffer now.
+void FlushLog();
 
 // Creates the file logger now (normally the first written line does it).
 void initLogger();

@@ -34,8 +34,9 @@ protected:
         BoardTest::TearDown();
     }
 
-    // Lines of the log file so far.
+    // Lines of the log file so far (what waits in the buffer included).
     std::vector<std::string> logLines() const {
+        FlushLog();
         std::vector<std::string> out;
         auto text = board().readFile(kLogFile);
         if (!text) return out;

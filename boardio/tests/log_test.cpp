@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "boardio_fixture.h"
@@ -177,6 +181,69 @@ TEST_F(Log, TheSharedLibraryReadsItsLevelWhileLoading) {
     EXPECT_FALSE(logHas("info line"));
     EXPECT_FALSE(logHas("debug {} line"));
     EXPECT_FALSE(logHas("IO/CMutex"));
+}
+
+}  // namespace
+
+namespace {
+
+// The file as it is on disk: nothing flushed on the way.
+class LogBuffer : public BoardioTest {
+protected:
+    size_t onDisk(const std::string& text) const {
+        const std::string file = board().readFile(boardio::testing::kLogFile).value_or("");
+        size_t n = 0;
+        for (size_t p = file.find(text); p != std::string::npos; p = file.find(text, p + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(LogBuffer, AtTheDefaultLevelInfoLinesWaitBrieflyAndAnErrorTakesThemAlong) {
+    logConfig().level = 1;
+    boardio::Log_Info("T", "a waiting info line");
+    EXPECT_EQ(onDisk("a waiting info line"), 0u) << "an info line cost a write of its own";
+    int turns = 0;
+    while (onDisk("a waiting info line") == 0 && turns < 200) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ++turns;
+    }
+    EXPECT_EQ(onDisk("a waiting info line"), 1u) << "not written out after " << turns << " turns of 50 ms";
+
+    boardio::Log_Info("T", "info before the error");
+    boardio::Log_Error("T", "the error");
+    const std::string file = board().readFile(boardio::testing::kLogFile).value_or("");
+    ASSERT_NE(file.find("[T] : the error"), std::string::npos) << "an error waited";
+    EXPECT_LT(file.find("info before the error"), file.find("[T] : the error"));
+
+    logConfig().level = 0;
+    boardio::Log_Info("T", "kept while debugging");
+    EXPECT_EQ(onDisk("kept while debugging"), 1u) << "with debug lines on, every line goes out at once";
+}
+
+TEST_F(LogBuffer, NothingIsLostAtExitNorWrittenTwiceByAChildNorAnErrorLostInACrash) {
+    auto exited = platform::spawnAndCapture({BOARDIO_TEST_HELPER, "log-then-exit"}, {});
+    ASSERT_TRUE(exited.ok()) << exited.output << exited.errorOutput;
+    EXPECT_EQ(onDisk("[Ending] : an info line before the exit"), 1u);
+
+    auto crashed = platform::spawnAndCapture({BOARDIO_TEST_HELPER, "log-then-crash"}, {});
+    EXPECT_FALSE(crashed.ok());
+    EXPECT_EQ(onDisk("[Ending] : an error line before the crash"), 1u);
+    EXPECT_EQ(onDisk("[Ending] : an info line before the crash"), 1u) << "the error takes the lines before it";
+
+    logConfig().level = 1;
+    boardio::Log_Info("T", "waiting when the process forks");
+    pid_t child = ::fork();
+    if (child == 0) {
+        // The child's error writes out the child's buffer.
+        boardio::Log_Error("T", "the child's error");
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    boardio::FlushLog();
+    EXPECT_EQ(onDisk("[T] : the child's error"), 1u);
+    EXPECT_EQ(onDisk("waiting when the process forks"), 1u);
 }
 
 }  // namespace

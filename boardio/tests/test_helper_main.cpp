@@ -11,6 +11,9 @@
 //   log-at-exit
 //       writes a line, then tries to write another after the log was
 //       released at exit, having removed the log file first.
+//   log-then-exit | log-then-crash
+//       at the default level writes an info line, then returns from main
+//       (exit handlers run) or writes an error line and aborts.
 //   lock-as UID
 //       as user UID: takes and releases the board lock (0), 7 when it is
 //       refused with "Cannot create semaphore".
@@ -120,6 +123,17 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "hold-until") == 0) return holdUntil(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "lock-as") == 0) return lockAs(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "ec-record-as") == 0) return ecRecordAs(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "log-then-exit") == 0) {
+        boardio::logConfig().level = 1;
+        boardio::Log_Info("Ending", "an info line before the exit");
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "log-then-crash") == 0) {
+        boardio::logConfig().level = 1;
+        boardio::Log_Info("Ending", "an info line before the crash");
+        boardio::Log_Error("Ending", "an error line before the crash");
+        std::abort();
+    }
     if (argc == 2 && std::strcmp(argv[1], "log-at-exit") == 0) {
         // Registered before the log's own exit handler, so it runs after it.
         std::atexit(lateLine);

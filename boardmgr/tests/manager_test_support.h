@@ -57,6 +57,7 @@ public:
 
     // --- log
     std::vector<std::string> logLines() const {
+        boardio::FlushLog();
         std::vector<std::string> out;
         std::istringstream in(board().readFile(kLogFile).value_or(""));
         for (std::string line; std::getline(in, line);) out.push_back(line);

@@ -37,7 +37,10 @@ public:
         return out;
     }
 
-    std::string log() const { return board().readFile("/var/log/brivanta/log.txt").value_or(""); }
+    std::string log() const {
+        boardio::FlushLog();
+        return board().readFile("/var/log/brivanta/log.txt").value_or("");
+    }
     bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
 
 private:

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,13 @@ mode_t g_fileMode = 0666;
 namespace {
 
 struct Writer {
-    std::mutex lock;
+    // Shared by the threads writing a line (each line is one write to a file
+    // opened for appending, so lines stay whole); held alone to open, roll
+    // over or close the file.
+    std::shared_mutex lock;
     std::atomic<bool> open{false};
     int fd = -1;
+    std::atomic<qint64> size{0};  // of the current file: only this process writes it
     QString application;
     QString fileName;
     qint64 fileSecond = 0;  // the moment in the file's name, seconds since the epoch
@@ -57,7 +62,16 @@ public:
     ~Holding() { t_insideWriter = false; }
 
 private:
-    std::lock_guard<std::mutex> guard_;
+    std::lock_guard<std::shared_mutex> guard_;
+};
+
+class Sharing {
+public:
+    explicit Sharing(Writer& w) : guard_(w.lock) { t_insideWriter = true; }
+    ~Sharing() { t_insideWriter = false; }
+
+private:
+    std::shared_lock<std::shared_mutex> guard_;
 };
 
 qint64 nowMs() {
@@ -133,6 +147,7 @@ bool openLocked(Writer& w, const QString& application) {
     w.fileSecond = second;
     w.fileName = name;
     w.fd = fd;
+    w.size.store(st.st_size);
     w.open.store(true, std::memory_order_release);
     return true;
 }
@@ -226,11 +241,14 @@ void myMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
     }
     const QByteArray line = buildLine(type, context, message, processId(), threadIdNumber(), stamp,
                                       static_cast<int>(ms - second * 1000));
+    {
+        Sharing share(w);
+        if (w.fd < 0) return;
+        if (!writeAll(w.fd, line)) return;
+        if (w.size.fetch_add(line.size()) + line.size() <= kMaxFileBytes) return;
+    }
     Holding hold(w);
-    if (w.fd < 0) return;
-    if (!writeAll(w.fd, line)) return;
-    struct stat st {};
-    if (platform::host().fstat(w.fd, &st) == 0 && st.st_size > kMaxFileBytes) rollOverLocked(w);
+    if (w.fd >= 0 && w.size.load() > kMaxFileBytes) rollOverLocked(w);  // unless another thread did
 }
 
 }  // namespace logger

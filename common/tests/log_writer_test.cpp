@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "board_fixture.h"
 #include "common/logger.h"
@@ -142,6 +147,43 @@ TEST_F(LogWriter, TheLinePassingOneMebibyteEndsTheFile) {
     const std::string second = contents(fileAt(kStartNs + kSecondNs));
     EXPECT_NE(second.find(":: next\n"), std::string::npos);
     EXPECT_EQ(second.find("crossing"), std::string::npos);
+}
+
+// Threads write their lines side by side (no lock held across the write):
+// every line lands once and whole, and the file passing the limit is
+// rolled over once, into the next second's file.
+TEST_F(LogWriter, FourThreadsAcrossTheLimitLoseNoLineTearNoneAndRollOverOnce) {
+    ASSERT_TRUE(logger::initLogFileName("unit"));
+    const std::string first = fileAt(kStartNs);
+    fillToJustBelowTheLimit(first);
+    board().advanceClock(kSecondNs);
+    constexpr int kThreads = 4;
+    constexpr int kLines = 300;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+                log(QStringLiteral("thread %1 line %2 ").arg(t).arg(i) + QString(60, QLatin1Char('w')) + "|");
+        });
+    for (auto& t : threads) t.join();
+
+    std::map<std::string, int> seen;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder())) {
+        ++files;
+        std::istringstream in(contents(entry.path().string()));
+        for (std::string line; std::getline(in, line);) {
+            const auto at = line.find(":: thread ");
+            if (at == std::string::npos) continue;
+            EXPECT_EQ(line.rfind('[', 0), 0u) << "torn: " << line;
+            EXPECT_EQ(line.back(), '|') << "torn: " << line;
+            ++seen[line.substr(at + 3, line.find(' ', line.find("line", at) + 5) - at - 3)];
+        }
+    }
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLines));
+    for (const auto& [line, times] : seen) EXPECT_EQ(times, 1) << line;
+    EXPECT_GT(fs::file_size(fileAt(kStartNs + kSecondNs)), 0u);
 }
 
 TEST_F(LogWriter, WithinTheSameSecondTheFileGoesOnUntilTheClockMoves) {
