@@ -9,10 +9,12 @@ namespace common {
 QString lockFolder() {
 #ifdef BOARD_EMULATION
     if (platform::emulated()) {
-        // An existing folder is fine; any other failure shows when the lock
-        // cannot be made.
-        platform::host().mkdir("/tmp", 01777);
-        return QString::fromStdString(platform::host().resolvePath("/tmp"));
+        // The temporary folder where it lies in the tree (the desktop user's
+        // there), else the tree's "/run" (made with the tree).
+        const QString run = QString::fromStdString(platform::host().resolvePath("/run"));
+        const QString tree = run.chopped(4);
+        const QString temp = QDir::tempPath();
+        return temp.startsWith(tree + QLatin1Char('/')) ? temp : run;
     }
 #endif
     return QDir::tempPath();

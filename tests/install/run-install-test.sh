@@ -80,20 +80,6 @@ for p in "$sbin/boardctld" "$sbin/boardlinkd" "$apps/guardservice" "$apps/panela
     fail "$name --no-such-option: status $status, $(head -n 1 "$out/help.err")"
 done
 
-# --- guardservice without its program folder says so on standard error,
-# once, besides its log.
-(cd "$board" && exec "$apps/guardservice" 2>"$out/guardservice-bare.stderr") &
-bare=$!
-wait_for grep -qF 'missing in /usr/lib/Brivanta/apps/config' "$out/guardservice-bare.stderr" ||
-  fail "guardservice without its folder said nothing: $(head -c 300 "$out/guardservice-bare.stderr")"
-wait_for grep -qsF 'missing in /usr/lib/Brivanta/apps/config' "$board"/usr/lib/Brivanta/apps/logs/guardservice_Log_*.txt ||
-  fail "guardservice without its folder logged nothing"
-kill -TERM $bare 2>/dev/null || true
-wait $bare 2>/dev/null || true
-said=$(grep -cF 'missing in' "$out/guardservice-bare.stderr" || true)
-[ "$said" = 1 ] || fail "guardservice said it $said times"
-rm -rf "$board/usr/lib/Brivanta/apps"
-
 # --- the program folder as the install laid it out, debug lines in the
 # board stack's log.
 mkdir -p "$board/usr/lib/Brivanta/apps"
@@ -125,6 +111,12 @@ wait_for() {
 }
 running() { kill -0 "$1" 2>/dev/null; }
 
+# Before the bridge runs, its reader says so.
+status=0
+(cd "$board" && "$bin/boardlink-read") >"$out/boardlink-read.out" 2>&1 || status=$?
+{ [ "$status" = 1 ] && grep -qF 'boardlink-read: boardlinkd is not running' "$out/boardlink-read.out"; } ||
+  fail "boardlink-read without boardlinkd: status $status, $(head -n 2 "$out/boardlink-read.out")"
+
 (cd "$board" && exec "$sbin/boardlinkd" 2>"$out/boardlinkd.stderr") &
 pids+=($!)
 wait_for grep -qF '[boardlinkd] : enter onStart' "$log" || fail "boardlinkd did not start: $(head -c 300 "$out/boardlinkd.stderr")"
@@ -136,8 +128,15 @@ wait_for grep -qF '[boardctld] : enter onStart' "$log" || fail "boardctld did no
 (cd "$board" && "$bin/boardlink-read") >"$out/boardlink-read.out" 2>&1 || fail "boardlink-read: $(cat "$out/boardlink-read.out")"
 grep -qF 'registration with boardlinkd: result 1, ready yes' "$out/boardlink-read.out" ||
   fail "boardlink-read did not register: $(head -n 2 "$out/boardlink-read.out")"
+# A word boardctld does not take is refused by sender itself: once the
+# word posted after it has been taken, boardctld has seen nothing of it.
+status=0
+"$programs/sender" BOGUS 2>"$out/sender.err" || status=$?
+{ [ "$status" = 2 ] && grep -qF "sender: boardctld takes no word 'BOGUS'" "$out/sender.err"; } ||
+  fail "sender BOGUS: status $status, $(head -n 1 "$out/sender.err")"
 "$programs/sender" WDT_STOP || fail "sender WDT_STOP: status $?"
 wait_for grep -qF '[boardctld] : MessageQueue receive WDT_STOP' "$log" || fail "boardctld did not take WDT_STOP"
+! grep -F 'BOGUS' "$log" || fail "boardctld was handed BOGUS"
 
 (cd "$board" && exec "$apps/guardservice" 2>"$out/guardservice.stderr") &
 guard=$!

@@ -5,9 +5,10 @@
 
 namespace common {
 
-// The temporary folder. On an emulated board the board tree's "/tmp" (made
-// when missing), so no lock lands in this machine's own temporary folder,
-// where one left by a run in another PID namespace would look held forever.
+// The temporary folder. On an emulated board one inside the board tree: the
+// temporary folder where it lies there, else the tree's "/run"; no lock
+// lands in this machine's own temporary folder, where one left by a run in
+// another PID namespace would look held forever.
 QString lockFolder();
 
 }  // namespace common

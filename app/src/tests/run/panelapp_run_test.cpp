@@ -98,7 +98,7 @@ TEST_F(PanelappRun, SecondStartSavesItsBoxAndReturnsOne) {
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(BOARDEMU_NSRUN, QStringList{"--pid", PANELAPP});
     // The lock is the board's, not in the temporary folder the process was given.
-    QLockFile probe(QString::fromStdString(board->root()) + "/tmp/MyApplication.lock");
+    QLockFile probe(QString::fromStdString(board->root()) + "/run/MyApplication.lock");
     ASSERT_TRUE(QTest::qWaitFor([&] { return probe.getLockInfo(nullptr, nullptr, nullptr); }, 30000));
     const RunResult r = run();
     EXPECT_EQ(first.state(), QProcess::Running);  // undisturbed
