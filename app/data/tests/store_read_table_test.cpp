@@ -182,7 +182,7 @@ TEST_P(StoreReadTable, AnswerValuesFileAndReboots) {
         EXPECT_EQ(read(k.name), configText(k.name));
         if (row.found == Found::MissingFolderOurs) {
             EXPECT_EQ(statOf(working(k.name)).st_uid, kDesktopUid);
-            EXPECT_EQ(statOf(working(k.name)).st_mode & 07777, row.type == XMLFileType::WDT_ADVANCED_SETTING ? 0666u : 0644u);
+            EXPECT_EQ(statOf(working(k.name)).st_mode & 07777, row.type == XMLFileType::WDT_ADVANCED_SETTING ? 0664u : 0644u);
         }
         break;
     }
