@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace emu {
@@ -95,7 +96,11 @@ struct VirtualTimers::Impl {
     void startWatcher() {
         if (watcherStarted) return;
         watcherStarted = true;
-        std::thread([this] { watch(); }).detach();
+        std::thread([this] {
+            // Named, so a benchmark tells the board's cost from the program's.
+            pthread_setname_np(pthread_self(), "emu-timers");
+            watch();
+        }).detach();
     }
 
     std::function<timespec(clockid_t)> clock;
