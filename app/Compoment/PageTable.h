@@ -10,3 +10,10 @@ class QTableView;
 
 void setUpPageTable(QTableView* table, QHeaderView* header, QAbstractItemModel* model,
                     QAbstractItemDelegate* delegate, bool showGrid = false);
+
+class QLabel;
+class QString;
+
+// A line under the table saying that a (hand-edited) list holds more than
+// the page watches; shown only when `entriesNotWatched` is above 0.
+QLabel* addListLimitNote(QTableView* table, const QString& text, int entriesNotWatched);

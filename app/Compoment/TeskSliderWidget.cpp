@@ -23,9 +23,8 @@ QString rowStyleSheet(int handle) {
            QStringLiteral("QSlider::handle:horizontal:hover {image: %1;}")
                .arg(QStringLiteral("url(:/resources/images/handle_hover.png)")) +
            QStringLiteral(
-               "QSlider::sub-page:horizontal {background:#248DFF;height: 5px;border-radius: 2px;heigth: 4px;margin: "
-               "10px;}"
-               "QSlider::sub-page:horizontal:disabled {background:#CCCCCC;heigth: 4px;margin: 10px;}"
+               "QSlider::sub-page:horizontal {background:#248DFF;height: 5px;border-radius: 2px;margin: 10px;}"
+               "QSlider::sub-page:horizontal:disabled {background:#CCCCCC;margin: 10px;}"
                "QMenu {background-color: transparent;border-radius: 4px;}"
                "QMenu::item {color: #E0E0E0;background-color: transparent;padding: 5px 20px 5px 10px;margin: 1px; }"
                "QMenu::item:selected {background-color: #248DFF;color: white;border-radius: 3px;}"

@@ -137,6 +137,10 @@ private:
     };
 
     static const ListFiles* listFiles(XMLFileType::XML_FILE_TYPE type);
+    // The mode of a list and its template: the server list may hold a
+    // server's user and password, so it is its owner's alone; the
+    // application list stays readable.
+    static mode_t listFileMode(XMLFileType::XML_FILE_TYPE type);
     static QString programPath(const QString& name);
     static QString configPath(const QString& name);
     std::optional<QByteArray> readTrusted(XMLFileType::XML_FILE_TYPE type, const QString& path);

@@ -68,6 +68,10 @@ bool trusted(Type type, const QString& path, const struct stat& st) {
 
 }  // namespace
 
+mode_t XMLReadWriteController::listFileMode(Type type) {
+    return type == XMLFileType::SERVER_MONITOR ? 0600 : 0644;
+}
+
 const XMLReadWriteController::ListFiles* XMLReadWriteController::listFiles(Type type) {
     static const ListFiles applications{WDTAppXMLFileName, WDTAppXMLSchemaFileName, WDTAppXMLFormatFileName,
                                         WDTAppXMLFormatSchemaFileName};
@@ -107,6 +111,15 @@ std::optional<QByteArray> XMLReadWriteController::readTrusted(Type type, const Q
     struct stat st {};
     if (platform::host().stat(path.toStdString(), &st) != 0) return std::nullopt;
     if (!trusted(type, path, st)) return std::nullopt;
+    // A list of ours readable by more users than its mode allows (an older
+    // install made the server list 0644) is taken back before it is read.
+    const mode_t wanted = listFileMode(type);
+    if (isOwnList(type) && st.st_uid == ::geteuid() && (st.st_mode & 0777 & ~wanted)) {
+        if (platform::host().chmod(path.toStdString(), wanted) == 0)
+            qInfo("%s had mode %o: now %o", qPrintable(path), st.st_mode & 07777, wanted);
+        else
+            qWarning("%s keeps mode %o: %s", qPrintable(path), st.st_mode & 07777, std::strerror(errno));
+    }
     // Under the shared lock: a writer of the other program never leaves a
     // half-written file in this copy.
     auto bytes = common::readShared(path);
@@ -177,8 +190,8 @@ bool XMLReadWriteController::copyDefaultXmls(Type type) {
         return putDefault(type, WDTAdvancedSettingFileName, WDTAdvancedSettingSchemaFileName,
                           common::kSharedSettingsMode);
     if (const ListFiles* files = listFiles(type)) {
-        const bool entryTemplate = putDefault(type, files->entryTemplate, files->templateSchema, 0644);
-        const bool list = putDefault(type, files->list, files->listSchema, 0644);
+        const bool entryTemplate = putDefault(type, files->entryTemplate, files->templateSchema, listFileMode(type));
+        const bool list = putDefault(type, files->list, files->listSchema, listFileMode(type));
         return entryTemplate && list;
     }
     return false;  // the service's files: it repairs them itself

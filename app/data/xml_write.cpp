@@ -87,14 +87,16 @@ bool XMLReadWriteController::writeDocument(Type type, const QString& path, const
             return false;
         }
         // The lists are this user's alone: a mode that lets others write
-        // them is taken back before the new list goes in.
+        // (or, for the server list, read) them is taken back before the new
+        // list goes in.
         const bool ownList = type == XMLFileType::WDT_APPLICATION || type == XMLFileType::SERVER_MONITOR;
-        if (ownList && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0644 &&
-            h.chmod(path.toStdString(), 0644) != 0)
+        const mode_t wanted = listFileMode(type);
+        if (ownList && st.st_uid == ::geteuid() && (st.st_mode & 07777) != wanted &&
+            h.chmod(path.toStdString(), wanted) != 0)
             qWarning("%s keeps mode %o: %s", qPrintable(path), st.st_mode & 07777, std::strerror(errno));
         err = common::writeInPlace(path, document);
     } else if (mayCreate) {
-        err = common::writeNew(path, document, 0644);
+        err = common::writeNew(path, document, listFileMode(type));
     } else {
         err = ENOENT;
     }

@@ -15,6 +15,7 @@
 #include "emu/wdt_device.h"
 #include "emu/wmi_device.h"
 #include "models/model_table.h"
+#include "plausible_voltages.h"
 
 namespace emu_models {
 namespace {
@@ -129,15 +130,19 @@ void addFirmwareFans(const emu::Board& board, const models::ModelRow& row) {
 
 void addSensorsAndFans(const emu::Board& board, const models::ModelRow& row) {
     namespace eb = emu::boards;
+    std::string sioFolder, ecFolder;
     if (row.hwmonType == 1 || row.hwmonType == 3) {
         eb::addPchThermal(board);
-        std::string dev = eb::addSioDevice(board);
-        if (row.fanIoType == 0) emu::addSioFanAttributes(board, dev);
+        sioFolder = eb::addSioDevice(board);
+        if (row.fanIoType == 0) emu::addSioFanAttributes(board, sioFolder);
     }
     if (row.hwmonType == 2 || row.hwmonType == 3) {
-        std::string hw = eb::addEcHwmon(board, row.ecType);
-        if (row.fanIoType == 1 && row.ecType != 6) emu::addEcFanAttributes(board, hw);
+        ecFolder = eb::addEcHwmon(board, row.ecType);
+        if (row.fanIoType == 1 && row.ecType != 6) emu::addEcFanAttributes(board, ecFolder);
     }
+    // The sensor boards' readings are counting patterns; a model board reads
+    // as a healthy board would.
+    if (!sioFolder.empty() || !ecFolder.empty()) writePlausibleVoltages(board, row, sioFolder, ecFolder);
     if (row.hwmonType == 4) {
         eb::addKybHwmon(board, eb::kybMiniPcInputs());
         emu::wmi::addDevice(board);  // the platform WMI driver

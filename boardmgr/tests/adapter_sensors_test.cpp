@@ -3,6 +3,7 @@
 // readings, the fan renumbering and the voltage dividers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "emu/fan_attributes.h"
 #include "emu/sensor_boards.h"
 #include "emu_profiles/model_profiles.h"
+#include "models/model_table.h"
 #include "manager_test_support.h"
 
 namespace {
@@ -200,6 +202,55 @@ TEST(AdapterSensors, VoltageDividers) {
         EXPECT_EQ(voltage(a, 1).result, -2);
         EXPECT_NEAR(voltage(a, 7).value, 19.1f, 1e-4);
     }
+}
+
+// What the pages and the demo show of a model board: every rail it lists
+// reads near its nominal value, as the model's dividers scale it.
+TEST(AdapterSensors, EveryModelsRailsReadAsAHealthyBoards) {
+    struct Range {
+        const char* name;
+        float low, high;
+    };
+    const Range ranges[] = {{"VCORE", 0.6f, 1.6f},     {"5V Vol", 4.75f, 5.25f},   {"+5VSB IN", 4.75f, 5.25f},
+                            {"12V Vol", 11.4f, 12.6f}, {"3.3V Vol", 3.13f, 3.47f}, {"+3VSB IN", 3.13f, 3.47f},
+                            {"DC IN", 9.0f, 28.0f},    {"VTT", 0.8f, 1.3f},        {"2.5V Vol", 2.37f, 2.63f},
+                            {"VRTC", 2.5f, 3.4f},      {"1.2V Vol", 1.14f, 1.26f}, {"SYSTEM_CURRENT", 0.0f, 20.0f}};
+    int rails = 0;
+    for (const auto& row : models::modelTable()) {
+        if (row.hwmonType < 1 || row.hwmonType > 3) continue;
+        ManagerBoard b(row.model);
+        CHwIoAdapter a;
+        const Lists l = list(a, Kind::Voltage);
+        ASSERT_EQ(l.result, 1) << row.model;
+        if (l.ids.empty()) continue;
+        std::vector<std::string> ids, names;
+        for (std::string::size_type at = 0; at <= l.ids.size();) {
+            const auto comma = std::min(l.ids.find(',', at), l.ids.size());
+            ids.push_back(l.ids.substr(at, comma - at));
+            at = comma + 1;
+        }
+        for (std::string::size_type at = 0; at <= l.names.size();) {
+            const auto comma = std::min(l.names.find(',', at), l.names.size());
+            names.push_back(l.names.substr(at, comma - at));
+            at = comma + 1;
+        }
+        ASSERT_EQ(ids.size(), names.size()) << row.model;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const std::string what = "model " + std::to_string(row.model) + " " + names[i];
+            const Range* range = nullptr;
+            for (const Range& r : ranges)
+                if (names[i] == r.name) range = &r;
+            ASSERT_TRUE(range) << what << ": no nominal value known";
+            const Reading r = voltage(a, std::stoi(ids[i]));
+            // Some models list a rail their table gives no divider for: it
+            // reads as unsupported, which is another matter.
+            if (r.result != 1) continue;
+            EXPECT_GE(r.value, range->low) << what;
+            EXPECT_LE(r.value, range->high) << what;
+            ++rails;
+        }
+    }
+    EXPECT_GT(rails, 0);
 }
 
 TEST(AdapterSensors, ListsOnEachKindOfBoard) {

@@ -77,6 +77,7 @@ Board Board::create(const std::string& rootIn) {
     for (const auto& r : b.roots_) fs::create_directories(root + r);
     std::ofstream(b.stateDir() + "/board") << kMarker << "\n";
     std::ofstream(b.stateDir() + "/clock") << "0 real\n";
+    b.clearToolCalls();
     return b;
 }
 
@@ -155,10 +156,24 @@ std::vector<std::vector<std::string>> Board::toolCalls() const {
 }
 
 void Board::recordToolCall(const std::vector<std::string>& argv) const {
-    appendLine(stateDir() + "/tools.log", encodeArgv(argv));
+    // The desktop program runs as another user (65534) than the board's
+    // owner: its calls go to the same log, which every user may append to.
+    const std::string log = stateDir() + "/tools.log";
+    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        (void)::fchmod(fd, 0666);  // past the umask
+        ::close(fd);
+    }
+    appendLine(log, encodeArgv(argv));
 }
 
-void Board::clearToolCalls() const { ::truncate((stateDir() + "/tools.log").c_str(), 0); }
+void Board::clearToolCalls() const {
+    const std::string log = stateDir() + "/tools.log";
+    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    (void)::fchmod(fd, 0666);  // see recordToolCall
+    ::close(fd);
+}
 
 void Board::recordEvent(const std::string& line) const { appendLine(stateDir() + "/events.log", line); }
 

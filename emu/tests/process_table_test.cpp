@@ -98,9 +98,31 @@ TEST_F(ProcessTable, DetachedStartRunsOnlyWhatTheTreeHolds) {
     EXPECT_DEATH(platform::startDetached({"/usr/bin/true"}), "detached start outside the board tree: /usr/bin/true");
 }
 
-TEST_F(ProcessTable, RebootOnlyRecords) {
-    EXPECT_TRUE(platform::run({"reboot"}).ok());
-    EXPECT_EQ(board().toolCalls(), (std::vector<std::vector<std::string>>{{"reboot"}}));
+// The desktop program runs as uid 65534: its reboot and shutdown requests
+// are recorded as root's are. Each runs in a child that becomes that user
+// for good (the board tree is opened to other users as the page tests do).
+TEST_F(ProcessTable, RebootAndShutdownOnlyRecordWhoeverAsks) {
+    const std::filesystem::path root(board().root());
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(root.parent_path().c_str(), 0711), 0);
+    const std::vector<std::string> reboot{"reboot"}, shutdown{"shutdown", "-r", "+1"};
+    std::vector<std::vector<std::string>> expected;
+    for (const uid_t uid : {uid_t(0), uid_t(65534)}) {
+        for (const auto& argv : {reboot, shutdown}) {
+            SCOPED_TRACE("uid " + std::to_string(uid) + " " + argv[0]);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (uid != 0 && (::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)) ::_exit(3);
+                ::_exit(platform::run(argv).ok() ? 0 : 4);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            expected.push_back(argv);
+        }
+    }
+    EXPECT_EQ(board().toolCalls(), expected);
 }
 
 }  // namespace

@@ -109,6 +109,27 @@ TEST_F(SliderRowTest, HintFollowsTheDraggedHandle) {
     EXPECT_EQ(box->text(), "300");
 }
 
+QStringList g_styleWarnings;
+void catchStyleWarnings(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains(QLatin1String("Unknown property"))) g_styleWarnings.append(text);
+}
+
+// Every property of the row's style sheet is one Qt knows (it logs each
+// unknown one whenever the row is drawn).
+TEST(SliderRowStyle, HoldsNoUnknownProperty) {
+    g_styleWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(catchStyleWarnings);
+    {
+        TeskSliderWidget row;
+        row.resize(600, 80);
+        row.grab();
+        row.setEnabled(false);
+        row.grab();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_styleWarnings.isEmpty()) << g_styleWarnings.join('\n').toStdString();
+}
+
 TEST(SliderHint, EmptyRangeTakesTheStart) {
     EXPECT_EQ(sliderHintX(5, 5, 5, 600, 100, 53), 74);
     EXPECT_EQ(sliderHintX(20, 10, 30, 600, 0, 53), 274);

@@ -36,7 +36,9 @@ void placeProgramFolder(const emu::Board& board, uid_t desktopUid, gid_t desktop
     for (const char* name : kWorkingCopies) {
         const fs::path target = folder / name;
         fs::copy_file(folder / "config" / name, target, fs::copy_options::overwrite_existing);
-        fs::permissions(target, fs::perms(0644));
+        // As the install lays them: the server list is its owner's alone.
+        const bool serverList = std::string(name).rfind("Server", 0) == 0;
+        fs::permissions(target, fs::perms(serverList ? 0600 : 0644));
         if (::chown(target.c_str(), desktopUid, desktopGid) != 0)
             throw std::runtime_error("cannot hand " + target.string() + " to the desktop user");
     }

@@ -61,7 +61,7 @@ const FileKind& kind(Type type) {
          "<ConfiguredKYBKeysDetails>\n <PairedKYBsDetailTag SelfKybKey=\"aaaa\" PairedKYBKey=\"bbbb\"/>\n"
          "</ConfiguredKYBKeysDetails>\n",
          "paired=0", "paired=1 aaaa bbbb"},
-        {XMLFileType::SERVER_MONITOR, kServerList, kServerListSchema, kDesktopUid, 0644,
+        {XMLFileType::SERVER_MONITOR, kServerList, kServerListSchema, kDesktopUid, 0600,
          "<ArrayOfServerMonitor>\n <ServerMonitorElement>\n  <ServerName>10.0.0.5</ServerName>\n"
          "  <ServerKey>1700000000</ServerKey>\n </ServerMonitorElement>\n</ArrayOfServerMonitor>\n",
          "servers=0", "servers=1 10.0.0.5 1700000000"},
@@ -182,7 +182,8 @@ TEST_P(StoreReadTable, AnswerValuesFileAndReboots) {
         EXPECT_EQ(read(k.name), configText(k.name));
         if (row.found == Found::MissingFolderOurs) {
             EXPECT_EQ(statOf(working(k.name)).st_uid, kDesktopUid);
-            EXPECT_EQ(statOf(working(k.name)).st_mode & 07777, row.type == XMLFileType::WDT_ADVANCED_SETTING ? 0664u : 0644u);
+            EXPECT_EQ(statOf(working(k.name)).st_mode & 07777,
+                      row.type == XMLFileType::WDT_ADVANCED_SETTING ? mode_t{0664} : k.mode);
         }
         break;
     }

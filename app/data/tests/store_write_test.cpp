@@ -80,7 +80,7 @@ TEST_F(Writes, AServerListIsMadeOnlyWhereTheFolderAllowsIt) {
     }
     const auto st = statOf(working(kServerList));
     EXPECT_EQ(st.st_uid, kDesktopUid);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_NE(read(kServerList).value_or("").find("<ServerName>10.1.2.3</ServerName>"), std::string::npos);
     EXPECT_EQ(reboots(), 0);
 }
@@ -120,6 +120,46 @@ TEST_F(Writes, ListsOfOtherUsersAreNotWrittenAndOursAreOursAlone) {
     EXPECT_EQ(statOf(working(kAppList)).st_mode & 07777, 0644u);
     EXPECT_NE(read(kAppList).value_or("").find("<Name>player</Name>"), std::string::npos);
     EXPECT_EQ(reboots(), 0);
+}
+
+// A server list may hold a server's user and password: no other local user
+// may read it, whether it is read, written or put back (an older install
+// made it 0644). The application list stays readable.
+TEST_F(Writes, TheServerListIsItsOwnersAlone) {
+    const std::string serverList =
+        "<ArrayOfServerMonitor>\n <ServerMonitorElement>\n  <ServerName>http://op:secret@10.0.0.5/</ServerName>\n"
+        "  <ServerKey>1700000000</ServerKey>\n </ServerMonitorElement>\n</ArrayOfServerMonitor>\n";
+    enum class Step { Read, Write, Restore };
+    struct Case {
+        Step step;
+        const std::string& name;
+        mode_t before;
+        mode_t after;
+    };
+    const Case cases[] = {{Step::Read, kServerList, 0644, 0600},     {Step::Write, kServerList, 0644, 0600},
+                          {Step::Restore, kServerList, 0644, 0600},  {Step::Restore, kServerTemplate, 0644, 0600},
+                          {Step::Write, kAppList, 0644, 0644}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " step " + std::to_string(int(c.step)));
+        const bool servers = c.name != kAppList;
+        const XMLFileType::XML_FILE_TYPE type = servers ? XMLFileType::SERVER_MONITOR : XMLFileType::WDT_APPLICATION;
+        put(kServerList, serverList, kDesktopUid, 0644);
+        put(kServerTemplate, configText(kServerTemplate), kDesktopUid, 0644);
+        put(kAppList, "<ArrayOfWdtApplication/>\n", kDesktopUid, 0644);
+        if (c.step == Step::Restore) put(kServerList, "<ArrayOfServerMonitor><Broken/></ArrayOfServerMonitor>\n",
+                                         kDesktopUid, 0644);
+        Store store;
+        AsDesktopUser desktop;
+        if (c.step == Step::Write) {
+            if (servers) {
+                ASSERT_TRUE(store.readXML(type));  // the written list is the one read
+            }
+            ASSERT_TRUE(store.writeXML(type));
+        } else {
+            store.readXML(type);
+        }
+        EXPECT_EQ(statOf(working(c.name)).st_mode & 07777, c.after);
+    }
 }
 
 TEST_F(Writes, AnInvalidTemplateIsRestoredBeforeTheListIsWritten) {

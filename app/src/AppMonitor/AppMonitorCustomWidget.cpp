@@ -11,6 +11,8 @@
 #include "AppMonitorModel.h"
 #include "AppMonitorPageSeams.h"
 #include "AppMonitorTableHeader.h"
+#include "Linux/AppMonitorLinux.h"
+#include "WDTApplicationManager.h"
 #include "TeskToolTip.h"
 #include "XMLReadWriteController.h"
 #include "remoteservermonitorcustomwidget.h"
@@ -46,14 +48,16 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
     statusLegend_ = new TeskToolTip(TeskToolTip::ArrowUp, ui_->appmonitor_tab);
     statusLegend_->setTitle(QStringLiteral("Status Indicator"));
     statusLegend_->setWindowFlags(Qt::WindowFlags());
-    statusLegend_->setFixedSize(150, 138);
     statusDialogCustomUiInit(statusLegend_);
+    // At least its drawn size, and as tall as its rows need: squeezed, they
+    // cut the descenders off.
+    statusLegend_->setFixedSize(QSize(150, 138).expandedTo(statusLegend_->sizeHint()));
     statusLegend_->hide();
     ledLegend_ = new TeskToolTip(TeskToolTip::ArrowUp, ui_->appmonitor_tab);
     ledLegend_->setTitle(QStringLiteral("Hardware LED Status Indicator"));
     ledLegend_->setWindowFlags(Qt::WindowFlags());
-    ledLegend_->setFixedSize(336, 150);
     ledStatusDialogCustomUiInit(ledLegend_);
+    ledLegend_->setFixedSize(QSize(336, 150).expandedTo(ledLegend_->sizeHint()));
     ledLegend_->hide();
 
     const std::pair<TeskButton*, TeskButton::TeskBtnStyle> styles[] = {{ui_->btnAddApp, TeskButton::Importance},
@@ -83,6 +87,10 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
     }
     if (!data::XMLReadWriteController::Inst()->getIsHardwareLEDSupport())
         table->setColumnHidden(AppMonitorModel::ColLed, true);
+    addListLimitNote(table,
+                     QStringLiteral("Only the first %1 applications of the stored list are watched.")
+                         .arg(appMonitor::AppMonitorLinux::kApplicationLimit),
+                     appMonitor::WDTApplicationManager::Inst()->keptApplications());
 
     makeTabWidgetConnection();
     makeAppMonitorTableConnection();

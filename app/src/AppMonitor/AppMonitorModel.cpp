@@ -6,6 +6,7 @@
 #include "AppMonitorNewApplication.h"
 #include "Linux/AppMonitorLinux.h"
 #include "WDTApplicationManager.h"
+#include "watched_applications.h"
 #include "XMLReadWriteController.h"
 
 using appMonitor::WDTApplicationData;
@@ -31,16 +32,18 @@ const char* yesNo(bool on) { return on ? "true" : "false"; }
 void AppMonitorModel::setWatcherFactory(WatcherFactory factory) { watcherFactory() = std::move(factory); }
 
 AppMonitorModel::AppMonitorModel(int rows, int columns, QObject* parent) : QStandardItemModel(rows, columns, parent) {
-    const QList<WDTApplicationData> stored = data::XMLReadWriteController::Inst()->getXMLAppData();
+    const appMonitor::StoredApplications stored = appMonitor::splitStoredApplications(
+        data::XMLReadWriteController::Inst()->getXMLAppData(), appMonitor::AppMonitorLinux::kApplicationLimit);
     std::vector<Wdt_Application> apps;
-    apps.reserve(stored.size());
-    for (const WDTApplicationData& app : stored) {
+    apps.reserve(stored.watched.size());
+    for (const WDTApplicationData& app : stored.watched) {
         rows_.append(app);
         apps.push_back(*app.getApp());
     }
     watcher_ = makeWatcher(apps.data(), static_cast<int>(apps.size()));
 
     auto* manager = WDTApplicationManager::Inst();
+    manager->setKeptApplications(stored.kept);
     connect(manager, &WDTApplicationManager::notifySetAppMonitorListData, this, &AppMonitorModel::updateAppList);
     manager->setAppMonitor(watcher_);
     manager->getApplist();
@@ -49,7 +52,10 @@ AppMonitorModel::AppMonitorModel(int rows, int columns, QObject* parent) : QStan
 AppMonitorModel::~AppMonitorModel() {
     auto* manager = WDTApplicationManager::Inst();
     // The manager only borrows the watcher: it must not keep a freed one.
-    if (manager->appMonitor() == watcher_) manager->setAppMonitor(nullptr);
+    if (manager->appMonitor() == watcher_) {
+        manager->setAppMonitor(nullptr);
+        manager->setKeptApplications({});
+    }
     if (watcher_) {
         watcher_->stopMonitorAll(2);
         delete watcher_;

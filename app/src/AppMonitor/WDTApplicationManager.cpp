@@ -7,6 +7,7 @@
 
 #include "XMLReadWriteController.h"
 #include "monitor_record_metatypes.h"
+#include "watched_applications.h"
 
 namespace appMonitor {
 
@@ -81,9 +82,17 @@ void WDTApplicationManager::getApplist() {
         list.append(data);
     }
     freeApplist();
-    data::XMLReadWriteController::Inst()->setXmlAppData(list);
-    data::XMLReadWriteController::Inst()->writeXML(XMLFileType::WDT_APPLICATION);
+    storeIfChanged(list + kept_);
     emit notifySetAppMonitorListData(list);
+}
+
+void WDTApplicationManager::storeIfChanged(const QList<WDTApplicationData>& list) {
+    auto* store = data::XMLReadWriteController::Inst();
+    const QList<WDTApplicationData> before = store->getXMLAppData();
+    if (sameStoredSettings(list, before)) return;
+    store->setXmlAppData(list);
+    // Not written: held as it was, so the next change tries again.
+    if (!store->writeXML(XMLFileType::WDT_APPLICATION)) store->setXmlAppData(before);
 }
 
 void WDTApplicationManager::freeApplist() {

@@ -1,7 +1,8 @@
 // Stands between the application table and the application watcher: turns
 // the operator's edits into watcher calls and, after every change and every
-// state change the watcher reports, stores a fresh copy of the watcher's
-// list in the settings store and publishes it to the table and the tray.
+// state change the watcher reports, publishes a fresh copy of the watcher's
+// list to the table and the tray. The list file is rewritten only when what
+// it keeps changed (not for a state the next start finds afresh).
 #pragma once
 
 #include <QList>
@@ -26,6 +27,10 @@ public:
     // The watcher is the model's; the manager only uses it (null: no watcher).
     void setAppMonitor(iAppMonitor* monitor) { monitor_ = monitor; }
     iAppMonitor* appMonitor() const { return monitor_; }
+    // Entries of the stored list the watcher does not take (beyond its limit,
+    // or a name again): written back after the watched ones, as they are.
+    void setKeptApplications(QList<WDTApplicationData> kept) { kept_ = std::move(kept); }
+    int keptApplications() const { return int(kept_.size()); }
 
 signals:
     void notifyStateChange();
@@ -41,8 +46,11 @@ public slots:
 
 private:
     WDTApplicationManager();
+    // Writes the list file when `list` differs from what it keeps.
+    void storeIfChanged(const QList<WDTApplicationData>& list);
 
     iAppMonitor* monitor_ = nullptr;
+    QList<WDTApplicationData> kept_;
 };
 
 }  // namespace appMonitor

@@ -288,7 +288,7 @@ QPen FailoverCustomWidget::penFor(LinkPen pen) const {
 // --- the drawings
 
 void FailoverCustomWidget::showSelfKYB(int up) {
-    const QString address = playerfailover::addressText(ownAddress_());
+    const QString address = playerfailover::cardAddressText(ownAddress_());
     configDevice_->SetIpAddress(address);
     configDisplay_->SetIpAddress(address);
     if (!configLink_) {

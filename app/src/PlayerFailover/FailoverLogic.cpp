@@ -31,6 +31,8 @@ void rotateToKey(QList<PairedInfoStruct>& list, const QString& ownKey) {
 
 QString addressText(uint32_t address) { return QHostAddress(address).toString(); }
 
+QString cardAddressText(uint32_t address) { return address == 0 ? QStringLiteral("-") : addressText(address); }
+
 namespace {
 // Fixed steps of the chain drawing: one device card plus gap across, one
 // display card plus gap down.
@@ -77,12 +79,12 @@ QList<CardContent> diagramContent(const QList<PairedInfoStruct>& list) {
         const QByteArray key = ownKeyOf(e).toLatin1().left(kKybKeyLength);
         std::memcpy(row.summary.pairedKey, key.constData(), size_t(key.size()));
         if (selfDown) {
-            row.deviceText = row.displayText = addressText(0);
+            row.deviceText = row.displayText = cardAddressText(0);
             row.light = LightRed;
             row.summary.status = 2;
         } else if (e.heartbeatStatus == 0) {
-            row.deviceText = addressText(e.ipAddress);
-            row.displayText = addressText(partner ? partner->ipAddress : 0);
+            row.deviceText = cardAddressText(e.ipAddress);
+            row.displayText = cardAddressText(partner ? partner->ipAddress : 0);
             row.light = LightRed;
             row.summary.status = 2;
         } else {
@@ -90,7 +92,7 @@ QList<CardContent> diagramContent(const QList<PairedInfoStruct>& list) {
             // device it backs up; in a pair that is its partner.
             const PairedInfoStruct* backed = list.size() <= 2 ? partner : backedBy(list, e);
             const bool backedUp = backed && backed->heartbeatStatus == 1;
-            row.deviceText = row.displayText = addressText(e.ipAddress);
+            row.deviceText = row.displayText = cardAddressText(e.ipAddress);
             row.light = backedUp ? LightGreen : LightYellow;
             row.primaryPen = LinkPen::Primary;
             row.failoverPen = backedUp ? LinkPen::Standby : LinkPen::Failover;

@@ -29,6 +29,9 @@ void rotateToKey(QList<PairedInfoStruct>& list, const QString& ownKey);
 
 // Dotted text of an IPv4 number (first octet in the most significant byte).
 QString addressText(uint32_t address);
+// A card's address line: a dash while the address is not known (0), never
+// a made-up "0.0.0.0".
+QString cardAddressText(uint32_t address);
 
 // Scene paths of entry i's links in a chain of n.
 QPainterPath primaryLinkPath(int i);

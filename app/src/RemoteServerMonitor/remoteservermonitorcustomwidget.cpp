@@ -96,6 +96,10 @@ RemoteServerMonitorCustomWidget::RemoteServerMonitorCustomWidget(ServerTableDeps
     }
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(60);
+    addListLimitNote(table,
+                     QStringLiteral("Only the first %1 servers of the stored list are watched.")
+                         .arg(kServerTableMaxServers),
+                     model_->serversNotWatched());
 
     makeRemoteServerMonitorTableConnection();
     makeEmptyDialogConnection();

@@ -220,3 +220,5 @@ void ServerMonitorTableModel::slotNetworkLEDStatusChanged(QList<ServerMonitorStr
     }
     portColours_ = colours;
 }
+
+int ServerMonitorTableModel::serversNotWatched() const { return worker_ ? worker_->unwatchedCount() : 0; }

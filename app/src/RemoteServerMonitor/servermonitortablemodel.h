@@ -65,6 +65,8 @@ public:
 
     bool isHardwareLEDSupported() const { return hardwareLedSupport_; }
     bool isServerMonitorSupported() const { return serverMonitorSupport_; }
+    // Servers of a (hand-edited) stored list beyond those watched.
+    int serversNotWatched() const;
     const QList<ServerMonitorStruct>& serverList() const { return serverList_; }
 
     // The remembered link states are the process's; tests start from none.

@@ -89,17 +89,28 @@ void ScreenshotWalk::start(MainWindow* window) {
     });
     const QStringList shown = shownEntries();
     for (const QString& key : shown) queuePage(key, shown);
-    // The diagnostic page is entered from the failover page, as by its button.
-    tasks_.push_back([this, shown] {
-        if (shown.contains("failover")) context_.window->sideBar()->notifycurrentWidgetChanged("failover");
+    // The diagnostic page is entered from the failover page, as by its
+    // button; a board without that page offers no way to it.
+    if (shown.contains("failover")) queueDiagnostic();
+    tasks_.push_back([this] {
+        writeLine("exit\ttray");
+        context_.window->tray()->exitAction()->trigger();
+        return 0;
+    });
+    QTimer::singleShot(0, this, &ScreenshotWalk::runNext);
+}
+
+// The diagnostic page as the failover page's button opens it, and its
+// further views (they ask the HDMI device, which only a board with the
+// failover page has).
+void ScreenshotWalk::queueDiagnostic() {
+    tasks_.push_back([this] {
+        context_.window->sideBar()->notifycurrentWidgetChanged("failover");
         context_.pages->onDiagnosticBtnPressed();
         return 0;
     });
     queueShot("diagnostic", {}, 0);
-    // Its further views ask the HDMI device, which only a board with the
-    // failover page has; elsewhere they would only wait out their limit.
-    const QList<PageShots> diagnosticExtras = shown.contains("failover") ? registered("diagnostic") : QList<PageShots>{};
-    for (const PageShots& extra : diagnosticExtras) {
+    for (const PageShots& extra : registered("diagnostic")) {
         for (const Variant& v : extra.variants) {
             tasks_.push_back([this, v] {
                 if (v.show) v.show(context_);
@@ -108,12 +119,6 @@ void ScreenshotWalk::start(MainWindow* window) {
             queueShot("diagnostic-" + v.name, extra.ready, extra.waitMs);
         }
     }
-    tasks_.push_back([this] {
-        writeLine("exit\ttray");
-        context_.window->tray()->exitAction()->trigger();
-        return 0;
-    });
-    QTimer::singleShot(0, this, &ScreenshotWalk::runNext);
 }
 
 void ScreenshotWalk::serveRequests(MainWindow* window) {

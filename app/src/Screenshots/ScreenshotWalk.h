@@ -56,6 +56,7 @@ private:
 
     void queuePage(const QString& key, const QStringList& shown);
     void queueShot(const QString& name, const Ready& ready, int waitMs);
+    void queueDiagnostic();
     void runNext();
     void checkBoxes();
     void saveBox(QWidget* box);

@@ -40,8 +40,12 @@ bool sameName(const Wdt_Application& app, const std::string& name) { return name
 
 AppMonitorLinux::AppMonitorLinux(Wdt_Application* apps, int count, void (*)(MsgType, const char*, ...), void (*)()) {
     registerMonitorRecordMetaTypes();
-    for (int i = 0; apps && i < count; ++i) {
+    // At most the page's limit, each name once (the first of a name counts).
+    for (int i = 0; apps && i < count && apps_.size() < kApplicationLimit; ++i) {
         Wdt_Application app = apps[i];
+        const std::string name = nameOf(app);
+        if (std::any_of(apps_.cbegin(), apps_.cend(), [&](const Wdt_Application& a) { return sameName(a, name); }))
+            continue;
         app.FailureCount = 0;
         apps_.append(app);
     }
@@ -88,23 +92,54 @@ int AppMonitorLinux::getCurrentNumApps() {
     return static_cast<int>(apps_.size());
 }
 
+void AppMonitorLinux::setWhileChecking(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(checksMutex_);
+    whileChecking_ = std::move(hook);
+}
+
+// A pass samples every process of every watched name, which takes seconds
+// with many processes: it works on a copy of the list, and its results go
+// in only if no edit came in meanwhile (the next pass then has them).
 void AppMonitorLinux::checkLoop() {
     while (checkRunning_) {
         QThread::usleep(100);
         const auto passStart = std::chrono::steady_clock::now();
+        QList<Wdt_Application> pass;
+        unsigned long edits = 0;
         {
             std::lock_guard<std::mutex> lock(appMutex_);
-            checkResults_.clear();
-            for (const Wdt_Application& app : apps_)
-                checkResults_.append(QtConcurrent::run(QThreadPool::globalInstance(), checkStatusOfApplication, app));
-            for (int i = 0; i < checkResults_.size(); ++i) {
-                const APPLICATION_STATE state = checkResults_[i].result();
-                updateState(state, i);
-                if (state == NOT_RESPONDING) {
-                    if (AddApplicationForRestart(apps_[i])) ++apps_[i].FailureCount;
-                } else {
-                    std::lock_guard<std::mutex> restartLock(restartMutex_);
-                    deletePendingRestart(apps_[i].Name);
+            pass = apps_;
+            edits = edits_;
+        }
+        QList<QFuture<APPLICATION_STATE>> checks;
+        for (const Wdt_Application& app : pass)
+            checks.append(QtConcurrent::run(QThreadPool::globalInstance(), checkStatusOfApplication, app));
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> lock(checksMutex_);
+            checkResults_ = checks;
+            hook = whileChecking_;
+        }
+        if (hook) hook();
+        QList<APPLICATION_STATE> states;
+        bool cancelled = false;
+        for (QFuture<APPLICATION_STATE>& check : checks) {
+            check.waitForFinished();
+            cancelled = cancelled || check.isCanceled();
+            if (!cancelled) states.append(check.result());
+        }
+        {
+            std::lock_guard<std::mutex> lock(appMutex_);
+            if (!cancelled && edits == edits_) {
+                for (int i = 0; i < states.size(); ++i) {
+                    const APPLICATION_STATE state = states[i];
+                    updateState(state, i);
+                    if (state == NOT_RESPONDING) {
+                        if (AddApplicationForRestart(apps_[i])) ++apps_[i].FailureCount;
+                    } else {
+                        std::lock_guard<std::mutex> restartLock(restartMutex_);
+                        deletePendingRestart(apps_[i].Name);
+                    }
                 }
             }
         }
@@ -209,7 +244,8 @@ void AppMonitorLinux::handOver(const Wdt_Application& app) {
 
 void AppMonitorLinux::checkMaxFailure(const Wdt_Application& app) {
     // Counted in 64 bits: no limit or count makes the comparison overflow.
-    if (app.FailureMax == 0 || static_cast<long long>(app.FailureCount) + 1 < app.FailureMax) return;
+    // A limit below 1 (only a hand-edited list holds one) means never, as 0 does.
+    if (app.FailureMax < 1 || static_cast<long long>(app.FailureCount) + 1 < app.FailureMax) return;
     qInfo("Application Failure Count =%d and Max count = %d\n", app.FailureCount, app.FailureMax);
     const platform::RunResult reboot = platform::run({"reboot"});
     if (!reboot.ok()) qWarning("reboot failed (exit %d)", reboot.exitCode);
@@ -241,6 +277,7 @@ void AppMonitorLinux::addOrOverrideApplication(std::string name, std::string pat
     const std::string stored = nameOf(app);
 
     std::lock_guard<std::mutex> lock(appMutex_);
+    ++edits_;
     bool matched = false;
     for (Wdt_Application& old : apps_) {
         if (!sameName(old, stored)) continue;
@@ -265,6 +302,7 @@ void AppMonitorLinux::addOrOverrideApplication(std::string name, std::string pat
 void AppMonitorLinux::removeApplication(std::string name) {
     {
         std::lock_guard<std::mutex> lock(appMutex_);
+        ++edits_;
         apps_.removeIf([&](const Wdt_Application& app) { return sameName(app, name); });
     }
     std::lock_guard<std::mutex> restartLock(restartMutex_);
@@ -277,28 +315,37 @@ void AppMonitorLinux::removeApplication(std::string name) {
 }
 
 void AppMonitorLinux::stopMonitorAll(int kind) {
-    std::lock_guard<std::mutex> lock(appMutex_);
-    switch (kind) {
-        case 1:
-            for (Wdt_Application& app : apps_) app.MonitoringEnabled = true;
-            break;
-        case 0: {
-            for (Wdt_Application& app : apps_) {
-                app.MonitoringEnabled = false;
-                app.State = NOT_MONITORING;
-                app._previousState = NOT_MONITORING;
-            }
-            std::lock_guard<std::mutex> restartLock(restartMutex_);
-            qDeleteAll(pendingRestarts_);
-            pendingRestarts_.clear();
-            break;
+    if (kind == 2) {
+        QList<QFuture<APPLICATION_STATE>> checks;
+        {
+            std::lock_guard<std::mutex> lock(checksMutex_);
+            checks = checkResults_;
         }
-        case 2:
-            for (auto& f : checkResults_) f.cancel();
-            for (auto& f : checkResults_) f.waitForFinished();
-            return;
-        default:
-            break;
+        for (auto& f : checks) f.cancel();
+        for (auto& f : checks) f.waitForFinished();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(appMutex_);
+        ++edits_;
+        switch (kind) {
+            case 1:
+                for (Wdt_Application& app : apps_) app.MonitoringEnabled = true;
+                break;
+            case 0: {
+                for (Wdt_Application& app : apps_) {
+                    app.MonitoringEnabled = false;
+                    app.State = NOT_MONITORING;
+                    app._previousState = NOT_MONITORING;
+                }
+                std::lock_guard<std::mutex> restartLock(restartMutex_);
+                qDeleteAll(pendingRestarts_);
+                pendingRestarts_.clear();
+                break;
+            }
+            default:
+                break;
+        }
     }
     WDTApplicationManager::StateChange();
 }

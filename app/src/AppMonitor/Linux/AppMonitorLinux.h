@@ -13,6 +13,7 @@
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,6 +49,9 @@ public:
     int restartPasses() const { return restartPasses_.load(); }
     // Check-loop passes finished so far.
     int checkPasses() const { return checkPasses_.load(); }
+    // Called by the check loop in every pass while its checks run (tests
+    // hold a pass open with it). Set before the pass it is meant for.
+    void setWhileChecking(std::function<void()> hook);
 
     static constexpr int kApplicationLimit = 5;
 
@@ -68,8 +72,13 @@ private:
 
     QList<Wdt_Application> apps_;
     QList<RestartApp*> pendingRestarts_;
-    QList<QFuture<APPLICATION_STATE>> checkResults_;
+    // Guards the list only for a copy or a change, never for a pass: the
+    // GUI thread takes it after every state change and edit.
     std::mutex appMutex_;
+    unsigned long edits_ = 0;  // under appMutex_: a pass's results are for the list it copied
+    std::mutex checksMutex_;   // guards the two below
+    QList<QFuture<APPLICATION_STATE>> checkResults_;
+    std::function<void()> whileChecking_;
     std::mutex restartMutex_;
 
     std::atomic<bool> checkRunning_{true};

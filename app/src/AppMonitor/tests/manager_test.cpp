@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "WDTApplicationManager.h"
+#include "XMLReadWriteController.h"
 #include "common/program_directory.h"
 #include "program_folder.h"
 #include "watcher_test_support.h"
@@ -39,6 +40,9 @@ protected:
         WatcherTest::SetUp();
         panelapp::emulated::placeProgramFolder(board(), 0, 0);
         WDTApplicationManager::Inst()->setAppMonitor(nullptr);
+        // The store's list as an empty file gives it: the first list the
+        // manager stores differs from it.
+        data::XMLReadWriteController::Inst()->setXmlAppData({});
     }
     std::string listFile() const {
         return board().readFile(common::programDirectory().toStdString() + "/WatchDogTimer.data.xml").value_or("");
@@ -131,13 +135,20 @@ TEST_F(ManagerTest, PublishesTheWatchersFindings) {
             if (d.getName() == QLatin1String(name)) found = d;
         return found;
     };
+    manager->getApplist();  // as the table model does when it is made: the list is stored
+    const std::string stored = listFile();
+    EXPECT_NE(stored.find("<Name>mg-app</Name>"), std::string::npos);
+    const int publishedBefore = lists.count();
     pid_t hung = start("mg-app", {"block"});
     ASSERT_TRUE(waitFor([&] { return published("mg-app").getState() == NOT_RESPONDING && published("mg-app").getFailureCount() == 1; }));
     advanceAndPass(*watcher, 61);
     EXPECT_TRUE(endedBySigterm(hung));
     ASSERT_TRUE(waitFor([&] { return published("mg-app").getState() == RUNNING; }));
     EXPECT_EQ(published("mg-app").getFailureCount(), 1);
-    EXPECT_NE(listFile().find("<FailureCount>1</FailureCount>"), std::string::npos);
+    // States and counts are found afresh at every start: published at each
+    // change, never a reason to rewrite the file (a cut write could cost it).
+    EXPECT_GE(lists.count() - publishedBefore, 2);
+    EXPECT_EQ(listFile(), stored);
 
     manager->stopMonitoringAll(0);
     for (const auto& d : lastList(lists)) {

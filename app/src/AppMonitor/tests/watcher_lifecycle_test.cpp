@@ -1,6 +1,9 @@
 // The watcher's list operations and its end.
 #include <QThread>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 
 #include "watcher_test_support.h"
 
@@ -13,15 +16,20 @@ using Clock = std::chrono::steady_clock;
 TEST_F(LifecycleTest, ListLimitAndCopies) {
     std::vector<Wdt_Application> stored;
     for (int i = 0; i < 6; ++i) stored.push_back(record("lc-stored" + std::to_string(i)));
+    stored.insert(stored.begin() + 1, record("lc-stored0", 120));  // a name again
     stored[0].FailureCount = 7;
     stored[0].State = RUNNING;
     auto watcher = watch(stored);
-    // A longer stored list is kept; counts start again at each start.
-    EXPECT_EQ(watcher->getCurrentNumApps(), 6);
-    EXPECT_EQ(watcher->getAppsList().size(), 6);
+    // A longer stored list gives the first five names, each once; counts
+    // start again at each start.
+    const auto apps = watcher->getAppsList();
+    ASSERT_EQ(apps.size(), 5);
+    EXPECT_EQ(watcher->getCurrentNumApps(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(std::string(apps[i].Name), "lc-stored" + std::to_string(i));
+    EXPECT_EQ(apps[0].TimeOutValue, 60);
     EXPECT_EQ(recordOf(*watcher, "lc-stored0").FailureCount, 0);
     watcher->addOrOverrideApplication("lc-new", kAppDir, 60, 0, true, true);
-    EXPECT_EQ(watcher->getCurrentNumApps(), 6);
+    EXPECT_EQ(watcher->getCurrentNumApps(), 5);
     for (int i = 0; i < 6; ++i) watcher->removeApplication("lc-stored" + std::to_string(i));
     EXPECT_EQ(watcher->getCurrentNumApps(), 0);
 
@@ -70,6 +78,59 @@ TEST_F(LifecycleTest, APassWithNothingToSampleStillTakesItsTime) {
     const auto begin = Clock::now();
     ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= first + 3; }));
     EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(2 * 200));
+    stop(watcher);
+}
+
+// A pass samples every process of every watched name: with many processes
+// it takes seconds. The GUI thread's calls (after every state change and
+// edit) must not wait for it: here a pass over many processes of one name
+// is held open while they run, and they finish all the same.
+TEST_F(LifecycleTest, TheGuiThreadNeverWaitsOnAPass) {
+    place("lc-many");
+    for (int i = 0; i < 24; ++i) start("lc-many");
+    // Holds the check loop inside a pass until let go (at the latest when
+    // the test ends, before the watcher goes).
+    struct PassGate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool inPass = false, open = false;
+        void hold() {
+            std::unique_lock lock(mutex);
+            inPass = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return open; });
+        }
+        bool waitHeld() {
+            std::unique_lock lock(mutex);
+            return changed.wait_for(lock, std::chrono::seconds(30), [&] { return inPass; });
+        }
+        void letGo() {
+            std::lock_guard lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+        ~PassGate() { letGo(); }
+    } gate;
+    auto watcher = watch({});
+    watcher->setWhileChecking([&gate] { gate.hold(); });
+    watcher->addOrOverrideApplication("lc-many", kAppDir, 60, 0, true, true);
+    ASSERT_TRUE(gate.waitHeld());
+    const int passes = watcher->checkPasses();
+    // What the list manager and the table do from the GUI thread.
+    auto gui = std::async(std::launch::async, [&] {
+        for (int kind : {0, 1}) watcher->stopMonitorAll(kind);
+        watcher->addOrOverrideApplication("lc-other", kAppDir, 90, 0, true, true);
+        watcher->removeApplication("lc-other");
+        return watcher->getAppsList().size() + size_t(watcher->getCurrentNumApps());
+    });
+    const bool done = gui.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_EQ(watcher->checkPasses(), passes) << "the pass was not held";
+    gate.letGo();
+    ASSERT_TRUE(done) << "a GUI call waited for the pass";
+    EXPECT_EQ(gui.get(), 2u);
+    // The held pass's results were for a list that changed meanwhile; the
+    // next passes find the application running.
+    EXPECT_TRUE(waitForState(*watcher, "lc-many", RUNNING));
     stop(watcher);
 }
 

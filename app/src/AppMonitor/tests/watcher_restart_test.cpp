@@ -74,8 +74,9 @@ TEST_F(RestartTest, RebootComesWithTheFailureMaxthEpisode) {
     }
 }
 
-// The reboot comes once the count reaches FailureMax - 1, for any limit and
-// count a record can hold (the emulated board only notes the request).
+// The reboot comes once the count reaches FailureMax - 1, for any limit of
+// 1 and above and any count a record can hold (the emulated board only
+// notes the request).
 TEST_F(RestartTest, RebootAtTheLimitForAnyLimitAndCount) {
     constexpr int kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
     struct Case {
@@ -84,7 +85,9 @@ TEST_F(RestartTest, RebootAtTheLimitForAnyLimitAndCount) {
     };
     const Case cases[] = {
         {0, 0, false},  {0, kHigh, false}, {2, 0, false},    {2, 1, true},     {10, 8, false},
-        {10, 9, true},  {1, 0, true},      {kLow, 0, true},  {kLow, kLow, true}, {10, kHigh, true},
+        {10, 9, true},  {1, 0, true},      {10, kHigh, true},
+        // Below 1 (only a hand-edited list holds one) is never, as 0 is.
+        {-1, 0, false}, {-1, -2, false},   {kLow, 0, false}, {kLow, kLow, false},
         {kHigh, kHigh - 2, false}, {kHigh, kHigh - 1, true},
     };
     place("rs-limit");

@@ -82,7 +82,7 @@ TEST(FailoverContent, TableRowsOfAPair) {
     } cases[] = {
         {1, 1, LightGreen, LinkPen::Primary, LinkPen::Standby, 0, "10.0.0.1", "10.0.0.1"},
         {1, 0, LightYellow, LinkPen::Primary, LinkPen::Failover, 1, "10.0.0.1", "10.0.0.1"},
-        {0, 1, LightRed, LinkPen::Inactive, LinkPen::Inactive, 2, "0.0.0.0", "0.0.0.0"},
+        {0, 1, LightRed, LinkPen::Inactive, LinkPen::Inactive, 2, "-", "-"},
     };
     for (const auto& c : cases) {
         const QList<PairedInfoStruct> list{entry(key('a'), key('b'), kA, c.selfStatus),
@@ -110,8 +110,8 @@ TEST(FailoverContent, NetworkDownPaintsEverythingInactive) {
     const auto rows = diagramContent(
         {entry(key('a'), key('b'), kA, 0), entry(key('b'), key('c'), kB, 1), entry(key('c'), key('a'), kC, 1)});
     for (const auto& row : rows) {
-        EXPECT_EQ(row.deviceText, "0.0.0.0");
-        EXPECT_EQ(row.displayText, "0.0.0.0");
+        EXPECT_EQ(row.deviceText, "-");
+        EXPECT_EQ(row.displayText, "-");
         EXPECT_EQ(row.light, LightRed);
         EXPECT_EQ(row.primaryPen, LinkPen::Inactive);
         EXPECT_EQ(row.failoverPen, LinkPen::Inactive);
@@ -120,11 +120,11 @@ TEST(FailoverContent, NetworkDownPaintsEverythingInactive) {
 }
 
 TEST(FailoverContent, MissingPartnerAndForeignOrEmptyKeys) {
-    // Partner missing: yellow while up, "0.0.0.0" on the display card when silent.
+    // Partner missing: yellow while up, a dash on the display card when silent.
     auto rows = diagramContent({entry(key('a'), key('x'), kA, 1), entry(key('b'), key('y'), kB, 0)});
     EXPECT_EQ(rows[0].light, LightYellow);
     EXPECT_EQ(rows[1].light, LightRed);
-    EXPECT_EQ(rows[1].displayText, "0.0.0.0");
+    EXPECT_EQ(rows[1].displayText, "-");
     // An entry with an empty own key keeps its place and its row.
     rows = diagramContent({entry("", key('b'), 0, 1), entry(key('b'), "", kB, 1)});
     ASSERT_EQ(rows.size(), 2);

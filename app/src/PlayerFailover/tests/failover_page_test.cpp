@@ -152,14 +152,14 @@ TEST(FailoverPage, PairTableDrawsThisDeviceFirstAndFollowsLiveData) {
     auto selfSilent = p.pair()[1];
     selfSilent.heartbeatStatus = 0;
     emit AppPlayerfailovercontroller::getInst()->heartBeatMonitorListChanged({selfSilent});
-    EXPECT_EQ(self->deviceInfo()->ipLabel()->text(), "0.0.0.0");
+    EXPECT_EQ(self->deviceInfo()->ipLabel()->text(), "-");
     emit p.link.manager.notifyNetworkStatus(true);
     EXPECT_EQ(self->deviceInfo()->indicator()->status(), 1);
 
     // Network down: everything inactive and red, summary all 2.
     emit p.link.manager.notifyNetworkStatus(false);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(p.page->deviceCards()[i]->deviceInfo()->ipLabel()->text(), "0.0.0.0");
+        EXPECT_EQ(p.page->deviceCards()[i]->deviceInfo()->ipLabel()->text(), "-");
         EXPECT_EQ(p.page->deviceCards()[i]->deviceInfo()->indicator()->status(), 2);
         EXPECT_EQ(p.page->primaryLinks()[i]->colour(), QColor(231, 91, 75));
         EXPECT_EQ(p.page->failoverLinks()[i]->style(), Qt::DashLine);

@@ -12,7 +12,9 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -26,6 +28,17 @@ namespace {
 
 constexpr std::chrono::milliseconds kToolTimeout{1000};
 constexpr int kConnectTimeoutMs = 3000;
+// How often a running GET looks whether the worker is being ended.
+constexpr int kStopPollMs = 100;
+
+int msLeft(ServerMonitor::Clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - ServerMonitor::Clock::now());
+    return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
+
+// What the status of an answer cut off in its body says: reached, as a
+// whole answer with that status would have been.
+bool statusMeansReached(int status) { return (status >= 200 && status < 400) || status == 401; }
 
 QString runTool(const std::vector<std::string>& argv) {
     platform::RunOptions options;
@@ -39,35 +52,42 @@ CheckResult ServerMonitor::checkServer(const ServerMonitorStruct& entry, const P
     const QString& name = entry.serverName;
     if (!entry.monitoringEnabled) return {QString(), NOT_MONITORED, entry.key};
     if (!ports.anyUp()) return {QString(), NOT_CONFIRMED, entry.key};
+    // The whole check of one server ends by this time, whatever it meets.
+    const Clock::time_point until = Clock::now() + checkDeadline_;
+    const auto cutOff = [&] { return !running_ || Clock::now() >= until; };
 
     if (manager_->isServerNameIsWebPage(name)) {
         const QStringList urls = name.startsWith(QLatin1String("http")) ? QStringList{name} : getHttpURLList(name);
         CheckResult result{QString(), NOT_CONFIRMED, entry.key};
         for (const QString& url : urls) {
-            result = httpRequest(entry, url, ports);
-            if (std::get<1>(result) != NOT_CONFIRMED) break;
+            result = httpRequest(entry, url, ports, until);
+            if (std::get<1>(result) != NOT_CONFIRMED || cutOff()) break;
         }
         return result;
     }
 
     if (manager_->isServerNameIP(name)) {
         for (const QString& url : getHttpURLList(name)) {
-            const CheckResult result = httpRequest(entry, url, ports);
+            const CheckResult result = httpRequest(entry, url, ports, until);
             if (std::get<1>(result) != NOT_CONFIRMED) return result;
+            if (cutOff()) return {std::get<0>(result), NOT_CONFIRMED, entry.key};
         }
         const QString label = getRoutePort(name, ports);
         if (!QUrl(name, QUrl::TolerantMode).isValid()) return {label, NOT_CONFIRMED, entry.key};
-        for (const QString& source : {ports.wifiAddress, ports.lan1Address, ports.lan2Address})
+        for (const QString& source : {ports.wifiAddress, ports.lan1Address, ports.lan2Address}) {
+            if (cutOff()) break;
             if (isPingAvailableFromSourceIp(source, name)) return {label, CONFIRMED, entry.key};
+        }
         return {label, NOT_CONFIRMED, entry.key};
     }
 
-    if (manager_->isIpAddressWithPort(name)) return tcpCheck(entry, ports);
+    if (manager_->isIpAddressWithPort(name)) return tcpCheck(entry, ports, until);
 
     return {QString(), NOT_CONFIRMED, entry.key};
 }
 
-CheckResult ServerMonitor::tcpCheck(const ServerMonitorStruct& entry, const PortSnapshot& ports) {
+CheckResult ServerMonitor::tcpCheck(const ServerMonitorStruct& entry, const PortSnapshot& ports,
+                                    Clock::time_point until) {
     QString ip;
     int port = 0;
     extractIpAddressAndPort(entry.serverName, ip, port);
@@ -77,7 +97,7 @@ CheckResult ServerMonitor::tcpCheck(const ServerMonitorStruct& entry, const Port
     const QString label = getRoutePort(ip, ports);
     QTcpSocket socket;
     socket.connectToHost(ip, static_cast<quint16>(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    if (socket.waitForConnected(kConnectTimeoutMs)) {
+    if (socket.waitForConnected(std::min(kConnectTimeoutMs, msLeft(until)))) {
         socket.close();
         return {label, CONFIRMED, entry.key};
     }
@@ -85,22 +105,59 @@ CheckResult ServerMonitor::tcpCheck(const ServerMonitorStruct& entry, const Port
     return {label, NOT_CONFIRMED, entry.key};
 }
 
-CheckResult ServerMonitor::httpRequest(const ServerMonitorStruct& entry, const QString& url, const PortSnapshot& ports) {
+CheckResult ServerMonitor::httpRequest(const ServerMonitorStruct& entry, const QString& url, const PortSnapshot& ports,
+                                       Clock::time_point until) {
+    if (until == Clock::time_point{}) until = Clock::now() + checkDeadline_;
     CheckResult result{QString(), NOT_CONFIRMED, entry.key};
     QEventLoop loop;
     QNetworkAccessManager access;
     access.setTransferTimeout(transferTimeoutMs_);
     QObject::connect(&access, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
     QNetworkReply* reply = access.get(QNetworkRequest(QUrl(url)));
+    // The body is read away as it comes, never kept; a long one is judged
+    // by its status and cut off. The bounded buffer keeps the transfer at
+    // the pace of this reading.
+    reply->setReadBufferSize(kHttpBodyReadLimit);
+    qint64 bodyRead = 0;
+    int cutStatus = 0;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        char sink[4096];
+        for (qint64 n; cutStatus == 0 && (n = reply->read(sink, sizeof sink)) > 0;) {
+            bodyRead += n;
+            if (bodyRead > kHttpBodyReadLimit) {
+                cutStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                reply->abort();
+            }
+        }
+    });
+    // Every byte restarts the transfer time-out: the deadline bounds the
+    // whole exchange, and ending the worker cuts it at once.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(msLeft(until));
+    QTimer stopPoll;
+    QObject::connect(&stopPoll, &QTimer::timeout, reply, [this, reply] {
+        if (!running_) reply->abort();
+    });
+    stopPoll.start(kStopPollMs);
     if (!reply->isFinished()) loop.exec();
+    deadline.stop();
+    stopPoll.stop();
     const QString host = QUrl(url).host(QUrl::FullyDecoded);
     const QString label = getRoutePort(host, ports);
     const QNetworkReply::NetworkError error = reply->error();
-    if (error == QNetworkReply::NoError || error == QNetworkReply::AuthenticationRequiredError) {
+    const bool reached = cutStatus != 0 ? statusMeansReached(cutStatus)
+                                        : error == QNetworkReply::NoError ||
+                                              error == QNetworkReply::AuthenticationRequiredError;
+    if (reached) {
         result = {label, CONFIRMED, entry.key};
     } else {
         result = {label, NOT_CONFIRMED, entry.key};
-        qInfo().noquote().nospace() << "HTTP request Failure " << error << " " << host;
+        if (cutStatus != 0)
+            qInfo().noquote().nospace() << "HTTP request Failure HTTP status " << cutStatus << " " << host;
+        else
+            qInfo().noquote().nospace() << "HTTP request Failure " << error << " " << host;
     }
     delete reply;
     return result;

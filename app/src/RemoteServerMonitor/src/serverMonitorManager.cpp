@@ -43,7 +43,7 @@ void ServerMonitorManager::updateServerMonitorXML() {
     if (!worker_) return;
     const QList<ServerMonitorStruct> copy = worker_->getAddedServerList();
     emit notifySetServerMonitorListData(copy);
-    store_.setServers(copy);
+    store_.setServers(worker_->listToStore());
     if (!store_.write()) qWarning() << "Server list could not be written";
 }
 

@@ -39,7 +39,10 @@ ServerMonitorDeps withDefaults(ServerMonitorDeps deps) {
 ServerMonitor::ServerMonitor(QObject* parent) : ServerMonitor(ServerMonitorDeps{}, parent) {}
 
 ServerMonitor::ServerMonitor(ServerMonitorDeps given, QObject* parent)
-    : QObject(parent), transferTimeoutMs_(given.transferTimeoutMs) {
+    : QObject(parent),
+      transferTimeoutMs_(given.transferTimeoutMs),
+      checkDeadline_(given.checkDeadlineMs),
+      tickCheckWait_(given.tickCheckWaitMs) {
     registerMonitorRecordMetaTypes();
     const ServerMonitorDeps deps = withDefaults(std::move(given));
     manager_ = deps.manager;
@@ -59,9 +62,17 @@ ServerMonitor::ServerMonitor(ServerMonitorDeps given, QObject* parent)
                 &ServerMonitor::onWirelessConenctStatus);
     }
     serverList_ = deps.store->servers();
+    // The page takes at most kMaxServers; a longer (hand-edited) list keeps
+    // the rest in the file, unwatched.
+    if (serverList_.size() > kMaxServers) {
+        unwatched_ = serverList_.mid(kMaxServers);
+        serverList_.resize(kMaxServers);
+        qWarning().noquote().nospace() << "Server list holds " << serverList_.size() + unwatched_.size()
+                                       << " servers: only the first " << kMaxServers << " are watched";
+    }
     // Written back at once, so the file holds the keys the table works with.
     if (tidyLoadedServers(serverList_)) {
-        deps.store->setServers(serverList_);
+        deps.store->setServers(listToStore());
         if (!deps.store->write()) qWarning() << "Server list could not be written";
     }
     raiseCheckPool();
@@ -69,14 +80,18 @@ ServerMonitor::ServerMonitor(ServerMonitorDeps given, QObject* parent)
 }
 
 ServerMonitor::~ServerMonitor() {
-    running_ = false;
-    ticks_->stop();
+    setStopServerMonitorThread(false);
     if (loop_.joinable()) loop_.join();
 }
 
 void ServerMonitor::setStopServerMonitorThread(bool running) {
     running_ = running;
-    if (!running) ticks_->stop();
+    if (running) return;
+    ticks_->stop();
+    {
+        std::lock_guard lock(checksDoneMutex_);  // a tick waiting for its checks sees it
+    }
+    checkDone_.notify_all();
 }
 
 void ServerMonitor::createThreads() { loop_ = std::thread([this] { doWork(); }); }
@@ -88,6 +103,8 @@ QList<ServerMonitorStruct> ServerMonitor::getAddedServerList() {
     return serverList_;
 }
 
+QList<ServerMonitorStruct> ServerMonitor::listToStore() { return getAddedServerList() + unwatched_; }
+
 void ServerMonitor::AddNewServer(QString name, QString correspondingLed, int refreshInterval, bool monitoringEnabled) {
     ServerMonitorStruct record;
     record.state = NOT_CONFIRMED;
@@ -98,6 +115,11 @@ void ServerMonitor::AddNewServer(QString name, QString correspondingLed, int ref
     record.spareFlag = true;
     record.countdown = 0;
     std::lock_guard lock(listMutex_);
+    if (serverList_.size() >= kMaxServers) {
+        qWarning().noquote().nospace() << "Server " << maskedServerName(name) << " not added: " << kMaxServers
+                                       << " servers are watched already";
+        return;
+    }
     // Two servers added within one second must not share a key: removal
     // and results go by key.
     record.key = freshServerKey(serverList_, nowSeconds_());
@@ -210,7 +232,6 @@ void ServerMonitor::onWirelessConenctStatus(bool flag, QString InterFaceName, QS
 void ServerMonitor::doWork() {
     while (running_) {
         if (!ticks_->waitForTick()) break;
-        pendingChecks_.clear();
         bool changed = false;
         {
             std::lock_guard lock(listMutex_);
@@ -220,28 +241,72 @@ void ServerMonitor::doWork() {
                     changed |= applyResult(entry, CheckResult(QString(), NOT_CONFIRMED, entry.key), false);
                 } else if (entry.countdown > 0) {
                     --entry.countdown;
-                } else {
-                    pendingChecks_.append(QtConcurrent::run(QThreadPool::globalInstance(),
-                                                            [this, copy = entry, ports] { return check_(copy, ports); }));
+                } else if (!checkRunningFor(entry.key)) {
+                    startCheck(entry, ports);
                     entry.countdown = entry.refreshInterval;
                 }
             }
         }
         if (changed) announceList();
-        for (QFuture<CheckResult>& check : pendingChecks_) check.waitForFinished();
-        for (QFuture<CheckResult>& check : pendingChecks_) {
-            const CheckResult result = check.result();
-            bool applied = false;
-            {
-                std::lock_guard lock(listMutex_);
-                const bool anyUp = portsLocked().anyUp();
-                for (ServerMonitorStruct& entry : serverList_)
-                    if (entry.key == std::get<2>(result)) applied |= applyResult(entry, result, anyUp);
-            }
-            if (applied) announceList();
-        }
+        // A slow server must not hold up the others' results nor the LED
+        // status: its check stays pending and lands at a later tick.
+        waitForChecks(tickCheckWait_);
+        applyFinishedChecks();
         emit manager_->signalNetworkLEDStatusChanged(getAddedServerList());
         ticks_->tickDone();
+    }
+    // The checks use this worker: none may outlive it. Ending cuts them
+    // short (see httpRequest), so this wait is short.
+    for (PendingCheck& check : pendingChecks_) check.future.waitForFinished();
+    pendingChecks_.clear();
+}
+
+void ServerMonitor::startCheck(const ServerMonitorStruct& entry, const PortSnapshot& ports) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    QFuture<CheckResult> future =
+        QtConcurrent::run(QThreadPool::globalInstance(), [this, copy = entry, ports, done] {
+            CheckResult result = check_(copy, ports);
+            {
+                std::lock_guard lock(checksDoneMutex_);
+                *done = true;
+            }
+            checkDone_.notify_all();
+            return result;
+        });
+    pendingChecks_.append(PendingCheck{entry.key, std::move(future), std::move(done)});
+}
+
+bool ServerMonitor::checkRunningFor(long long key) const {
+    return std::any_of(pendingChecks_.cbegin(), pendingChecks_.cend(),
+                       [key](const PendingCheck& c) { return c.key == key; });
+}
+
+void ServerMonitor::waitForChecks(std::chrono::milliseconds limit) {
+    std::unique_lock lock(checksDoneMutex_);
+    checkDone_.wait_for(lock, limit, [this] {
+        return !running_ || std::all_of(pendingChecks_.cbegin(), pendingChecks_.cend(),
+                                        [](const PendingCheck& c) { return c.done->load(); });
+    });
+}
+
+// The results of the checks that have ended, in the order they were started.
+void ServerMonitor::applyFinishedChecks() {
+    for (qsizetype i = 0; i < pendingChecks_.size();) {
+        PendingCheck& check = pendingChecks_[i];
+        if (!check.done->load()) {
+            ++i;
+            continue;
+        }
+        const CheckResult result = check.future.result();  // the task has returned its value
+        pendingChecks_.removeAt(i);
+        bool applied = false;
+        {
+            std::lock_guard lock(listMutex_);
+            const bool anyUp = portsLocked().anyUp();
+            for (ServerMonitorStruct& entry : serverList_)
+                if (entry.key == std::get<2>(result)) applied |= applyResult(entry, result, anyUp);
+        }
+        if (applied) announceList();
     }
 }
 

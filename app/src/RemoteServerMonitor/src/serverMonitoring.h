@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,7 +48,17 @@ struct ServerMonitorDeps {
     // The check of one server; default checkServer (the network).
     std::function<CheckResult(const ServerMonitorStruct&, const PortSnapshot&)> check;
     int transferTimeoutMs = 2000;
+    // A server that keeps answering a byte at a time restarts the transfer
+    // time-out for ever: the whole check of one server ends after this.
+    int checkDeadlineMs = 10000;
+    // How long a tick waits for its checks before it reports the LED status
+    // all the same; a check still running is taken up at a later tick.
+    int tickCheckWaitMs = 1000;
 };
+
+// Of an HTTP answer only the status counts: its body is read away, and an
+// answer longer than this is judged by its status and cut off.
+inline constexpr qint64 kHttpBodyReadLimit = 64 * 1024;
 
 class ServerMonitor : public QObject {
     Q_OBJECT
@@ -60,6 +72,10 @@ public:
 
     // --- list operations (the manager's, from the GUI thread)
     QList<ServerMonitorStruct> getAddedServerList();
+    // What the list file is to hold: the watched servers, then those a
+    // hand-edited file held beyond the first kMaxServers (kept, not watched).
+    QList<ServerMonitorStruct> listToStore();
+    int unwatchedCount() const { return int(unwatched_.size()); }
     void AddNewServer(QString name, QString correspondingLed, int refreshInterval, bool monitoringEnabled);
     void removeServer(ServerMonitorStruct serverData);
     void setServerMonitoring(int index, bool flag);
@@ -71,7 +87,11 @@ public:
     // --- checks (pool threads; they never touch the list)
     CheckResult CheckStatusOfServer(ServerMonitorStruct entry);
     CheckResult checkServer(const ServerMonitorStruct& entry, const PortSnapshot& ports);
-    CheckResult httpRequest(const ServerMonitorStruct& entry, const QString& url, const PortSnapshot& ports);
+    using Clock = std::chrono::steady_clock;
+    // One GET, cut off at `until` (default: the check deadline from now) or
+    // when the worker is ended.
+    CheckResult httpRequest(const ServerMonitorStruct& entry, const QString& url, const PortSnapshot& ports,
+                            Clock::time_point until = {});
     static QStringList getHttpURLList(const QString& name);
     QString getRoutePort(const QString& host, const PortSnapshot& ports);
     static bool isPingAvailableFromSourceIp(const QString& sourceIp, const QString& destination);
@@ -91,7 +111,18 @@ private:
                         const QString& newAddress);
     PortSnapshot portsLocked() const;
     void announceList();
-    CheckResult tcpCheck(const ServerMonitorStruct& entry, const PortSnapshot& ports);
+    CheckResult tcpCheck(const ServerMonitorStruct& entry, const PortSnapshot& ports, Clock::time_point until);
+    // A check still running after the tick that started it; `done` is set
+    // as its task ends.
+    struct PendingCheck {
+        long long key;
+        QFuture<CheckResult> future;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void startCheck(const ServerMonitorStruct& entry, const PortSnapshot& ports);
+    void waitForChecks(std::chrono::milliseconds limit);
+    bool checkRunningFor(long long key) const;
+    void applyFinishedChecks();
 
     ServerMonitorManager* manager_;
     std::shared_ptr<TickSource> ticks_;
@@ -103,10 +134,15 @@ private:
     QString lan2Name_, lan2Address_;
     QString lan1Name_, lan1Address_;
     const int transferTimeoutMs_;
+    const std::chrono::milliseconds checkDeadline_;
+    const std::chrono::milliseconds tickCheckWait_;
     std::atomic<bool> running_{true};
     std::mutex listMutex_;
     QList<ServerMonitorStruct> serverList_;
-    QList<QFuture<CheckResult>> pendingChecks_;  // loop thread only
+    QList<ServerMonitorStruct> unwatched_;  // set at construction only
+    QList<PendingCheck> pendingChecks_;  // loop thread only
+    std::mutex checksDoneMutex_;
+    std::condition_variable checkDone_;
     std::thread loop_;
 };
 

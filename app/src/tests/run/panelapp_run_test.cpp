@@ -261,7 +261,8 @@ int pixelsOf(const QImage& image, const QColor& color) {
 // The run's second board, a product-class-2 EC board (KBE-16A): the board
 // pages' entries show, and the hardware information page reads the board's
 // sensors through boardlinkd (readings are the emulated chip's own: 31.111,
-// 33.333 and 34.444 degrees, 1.444 and 1.666 V, fans at their curve's duty);
+// 33.333 and 34.444 degrees, the 3.3 V and 5 V rails at 3.31 and 5.04 V,
+// fans at their curve's duty);
 // the fan page shows the firmware's mode and its curves, and the I2C,
 // USB power, buzzer, watchdog, power schedule and GPIO pages show the board
 // as it is.
@@ -280,10 +281,11 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsItsBoardPages) {
     const QString shots = QString(BOARD_BUILD_DIR) + "/panelapp-screenshots-model-16";
     const QStringList pages = linesOf(shots + "/pages.txt");
     ASSERT_GE(pages.size(), 3) << out.toStdString();
-    // No HDMI device on this board: the diagnostic page has no EDID view to
-    // wait for, and nothing waits out its limit.
+    // No failover page on this board: the diagnostic page, opened only from
+    // it, is not photographed (nor its EDID view), and nothing waits out its
+    // limit.
     for (const QString& line : pages) {
-        EXPECT_FALSE(line.startsWith("diagnostic-edid")) << line.toStdString();
+        EXPECT_FALSE(line.startsWith("diagnostic")) << line.toStdString();
         EXPECT_FALSE(line.contains("wait timed out")) << line.toStdString();
     }
     const QStringList first = pages[0].split('\t');
@@ -306,7 +308,7 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsItsBoardPages) {
     EXPECT_TRUE(holdsRun(fan, {"CPU FAN", "1000", "RPM", "SYS FAN 1", "1000", "RPM"})) << fan.join('|').toStdString();
     const QStringList voltage = linesOf(shots + "/hwinfo-voltage.txt");
     EXPECT_TRUE(voltage.contains("Filter (2/5)"));
-    EXPECT_TRUE(holdsRun(voltage, {"3V", "1.444", "V", "5V", "1.666", "V"})) << voltage.join('|').toStdString();
+    EXPECT_TRUE(holdsRun(voltage, {"3V", "3.310", "V", "5V", "5.040", "V"})) << voltage.join('|').toStdString();
 
     // The picture: three tiles and legend entries in the colours of lines
     // 1 to 3 on the page's dark panels, and no fourth line.

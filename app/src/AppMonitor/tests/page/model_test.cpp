@@ -23,7 +23,8 @@ TEST_F(PageTest, ModelStartsFromTheStoredListWithFailureCountsCleared) {
     EXPECT_EQ(names(model), (QStringList{"amp-one", "amp-two"}));
     EXPECT_EQ(model.index(0, AppMonitorModel::ColTimeOut).data().toInt(), 120);
     EXPECT_EQ(model.index(0, AppMonitorModel::ColRestart).data().toInt(), 3);
-    for (const WDTApplicationData& d : stored()) EXPECT_EQ(d.getFailureCount(), 0) << d.getName().toStdString();
+    for (const Wdt_Application& a : WDTApplicationManager::Inst()->appMonitor()->getAppsList())
+        EXPECT_EQ(a.FailureCount, 0) << a.Name;
 
     ModelSpies spies(&model);
     WDTApplicationManager::Inst()->getApplist();
@@ -101,14 +102,29 @@ TEST_F(PageTest, FifthApplicationReachesTheLimitAndASixthChangesNothing) {
     EXPECT_EQ(names(model), (QStringList{"amp-1", "amp-2", "amp-3", "amp-4", "amp-5"}));
 }
 
-TEST_F(PageTest, SixStoredApplicationsActivateTheButtons) {
-    store({app("amp-1"), app("amp-2"), app("amp-3"), app("amp-4"), app("amp-5"), app("amp-6")});
+// A hand-edited list with more than five applications, one name twice:
+// the first five names are watched (the limit is reached), the others stay
+// in the file as they were, after the watched ones, through every edit.
+TEST_F(PageTest, AStoredListBeyondFiveWatchesTheFirstFiveAndKeepsTheRest) {
+    store({app("amp-1"), app("amp-2"), app("amp-1", true, 300), app("amp-3"), app("amp-4"), app("amp-5"),
+           app("amp-6")});
+    appwatch_test::LogCapture log;
     AppMonitorModel model(0, 7);
+    EXPECT_TRUE(log.contains("Application list holds 7 entries: only the first 5 applications are watched"));
+    EXPECT_EQ(WDTApplicationManager::Inst()->keptApplications(), 2);
     ModelSpies spies(&model);
     WDTApplicationManager::Inst()->getApplist();
-    EXPECT_EQ(model.rowCount(), 6);
-    EXPECT_EQ(spies.activate.count(), 1);
-    EXPECT_EQ(spies.maximum.count(), 0);
+    EXPECT_EQ(names(model), (QStringList{"amp-1", "amp-2", "amp-3", "amp-4", "amp-5"}));
+    EXPECT_EQ(model.index(0, AppMonitorModel::ColTimeOut).data().toInt(), 60);
+    EXPECT_EQ(spies.maximum.count(), 1);
+    EXPECT_EQ(spies.activate.count(), 0);
+    model.onApplicationAdded("/opt/amp-7");
+    EXPECT_TRUE(model.setData(model.index(1, AppMonitorModel::ColTimeOut), 120, Qt::EditRole));
+    QStringList inFile;
+    for (const WDTApplicationData& d : stored()) inFile << d.getName();
+    EXPECT_EQ(inFile, (QStringList{"amp-1", "amp-2", "amp-3", "amp-4", "amp-5", "amp-1", "amp-6"}));
+    EXPECT_EQ(stored()[1].getTimeOutValue(), 120);
+    EXPECT_EQ(stored()[5].getTimeOutValue(), 300);
 }
 
 TEST_F(PageTest, EditsGoThroughTheWatcherAndComeBackPublished) {

@@ -162,6 +162,27 @@ TEST_F(AppPageTest, LegendsOpenFromTheirHeaderIconsUnlessTheLedColumnIsHidden) {
     }
 }
 
+// Every text of the two legends is shown whole: no row is squeezed below
+// its font's height (the descenders of "Running" went), none cut short.
+TEST_F(AppPageTest, LegendTextsAreShownWhole) {
+    setCapabilities(true, true);
+    store({app("amp-1")});
+    build();
+    for (TeskToolTip* legend : {page_->statusLegend(), page_->ledLegend()}) {
+        legend->show();
+        const QList<QLabel*> labels = legend->findChildren<QLabel*>();
+        ASSERT_GE(labels.size(), 3);
+        for (const QLabel* label : labels) {
+            if (label->text().isEmpty()) continue;
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_GE(label->height(), label->fontMetrics().height());
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+            EXPECT_TRUE(legend->rect().contains(label->geometry().translated(label->parentWidget()->mapTo(legend, QPoint()))));
+        }
+        legend->hide();
+    }
+}
+
 TEST_F(AppPageTest, ServerTabOnlyWithServerMonitorSupport) {
     setCapabilities(true, false);
     build();

@@ -184,3 +184,38 @@ TEST(StoreFile, RefreshIntervalsAreHeldToTheDialogsRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hand-edited list of more than fifteen: the first fifteen are watched
+// (the check pool holds that many), the rest stay in the file, after the
+// watched ones, through every change; a sixteenth cannot be added.
+TEST(StoreFile, AStoredListBeyondFifteenWatchesTheFirstFifteenAndKeepsTheRest) {
+    std::string entries;
+    for (int i = 1; i <= 17; ++i)
+        entries += entry("10.0.0." + std::to_string(i), "<ServerKey>" + std::to_string(i) + "</ServerKey>");
+    const auto board = boardWithServerList(entries);
+    ASSERT_TRUE(board);
+    LogCapture log;
+    WorkerOnStoredList on;
+    ASSERT_TRUE(on.read);
+    EXPECT_TRUE(log.contains("Server list holds 17 servers: only the first 15 are watched"));
+    ASSERT_EQ(on.worker.getAddedServerList().size(), serverMonitor::kMaxServers);
+    EXPECT_EQ(on.worker.unwatchedCount(), 2);
+    EXPECT_EQ(on.worker.getAddedServerList().back().serverName, "10.0.0.15");
+
+    on.manager.updateServerData(server("10.0.1.1", 0));  // refused: fifteen watched
+    on.manager.removeServerData(on.worker.getAddedServerList()[0]);
+    const auto watched = on.worker.getAddedServerList();
+    EXPECT_EQ(watched.size(), serverMonitor::kMaxServers - 1);
+    FileStore reread;
+    ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
+    const auto stored = reread.getXMLServerData();
+    ASSERT_EQ(stored.size(), 16);
+    EXPECT_EQ(stored[0].serverName, "10.0.0.2");
+    EXPECT_EQ(stored[14].serverName, "10.0.0.16");
+    EXPECT_EQ(stored[15].serverName, "10.0.0.17");
+    EXPECT_EQ(stored[15].key, 17);
+}
+
+}  // namespace

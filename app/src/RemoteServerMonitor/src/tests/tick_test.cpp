@@ -75,6 +75,7 @@ struct TickTest : ::testing::Test {
         deps.manager = &manager;
         deps.followNetworkMonitor = false;
         deps.ticks = ticks;
+        deps.tickCheckWaitMs = 60000;  // each tick here ends with its checks
         deps.check = [this](const ServerMonitorStruct& s, const PortSnapshot&) {
             return checks.run(s, ticks->done() + 1);
         };

@@ -63,6 +63,18 @@ bool Peer::saw(const QString& line) {
     return lines_.contains(line);
 }
 
+QString Peer::waitForPrefix(const QString& prefix, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        saw(QString());
+        for (const QString& line : lines_)
+            if (line.startsWith(prefix)) return line;
+        if (timer.elapsed() > ms || process_.state() == QProcess::NotRunning) return {};
+        process_.waitForReadyRead(100);
+    }
+}
+
 bool Peer::waitFor(const QString& line, int ms) {
     QElapsedTimer timer;
     timer.start();
@@ -119,10 +131,19 @@ void NetTest::SetUp() {
     ASSERT_EQ(labelled.value(LANPORT_2).toString(), "10.201.0.1");
 
     manager = std::make_unique<ServerMonitorManager>(store);
+    rebuildWorker(ServerMonitorDeps{}.checkDeadlineMs, 60000);
+}
+
+void NetTest::rebuildWorker(int checkDeadlineMs, int tickCheckWaitMs) {
+    manager->setServerMonitor(nullptr);
+    worker.reset();
+    ticks = std::make_shared<ManualTicks>();  // the old worker stopped its ticks for good
     ServerMonitorDeps deps;
     deps.store = &store;
     deps.manager = manager.get();
     deps.ticks = ticks;
+    deps.checkDeadlineMs = checkDeadlineMs;
+    deps.tickCheckWaitMs = tickCheckWaitMs;
     worker = std::make_unique<ServerMonitor>(deps);
     manager->setServerMonitor(worker.get());
     tickNetworkMonitor();

@@ -26,6 +26,8 @@ public:
     ~Peer();
     bool waitFor(const QString& line, int ms = 20000);
     bool saw(const QString& line);  // takes what arrived so far
+    // The first line that begins with `prefix`; empty when none came in time.
+    QString waitForPrefix(const QString& prefix, int ms = 20000);
 
 private:
     QProcess process_;
@@ -47,6 +49,9 @@ protected:
     std::vector<std::vector<std::string>> toolCalls() const { return board->toolCalls(); }
     int callsOf(const std::string& tool) const;
     CheckResult check(const QString& name, bool monitoring = true);
+    // A fresh worker on the same store, manager and ticks. The fixture's
+    // own waits for every check within its tick (as the tick tests expect).
+    void rebuildWorker(int checkDeadlineMs, int tickCheckWaitMs);
     static bool ipTool(const std::vector<std::string>& args);
 
     std::optional<emu::Board> board;

@@ -7,7 +7,10 @@
 // it adds a veth pair whose other end, IFNAME, goes to the test's namespace,
 // takes ADDRESS (with prefix) and serves SERVICES, a comma list of:
 //   http   HTTP on ports 80 and 8080: /auth 401, /missing 404, /slow 200
-//          after 1500 ms, any other path 200
+//          after 1500 ms, /trickle 200 and then a body byte every 500 ms
+//          without end, /huge 200 with a 100 GB body of zeros sent as fast
+//          as it is taken ("sent N" with the body bytes written when the
+//          connection ends), any other path 200
 //   https  the same on 443, with the self-signed CERT and KEY
 //   tcp    a listener on port 7000 that accepts and holds connections
 // ("-" for none: the address still answers pings). Prints "ready" once
@@ -30,6 +33,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -67,6 +71,41 @@ QByteArray response(const QByteArray& status, const QByteArray& extra = {}) {
     return "HTTP/1.1 " + status + "\r\n" + extra + "Content-Length: 2\r\nConnection: close\r\n\r\nok";
 }
 
+constexpr qint64 kHugeLength = 100'000'000'000;
+
+QByteArray header(const QByteArray& status, qint64 length) {
+    return "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+}
+
+// A body that never ends in time: one byte every 500 ms.
+void trickle(QTcpSocket* socket) {
+    socket->write(header("200 OK", kHugeLength));
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+    timer->start(500);
+}
+
+// A body as large as the header says, written as fast as the peer reads it.
+void flood(QTcpSocket* socket) {
+    auto* sent = new qint64(0);
+    const qint64 headerSize = header("200 OK", kHugeLength).size();
+    socket->write(header("200 OK", kHugeLength));
+    const QByteArray zeros(64 * 1024, '\0');
+    const auto refill = [socket, zeros] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < zeros.size())
+            socket->write(zeros);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [sent, refill](qint64 n) {
+        *sent += n;
+        refill();
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [sent, headerSize] {
+        say("sent " + QByteArray::number(std::max<qint64>(0, *sent - headerSize)));
+    });
+    QObject::connect(socket, &QObject::destroyed, [sent] { delete sent; });
+    refill();
+}
+
 void serveHttp(QTcpSocket* socket) {
     auto* buffer = new QByteArray;
     QObject::connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
@@ -86,6 +125,10 @@ void serveHttp(QTcpSocket* socket) {
             answer(response("401 Unauthorized", "WWW-Authenticate: Basic realm=\"test\"\r\n"));
         else if (path == "/missing")
             answer(response("404 Not Found"));
+        else if (path == "/trickle")
+            trickle(socket);
+        else if (path == "/huge")
+            flood(socket);
         else if (path == "/slow")
             QTimer::singleShot(1500, socket, [answer] { answer(response("200 OK")); });
         else
