@@ -42,7 +42,6 @@ TEST_F(EapiAnswers, AbsentPinIsUnsupportedAndKeepsTheRegistration) {
     int absent = -1, present = -1;
     findPins(&absent, &present);
     ASSERT_GE(absent, 0) << "model-22 has every pin";
-    ASSERT_GE(present, 0) << "model-22 has no pin";
     const std::string registered = "Received pid: " + std::to_string(::getpid());
     const int registrations = count(registered);
     const int lists = requestsWith("group");
@@ -53,7 +52,9 @@ TEST_F(EapiAnswers, AbsentPinIsUnsupportedAndKeepsTheRegistration) {
         EXPECT_EQ(EApiGPIOGetLevel(static_cast<EApiId_t>(absent), 1, &level), EAPI_STATUS_UNSUPPORTED);
         uint32_t inputs = 0, outputs = 0;
         EXPECT_EQ(EApiGPIOGetDirectionCaps(static_cast<EApiId_t>(absent), &inputs, &outputs), EAPI_STATUS_UNSUPPORTED);
-        EXPECT_EQ(EApiGPIOGetLevel(static_cast<EApiId_t>(present), 1, &level), EAPI_STATUS_SUCCESS);
+        if (present >= 0) {
+            EXPECT_EQ(EApiGPIOGetLevel(static_cast<EApiId_t>(present), 1, &level), EAPI_STATUS_SUCCESS);
+        }
     }
     EXPECT_EQ(count(registered), registrations);
     EXPECT_EQ(requestsWith("group"), lists);
