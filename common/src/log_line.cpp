@@ -57,12 +57,14 @@ LineStamp stampFor(const QDateTime& at) {
     // when the same format holds the AM/PM marker.
     const QString text = QLocale::c().toString(at, QStringLiteral("dd-MMM-yy hh:mm:ss|A"));
     const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    const QByteArray info = text.left(bar).toUtf8();
+    QByteArray other = info;
+    other.replace(':', '.');
     LineStamp s;
     s.second = at.toSecsSinceEpoch();
-    s.infoPrefix = text.left(bar).toUtf8();
-    s.otherPrefix = s.infoPrefix;
-    s.otherPrefix.replace(':', '.');
-    s.suffix = ' ' + text.mid(bar + 1).toUtf8();
+    qstrncpy(s.infoPrefix, info.constData(), sizeof s.infoPrefix);
+    qstrncpy(s.otherPrefix, other.constData(), sizeof s.otherPrefix);
+    qstrncpy(s.suffix, (' ' + text.mid(bar + 1).toUtf8()).constData(), sizeof s.suffix);
     return s;
 }
 

@@ -4,17 +4,21 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QtGlobal>
+#include <type_traits>
 
 namespace logger {
 
 // The date-time field of one second, split around the milliseconds:
 // "12-Dec-26 01:05:09" + ".123" + " PM" (other levels: "01.05.09").
+// Plain characters only: the writer keeps one per thread, and a message may
+// come while the process ends, after that thread's own objects are gone.
 struct LineStamp {
     qint64 second = 0;  // seconds since the epoch it was made for
-    QByteArray infoPrefix;
-    QByteArray otherPrefix;
-    QByteArray suffix;
+    char infoPrefix[32] = {};
+    char otherPrefix[32] = {};
+    char suffix[16] = {};
 };
+static_assert(std::is_trivially_destructible_v<LineStamp>);
 
 LineStamp stampFor(const QDateTime& at);
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <QDateTime>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -76,6 +78,30 @@ TEST_F(LogWriter, InitLoggingOpensTheProgramsFileAndTakesTheMessages) {
     qInfo("through the handler");
     qInstallMessageHandler(nullptr);
     EXPECT_NE(contents(fileAt(kStartNs)).find("through the handler\n"), std::string::npos);
+}
+
+// std::exit ends this thread's own objects first, then the statics: a static
+// that logs from its destructor (a program's listener) still gets its line
+// into the file, in the second this thread already made a stamp for.
+TEST_F(LogWriter, AStaticThatLogsWhileTheProcessEndsIsWritten) {
+    struct LogsAtExit {
+        std::string file;
+        std::string root;
+        ~LogsAtExit() {
+            log("from a static at exit");
+            const bool written = contents(file).find(":: from a static at exit\n") != std::string::npos;
+            std::error_code ec;
+            fs::remove_all(root, ec);  // this process's board, kept by the exit
+            std::fputs(written ? "line written at exit\n" : "line lost at exit\n", stderr);
+        }
+    };
+    const auto logThenExit = [this] {
+        if (!logger::initLogFileName("unit")) std::exit(2);
+        static LogsAtExit atExit{fileAt(kStartNs), board().root()};
+        log("this thread's stamp");
+        std::exit(0);
+    };
+    EXPECT_EXIT(logThenExit(), ::testing::ExitedWithCode(0), "line written at exit");
 }
 
 TEST_F(LogWriter, TheServiceMakesTheFolderOpenAndSticky) {
