@@ -18,9 +18,7 @@ class DaemonSlowRequests : public DaemonTest {
 protected:
     void SetUp() override {
         DaemonTest::SetUp();
-        const std::filesystem::path root(board().root());
-        ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
-        ASSERT_EQ(::chmod(root.parent_path().c_str(), 0711), 0);
+        openBoardToOtherUsers();
     }
     // Tones whose timer was programmed, and tones switched on (the speaker
     // gate opened after the timer settled: the tone's set-up is over and
