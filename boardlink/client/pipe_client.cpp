@@ -183,6 +183,7 @@ TeskPipeClient::Json TeskPipeClient::SendRequest(Json request, std::chrono::mill
     transport_->discardReplies();
     const timespec deadline = platform::ipcDeadline(ReplyWait() + extraWait);
     if (!SendMessageToService(text, 0, deadline)) {
+        unanswered_ = errno != 0 ? errno : EIO;
         // A send that timed out may still have gone in.
         transport_->takeBackRequests();
         return nullptr;
@@ -193,6 +194,7 @@ TeskPipeClient::Json TeskPipeClient::SendRequest(Json request, std::chrono::mill
             // Not read by the daemon yet (not registered, or restarted): taken
             // back, so it cannot run after this call has reported failure.
             const int err = errno;
+            unanswered_ = err != 0 ? err : EIO;
             logger_->error("no reply to request {}, errno {}", transId, err);
             transport_->takeBackRequests();
             return nullptr;

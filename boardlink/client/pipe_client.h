@@ -90,6 +90,13 @@ public:
     // The errno of the queue creation that failed, 0 when both were made.
     int QueueCreationError() const { return creationError_; }
 
+    // Why the last request sent got no answer (the wait's errno: ETIMEDOUT,
+    // ESRCH when boardlinkd stopped), 0 when it was answered or nothing was
+    // sent since ForgetLastRequest. A result of 0 alone does not tell a
+    // board's failure from a missing answer.
+    int LastRequestUnanswered() const { return unanswered_; }
+    void ForgetLastRequest() { unanswered_ = 0; }
+
     // --- beep, board strings and display (ops/beep_ops.cpp)
     int Beep(unsigned int frequency, unsigned int duration);
     int HwmBoardStrGetData(int id, char* buffer, unsigned int* length);
@@ -242,6 +249,8 @@ private:
     // The three sensor-list requests (ops/boardinfo_ops.cpp).
     int GroupRequest(const char* func, const char* type, char* idList, char* nameList, unsigned int* idLength,
                      unsigned int* nameLength);
+
+    int unanswered_ = 0;
 
     // Checks of the GPIO, fan and USB families.
     const int singlePinDirectionFirst_ = 1;

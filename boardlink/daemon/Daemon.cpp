@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <vector>
@@ -38,6 +39,22 @@ constexpr int kRequestsPerTurn = 1;
 // What a stop answers at most per queue (a client may keep posting).
 constexpr int kDrainAtStop = 64;
 
+// Errors of one source (a client, the registration queue): a few lines per
+// interval, the rest counted.
+constexpr auto kErrorInterval = std::chrono::seconds(10);
+constexpr unsigned kErrorBurst = 8;
+constexpr size_t kErrorSources = 256;
+constexpr const char* kRegistrationSource = "registration";
+std::string clientSource(int pid) { return "client " + std::to_string(pid); }
+
+// Slow requests: per user at most half of each minute of tones (a tone is
+// at most kMaxBeepDuration) and of USB refreshes, and a bounded wait behind
+// the running one, so an answer comes well within a client's reply wait.
+constexpr auto kBudgetWindow = std::chrono::minutes(1);
+constexpr auto kBudgetPerWindow = std::chrono::seconds(30);
+constexpr size_t kJobsPerWindow = 60;
+SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
+
 // What the signal handler touches lives outside the daemon object, so a
 // signal that comes while the process is exiting finds it still there.
 std::atomic<bool> g_running{false};
@@ -60,9 +77,19 @@ Daemon& Daemon::instance() {
 }
 
 Daemon::Daemon()
-    : logger_("boardlinkd"), context_{manager_, logger_}, registrationName_(platform::ipcName(kRegistrationQueue)) {}
+    : logger_("boardlinkd"),
+      errors_(kErrorInterval, kErrorBurst, kErrorSources),
+      context_{manager_, logger_, &errors_, {}},
+      toneBudget_(kBudgetPerWindow, kBudgetWindow, kJobsPerWindow),
+      refreshBudget_(kBudgetPerWindow, kBudgetWindow, kJobsPerWindow),
+      tones_(slowLimits(&toneBudget_)),
+      refreshes_(slowLimits(&refreshBudget_)),
+      registrationName_(platform::ipcName(kRegistrationQueue)) {}
 
 Daemon::~Daemon() {
+    // Before the wake descriptor goes: a job that ends writes it.
+    tones_.finish();
+    refreshes_.finish();
     g_wakeFd.store(-1);
     if (registration_ >= 0) ::mq_close(registration_);
     if (epoll_ >= 0) ::close(epoll_);
@@ -154,6 +181,9 @@ int Daemon::onStart() {
 
 void Daemon::onStop() {
     logger_.Info("enter onStop");
+    // A tone that sounds is waited out and answered first, while
+    // "/MQ_PID" is still there: a client that finds it gone gives its call up.
+    finishSlowRequests();
     g_wakeFd.store(-1);
     // Removed first, so no new registration comes in; what already waits is
     // answered below, not left to a client waiting for a reply that would
@@ -221,6 +251,7 @@ int Daemon::pollFdEvents() {
             uint64_t count = 0;
             ssize_t r = ::read(wake_, &count, sizeof count);
             (void)r;
+            answerFinishedSlowRequests();
         } else if (fd == registration_) {
             readPidQueue();
         } else if (clients_.byRequestFd(fd)) {
@@ -240,7 +271,7 @@ void Daemon::readPidQueue() {
     for (int turn = 0; turn < kRegistrationsPerTurn; ++turn) {
         std::string text;
         if (!receiveOne(registration_, registrationMsgSize_, &text)) {
-            if (errno != EAGAIN) logger_.Error("fail to read pid queue errno %d", errno);
+            if (errno != EAGAIN) throttledError(kRegistrationSource, "fail to read pid queue errno " + std::to_string(errno));
             return;
         }
         logger_.Debug("Received pid: %s", text.c_str());
@@ -267,12 +298,13 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
     // this very process, and the loop learns at once when it ends.
     int processFd = openPidFd(pid);
     if (processFd < 0) {
-        logger_.Error("fail to watch client process %d, errno %d", pid, errno);
+        throttledError(kRegistrationSource,
+                       "fail to watch client process " + std::to_string(pid) + ", errno " + std::to_string(errno));
         return false;
     }
     std::optional<uid_t> uid = platform::processOwner(pid);
     if (!uid || processEnded(processFd)) {
-        logger_.Error("client process %d is gone", pid);
+        throttledError(kRegistrationSource, "client process " + std::to_string(pid) + " is gone");
         ::close(processFd);
         return false;
     }
@@ -283,12 +315,13 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
     const std::string replyName = platform::ipcName(replyQueueName(pid));
     int request = ::mq_open(requestName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (request < 0) {
-        logger_.Error("fail to open client to service queue %s, errno %d", requestName.c_str(), errno);
+        throttledError(kRegistrationSource, "fail to open client to service queue " + requestName + ", errno " +
+                                                std::to_string(errno));
         ::close(processFd);
         return false;
     }
     auto refuse = [&](const std::string& name, const std::string& why) {
-        logger_.Error("client %d refused, queue %s: %s", pid, name.c_str(), why.c_str());
+        throttledError(kRegistrationSource, "client " + std::to_string(pid) + " refused, queue " + name + ": " + why);
         ::mq_close(request);
         ::close(processFd);
         return false;
@@ -328,7 +361,8 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
         dropClient(pid, processEnded(known->processFd));
     }
     if (!watch(request) || !watch(processFd)) {
-        logger_.Error("fail to add poll client queue %s, errno %d", requestName.c_str(), errno);
+        throttledError(kRegistrationSource, "fail to add poll client queue " + requestName + ", errno " +
+                                                std::to_string(errno));
         ::mq_close(request);  // closing also ends a watch already made
         ::mq_close(reply);
         ::close(processFd);
@@ -345,6 +379,7 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
     client.replyIno = replyStat.st_ino;
     client.requestMsgSize = static_cast<size_t>(requestAttr.mq_msgsize);
     client.replyMsgSize = static_cast<size_t>(replyAttr.mq_msgsize);
+    client.serial = ++lastSerial_;
     clients_.add(client);
     logger_.Debug("c2s MQNAME %s , fd %d", requestName.c_str(), request);
     return true;
@@ -355,7 +390,7 @@ void Daemon::serveClient(int requestFd) {
     // client may be let go in between (its dispose message).
     for (int turn = 0; turn < kRequestsPerTurn; ++turn) {
         const Client* c = clients_.byRequestFd(requestFd);
-        if (!c) return;
+        if (!c || c->paused) return;
         const int pid = c->pid;
         const uid_t owner = c->owner;
         const size_t msgSize = c->requestMsgSize;
@@ -368,7 +403,8 @@ void Daemon::serveClient(int requestFd) {
         }
         std::string text;
         if (!receiveOne(requestFd, msgSize, &text)) {
-            if (errno != EAGAIN) logger_.Error("fail to read client to service queue errno %d", errno);
+            if (errno != EAGAIN)
+                throttledError(clientSource(pid), "fail to read client to service queue errno " + std::to_string(errno));
             return;
         }
         logger_.Debug("Received message from client %d: %s", pid, text.c_str());
@@ -394,16 +430,21 @@ void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) 
             dropClient(pid, false);
             return;
         }
+        context_.errorSource = clientSource(pid);
         if (parsed) {
+            if (SlowRequest slow = slowRequestOf(request); slow.kind != SlowKind::None) {
+                startSlowRequest(pid, owner, request, slow);
+                return;
+            }
             const Answer answer = AnswerRequest(request, context_);
             sendMessageToClient(pid, owner, answer.reply, false, &answer.text);
         } else {
             sendMessageToClient(pid, owner, ParseRequest(text, context_));
         }
     } catch (const std::exception& e) {
-        logger_.Error("fail to answer client %d: %s", pid, e.what());
+        throttledError(clientSource(pid), "fail to answer client " + std::to_string(pid) + ": " + e.what());
     } catch (...) {
-        logger_.Error("fail to answer client %d: %s", pid, "unknown error");
+        throttledError(clientSource(pid), "fail to answer client " + std::to_string(pid) + ": unknown error");
     }
 }
 
@@ -425,8 +466,8 @@ bool Daemon::sendMessageToClient(int pid, uid_t owner, const Json& reply, bool o
     if (onlyIntoEmptyQueue) {
         mq_attr attr{};
         if (::mq_getattr(c->replyFd, &attr) != 0) {
-            logger_.Error("no reply to client %d, queue %s: %s", pid, c->replyName.c_str(),
-                          "attributes cannot be read");
+            throttledError(clientSource(pid), "no reply to client " + std::to_string(pid) + ", queue " + c->replyName +
+                                                  ": attributes cannot be read");
             return false;
         }
         if (attr.mq_curmsgs > 0) return true;  // what waits there already answers it
@@ -438,7 +479,8 @@ bool Daemon::sendToUnregistered(int pid, uid_t owner, const Json& reply, bool on
     const std::string name = platform::ipcName(replyQueueName(pid));
     int queue = ::mq_open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (queue < 0) {
-        logger_.Error("fail to open service to client queue %s, errno %d", name.c_str(), errno);
+        throttledError(kRegistrationSource,
+                       "fail to open service to client queue " + name + ", errno " + std::to_string(errno));
         return false;
     }
     struct stat st {};
@@ -446,7 +488,8 @@ bool Daemon::sendToUnregistered(int pid, uid_t owner, const Json& reply, bool on
     mq_attr attr{};
     if (problem.empty() && ::mq_getattr(queue, &attr) != 0) problem = "attributes cannot be read";
     if (!problem.empty()) {
-        logger_.Error("no reply to client %d, queue %s: %s", pid, name.c_str(), problem.c_str());
+        throttledError(kRegistrationSource,
+                       "no reply to client " + std::to_string(pid) + ", queue " + name + ": " + problem);
         ::mq_close(queue);
         return false;
     }
@@ -470,11 +513,13 @@ bool Daemon::postReply(int queue, size_t msgSize, int pid, const std::string& na
         addError(error, "reply too long for the reply queue");
         uint32_t transId = 0;
         if (replyTransId(reply, &transId)) error[key::kTransId] = transId;
-        logger_.Error("reply to client %d of %zu bytes does not fit its queue", pid, text.size());
+        throttledError(clientSource(pid), "reply to client " + std::to_string(pid) + " of " +
+                                              std::to_string(text.size()) + " bytes does not fit its queue");
         text = dumpReplacing(error);
     }
     bool sent = text.size() <= msgSize && ::mq_send(queue, text.data(), text.size(), 0) == 0;
-    if (!sent) logger_.Error("fail to send to client queue %s, errno %d", name.c_str(), errno);
+    if (!sent)
+        throttledError(clientSource(pid), "fail to send to client queue " + name + ", errno " + std::to_string(errno));
     logger_.Debug("send message to client %s: %s", name.c_str(), text.c_str());
     return sent;
 }
@@ -482,6 +527,9 @@ bool Daemon::postReply(int queue, size_t msgSize, int pid, const std::string& na
 void Daemon::dropClient(int pid, bool processEnded) {
     std::optional<Client> c = clients_.take(pid);
     if (!c) return;
+    // A slow request of its that still waits never runs.
+    tones_.drop({pid, c->serial, {}});
+    refreshes_.drop({pid, c->serial, {}});
     ::mq_close(c->requestFd);
     ::mq_close(c->replyFd);
     ::close(c->processFd);
@@ -500,6 +548,85 @@ void Daemon::removeClientQueue(const std::string& name, ino_t checked) {
     bool same = ::fstat(queue, &st) == 0 && st.st_ino == checked;
     ::mq_close(queue);
     if (same) ::mq_unlink(name.c_str());
+}
+
+void Daemon::throttledError(const std::string& source, const std::string& text) {
+    unsigned leftOut = 0;
+    if (errors_.admit(source, ErrorThrottle::Clock::now(), &leftOut))
+        logger_.Error("%s", ErrorThrottle::withCount(text, leftOut).c_str());
+}
+
+void Daemon::setPaused(Client& client, bool paused) {
+    epoll_event ev{};
+    ev.events = paused ? 0u : static_cast<uint32_t>(EPOLLIN);
+    ev.data.fd = client.requestFd;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, client.requestFd, &ev) != 0) {
+        // Still read: its requests are answered, only maybe out of order.
+        throttledError(clientSource(client.pid), "fail to pause client queue, errno " + std::to_string(errno));
+        return;
+    }
+    client.paused = paused;
+}
+
+void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow) {
+    Client* c = clients_.byPid(pid);
+    if (!c) return;
+    SlowLane::Owner who{pid, c->serial, {}};
+    if (request.contains(key::kTransId)) who.transId = number<uint32_t>(request.at(key::kTransId));
+    SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : refreshes_;
+    auto job = [this, who, owner, request] {
+        // The lane's own context: the loop goes on with its own meanwhile.
+        HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid)};
+        Finished done{who, owner, {}, {}};
+        try {
+            Answer answer = AnswerRequest(request, context);
+            done.reply = std::move(answer.reply);
+            done.text = std::move(answer.text);
+        } catch (const std::exception& e) {
+            addError(done.reply, e.what());
+            done.text = dumpReplacing(done.reply);
+        }
+        {
+            std::lock_guard<std::mutex> lock(finishedMutex_);
+            finished_.push_back(std::move(done));
+        }
+        uint64_t one = 1;
+        ssize_t n = ::write(wake_, &one, sizeof one);
+        (void)n;
+    };
+    if (!lane.submit(who, owner, slow.milliseconds, std::move(job), SlowLane::Clock::now())) {
+        sendMessageToClient(pid, owner, notRunReply(request));
+        return;
+    }
+    setPaused(*c, true);
+}
+
+void Daemon::answerFinishedSlowRequests() {
+    std::vector<Finished> finished;
+    {
+        std::lock_guard<std::mutex> lock(finishedMutex_);
+        finished.swap(finished_);
+    }
+    for (Finished& f : finished) {
+        Client* c = clients_.byPid(f.who.pid);
+        if (!c || c->serial != f.who.serial) continue;  // let go while it ran: nobody waits
+        if (c->paused) setPaused(*c, false);
+        sendMessageToClient(f.who.pid, f.owner, f.reply, false, &f.text);
+    }
+}
+
+void Daemon::finishSlowRequests() {
+    for (SlowLane* lane : {&tones_, &refreshes_}) {
+        for (const SlowLane::Owner& who : lane->finish()) {
+            const Client* c = clients_.byPid(who.pid);
+            if (!c || c->serial != who.serial || !who.transId) continue;
+            Json error;
+            addError(error, "boardlinkd is stopping");
+            error[key::kTransId] = *who.transId;
+            sendMessageToClient(who.pid, c->owner, error);
+        }
+    }
+    answerFinishedSlowRequests();
 }
 
 }  // namespace boardlink::daemon

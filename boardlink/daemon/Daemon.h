@@ -5,12 +5,17 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "boardmgr/hw_io_manager.h"
 #include "client_table.h"
+#include "error_throttle.h"
 #include "handlers/handler.h"
+#include "slow_lane.h"
+#include "slow_request.h"
 
 namespace boardlink::daemon {
 
@@ -78,10 +83,38 @@ private:
     void dropClient(int pid, bool processEnded);
     void removeClientQueue(const std::string& name, ino_t checked);
 
+    // A tone or USB refresh goes to its lane; the client's queue is not
+    // read until its answer is posted. One the lane does not take is
+    // answered at once with result 0.
+    void startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow);
+    // Posts the answers of slow requests that ended (on the loop's thread).
+    void answerFinishedSlowRequests();
+    // At stop: the waiting slow requests get the error reply (never run),
+    // the running ones end and are answered.
+    void finishSlowRequests();
+    void setPaused(Client& client, bool paused);
+    // An error line of this source, a few per interval (the rest counted).
+    void throttledError(const std::string& source, const std::string& text);
+
     TeskCHwIoManager manager_;
     TeskCHwIoManager::Logger logger_;
+    ErrorThrottle errors_;
     HandlerContext context_;
     ClientTable clients_;
+    uint64_t lastSerial_ = 0;
+    // After the manager: the lanes end (and their threads with them) first.
+    UserBudget toneBudget_;
+    UserBudget refreshBudget_;
+    SlowLane tones_;
+    SlowLane refreshes_;
+    struct Finished {
+        SlowLane::Owner who;
+        uid_t owner = 0;
+        Json reply;
+        std::string text;
+    };
+    std::mutex finishedMutex_;
+    std::vector<Finished> finished_;  // by the lanes' threads, for the loop
     int epoll_ = -1;
     int registration_ = -1;
     int wake_ = -1;  // in the loop, written by the signal handler

@@ -7,6 +7,11 @@ const Client* ClientTable::byPid(int pid) const {
     return it == clients_.end() ? nullptr : &it->second;
 }
 
+Client* ClientTable::byPid(int pid) {
+    auto it = clients_.find(pid);
+    return it == clients_.end() ? nullptr : &it->second;
+}
+
 const Client* ClientTable::byRequestFd(int fd) const {
     auto it = pidOfFd_.find(fd);
     if (it == pidOfFd_.end()) return nullptr;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,12 @@ struct Client {
     // Message sizes, fixed when a queue is made.
     size_t requestMsgSize = 0;
     size_t replyMsgSize = 0;
+    // Tells this registration apart from a later one of the same pid, so a
+    // slow request's answer never reaches a client that registered anew.
+    uint64_t serial = 0;
+    // A slow request of its own runs or waits: its queue is not read until
+    // that is answered, so its requests stay in order.
+    bool paused = false;
 };
 
 class ClientTable {
@@ -33,6 +40,7 @@ public:
     const Client* byPid(int pid) const;
     const Client* byRequestFd(int fd) const;
     const Client* byProcessFd(int fd) const;
+    Client* byPid(int pid);
     // Enters the client; the caller has taken out any earlier entry.
     void add(const Client& client);
     // Takes the client out (its descriptors are the caller's to close).

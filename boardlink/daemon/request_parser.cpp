@@ -1,6 +1,7 @@
 #include "request_parser.h"
 
 #include <exception>
+#include <optional>
 
 #include "handlers/handler_table.h"
 
@@ -11,7 +12,9 @@ using namespace protocol;
 namespace {
 
 Json failed(Json reply, const char* what, bool haveTransId, uint32_t transId, HandlerContext& context) {
-    context.logger.Error("parse json error: %s", what);
+    unsigned leftOut = 0;
+    if (!context.errors || context.errors->admit(context.errorSource, ErrorThrottle::Clock::now(), &leftOut))
+        context.logger.Error("parse json error: %s", ErrorThrottle::withCount(what, leftOut).c_str());
     addError(reply, what);
     if (haveTransId) reply[key::kTransId] = transId;
     return reply;
@@ -40,8 +43,12 @@ Answer AnswerRequest(const Json& request, HandlerContext& context) {
         haveTransId = replyTransId(request, &transId);
         if (request.contains(key::kMsgType) && request.contains(key::kType) && request.contains(key::kParam)) {
             const std::string type = stringOrEmpty(request, key::kType);
+            // Checked before the handler runs: a request that is answered as
+            // failed must not have acted on the board.
+            std::optional<uint32_t> replyId;
+            if (request.contains(key::kTransId)) replyId = number<uint32_t>(request.at(key::kTransId));
             if (Handler handler = findHandler(type)) reply = handler(request.at(key::kParam), context);
-            if (request.contains(key::kTransId)) reply[key::kTransId] = number<uint32_t>(request.at(key::kTransId));
+            if (replyId) reply[key::kTransId] = *replyId;
         }
     } catch (const std::exception& e) {
         reply = failed(std::move(reply), e.what(), haveTransId, transId, context);

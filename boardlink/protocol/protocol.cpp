@@ -88,8 +88,27 @@ bool replyTransId(const Json& reply, uint32_t* transId) {
 
 template <class T>
 T number(const Json& value) {
-    if (value.is_number_unsigned()) return static_cast<T>(value.get<uint64_t>());
-    if (value.is_number_integer()) return static_cast<T>(value.get<int64_t>());
+    // An integer wider than the argument is refused, never wrapped: 4294967316
+    // is no 20 and -1 no 4294967295.
+    auto outOfRange = [&value] {
+        return Json::out_of_range::create(406, "number " + value.dump() + " does not fit the argument", &value);
+    };
+    if (value.is_number_unsigned()) {
+        const uint64_t v = value.get<uint64_t>();
+        if constexpr (!std::is_floating_point_v<T>) {
+            if (v > static_cast<uint64_t>(std::numeric_limits<T>::max())) throw outOfRange();
+        }
+        return static_cast<T>(v);
+    }
+    if (value.is_number_integer()) {
+        const int64_t v = value.get<int64_t>();
+        if constexpr (!std::is_floating_point_v<T>) {
+            if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+                throw outOfRange();
+        }
+        return static_cast<T>(v);
+    }
     if (value.is_number_float()) {
         // A fraction outside the target's range has no defined conversion.
         double d = value.get<double>();
@@ -101,7 +120,7 @@ T number(const Json& value) {
             if (std::isfinite(d) && cut >= static_cast<double>(std::numeric_limits<T>::min()) && cut <= high)
                 return static_cast<T>(cut);
         }
-        throw Json::out_of_range::create(406, "number " + value.dump() + " does not fit the argument", &value);
+        throw outOfRange();
     }
     throw Json::type_error::create(302, "type must be number, but is " + std::string(value.type_name()), &value);
 }

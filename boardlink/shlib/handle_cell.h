@@ -4,6 +4,8 @@
 // exception inside the library.
 #pragma once
 
+#include <cerrno>
+
 #include "pipe_client.h"
 
 namespace boardlink::handle {
@@ -20,17 +22,22 @@ inline TeskPipeClient* clientOf(void* handle) {
 void logFailure(const char* function) noexcept;
 
 // call(client) for the handle: 0 without a client or when the call raised,
-// else its result unchanged.
+// else its result unchanged. errno afterwards tells whether a request of
+// the call went unanswered (the wait's errno) or not (0), so a caller can
+// tell a board's 0 from boardlinkd gone.
 template <class Call>
 int forward(const char* function, void* handle, Call&& call) noexcept {
     TeskPipeClient* client = clientOf(handle);
     if (!client) return 0;
+    client->ForgetLastRequest();
+    int result = 0;
     try {
-        return call(*client);
+        result = call(*client);
     } catch (...) {
         logFailure(function);
     }
-    return 0;
+    errno = client->LastRequestUnanswered();
+    return result;
 }
 
 }  // namespace boardlink::handle

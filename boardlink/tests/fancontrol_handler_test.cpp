@@ -84,27 +84,40 @@ TEST_F(FanHandler, CurveByStepLogsEachPointThenSetsIt) {
 }
 
 // Lists shorter than the step count and a negative count fail before the
-// manager is called; the lines of the points that were there are logged.
+// manager is called and before anything is logged.
 TEST_F(FanHandler, CurveByStepWithTooFewPointsCallsNothing) {
     useModel(kSioFanModel);
-    struct Case {
-        Json param;
-        size_t lines;
+    const Json cases[] = {
+        byStep(8, {30, 40, 50, 60}, {64, 128, 192, 255}),
+        byStep(4, {30, 40, 50, 60}, {64, 128, 192}),
+        byStep(-1, {30, 40, 50, 60}, {64, 128, 192, 255}),
     };
-    const Case cases[] = {
-        {byStep(8, {30, 40, 50, 60}, {64, 128, 192, 255}), 4},
-        {byStep(4, {30, 40, 50, 60}, {64, 128, 192}), 7},
-        {byStep(-1, {30, 40, 50, 60}, {64, 128, 192, 255}), 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.param.dump());
+    for (const Json& param : cases) {
+        SCOPED_TRACE(param.dump());
         board_->clearLog();
         board().clearToolCalls();
-        Json reply = ask(c.param);
+        Json reply = ask(param);
         EXPECT_TRUE(isError(reply)) << reply;
         EXPECT_EQ(reply.value("trans_id", 0), 5);
-        EXPECT_EQ(curveLines().size(), c.lines);
+        EXPECT_TRUE(curveLines().empty());
         EXPECT_TRUE(board().toolCalls().empty()) << "the manager touched the firmware";
+        EXPECT_EQ(fw::optionValue(board(), "TESKFanMode"), 1) << "still NORMAL";
+    }
+}
+
+// A step count the manager refuses (any but 4 and 8) logs no point, however
+// long the lists: one request must not write thousands of lines into the
+// board log. The manager still answers the count.
+TEST_F(FanHandler, CurveByStepOfAnotherCountLogsNoPoint) {
+    useModel(kSioFanModel);
+    for (int count : {1, 5, 9, 1900}) {
+        SCOPED_TRACE(count);
+        board_->clearLog();
+        const std::vector<unsigned> points(static_cast<size_t>(count), 50);
+        Json reply = ask(byStep(count, points, points));
+        EXPECT_EQ(reply.at("param").at("result"), -1);
+        EXPECT_TRUE(curveLines().empty()) << curveLines().size() << " lines";
+        EXPECT_LE(board_->messagesOf("boardlinkd").size(), 4u);
         EXPECT_EQ(fw::optionValue(board(), "TESKFanMode"), 1) << "still NORMAL";
     }
 }

@@ -69,7 +69,7 @@ TEST_F(Handlers, BeepSoundsTheBuzzerUpToThirtySeconds) {
     // Longer tones hold the daemon and the board lock: refused unheard.
     board().remove(board().stateDir() + "/events.log");
     EXPECT_EQ(beep(beepParam(2000, 30001))["param"]["result"], -1);
-    EXPECT_EQ(beep(beepParam(2000, -1))["param"]["result"], -1);  // 4294967295 ms
+    EXPECT_THROW(beep(beepParam(2000, -1)), Json::out_of_range);  // no 4294967295 ms: the error reply
     EXPECT_FALSE(speakerSounded());
 
     // Selectors that name no operation, or missing arguments: 0, silent.
@@ -157,6 +157,56 @@ TEST_F(Handlers, DispatchAndErrorReplies) {
     const std::string text = R"({"msgtype":"request","param":{},"trans_id":6,"type":"%s%n%s"})";
     EXPECT_EQ(answer(text), R"({"trans_id":6})");
     EXPECT_TRUE(logged(text));
+}
+
+}  // namespace
+
+namespace {
+
+// A request is checked whole before its handler acts: a "trans_id" that is
+// no number or does not fit 32 bits, and a member wider than its field, are
+// the error reply and the buzzer stays silent. Nothing wraps.
+TEST_F(Handlers, RequestCheckedWholeBeforeItActs) {
+    struct Case {
+        const char* transId;  // the member's JSON text, "" for none
+        const char* freq;
+        const char* duration;
+        const char* exceptionPrefix;  // "" when the tone sounds
+        const char* replyTransId;     // the reply's member, "" for none
+    };
+    const Case cases[] = {
+        {"\"x\"", "2000", "20", "[json.exception.type_error.302]", ""},
+        {"-1", "2000", "20", "[json.exception.out_of_range.406]", ""},
+        {"4294967296", "2000", "20", "[json.exception.out_of_range.406]", ""},
+        {"1.5e10", "2000", "20", "[json.exception.out_of_range.406]", ""},
+        {"7", "2000", "4294967316", "[json.exception.out_of_range.406]", "7"},
+        {"7", "-1", "20", "[json.exception.out_of_range.406]", "7"},
+        {"7", "4294969296", "20", "[json.exception.out_of_range.406]", "7"},
+        // The same request with everything in range sounds, so the checks
+        // above are what kept the buzzer silent.
+        {"4294967295", "2000", "20", "", "4294967295"},
+    };
+    for (const Case& c : cases) {
+        start(3);
+        std::string text = std::string(R"({"msgtype":"request","param":{"duration":)") + c.duration +
+                           R"(,"freq":)" + c.freq + R"(,"func":"beep","method":"set"},)";
+        if (*c.transId) text += std::string(R"("trans_id":)") + c.transId + ",";
+        text += R"("type":"beep"})";
+        SCOPED_TRACE(text);
+        const Json reply = ParseRequest(text, context());
+        if (*c.exceptionPrefix) {
+            EXPECT_EQ(reply.value("result", -1), 0);
+            EXPECT_EQ(reply.value("exception", "").rfind(c.exceptionPrefix, 0), 0u) << reply.dump();
+            EXPECT_FALSE(speakerSounded());
+        } else {
+            EXPECT_EQ(reply.at("param").at("result"), 1);
+            EXPECT_TRUE(speakerSounded());
+        }
+        if (*c.replyTransId)
+            EXPECT_EQ(reply.value("trans_id", Json()).dump(), c.replyTransId);
+        else
+            EXPECT_FALSE(reply.contains("trans_id"));
+    }
 }
 
 }  // namespace

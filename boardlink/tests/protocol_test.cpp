@@ -35,7 +35,10 @@ TEST(BridgeProtocol, ParsingIsStrict) {
 
 TEST(BridgeProtocol, NumbersOnlyFromJsonNumbers) {
     EXPECT_EQ(number<uint32_t>(Json(4294967295u)), 4294967295u);
-    EXPECT_EQ(number<uint32_t>(Json(-1)), 4294967295u);  // as C++ converts it
+    EXPECT_EQ(number<int32_t>(Json(-2147483648)), -2147483648);
+    // An integer wider than the field is refused, never wrapped.
+    for (const Json& wide : {Json(-1), Json(4294967296u), Json(4294967316u)}) EXPECT_THROW(number<uint32_t>(wide), Json::out_of_range);
+    for (const Json& wide : {Json(2147483648u), Json(-2147483649)}) EXPECT_THROW(number<int32_t>(wide), Json::out_of_range);
     EXPECT_EQ(number<int32_t>(Json(2.9)), 2);
     EXPECT_EQ(number<int32_t>(Json(-2.9)), -2);
     EXPECT_FLOAT_EQ(number<float>(Json(1.5)), 1.5f);

@@ -4,6 +4,7 @@
 // serves one call at a time).
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -57,9 +58,13 @@ public:
     // Registered and ready to send; false: nothing may be sent.
     bool ready() { return session_.ensureRegistered(); }
     void* handle() const { return session_.handle(); }
-    // libboardlink's result as a status; notes a call without answer.
+    // libboardlink's result as a status; notes a call without answer. Read
+    // right after the libboardlink call: its errno tells whether boardlinkd
+    // answered, and only a call it did not answer drops the registration.
     uint32_t finish(int result, NotSupported meaning) {
+        const bool answered = errno == 0;
         Mapped m = mapResult(result, meaning);
+        if (answered) m.bridgeFailed = false;
         session_.noteOutcome(m);
         return m.status;
     }

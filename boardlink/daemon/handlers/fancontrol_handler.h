@@ -38,13 +38,15 @@ inline std::vector<uint32_t> numberList(const Json& param, const char* member) {
     return out;
 }
 
-// Entry i (from 1) of a list; a list shorter than the step count fails the
-// request before the manager is called.
-inline uint32_t entry(const std::vector<uint32_t>& list, int i, const char* member) {
-    if (static_cast<size_t>(i) > list.size())
+// The step counts of a curve: 4 and 8 points.
+inline bool curveStepCount(int32_t stepCount) { return stepCount == 4 || stepCount == static_cast<int32_t>(kCurvePoints); }
+
+// A list shorter than the step count fails the request before the manager
+// is called.
+inline void requireEntries(const std::vector<uint32_t>& list, int32_t stepCount, const char* member) {
+    if (static_cast<size_t>(stepCount) > list.size())
         throw std::out_of_range(std::string(member) + " has " + std::to_string(list.size()) +
                                 " entries, fewer than stepcount");
-    return list[static_cast<size_t>(i) - 1];
 }
 
 template <class Manager>
@@ -54,10 +56,16 @@ int setCurveByStep(const Json& param, Manager& manager, TeskCHwIoManager::Logger
     const std::vector<uint32_t> temps = numberList(param, "templist");
     const std::vector<uint32_t> duties = numberList(param, "fdrpmlist");
     if (stepCount < 0) throw std::out_of_range("stepcount " + std::to_string(stepCount) + " is negative");
-    for (int i = 1; i <= stepCount; ++i)
-        logger.Info("Process TempArray data temp%d = %d", i, static_cast<int>(entry(temps, i, "templist")));
-    for (int i = 1; i <= stepCount; ++i)
-        logger.Info("Process FDRPMArray data fdrpm%d = %d", i, static_cast<int>(entry(duties, i, "fdrpmlist")));
+    requireEntries(temps, stepCount, "templist");
+    requireEntries(duties, stepCount, "fdrpmlist");
+    // The points go into the board log only for a curve the manager takes:
+    // any other count would let one request write thousands of lines.
+    if (curveStepCount(stepCount)) {
+        for (int i = 1; i <= stepCount; ++i)
+            logger.Info("Process TempArray data temp%d = %d", i, static_cast<int>(temps[static_cast<size_t>(i) - 1]));
+        for (int i = 1; i <= stepCount; ++i)
+            logger.Info("Process FDRPMArray data fdrpm%d = %d", i, static_cast<int>(duties[static_cast<size_t>(i) - 1]));
+    }
     // The buffers hold one curve: a longer list is cut to its first points,
     // and the manager, which gets the step count as sent, refuses any count
     // but 4 and 8.

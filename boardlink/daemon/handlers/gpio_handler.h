@@ -27,7 +27,7 @@ Json gpioReply(const Json& param, Manager& manager) {
     Json out = Json::object();
 
     auto has = [&](const char* member) { return param.contains(member); };
-    // 32 bits passed on as they are: -1 reaches the manager as 4294967295.
+    // 32 bits passed on as they are; a number that does not fit (-1) is the error reply.
     auto value = [&](const char* member) { return number<uint32_t>(param.at(member)); };
 
     // "level" and "direction" differ only in the manager calls.

@@ -11,17 +11,28 @@
 // the dispatcher turns that into the error reply.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "boardlink/protocol.h"
 #include "boardmgr/hw_io_manager.h"
+#include "error_throttle.h"
 
 namespace boardlink::daemon {
 
 using protocol::Json;
 
 struct HandlerContext {
+    HandlerContext(TeskCHwIoManager& m, TeskCHwIoManager::Logger& l, ErrorThrottle* e = nullptr, std::string source = {})
+        : manager(m), logger(l), errors(e), errorSource(std::move(source)) {}
+
     TeskCHwIoManager& manager;
     // boardlinkd's logger; a client's text only ever goes in as a "%s" argument.
     TeskCHwIoManager::Logger& logger;
+    // When set, a failed request's error line goes through it, counted
+    // against errorSource (the client).
+    ErrorThrottle* errors;
+    std::string errorSource;
 };
 
 using Handler = Json (*)(const Json& param, HandlerContext& context);

@@ -15,6 +15,10 @@
  * feature or id not supported, -4 the caller's buffer is too small. A null
  * handle gives 0 and touches no output. No exception leaves the interface.
  * One thread at a time.
+ * errno after a `_` function (other than registration) is 0 when every
+ * request it sent was answered, and the wait's error when one went without
+ * answer (ETIMEDOUT; ESRCH: boardlinkd stopped): a 0 with errno 0 is
+ * boardlinkd's own answer, and the registration still holds.
  */
 #ifndef BOARDLINK_BOARDLINK_H
 #define BOARDLINK_BOARDLINK_H

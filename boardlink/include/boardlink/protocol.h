@@ -112,10 +112,10 @@ bool replyTransId(const Json& reply, uint32_t* transId);
 // --- reading members of "param"
 
 // A JSON number as T (an unsigned or signed 32-bit integer, or float).
-// Integers convert as C++ converts them; a fraction is cut towards zero and
-// must fit T. Anything that is not a JSON number (a boolean, a string)
-// throws nlohmann::json::type_error (302); a fraction out of T's range
-// throws nlohmann::json::out_of_range (406).
+// An integer must fit T; a fraction is cut towards zero and must fit T.
+// Anything that is not a JSON number (a boolean, a string) throws
+// nlohmann::json::type_error (302); a number out of T's range throws
+// nlohmann::json::out_of_range (406).
 template <class T>
 T number(const Json& value);
 

@@ -1,0 +1,98 @@
+#include "slow_lane.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <numeric>
+
+namespace boardlink::daemon {
+
+UserBudget::UserBudget(std::chrono::milliseconds perWindow, Clock::duration window, size_t jobsPerWindow)
+    : perWindow_(perWindow), window_(window), jobsPerWindow_(jobsPerWindow) {}
+
+bool UserBudget::charge(uid_t user, uint32_t milliseconds, Clock::time_point now) {
+    // Uses that left the window are forgotten, and users without any.
+    for (auto it = uses_.begin(); it != uses_.end();) {
+        auto& uses = it->second;
+        while (!uses.empty() && now - uses.front().at >= window_) uses.pop_front();
+        it = uses.empty() ? uses_.erase(it) : std::next(it);
+    }
+    std::deque<Use>& uses = uses_[user];
+    const uint64_t spent = std::accumulate(uses.begin(), uses.end(), uint64_t{0},
+                                           [](uint64_t sum, const Use& u) { return sum + u.milliseconds; });
+    if (uses.size() >= jobsPerWindow_ || spent + milliseconds > static_cast<uint64_t>(perWindow_.count())) {
+        if (uses.empty()) uses_.erase(user);
+        return false;
+    }
+    uses.push_back({now, milliseconds});
+    return true;
+}
+
+SlowLane::SlowLane(Limits limits) : limits_(limits) {
+    // The signals that end the daemon go to its loop, not to a job.
+    sigset_t stop, previous;
+    sigemptyset(&stop);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, s);
+    pthread_sigmask(SIG_BLOCK, &stop, &previous);
+    thread_ = std::thread([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+SlowLane::~SlowLane() { finish(); }
+
+bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (finishing_) return false;
+    const bool waits = running_ || !waiting_.empty();
+    if (waits && (waiting_.size() >= limits_.waitingJobs ||
+                  waitingMilliseconds_ + milliseconds > limits_.waitingMilliseconds))
+        return false;
+    if (limits_.budget && !limits_.budget->charge(user, milliseconds, now)) return false;
+    waiting_.push_back({owner, milliseconds, std::move(job)});
+    waitingMilliseconds_ += milliseconds;
+    changed_.notify_all();
+    return true;
+}
+
+bool SlowLane::drop(Owner owner) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        if (it->owner.pid != owner.pid || it->owner.serial != owner.serial) continue;
+        waitingMilliseconds_ -= it->milliseconds;
+        waiting_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+std::vector<SlowLane::Owner> SlowLane::finish() {
+    std::vector<Owner> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finishing_ = true;
+        for (const Waiting& w : waiting_) dropped.push_back(w.owner);
+        waiting_.clear();
+        waitingMilliseconds_ = 0;
+        changed_.notify_all();
+    }
+    if (thread_.joinable()) thread_.join();
+    return dropped;
+}
+
+void SlowLane::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return finishing_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;  // finishing
+        Waiting next = std::move(waiting_.front());
+        waiting_.pop_front();
+        waitingMilliseconds_ -= next.milliseconds;
+        running_ = true;
+        lock.unlock();
+        next.job();
+        lock.lock();
+        running_ = false;
+    }
+}
+
+}  // namespace boardlink::daemon

@@ -1,0 +1,92 @@
+// One kind of slow board work (tones, USB refreshes) on a thread of its
+// own, one job at a time in the order asked. What may wait behind the
+// running job is bounded, and each user has a budget of time per window
+// that its jobs cannot exceed, so no user holds the buzzer or the
+// switches for good. The board lock still keeps every hardware step apart
+// from the loop's and other processes' work: the jobs take it as any call
+// does, and hold it only around their hardware steps, not while they wait.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace boardlink::daemon {
+
+// Time a user's jobs may take within a sliding window, and how many jobs.
+class UserBudget {
+public:
+    using Clock = std::chrono::steady_clock;
+    UserBudget(std::chrono::milliseconds perWindow, Clock::duration window, size_t jobsPerWindow);
+    // Charges the job when it fits; false (nothing charged) when not.
+    bool charge(uid_t user, uint32_t milliseconds, Clock::time_point now);
+
+private:
+    struct Use {
+        Clock::time_point at;
+        uint32_t milliseconds;
+    };
+    const std::chrono::milliseconds perWindow_;
+    const Clock::duration window_;
+    const size_t jobsPerWindow_;
+    std::map<uid_t, std::deque<Use>> uses_;  // only users with uses in the window
+};
+
+class SlowLane {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Limits {
+        uint32_t waitingMilliseconds;  // the jobs waiting behind the running one, together
+        size_t waitingJobs;
+        UserBudget* budget;
+    };
+    // Who asked: a job of a client that is let go is dropped while it waits.
+    struct Owner {
+        int pid = 0;
+        uint64_t serial = 0;
+        std::optional<uint32_t> transId;  // of its request, to answer it when it never runs
+    };
+    using Job = std::function<void()>;
+
+    explicit SlowLane(Limits limits);
+    ~SlowLane();  // finish()
+    SlowLane(const SlowLane&) = delete;
+    SlowLane& operator=(const SlowLane&) = delete;
+
+    // Queues the job; false when it is not taken (too much waiting, or its
+    // user's budget spent).
+    bool submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now);
+    // Drops the owner's job while it waits; true when there was one.
+    bool drop(Owner owner);
+    // Takes no more jobs, returns the owners of the jobs that waited (never
+    // run), and waits for the running one to end.
+    std::vector<Owner> finish();
+
+private:
+    struct Waiting {
+        Owner owner;
+        uint32_t milliseconds;
+        Job job;
+    };
+    void run();
+
+    Limits limits_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Waiting> waiting_;
+    uint64_t waitingMilliseconds_ = 0;
+    bool running_ = false;  // a job runs now
+    bool finishing_ = false;
+    std::thread thread_;
+};
+
+}  // namespace boardlink::daemon

@@ -1,0 +1,60 @@
+#include "slow_request.h"
+
+#include <exception>
+
+namespace boardlink::daemon {
+
+using namespace protocol;
+
+namespace {
+
+SlowRequest classify(const Json& request) {
+    if (!request.is_object() || !request.contains(key::kMsgType) || !request.contains(key::kParam)) return {};
+    if (request.contains(key::kTransId)) number<uint32_t>(request.at(key::kTransId));
+    const std::string type = stringOrEmpty(request, key::kType);
+    const Json& param = request.at(key::kParam);
+    if (!param.is_object() || !param.contains(key::kMethod) || !param.contains(key::kFunc)) return {};
+    const std::string method = stringOrEmpty(param, key::kMethod);
+    const std::string func = stringOrEmpty(param, key::kFunc);
+    if (type == category::kBeep && func == "beep" && method == "set") {
+        if (!param.contains("freq") || !param.contains("duration")) return {};
+        number<uint32_t>(param.at("freq"));
+        const auto duration = number<uint32_t>(param.at("duration"));
+        if (duration > kMaxBeepDuration) return {};
+        return {SlowKind::Tone, duration};
+    }
+    if (type == category::kUsbPower && func == "usbpower" && method == "refresh") {
+        if (param.contains("switchnr"))
+            number<int32_t>(param.at("switchnr"));
+        else if (param.contains("switchbyte"))
+            number<uint32_t>(param.at("switchbyte"));
+        else
+            return {};
+        const auto interval = numberOr0<int32_t>(param, "interval");
+        if (interval < 0 || interval > static_cast<int32_t>(kMaxUsbRefreshInterval)) return {};
+        return {SlowKind::UsbRefresh, static_cast<uint32_t>(interval)};
+    }
+    return {};
+}
+
+}  // namespace
+
+SlowRequest slowRequestOf(const Json& request) {
+    try {
+        return classify(request);
+    } catch (const std::exception&) {
+        return {};  // the handler gives the error reply
+    }
+}
+
+Json notRunReply(const Json& request) {
+    const Json& param = request.at(key::kParam);
+    Json reply = startReply(stringOrEmpty(request, key::kType).c_str());
+    reply[key::kParam] = Json{{key::kFunc, stringOrEmpty(param, key::kFunc)},
+                              {key::kMethod, stringOrEmpty(param, key::kMethod)},
+                              {key::kResult, kFailure}};
+    if (request.contains(key::kTransId)) reply[key::kTransId] = number<uint32_t>(request.at(key::kTransId));
+    return reply;
+}
+
+}  // namespace boardlink::daemon
