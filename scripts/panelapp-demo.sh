@@ -34,7 +34,7 @@ if [ "${1:-}" != --inside ]; then
   ls "$shots" | grep '\.png$' | paste -sd' ' | fold -s -w 72 | sed 's/^/    /'
   echo "  the sidebar's entries: $(head -n 1 "$shots/pages.txt" | cut -f 4 | sed 's/,/, /g')"
   echo "  what each picture shows (the whole lines, with the window's geometry, in $shots/pages.txt):"
-  awk -F '\t' '{printf "    %-24s %s\n", $1, length($2) > 60 ? substr($2, 1, 57) "..." : $2}' "$shots/pages.txt"
+  awk -F '\t' '{printf "    %-24s %s\n", $1, (length($2) > 60 ? substr($2, 1, 57) "..." : $2)}' "$shots/pages.txt"
   echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
   exit 0
 fi
