@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <pthread.h>
 #include <thread>
 
 namespace emu {
@@ -156,11 +155,7 @@ struct VirtualTimers::Impl {
         wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         watching = watchClockFile();
-        std::thread([this] {
-            // Named, so a benchmark tells the board's cost from the program's.
-            pthread_setname_np(pthread_self(), "emu-timers");
-            watch();
-        }).detach();
+        std::thread([this] { watch(); }).detach();
     }
 
     // Ends the watcher's sleep so it looks at a new setting.
