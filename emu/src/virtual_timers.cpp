@@ -142,8 +142,8 @@ struct VirtualTimers::Impl {
             timespec timeout = fromNs(std::max(sleepNs, 0LL));
             if (::ppoll(fds, changes >= 0 ? 2 : 1, sleepNs < 0 ? nullptr : &timeout, nullptr) > 0 &&
                 (fds[0].revents & POLLIN)) {
-                uint64_t n = 0;
-                ssize_t r = ::read(wakeFd, &n, sizeof n);
+                char drained[64];
+                ssize_t r = ::read(wakeFd, drained, sizeof drained);
                 (void)r;
             }
         }
@@ -152,7 +152,13 @@ struct VirtualTimers::Impl {
     void startWatcher() {
         if (watcherStarted) return;
         watcherStarted = true;
-        wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        // A pipe, not an eventfd: the program's own timers are eventfds on
+        // the emulated board, and tests count those.
+        int ends[2];
+        if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+            wakeFd = ends[0];
+            wakeWrite = ends[1];
+        }
         changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         watching = watchClockFile();
         std::thread([this] { watch(); }).detach();
@@ -160,8 +166,8 @@ struct VirtualTimers::Impl {
 
     // Ends the watcher's sleep so it looks at a new setting.
     void wakeWatcher() const {
-        uint64_t one = 1;
-        ssize_t n = ::write(wakeFd, &one, sizeof one);
+        if (wakeWrite < 0) return;
+        ssize_t n = ::write(wakeWrite, "w", 1);  // a full pipe already wakes it
         (void)n;
     }
 
@@ -169,7 +175,8 @@ struct VirtualTimers::Impl {
     std::mutex mutex;
     std::map<int, Timer> timers;
     bool watcherStarted = false;
-    int wakeFd = -1;
+    int wakeFd = -1;     // read end of the wake pipe
+    int wakeWrite = -1;  // its write end
     int changes = -1;   // inotify descriptor
     int watchId = -1;
     bool watching = false;  // used by the watcher thread only once it runs
