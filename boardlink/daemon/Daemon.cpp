@@ -47,11 +47,13 @@ constexpr size_t kErrorSources = 256;
 constexpr const char* kRegistrationSource = "registration";
 std::string clientSource(int pid) { return "client " + std::to_string(pid); }
 
-// Slow requests: per user at most half of each minute of tones (a tone is
-// at most kMaxBeepDuration) and of USB refreshes, and a bounded wait behind
+// Slow requests: per user at most three quarters of each minute of tones (a
+// tone is at most kMaxBeepDuration) and of USB refreshes, and a bounded wait behind
 // the running one, so an answer comes well within a client's reply wait.
 constexpr auto kBudgetWindow = std::chrono::minutes(1);
-constexpr auto kBudgetPerWindow = std::chrono::seconds(30);
+// Room for the longest tone (30 s) after a short one, as the buzzer page
+// plays them.
+constexpr auto kBudgetPerWindow = std::chrono::seconds(45);
 constexpr size_t kJobsPerWindow = 60;
 SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
 

@@ -87,17 +87,18 @@ TEST_F(DaemonSlowRequests, ToneHolderDelaysNoOtherClient) {
 TEST_F(DaemonSlowRequests, ToneTimePerUserIsBounded) {
     startDaemon();  // tones on the board's clock: none is waited out
     const std::string tone = "beep:2000:10000";
-    ClientProcess spender({"create", "ready", tone, tone, tone, tone, "beep:2000:1", "dispose"}, kNobody);
+    // 45 s a minute: four 10 s tones fit, a fifth does not, a 1 ms one still does.
+    ClientProcess spender({"create", "ready", tone, tone, tone, tone, tone, "beep:2000:1", "dispose"}, kNobody);
     std::vector<std::string> results;
     for (const std::string& l : spender.lines()) results.push_back(l.substr(0, l.find(' ')));
-    EXPECT_EQ(results, (std::vector<std::string>{"create=1", "ready=1", "beep=1", "beep=1", "beep=1", "beep=0",
-                                                 "beep=0", "dispose"}));
-    EXPECT_EQ(speakerEvents("outb 0x43 0xb6"), 3);
+    EXPECT_EQ(results, (std::vector<std::string>{"create=1", "ready=1", "beep=1", "beep=1", "beep=1", "beep=1",
+                                                 "beep=0", "beep=1", "dispose"}));
+    EXPECT_EQ(speakerEvents("outb 0x43 0xb6"), 5);
     ClientProcess other({"create", "ready", tone, "dispose"}, kOtherUser);
     results.clear();
     for (const std::string& l : other.lines()) results.push_back(l.substr(0, l.find(' ')));
     EXPECT_EQ(results, (std::vector<std::string>{"create=1", "ready=1", "beep=1", "dispose"}));
-    EXPECT_EQ(speakerEvents("outb 0x43 0xb6"), 4);
+    EXPECT_EQ(speakerEvents("outb 0x43 0xb6"), 6);
 }
 
 }  // namespace

@@ -216,8 +216,9 @@ TEST_F(CtrlServiceTest, SenderPostsItsOneArgumentAndSaysSo) {
     CtrlQueueReader boardctld;
     auto run = [](std::vector<std::string> argv) { return platform::run(argv); };
     EXPECT_EQ(run({kSenderPath, "RESUME"}).exitCode, 0);
-    EXPECT_EQ(run({kSenderPath, "two words"}).exitCode, 0);  // one argument, one message
-    EXPECT_EQ(boardctld.words(), (std::vector<std::string>{"RESUME", "two words"}));
+    // A word boardctld does not take is refused by sender itself: nothing posted.
+    EXPECT_EQ(run({kSenderPath, "two words"}).exitCode, 2);
+    EXPECT_EQ(boardctld.words(), (std::vector<std::string>{"RESUME"}));
     auto usage = run({kSenderPath});
     EXPECT_TRUE(usage.exited);
     EXPECT_NE(usage.exitCode, 0);

@@ -141,7 +141,8 @@ wait_for grep -qF '[boardctld] : MessageQueue receive WDT_STOP' "$log" || fail "
 (cd "$board" && exec "$apps/guardservice" 2>"$out/guardservice.stderr") &
 guard=$!
 pids+=($guard)
-wait_for grep -qs ' :: End$' "$board"/usr/lib/Brivanta/apps/logs/guardservice_Log_*.txt ||
+# The log's name carries its start time: grep looks it up at every turn.
+wait_for grep -rqs --include='guardservice_Log_*.txt' ' :: End$' "$board/usr/lib/Brivanta/apps/logs" ||
   fail "guardservice did not start: $(head -c 300 "$out/guardservice.stderr")"
 running $guard || fail "guardservice ended: $(head -c 300 "$out/guardservice.stderr")"
 ! grep -F 'missing in' "$out/guardservice.stderr" || fail "guardservice found its installed folder incomplete"
@@ -149,19 +150,18 @@ running $guard || fail "guardservice ended: $(head -c 300 "$out/guardservice.std
 # The Qt programs offscreen, their temporary and data folders in the tree.
 export QT_QPA_PLATFORM=offscreen HOME=$board/home TMPDIR=$board/tmp XDG_RUNTIME_DIR=$board/tmp/run
 export XDG_DATA_HOME=$board/home/.local/share
-# Starts an installed Qt program and checks it logged PATTERN in one of
-# FILES (a glob or a folder in the tree) and still runs.
+# Starts an installed Qt program and checks it logged PATTERN in a file
+# below FOLDER (its name matching INCLUDE) and still runs.
 start_qt_program() {
-  local name=$1 pattern=$2 files=$3 pid
+  local name=$1 pattern=$2 folder=$3 include=$4 pid
   (cd "$board" && exec "$apps/$name" 2>"$out/$name.stderr") &
   pid=$!
   pids+=($pid)
-  # shellcheck disable=SC2086 # the glob is meant to expand
-  wait_for grep -rqs "$pattern" $files || fail "$name did not start: $(head -c 300 "$out/$name.stderr")"
+  wait_for grep -rqs --include="$include" "$pattern" "$folder" || fail "$name did not start: $(head -c 300 "$out/$name.stderr")"
   running $pid || fail "$name ended: $(head -c 300 "$out/$name.stderr")"
 }
-start_qt_program panelapp 'init TeskApi Success' "$board/usr/lib/Brivanta/apps/logs/panelapp_Log_*.txt"
-start_qt_program pairingtool 'Config Tool Version' "$XDG_DATA_HOME"
+start_qt_program panelapp 'init TeskApi Success' "$board/usr/lib/Brivanta/apps/logs" 'panelapp_Log_*.txt'
+start_qt_program pairingtool 'Config Tool Version' "$XDG_DATA_HOME" '*'
 
 stop_all
 for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done

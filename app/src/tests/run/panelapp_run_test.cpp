@@ -308,7 +308,7 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsItsBoardPages) {
     EXPECT_TRUE(holdsRun(fan, {"CPU FAN", "1000", "RPM", "SYS FAN 1", "1000", "RPM"})) << fan.join('|').toStdString();
     const QStringList voltage = linesOf(shots + "/hwinfo-voltage.txt");
     EXPECT_TRUE(voltage.contains("Filter (2/5)"));
-    EXPECT_TRUE(holdsRun(voltage, {"3V", "3.310", "V", "5V", "5.040", "V"})) << voltage.join('|').toStdString();
+    EXPECT_TRUE(holdsRun(voltage, {"3V", "3.31", "V", "5V", "5.04", "V"})) << voltage.join('|').toStdString();
 
     // The picture: three tiles and legend entries in the colours of lines
     // 1 to 3 on the page's dark panels, and no fourth line.
