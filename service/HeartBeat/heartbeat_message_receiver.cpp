@@ -36,11 +36,10 @@ void HeartBeatMessageReceiver::receiveDataFromSocket() {
     while (socket_->hasPendingDatagrams()) {
         const qint64 size = socket_->pendingDatagramSize();
         QByteArray datagram(qMax<qint64>(size, 0), '\0');
-        QHostAddress sender;
-        const qint64 read = socket_->readDatagram(datagram.data(), datagram.size(), &sender);
+        const qint64 read = socket_->readDatagram(datagram.data(), datagram.size());
         if (read < 0) break;
         datagram.truncate(read);
-        emit notifyMessageReceived(heartBeatKeyFromDatagram(datagram), sender.toIPv4Address());
+        emit notifyMessageReceived(heartBeatKeyFromDatagram(datagram));
     }
 }
 

@@ -25,8 +25,7 @@ public:
     bool isBound() const { return socket_->state() == QAbstractSocket::BoundState; }
 
 signals:
-    // from: the datagram's IPv4 source address.
-    void notifyMessageReceived(QString key, quint32 from);
+    void notifyMessageReceived(QString key);
 
 public slots:
     void receiveDataFromSocket();

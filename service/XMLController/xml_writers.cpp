@@ -34,16 +34,6 @@ QString keyText(const char (&field)[kKybKeyLength + 1]) {
 
 }  // namespace
 
-// The next start checks every file against its schema and repairs (with a
-// restart) one that fails: such a document is never written.
-bool XMLReadWriteControllerbase::replaceChecked(Type type, const QString& path, const QByteArray& document) {
-    if (checkContent(type, path, document) != Check::Valid) {
-        qCritical("%s not written: the new document does not pass its schema", qPrintable(path));
-        return false;
-    }
-    return replaceFile(path, document);
-}
-
 bool XMLReadWriteControllerbase::writeWDTAdvancedSettingXML(Type type) {
     Lock lock(mutex_);
     const QString path = getXMLFileName(type);
@@ -97,7 +87,7 @@ bool XMLReadWriteControllerbase::writeEDIDInfo(Type type) {
             root.appendChild(detail);
         }
     });
-    return replaceChecked(type, path, bytes);
+    return replaceFile(path, bytes);
 }
 
 bool XMLReadWriteControllerbase::writeKybDisplaySettingXML(Type type) {
@@ -109,7 +99,7 @@ bool XMLReadWriteControllerbase::writeKybDisplaySettingXML(Type type) {
             root.setAttribute(QStringLiteral("CurrentKybState"), configurationState_);
             root.setAttribute(QStringLiteral("ConfigStatus"), wizardStatus_);
         });
-    return replaceChecked(type, path, bytes);
+    return replaceFile(path, bytes);
 }
 
 bool XMLReadWriteControllerbase::writePairedDetailedInXML(Type type) {
@@ -131,7 +121,7 @@ bool XMLReadWriteControllerbase::writePairedDetailedInXML(Type type) {
                 root.appendChild(tag);
             }
         });
-    return replaceChecked(type, path, bytes);
+    return replaceFile(path, bytes);
 }
 
 }  // namespace dataB
