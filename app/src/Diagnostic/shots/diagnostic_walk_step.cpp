@@ -3,6 +3,7 @@
 // command runs once the page lists its ports (the visit's port situation
 // may still be on its way) and the picture waits for its status.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
@@ -22,12 +23,28 @@ constexpr int kPollMs = 100;
 // machine, the rest for a busy one.
 constexpr int kWaitMs = 120000;
 
+// A command the service never queued (its one desktop call was taken by
+// another) gets no answer at all: it is sent again after this long.
+constexpr int kResendMs = 30000;
+
 struct EdidStep {
     bool sent = false;
+    QElapsedTimer sinceSent;
 };
 
 DiagnosticCustomWidget* diagnosticPage(shots::ShotContext& c) {
     return c.pages ? qobject_cast<DiagnosticCustomWidget*>(c.pages->content("diagnosticPage")) : nullptr;
+}
+
+// The command's own answer: a status alone may be an earlier call's that
+// came after Execute cleared the outputs; the answer fills a table or the
+// readable output too.
+bool showsAnswer(DiagnosticCustomWidget* page) {
+    auto shows = [page](const char* name) {
+        auto* view = page->findChild<QTextEdit*>(name);
+        return view && !view->toPlainText().isEmpty();
+    };
+    return shows("ErrorOutput") && (shows("CommandOutput") || shows("HumanRedableOutput"));
 }
 
 // Runs the command when port 1 is listed and Execute is free; true when sent.
@@ -51,15 +68,7 @@ const bool registered = [] {
          .ready =
              [step](shots::ShotContext& c) {
                  DiagnosticCustomWidget* page = diagnosticPage(c);
-                 if (!step->sent || !page) return false;
-                 // A status alone may be an earlier call's that came after
-                 // Execute cleared the outputs: the command's own answer
-                 // fills a table or the readable output too.
-                 auto shows = [page](const char* name) {
-                     auto* view = page->findChild<QTextEdit*>(name);
-                     return view && !view->toPlainText().isEmpty();
-                 };
-                 return shows("ErrorOutput") && (shows("CommandOutput") || shows("HumanRedableOutput"));
+                 return step->sent && page && showsAnswer(page);
              },
          .waitMs = kWaitMs,
          .variants = {{"edid", [step](shots::ShotContext& c) {
@@ -68,9 +77,15 @@ const bool registered = [] {
                            auto* poll = new QTimer(page);
                            poll->setInterval(kPollMs);
                            QObject::connect(poll, &QTimer::timeout, poll, [page, poll, step] {
-                               if (page && runEdidOnPort1(page)) {
-                                   step->sent = true;
+                               if (!page) return;
+                               if (step->sent && showsAnswer(page)) {
                                    poll->deleteLater();
+                                   return;
+                               }
+                               const bool due = !step->sent || step->sinceSent.elapsed() > kResendMs;
+                               if (due && runEdidOnPort1(page)) {
+                                   step->sent = true;
+                                   step->sinceSent.restart();
                                }
                            });
                            poll->start();
