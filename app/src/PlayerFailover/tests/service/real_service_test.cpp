@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "DeviceKey.h"
+#include "board_fixture.h"
 #include "DiagramCards.h"
 #include "FailoverCustomWidget.h"
 #include "FailoverSettings.h"
@@ -54,19 +55,6 @@ bool ipTool(const std::vector<std::string>& args) {
     return r.ok();
 }
 
-// The unprivileged user reaches the tree and the emulator's state as a
-// desktop process would on a board (the test's own folders only).
-void openTreeTo(const std::string& root) {
-    for (fs::path p = root; p.filename().string().rfind("boardemu", 0) == 0; p = p.parent_path()) {
-        struct stat st {};
-        if (::stat(p.c_str(), &st) != 0) break;
-        ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXGRP | S_IXOTH);
-    }
-    for (const auto& e : fs::recursive_directory_iterator(root + "/.emu"))
-        ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
-    ::chmod((root + "/.emu").c_str(), 0777);
-}
-
 std::vector<char> pairTable(const QList<PairedInfoStruct>& pairs) {
     std::vector<char> bytes(size_t(pairs.size()) * sizeof(PairedInfoStruct));
     std::memcpy(bytes.data(), pairs.constData(), bytes.size());
@@ -101,7 +89,9 @@ TEST(FailoverPageRealService, ConfigurationCablingPairTableAndReset) {
     ASSERT_TRUE(ipTool({"link", "set", "cable0", "up"}));
     ASSERT_TRUE(ipTool({"link", "set", "enp1s0", "up"}));
     ASSERT_TRUE(eventually([] { return playerfailover::KYBIPAddress().getIP() == 0x0ACC0005; }, 5s));
-    openTreeTo(board.root());
+    // The unprivileged user reaches the tree and the emulator's state as a
+    // desktop process would on a board.
+    emu::testing::openTreeToOtherUsers(board.root());
 
     gstest::ServiceProcess service(board);
     auto wizard = gstest::wizardEnd();
