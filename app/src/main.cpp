@@ -16,6 +16,7 @@
 #include "common/logger.h"
 #include "servicemanager.h"
 #ifdef BOARD_EMULATION
+#include "BenchOptions.h"
 #include "ScreenshotWalk.h"
 #endif
 
@@ -117,6 +118,9 @@ int main(int argc, char** argv) {
     app.setStyleSheet(style);
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window.resize(1280, 720);
+#ifdef BOARD_EMULATION
+    shots::applyBenchOptions(QApplication::arguments(), &window);
+#endif
     window.showApplication();
 #ifdef BOARD_EMULATION
     if (walk && walk->onRequest())
