@@ -83,6 +83,7 @@ public:
         return process_.waitForStarted(10000);
     }
     qint64 pid() const { return process_.processId(); }
+    bool running() const { return process_.state() == QProcess::Running; }
     void stop() {
         if (process_.state() == QProcess::NotRunning) return;
         process_.terminate();
@@ -96,16 +97,19 @@ private:
     QProcess process_;
 };
 
-// The first-paint report, once the program has written it (bounded wait).
-std::optional<qint64> waitFirstPaint(const QString& file, int limitMs = 60000) {
+// The first-paint report, once the program has written it (bounded wait;
+// none when the program ended first).
+std::optional<qint64> waitFirstPaint(Program& program, const QString& file, int limitMs = 60000) {
     const qint64 deadline = monotonicNs() + static_cast<qint64>(limitMs) * 1000000;
     while (monotonicNs() < deadline) {
+        const bool ended = !program.running();
         QFile f(file);
         if (f.open(QIODevice::ReadOnly)) {
             bool ok = false;
             const qint64 ns = f.readAll().trimmed().toLongLong(&ok);
             if (ok) return ns;
         }
+        if (ended) return std::nullopt;
         QThread::msleep(5);
     }
     return std::nullopt;
@@ -124,7 +128,7 @@ std::optional<double> startToPaint(const Options& o, const QString& path, const 
     Program p(o, path, QStringList{"--first-paint", file} + extra);
     const qint64 t0 = monotonicNs();
     if (!p.start()) return std::nullopt;
-    const std::optional<qint64> painted = waitFirstPaint(file);
+    const std::optional<qint64> painted = waitFirstPaint(p, file);
     if (!painted) return std::nullopt;
     return static_cast<double>(*painted - t0) / 1e6;
 }
@@ -141,7 +145,7 @@ bool measureStart(const Options& o) {
         const std::optional<double> a = startToPaint(o, anchor(o), {});
         const std::optional<double> p = startToPaint(o, panelapp(o), {});
         if (!a || !p) {
-            std::printf("  start %d: no first paint within 60 s\n", i + 1);
+            std::printf("  start %d: no first paint (the program ended, or 60 s passed)\n", i + 1);
             return false;
         }
         bare.push_back(*a);
@@ -190,8 +194,8 @@ bool measureCpu(const Options& o) {
     const QString file = reportFile(o, "first-paint");
     Program app(o, panelapp(o), {"--first-paint", file});
     Program bare(o, anchor(o), {});
-    if (!app.start() || !bare.start() || !waitFirstPaint(file)) {
-        std::printf("  panelapp did not paint its window within 60 s\n");
+    if (!app.start() || !bare.start() || !waitFirstPaint(app, file)) {
+        std::printf("  panelapp did not paint its window (it ended, or 60 s passed)\n");
         return false;
     }
     QThread::sleep(o.isShort ? 1 : 5);  // past the start-up work
@@ -241,8 +245,8 @@ bool measureMemory(const Options& o) {
     const QString anchorFile = reportFile(o, "anchor-first-paint");
     Program app(o, panelapp(o), {"--first-paint", appFile, "--cycle-pages", QString::number(o.rssEvery * 1000)});
     Program window(o, anchor(o), {"--first-paint", anchorFile});
-    if (!app.start() || !window.start() || !waitFirstPaint(appFile) || !waitFirstPaint(anchorFile)) {
-        std::printf("  no first paint within 60 s\n");
+    if (!app.start() || !window.start() || !waitFirstPaint(app, appFile) || !waitFirstPaint(window, anchorFile)) {
+        std::printf("  no first paint (a program ended, or 60 s passed)\n");
         return false;
     }
     std::printf("resident memory, a page after the other every %d s:\n", o.rssEvery);

@@ -79,9 +79,10 @@ StackedPageWidget::StackedPageWidget(QWidget* parent, const PageFactory* factory
                       : &programFactory()),
       link_(link) {
     ui_->setupUi(this);
-    // The frames are the stack's direct children in stack order.
-    const QList<PageWidget*> frames = ui_->stackedWidget->findChildren<PageWidget*>(Qt::FindDirectChildrenOnly);
-    for (PageWidget* frame : frames) pending_.append(frame);
+    // By index: the stack lowers each page it adds behind the current one,
+    // so its list of children runs the other way.
+    for (int i = 0; i < ui_->stackedWidget->count(); ++i)
+        if (auto* frame = qobject_cast<PageWidget*>(ui_->stackedWidget->widget(i))) pending_.append(frame);
     if (when == Build::Now) buildPendingPages();
 }
 

@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, OtherPagesAreBuiltAfterTheFirstPaint) {
         int builtBeforePaint = 0;
         QDeadlineTimer deadline(20000);  // bounded, not judged
         while (stack->pendingPages() > 0 && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::processEvents();  // one turn
             ++turns;
             if (count.paints == 0) builtBeforePaint = std::max(builtBeforePaint, 10 - stack->pendingPages());
         }

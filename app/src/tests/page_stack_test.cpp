@@ -168,7 +168,7 @@ TEST_F(LaterPageStackTest, TheRestIsBuiltOnePagePerTurnInStackOrder) {
     stack.buildPendingPagesInTurn();
     stack.buildPendingPagesInTurn();  // asked twice: one chain
     EXPECT_EQ(stack.pendingPages(), 10);  // nothing before the next turn
-    QStringList order;
+    QStringList order = made();  // made() is by name: a page is added to the order in its turn
     int turns = 0;
     while (stack.pendingPages() > 0 && turns < 50) {
         const size_t before = rec.made.size();

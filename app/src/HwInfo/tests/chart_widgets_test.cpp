@@ -184,12 +184,16 @@ TEST(ChartWidget, ASampleAnimatesOnlyWhereSeenAndNothingRunsBetweenSamples) {
         EXPECT_GT(restTurns, 5) << shown;
         EXPECT_EQ(changes, 0) << shown << ": between samples";
 
+        // Placing the points changes the scene in the turns right after the
+        // sample; animation frames come later, on the animation's timer.
         sample(12);
+        for (int turn = 0; turn < 10; ++turn) QApplication::processEvents();
+        changes = 0;
         run(animationMs + 300);
         if (shown)
             EXPECT_GT(changes, 3) << "the new sample animates";
         else
-            EXPECT_LE(changes, 2) << "hidden: the sample is placed, not animated";
+            EXPECT_EQ(changes, 0) << "hidden: the sample is placed, not animated";
         changes = 0;
         run(600);
         EXPECT_EQ(changes, 0) << shown << ": after the sample's animation";
