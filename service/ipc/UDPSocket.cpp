@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QUdpSocket>
 #include <QtGlobal>
@@ -31,7 +32,12 @@ UDPSocket::~UDPSocket() {
 }
 
 void UDPSocket::receiveDataFromSocket() {
-    while (receiveSocket_->hasPendingDatagrams()) {
+    // A share per pass, in count and time: under a flood the main thread's
+    // loop gets its turn (a stop, the watchdog's re-arm) between passes.
+    QElapsedTimer pass;
+    pass.start();
+    for (int turn = 0; turn < kDatagramsPerPass && pass.elapsed() < kPassMilliseconds; ++turn) {
+        if (!receiveSocket_->hasPendingDatagrams()) return;
         const qint64 pending = receiveSocket_->pendingDatagramSize();
         QHostAddress from;
         if (pending < 0 || pending > loopback::kMaxCommandDatagram) {
@@ -53,6 +59,8 @@ void UDPSocket::receiveDataFromSocket() {
         }
         handleDatagram(datagram, from.toString());
     }
+    if (receiveSocket_->hasPendingDatagrams())
+        QMetaObject::invokeMethod(this, &UDPSocket::receiveDataFromSocket, Qt::QueuedConnection);
 }
 
 void UDPSocket::handleDatagram(const QByteArray& datagram, const QString&) {
