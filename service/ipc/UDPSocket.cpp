@@ -34,9 +34,12 @@ UDPSocket::~UDPSocket() {
 void UDPSocket::receiveDataFromSocket() {
     // A share per pass, in count and time: under a flood the main thread's
     // loop gets its turn (a stop, the watchdog's re-arm) between passes.
+    // What a pass leaves keeps the socket readable, and its notifier calls
+    // again in the loop's next turn, but only after a pass that read: each
+    // pass reads at least one datagram, and nothing else reads the socket.
     QElapsedTimer pass;
     pass.start();
-    for (int turn = 0; turn < kDatagramsPerPass && pass.elapsed() < kPassMilliseconds; ++turn) {
+    for (int turn = 0; turn < kDatagramsPerPass && (turn == 0 || pass.elapsed() < kPassMilliseconds); ++turn) {
         if (!receiveSocket_->hasPendingDatagrams()) return;
         const qint64 pending = receiveSocket_->pendingDatagramSize();
         QHostAddress from;
@@ -59,8 +62,6 @@ void UDPSocket::receiveDataFromSocket() {
         }
         handleDatagram(datagram, from.toString());
     }
-    if (receiveSocket_->hasPendingDatagrams())
-        QMetaObject::invokeMethod(this, &UDPSocket::receiveDataFromSocket, Qt::QueuedConnection);
 }
 
 void UDPSocket::handleDatagram(const QByteArray& datagram, const QString&) {

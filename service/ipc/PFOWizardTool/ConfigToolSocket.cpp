@@ -32,7 +32,9 @@ void ConfigToolSocket::initiateSocket() {
 void ConfigToolSocket::receiveDataFromSocket() {
     if (!receiveSocket_) return;
     // A share per pass: a flood leaves the thread's loop its turn (the
-    // answers of other threads, the stop).
+    // answers of other threads, the stop). What a pass leaves keeps the
+    // socket readable, and its notifier calls again in the loop's next turn,
+    // but only after a pass that read: nothing else reads the socket.
     for (int turn = 0; turn < kDatagramsPerPass; ++turn) {
         if (!receiveSocket_->hasPendingDatagrams()) return;
         const qint64 pending = receiveSocket_->pendingDatagramSize();
@@ -75,8 +77,6 @@ void ConfigToolSocket::receiveDataFromSocket() {
         // The dispatch and its answer run inside this call.
         emit notifyMessageReceived(command);
     }
-    if (receiveSocket_->hasPendingDatagrams())
-        QMetaObject::invokeMethod(this, &ConfigToolSocket::receiveDataFromSocket, Qt::QueuedConnection);
 }
 
 void ConfigToolSocket::sendDataToSocket(ConfigSocketMessageFormatResponse response) {

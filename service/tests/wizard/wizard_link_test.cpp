@@ -2,7 +2,9 @@
 // back to port 9089, relays to the desktop on 127.0.0.1:9081.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <cstring>
+#include <memory>
 
 #include "common/paired_info.h"
 
@@ -232,6 +234,33 @@ TEST_F(WizardLinkTest, AFloodFromOneHostDoesNotCrowdOutAnother) {
     EXPECT_GE(answered, wizard::SenderRateLimit::kBurst);
     EXPECT_LT(answered, flood);
     EXPECT_FALSE(log.lines().filter("Wizard commands from 127.0.0.1 dropped").isEmpty());
+}
+
+// The socket is read a share per pass: a burst longer than a pass (from
+// three wizards, each within its own share) is answered whole, and so is a
+// command after it, once all is quiet.
+TEST_F(WizardLinkTest, ABurstLongerThanAPassAndALaterCommandAreAllAnswered) {
+    std::vector<std::unique_ptr<Wizard>> wizards;
+    for (const char* ip : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        wizards.push_back(std::make_unique<Wizard>(ip));
+        ASSERT_TRUE(wizards.back()->ready());
+    }
+    const int each = ipc::ConfigToolSocket::kDatagramsPerPass / 2;
+    ASSERT_LE(each, wizard::SenderRateLimit::kBurst);
+    for (int i = 0; i < each; ++i) {
+        for (const auto& wizard : wizards)
+            ASSERT_TRUE(wizard->send(command(int32_t(0x90000008u), 2000 + i, int32Bytes({1}))));
+    }
+    for (const auto& wizard : wizards) {
+        for (int i = 0; i < each; ++i) {
+            const auto got = wizard->receive();
+            ASSERT_TRUE(got.has_value()) << "answer " << i;
+            EXPECT_EQ(got->mid(4, 8), int32Bytes({int32_t(0x90000008u), 2000 + i}));
+        }
+    }
+    QTest::qWait(100);
+    ASSERT_TRUE(first.send(command(int32_t(0x90000006u), 9, int32Bytes({6}))));
+    EXPECT_EQ(first.receive(), answer(int32_t(0x90000006u), 9, int32Bytes({1})));
 }
 
 }  // namespace
