@@ -20,38 +20,46 @@ void formatText(Text& text, const char* format, va_list args) { std::vsnprintf(t
 
 }  // namespace
 
-// The logger gets the finished text as a "%s" argument, so a '%' in it
-// stays as it is.
-
 void DaemonLog::Debug(const char* format, ...) {
     if (!debugKept_ || !format) return;
     ++debugTexts_;
-    Text text;
     va_list args;
     va_start(args, format);
-    formatText(text, format, args);
+    write(0, format, args);
     va_end(args);
-    logger_->Debug("%s", text.chars);
 }
 
 void DaemonLog::Info(const char* format, ...) {
-    if (!format) return;
-    Text text;
     va_list args;
     va_start(args, format);
-    formatText(text, format, args);
+    write(1, format, args);
     va_end(args);
-    logger_->Info("%s", text.chars);
 }
 
 void DaemonLog::Error(const char* format, ...) {
-    if (!format) return;
-    Text text;
     va_list args;
     va_start(args, format);
-    formatText(text, format, args);
+    write(2, format, args);
     va_end(args);
-    logger_->Error("%s", text.chars);
+}
+
+// The logger gets the finished text as a "%s" argument, so a '%' in it
+// stays as it is.
+void DaemonLog::write(int level, const char* format, va_list args) {
+    if (!format) return;
+    Text text;
+    formatText(text, format, args);
+    switch (level) {
+        case 0:
+            logger_->Debug("%s", text.chars);
+            break;
+        case 1:
+            logger_->Info("%s", text.chars);
+            break;
+        default:
+            logger_->Error("%s", text.chars);
+            break;
+    }
 }
 
 void DaemonLog::DebugJson(const char* before, const protocol::Json& value) {

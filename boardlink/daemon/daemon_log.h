@@ -4,6 +4,8 @@
 // drop it after it was made for nothing.
 #pragma once
 
+#include <cstdarg>
+
 #include "boardlink/protocol.h"
 #include "boardmgr/hw_io_manager.h"
 
@@ -26,6 +28,9 @@ public:
     unsigned debugTextsBuilt() const { return debugTexts_; }
 
 private:
+    // 0 debug, 1 info, 2 error.
+    void write(int level, const char* format, va_list args);
+
     TeskCHwIoManager::Logger* logger_;
     bool debugKept_;
     unsigned debugTexts_ = 0;
