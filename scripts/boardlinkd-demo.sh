@@ -15,7 +15,8 @@ if [ $# -lt 2 ]; then
   chmod 755 "$board"
   echo
   echo "== boardlinkd on a KBS-22A model board, read through libboardlink as uid 65534 ($board)"
-  "$build/emu/boardemu-nsrun" "$0" "$build" "$board"
+  # The bridge's queue and the reader's two, out of root's machine-wide room.
+  "$build/emu/boardemu-nsrun" --queue-room 3 "$0" "$build" "$board"
   echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
   exit 0
 fi
