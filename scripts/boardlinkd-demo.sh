@@ -46,7 +46,5 @@ kill -TERM $daemon
 wait $daemon && status=0 || status=$?
 trap - EXIT
 echo "  boardlinkd exited with status $status"
-echo "  boardlinkd's log lines (registration, requests, dispose):"
-grep -F '[boardlinkd]' "$log" |
-  grep -E 'enter on|Received pid|c2s MQNAME|Received message from client|Close qid_c2s|refused|fail' |
-  sed -E 's/^\[[0-9-]+ ([0-9:.]+)\] \[[^]]*\] \[[a-z]+\] \[boardlinkd\] : /    \1  /' || true
+echo "  boardlinkd's log, each request with its answer (the JSON lines in $log):"
+grep -F '[boardlinkd]' "$log" | awk -f "$(dirname "$0")/lib/bridge-requests.awk"
