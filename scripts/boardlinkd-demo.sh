@@ -15,7 +15,8 @@ if [ $# -lt 2 ]; then
   chmod 755 "$board"
   echo
   echo "== boardlinkd on a KBS-22A model board, read through libboardlink as uid 65534 ($board)"
-  "$build/emu/boardemu-nsrun" "$0" "$build" "$board"
+  # The bridge's queue and the reader's two, out of root's machine-wide room.
+  "$build/emu/boardemu-nsrun" --queue-room 3 "$0" "$build" "$board"
   echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
   exit 0
 fi
@@ -45,7 +46,5 @@ kill -TERM $daemon
 wait $daemon && status=0 || status=$?
 trap - EXIT
 echo "  boardlinkd exited with status $status"
-echo "  boardlinkd's log lines (registration, requests, dispose):"
-grep -F '[boardlinkd]' "$log" |
-  grep -E 'enter on|Received pid|c2s MQNAME|Received message from client|Close qid_c2s|refused|fail' |
-  sed -E 's/^\[[0-9-]+ ([0-9:.]+)\] \[[^]]*\] \[[a-z]+\] \[boardlinkd\] : /    \1  /' || true
+echo "  boardlinkd's log, each request with its answer (the JSON lines in $log):"
+grep -F '[boardlinkd]' "$log" | awk -f "$(dirname "$0")/lib/bridge-requests.awk"

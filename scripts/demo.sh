@@ -67,7 +67,7 @@ echo "== boardctld on a KBE-16A model board (embedded-controller watchdog; $ctl_
 ln -s "$(cd "$build/boardmgr/sender" && pwd)/sender" "$ctl_board/usr/lib/Brivanta/sender"
 mkdir -p "$ctl_board/lib/systemd/system"
 cp "$build/boardmgr/teskhwioctrl.service" "$ctl_board/lib/systemd/system/"
-part "boardctld and the watchdog" "$build/emu/boardemu-nsrun" "$scripts/boardctld-demo.sh" "$build" "$ctl_board"
+part "boardctld and the watchdog" "$build/emu/boardemu-nsrun" --queue-room 2 "$scripts/boardctld-demo.sh" "$build" "$ctl_board"
 errors=$(grep -F '] [error] [' "$ctl_board/var/log/brivanta/log.txt" | sed -E 's/^\[[^]]*\] \[[^]]*\] \[error\] //' | sort | uniq -c || true)
 if [ -n "$errors" ]; then
   echo "  error lines in the board's log:"
@@ -82,7 +82,7 @@ part "boardlinkd read through libboardlink" "$scripts/boardlinkd-demo.sh" "$buil
 gs_board=$(new_board demo-guardservice failover)
 echo
 echo "== guardservice on the Kyb mini PC failover board ($gs_board)"
-part "guardservice" "$build/emu/boardemu-nsrun" "$scripts/guardservice-demo.sh" "$build" "$gs_board" "$scripts/.."
+part "guardservice" "$build/emu/boardemu-nsrun" --queue-room 2 "$scripts/guardservice-demo.sh" "$build" "$gs_board" "$scripts/.."
 echo "  strict-mode violations: $("$emu" violations "$gs_board" >/dev/null && echo none || echo see "$gs_board/.emu/violations")"
 part "panelapp's pages (failover board)" "$scripts/panelapp-demo.sh" "$build"
 # A product-class-2 board, whose board pages show.

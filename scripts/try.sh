@@ -54,7 +54,11 @@ if [ "${1:-}" != --inside ]; then
   echo "logs: $board/var/log/brivanta/log.txt (boardlinkd, boardctld)," \
     "$board/usr/lib/Brivanta/apps/logs (guardservice, panelapp), $board/.emu/*.stderr"
   echo "what the board saw: $emu events|tools|watchdog|violations $board"
-  inside=("$build/emu/boardemu-nsrun" --pid "$0" --inside "$build" "$board" "$program")
+  # Root's machine-wide queue slots: boardctld's, and the bridge's and
+  # guardservice's (panelapp's besides them, as the panelapp_run test counts).
+  slots=3
+  [ "$program" = guardservice ] || slots=4
+  inside=("$build/emu/boardemu-nsrun" --pid --queue-room "$slots" "$0" --inside "$build" "$board" "$program")
   if [ "$program" = guardservice ]; then
     exec "${inside[@]}"
   elif [ -n "${DISPLAY:-}" ]; then

@@ -18,7 +18,8 @@ constexpr uid_t kNobody = 65534;
 // Users of these tests alone: each user's queues share one quota.
 constexpr uid_t kVictim = 61002;
 constexpr uid_t kAttacker = 61003;
-constexpr uid_t kQuotaUser = 61004;
+// Its room is measured out: a user of this process alone.
+const uid_t kQuotaUser = userOfThisProcess(0);
 
 class DaemonAttacks : public DaemonTest {
 protected:

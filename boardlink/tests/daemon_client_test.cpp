@@ -71,10 +71,10 @@ TEST_F(SilentBoardClient, BeepWithoutBuzzer) {
 // its user's queue limit, so with four clients of one user alive a fifth
 // cannot make its queues and says so.
 TEST_F(DaemonClient, QueueLimitOfAnotherUser) {
-    // A user no other test runs as: the queue limit counts every queue of
-    // the user on the machine, so a desktop test's panelapp as nobody would
-    // take some of the room.
-    constexpr uid_t kLoneUser = 64917;
+    // A user no other test (nor this test in another test run) runs as:
+    // the queue limit counts every queue of the user on the machine, so a
+    // desktop test's panelapp as nobody would take some of the room.
+    const uid_t kLoneUser = userOfThisProcess(1);
     openBoardToOtherUsers();
     startDaemon();
     std::vector<std::unique_ptr<ClientProcess>> clients;

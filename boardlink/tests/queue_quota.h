@@ -7,6 +7,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -40,8 +41,12 @@ inline void useSmallQueues() {
 
 // What one queue of the namespace's default attributes costs its user (the
 // messages and the kernel's bookkeeping of about 96 bytes a message).
-inline long defaultQueueCost() {
-    return queueSetting("msg_default") * (queueSetting("msgsize_default") + 96);
-}
+inline long defaultQueueCost() { return queueSetting("msg_default") * (queueSetting("msgsize_default") + 96); }
+
+// A user that only this test process runs as (`n`, 0 to 9, tells its users
+// apart): a user's queues count against one quota machine-wide, so with a
+// fixed uid the same test of another test run on this machine would take
+// part of the room a test measures out.
+inline uid_t userOfThisProcess(int n) { return 1000000 + static_cast<uid_t>(::getpid()) * 10 + static_cast<uid_t>(n); }
 
 }  // namespace boardlink::testing

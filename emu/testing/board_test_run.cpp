@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emu/profiles.h"
+#include "emu/queue_room.h"
 
 namespace emu::testing {
 
@@ -31,7 +32,12 @@ int runTestsOnBoard(const std::function<int()>& run) {
     const char* inherited = std::getenv(emu::kTreeEnv);
     std::optional<emu::Board> base;
     std::string runFolder;
+    // The message-queue room ctest gave this test, taken machine-wide too,
+    // so another test run (or the demo) does not use it at the same time.
+    // A death-test child runs in its parent's room.
+    emu::QueueRoom queueRoom;
     if (!(inherited && emu::Board::open(inherited))) {
+        if (!emu::holdQueueRoom(emu::queueRoomGivenByCtest(), "test run", &queueRoom)) return 1;
         runFolder = makeRunFolder();
         base = emu::createTemporaryBoard("empty");
         base->activate();

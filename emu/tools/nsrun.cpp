@@ -1,4 +1,4 @@
-// boardemu-nsrun [--pid] [--uts] [--hostname NAME] [--] COMMAND [ARG...]
+// boardemu-nsrun [--pid] [--uts] [--hostname NAME] [--queue-room N] [--] COMMAND [ARG...]
 // Runs the command in private network, IPC and mount namespaces (private
 // /dev/shm and /dev/mqueue, loopback up) and exits with its status. Queues
 // the command leaves are removed before that.
@@ -8,6 +8,10 @@
 //                    SIGHUP on to the command
 //   --uts            also a UTS namespace (host name changes stay inside)
 //   --hostname NAME  --uts, with the host name set to NAME
+//   --queue-room N   first takes N slots of root's machine-wide message-queue
+//                    room (emu/queue_room.h), waiting for them, and holds
+//                    them until the command ends; none when a caller holds
+//                    room already
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -16,11 +20,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "common/command_line.h"
 #include "emu/isolate.h"
+#include "emu/queue_room.h"
 
 namespace {
 
@@ -129,21 +135,24 @@ int runInPidNamespace(char** argv) {
 }
 
 constexpr const char* kUsage =
-    "usage: boardemu-nsrun [--pid] [--uts] [--hostname NAME] [--] COMMAND [ARG...]\n"
+    "usage: boardemu-nsrun [--pid] [--uts] [--hostname NAME] [--queue-room N] [--] COMMAND [ARG...]\n"
     "Runs COMMAND in private network, IPC and mount namespaces (needs root) and exits with its status.\n"
     "  --pid            also a PID namespace with its own /proc\n"
     "  --uts            also a UTS namespace (host name changes stay inside)\n"
-    "  --hostname NAME  --uts, with the host name set to NAME\n";
+    "  --hostname NAME  --uts, with the host name set to NAME\n"
+    "  --queue-room N   first take N of root's machine-wide message-queue slots, waiting for them\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto exit = cli::checkOptions(argc, argv, kUsage, {{"--pid"}, {"--uts"}, {"--hostname", true}},
-                                      cli::Scan::UntilCommand))
+    if (auto exit =
+            cli::checkOptions(argc, argv, kUsage, {{"--pid"}, {"--uts"}, {"--hostname", true}, {"--queue-room", true}},
+                              cli::Scan::UntilCommand))
         return *exit;
     bool pidNs = false;
     bool utsNs = false;
     const char* hostname = nullptr;
+    int queueSlots = 0;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
         std::string opt = argv[i];
@@ -158,6 +167,14 @@ int main(int argc, char** argv) {
         } else if (opt == "--hostname" && i + 1 < argc) {
             utsNs = true;
             hostname = argv[++i];
+        } else if (opt == "--queue-room" && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 0 || n > emu::kQueueRoomSlots) {
+                std::fprintf(stderr, "boardemu-nsrun: --queue-room takes 0 to %d\n", emu::kQueueRoomSlots);
+                return 2;
+            }
+            queueSlots = static_cast<int>(n);
         } else {
             std::fprintf(stderr, "boardemu-nsrun: unknown option %s\n", argv[i]);
             return 2;
@@ -167,13 +184,15 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    // Taken in the host's /tmp, before the namespaces.
+    emu::QueueRoom room;
+    if (!emu::holdQueueRoom(queueSlots, "boardemu-nsrun", &room)) return 125;
     if (int err = emu::isolateProcess()) {
         std::fprintf(stderr, "boardemu-nsrun: cannot isolate: %s\n", std::strerror(err));
         return 125;
     }
     if (utsNs) {
-        if (::unshare(CLONE_NEWUTS) != 0 ||
-            (hostname && ::sethostname(hostname, std::strlen(hostname)) != 0)) {
+        if (::unshare(CLONE_NEWUTS) != 0 || (hostname && ::sethostname(hostname, std::strlen(hostname)) != 0)) {
             std::fprintf(stderr, "boardemu-nsrun: cannot make a UTS namespace: %s\n", std::strerror(errno));
             return 125;
         }

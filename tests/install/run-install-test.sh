@@ -17,7 +17,8 @@ if [ "${4:-}" != --inside ]; then
   out=$(cd "$out" && pwd)
   DESTDIR=$out/root "$cmake" --install "$build" >"$out/install.log"
   "$build/emu/boardemu" create "$out/board" failover >/dev/null
-  exec "$build/emu/boardemu-nsrun" --pid "$0" "$cmake" "$build" "$out" --inside
+  # Two of root's machine-wide queue slots: the bridge and the control daemon.
+  exec "$build/emu/boardemu-nsrun" --pid --queue-room 2 "$0" "$cmake" "$build" "$out" --inside
 fi
 
 root=$out/root

@@ -28,7 +28,9 @@ cp "$source/wizard/config/Image-Setting-schema-definition.xsd" "$out/host-pc/usr
 export BOARDEMU_TREE=$out/host-pc XDG_DATA_HOME=$out/host-pc/home/op/.local/share TMPDIR=$out/host-pc/tmp
 export XDG_RUNTIME_DIR=$out/host-pc/tmp/run
 export QT_QPA_PLATFORM=xcb
-host=("$build/emu/boardemu-nsrun" --uts --hostname host-pc "$build/tests/scenario_host" "$build" "$out" "${by_hand[@]}")
+# Four of root's machine-wide queue slots: each device's bridge and control
+# daemon.
+host=("$build/emu/boardemu-nsrun" --queue-room 4 --uts --hostname host-pc "$build/tests/scenario_host" "$build" "$out" "${by_hand[@]}")
 if [ ${#by_hand[@]} -gt 0 ] && [ -n "${DISPLAY:-}" ]; then
   exec "${host[@]}"
 fi

@@ -3,12 +3,14 @@
 // requests, the buttons and the empty-list panel, and the legends' places.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "TeskButton.h"
 #include "TeskToolTip.h"
@@ -232,14 +234,22 @@ TEST(AnimateWidget, ShowingAgainKeepsOneChainOfSteps) {
         dot.hide();
     }
     dot.show();
+    QElapsedTimer clock;
+    clock.start();
     const int start = dot.steps();
-    QTest::qWait(1600);
-    // One step each 500 ms at most; more means chains of steps pile up.
-    EXPECT_GE(dot.steps() - start, 1);
-    EXPECT_LE(dot.steps() - start, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dot.steps() - start >= 3; }, 60000));
+    // One step each 500 ms at most, however slow the machine; more means
+    // chains of steps pile up.
+    EXPECT_LE(dot.steps() - start, clock.elapsed() / 500 + 1);
     dot.hide();
     const int stopped = dot.steps();
-    QTest::qWait(700);
+    // A timer of the same interval beside it fires three times: the dot's
+    // would have had its turns too.
+    QTimer beside;
+    int turns = 0;
+    QObject::connect(&beside, &QTimer::timeout, [&] { ++turns; });
+    beside.start(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turns >= 3; }, 60000));
     EXPECT_EQ(dot.steps(), stopped) << "no step while hidden";
 }
 
