@@ -12,7 +12,9 @@
 # a version request through its socket, dispatcher and sender against a bare
 # UDP echo, in a network namespace of its own, with the ratio service / echo.
 # Then the bridge: a round trip through boardlinkd against a bare one over
-# two queues, and the daemon's memory and idle CPU time. Then guardservice's
+# two queues, the daemon's memory and idle CPU time, and the shares of a
+# round trip spent in JSON, logging and system calls; once on any CPU and
+# once on one CPU, where its goal (at most 4x) is set. Then guardservice's
 # player failover on two devices in namespaces of their own, with the
 # service's intervals (about three minutes): the switch to HDMI port 2 after
 # the partner lost its input and the switch back, against the bound of the
@@ -39,6 +41,9 @@ echo
 "$build/emu/boardemu-nsrun" "$build/service/loopback_bench" "$@"
 echo
 "$build/emu/boardemu-nsrun" "$build/boardlink/boardlink_bench" "$@"
+echo
+# The bridge's goal is set on one CPU: the last one.
+taskset -c "$(($(nproc) - 1))" "$build/emu/boardemu-nsrun" "$build/boardlink/boardlink_bench" "$@"
 echo
 "$build/emu/boardemu-nsrun" "$build/service/failover_bench" "$@"
 echo

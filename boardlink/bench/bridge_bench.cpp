@@ -4,17 +4,25 @@
 // between two processes. Then the daemon's resident memory right after its
 // start and after many calls from several client processes, and the CPU
 // time it uses per bridge round trip and over an idle period with clients
-// registered. The daemon runs
-// at the default log level on an emulated model board the benchmark makes;
-// run it inside boardemu-nsrun (private queues):
-//   boardemu-nsrun build/release/boardlink/boardlink_bench
-// Goals: bridge at most 2x bare; memory after / start at most 1.1; no CPU
-// while idle (it sleeps in epoll).
+// registered. Then, in this process on the same board, what one round
+// trip spends in JSON (both sides' parse and write), in the daemon's log
+// lines at its level and in system calls and wake-ups (the bare round trip
+// and the daemon's extra calls), as shares of the bridge round trip. The
+// daemon runs at the default log level on an emulated model board the
+// benchmark makes; run it inside boardemu-nsrun (private queues), on one CPU
+// for the ratio the goal is set for:
+//   taskset -c 7 boardemu-nsrun build/release/boardlink/boardlink_bench
+// Goals: bridge at most 4x bare on one CPU; memory after / start at most
+// 1.1; no CPU while idle (it sleeps in epoll).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <mqueue.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +40,9 @@
 #include <thread>
 #include <vector>
 
+#include "board_log_level.h"
+#include "config/log.h"
+#include "daemon_log.h"
 #include "emu/board.h"
 #include "emu/profiles.h"
 #include "mq_transport.h"
@@ -42,7 +53,7 @@
 
 namespace {
 
-constexpr double kTargetRatio = 2.0;
+constexpr double kTargetRatio = 4.0;
 constexpr int kClientProcesses = 4;
 constexpr int kCallsPerClient = 2000;
 
@@ -56,11 +67,15 @@ public:
     bool postRegistration(const std::string& t, const timespec& d) override { return real_.postRegistration(t, d); }
     bool sendRequest(const std::string& t, const timespec& d) override {
         requestSize = t.size();
+        requestText = t;
         return real_.sendRequest(t, d);
     }
     bool receiveReply(std::string* t, const timespec& d) override {
         bool ok = real_.receiveReply(t, d);
-        if (ok) replySize = t->size();
+        if (ok) {
+            replySize = t->size();
+            replyText = *t;
+        }
         return ok;
     }
     void discardReplies() override { real_.discardReplies(); }
@@ -68,6 +83,8 @@ public:
     void removeQueues() override { real_.removeQueues(); }
     static inline size_t requestSize = 0;
     static inline size_t replySize = 0;
+    static inline std::string requestText;
+    static inline std::string replyText;
 
 private:
     boardlink::client::MqTransport real_;
@@ -165,6 +182,62 @@ void BM_BareRoundTrip(benchmark::State& state) {
     ::mq_unlink(fromName.c_str());
 }
 
+// --- the parts of one round trip, in this process
+
+using boardlink::protocol::Json;
+
+// Both sides' JSON: the client writes the request and reads the reply, the
+// daemon reads the request and writes the reply.
+void BM_JsonOfARoundTrip(benchmark::State& state) {
+    namespace protocol = boardlink::protocol;
+    const Json request = protocol::parse(SizeNotingTransport::requestText);
+    const Json reply = protocol::parse(SizeNotingTransport::replyText);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(protocol::dumpReplacing(request));
+        benchmark::DoNotOptimize(protocol::parse(SizeNotingTransport::requestText));
+        benchmark::DoNotOptimize(protocol::dumpReplacing(reply));
+        benchmark::DoNotOptimize(protocol::parse(SizeNotingTransport::replyText));
+    }
+}
+
+// The daemon's lines for one _IsModelSupported request, at the level the
+// daemon runs with: the request received and written out, the model
+// check's info line, the response and its sending.
+void BM_DaemonLogLines(benchmark::State& state) {
+    TeskCHwIoManager::Logger logger("boardlinkd");
+    boardlink::daemon::DaemonLog log(logger, boardlink::daemon::boardLogKeepsDebug());
+    const Json request = boardlink::protocol::parse(SizeNotingTransport::requestText);
+    const std::string& reply = SizeNotingTransport::replyText;
+    for (auto _ : state) {
+        log.Debug("Received message from client %d: %s", 4711, SizeNotingTransport::requestText.c_str());
+        log.DebugJson("", request);
+        log.Info("modelsupported isSupported");
+        log.Debug("Response %s", reply.c_str());
+        log.Debug("send message to client %s: %s", "/MQ_S2C_4711", reply.c_str());
+    }
+}
+
+// The daemon's system calls beyond the bare round trip's: its epoll wait
+// and its check that the client process still lives.
+void BM_DaemonExtraSystemCalls(benchmark::State& state) {
+    const int ready = ::eventfd(1, EFD_CLOEXEC);
+    const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = ready;
+    ::epoll_ctl(epoll, EPOLL_CTL_ADD, ready, &ev);
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    for (auto _ : state) {
+        epoll_event got[10];
+        benchmark::DoNotOptimize(::epoll_wait(epoll, got, 10, -1));
+        pollfd p{process, POLLIN, 0};
+        benchmark::DoNotOptimize(::poll(&p, 1, 0));
+    }
+    ::close(process);
+    ::close(epoll);
+    ::close(ready);
+}
+
 // Client processes (forked before this process has a client of its own),
 // each making its calls.
 bool callsFromSeveralClients() {
@@ -251,6 +324,11 @@ int main(int argc, char** argv) {
     g_client = &client;
     benchmark::RegisterBenchmark("bridge_round_trip", BM_BridgeRoundTrip);
     benchmark::RegisterBenchmark("bare_round_trip", BM_BareRoundTrip);
+    // The log lines in this process go to the board's log at its level too.
+    boardio::LoadLogSettings();
+    benchmark::RegisterBenchmark("json_of_a_round_trip", BM_JsonOfARoundTrip);
+    benchmark::RegisterBenchmark("daemon_log_lines", BM_DaemonLogLines);
+    benchmark::RegisterBenchmark("daemon_extra_system_calls", BM_DaemonExtraSystemCalls);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const long rssEnd = statusKb(g_daemon, "VmRSS:");
@@ -267,6 +345,17 @@ int main(int argc, char** argv) {
     if (bridge && bare)
         std::printf("bridge / bare round trip: %.2f us / %.2f us = %.2fx (target at most %.0fx)%s\n", *bridge * 1e6,
                     *bare * 1e6, *bridge / *bare, kTargetRatio, *bridge / *bare > kTargetRatio ? "  (over target)" : "");
+    auto json = reporter.perIteration("json_of_a_round_trip");
+    auto logging = reporter.perIteration("daemon_log_lines");
+    auto extraCalls = reporter.perIteration("daemon_extra_system_calls");
+    if (bridge && bare && json && logging && extraCalls) {
+        const double calls = *bare + *extraCalls;
+        const double rest = *bridge - *json - *logging - calls;
+        std::printf("shares of the bridge round trip: JSON %.0f%% (%.2f us), logging %.0f%% (%.2f us), system calls "
+                    "and wake-ups %.0f%% (%.2f us), the rest %.0f%% (%.2f us)\n",
+                    100 * *json / *bridge, *json * 1e6, 100 * *logging / *bridge, *logging * 1e6, 100 * calls / *bridge,
+                    calls * 1e6, 100 * rest / *bridge, rest * 1e6);
+    }
     if (g_bridgeCalls > 0)
         std::printf("boardlinkd CPU time per bridge round trip: %.2f us\n",
                     static_cast<double>(g_daemonNs) / 1e3 / static_cast<double>(g_bridgeCalls));

@@ -17,6 +17,7 @@
 #include <exception>
 #include <vector>
 
+#include "board_log_level.h"
 #include "client_check.h"
 #include "platform/host.h"
 #include "request_parser.h"
@@ -80,8 +81,9 @@ Daemon& Daemon::instance() {
 
 Daemon::Daemon()
     : logger_("boardlinkd"),
+      log_(logger_, boardLogKeepsDebug()),
       errors_(kErrorInterval, kErrorBurst, kErrorSources),
-      context_{manager_, logger_, &errors_, {}},
+      context_{manager_, logger_, &errors_, {}, log_.debugKept()},
       toneBudget_(kBudgetPerWindow, kBudgetWindow, kJobsPerWindow),
       refreshBudget_(kBudgetPerWindow, kBudgetWindow, kJobsPerWindow),
       tones_(slowLimits(&toneBudget_)),
@@ -137,7 +139,7 @@ bool Daemon::watch(int fd) {
 int Daemon::onStart() {
     epoll_ = ::epoll_create(kEpollSize);
     if (epoll_ < 0) {
-        logger_.Error("fail to create epoll instance");
+        log_.Error("fail to create epoll instance");
         return 0;
     }
     // The board manager starts outside tools; they get none of the daemon's descriptors.
@@ -153,7 +155,7 @@ int Daemon::onStart() {
         // Left by another user, who could read the registrations or fill
         // the queue: made anew. The daemon's own from an earlier run is
         // kept, with the registrations waiting in it.
-        logger_.Info("MQ_PID owned by uid %u is replaced", static_cast<unsigned>(st.st_uid));
+        log_.Info("MQ_PID owned by uid %u is replaced", static_cast<unsigned>(st.st_uid));
         ::mq_close(registration_);
         ::mq_unlink(registrationName_.c_str());
         registration_ = ::mq_open(registrationName_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC,
@@ -162,27 +164,27 @@ int Daemon::onStart() {
     int openError = errno;
     ::umask(previous);
     if (registration_ < 0) {
-        logger_.Error("fail to create MQ_PID errno %d", openError);
+        log_.Error("fail to create MQ_PID errno %d", openError);
         return 0;
     }
     mq_attr attr{};
     if (::mq_getattr(registration_, &attr) != 0) {
-        logger_.Error("fail to get pid queue attr");
+        log_.Error("fail to get pid queue attr");
         return 0;
     }
     registrationMsgSize_ = static_cast<size_t>(attr.mq_msgsize);
     if (!watch(registration_)) {
-        logger_.Error("fail to add poll MQ_PID, errno %d", errno);
+        log_.Error("fail to add poll MQ_PID, errno %d", errno);
         return 0;
     }
-    logger_.Info("enter onStart");
+    log_.Info("enter onStart");
     // A stop signal that came before the start is not forgotten.
     setStatus(!g_stopRequested.load());
     return 1;
 }
 
 void Daemon::onStop() {
-    logger_.Info("enter onStop");
+    log_.Info("enter onStop");
     // A tone that sounds is waited out and answered first, while
     // "/MQ_PID" is still there: a client that finds it gone gives its call up.
     finishSlowRequests();
@@ -276,7 +278,7 @@ void Daemon::readPidQueue() {
             if (errno != EAGAIN) throttledError(kRegistrationSource, "fail to read pid queue errno " + std::to_string(errno));
             return;
         }
-        logger_.Debug("Received pid: %s", text.c_str());
+        log_.Debug("Received pid: %s", text.c_str());
         const int pid = pidFromText(text);
         if (pid <= 0) continue;
         uid_t owner = 0;
@@ -383,7 +385,7 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
     client.replyMsgSize = static_cast<size_t>(replyAttr.mq_msgsize);
     client.serial = ++lastSerial_;
     clients_.add(client);
-    logger_.Debug("c2s MQNAME %s , fd %d", requestName.c_str(), request);
+    log_.Debug("c2s MQNAME %s , fd %d", requestName.c_str(), request);
     return true;
 }
 
@@ -409,7 +411,7 @@ void Daemon::serveClient(int requestFd) {
                 throttledError(clientSource(pid), "fail to read client to service queue errno " + std::to_string(errno));
             return;
         }
-        logger_.Debug("Received message from client %d: %s", pid, text.c_str());
+        log_.Debug("Received message from client %d: %s", pid, text.c_str());
         handleClientMessage(pid, owner, text);
     }
 }
@@ -428,7 +430,7 @@ void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) 
         } catch (const Json::exception&) {
         }
         if (parsed && isDispose(request)) {
-            logger_.Debug("Close qid_c2s queue successfully.");
+            log_.Debug("Close qid_c2s queue successfully.");
             dropClient(pid, false);
             return;
         }
@@ -522,7 +524,7 @@ bool Daemon::postReply(int queue, size_t msgSize, int pid, const std::string& na
     bool sent = text.size() <= msgSize && ::mq_send(queue, text.data(), text.size(), 0) == 0;
     if (!sent)
         throttledError(clientSource(pid), "fail to send to client queue " + name + ", errno " + std::to_string(errno));
-    logger_.Debug("send message to client %s: %s", name.c_str(), text.c_str());
+    log_.Debug("send message to client %s: %s", name.c_str(), text.c_str());
     return sent;
 }
 
@@ -536,7 +538,7 @@ void Daemon::dropClient(int pid, bool processEnded) {
     ::mq_close(c->replyFd);
     ::close(c->processFd);
     if (!processEnded) return;
-    logger_.Info("client process %d ended, its queues are removed", pid);
+    log_.Info("client process %d ended, its queues are removed", pid);
     removeClientQueue(platform::ipcName(requestQueueName(pid)), c->requestIno);
     removeClientQueue(platform::ipcName(replyQueueName(pid)), c->replyIno);
 }
@@ -555,7 +557,7 @@ void Daemon::removeClientQueue(const std::string& name, ino_t checked) {
 void Daemon::throttledError(const std::string& source, const std::string& text) {
     unsigned leftOut = 0;
     if (errors_.admit(source, ErrorThrottle::Clock::now(), &leftOut))
-        logger_.Error("%s", ErrorThrottle::withCount(text, leftOut).c_str());
+        log_.Error("%s", ErrorThrottle::withCount(text, leftOut).c_str());
 }
 
 void Daemon::setPaused(Client& client, bool paused) {
@@ -578,7 +580,7 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : refreshes_;
     auto job = [this, who, owner, request] {
         // The lane's own context: the loop goes on with its own meanwhile.
-        HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid)};
+        HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid), log_.debugKept()};
         Finished done{who, owner, {}, {}};
         try {
             Answer answer = AnswerRequest(request, context);

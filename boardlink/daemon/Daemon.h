@@ -98,6 +98,7 @@ private:
 
     TeskCHwIoManager manager_;
     TeskCHwIoManager::Logger logger_;
+    DaemonLog log_;  // the lines go through it: debug text only when kept
     ErrorThrottle errors_;
     HandlerContext context_;
     ClientTable clients_;

@@ -28,7 +28,7 @@ Json ParseRequest(const std::string& text, HandlerContext& context) {
         request = parse(text);
     } catch (const std::exception& e) {
         Json reply = failed(nullptr, e.what(), false, 0, context);
-        context.logger.Debug("Response %s", dumpReplacing(reply).c_str());
+        context.logger.DebugJson("Response ", reply);
         return reply;
     }
     return AnswerRequest(request, context).reply;
@@ -39,7 +39,7 @@ Answer AnswerRequest(const Json& request, HandlerContext& context) {
     bool haveTransId = false;
     uint32_t transId = 0;
     try {
-        context.logger.Debug("%s", dumpReplacing(request).c_str());
+        context.logger.DebugJson("", request);
         haveTransId = replyTransId(request, &transId);
         if (request.contains(key::kMsgType) && request.contains(key::kType) && request.contains(key::kParam)) {
             const std::string type = stringOrEmpty(request, key::kType);

@@ -1,6 +1,6 @@
-// What a log line costs through the message handler (format, lock, write,
+// What a log line costs through the message handler (format, queue, write,
 // size check, roll-over) against write(2) of the same line, four threads
-// each. The last line gives the ratio handler / write (target: at most 5).
+// each. The last line gives the ratio handler / write (target: at most 3).
 //
 //   log_writer_bench [benchmark flags]
 //
@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kTargetRatio = 5.0;
+constexpr double kTargetRatio = 3.0;
 constexpr int kThreads = 4;
 
 const QString& message() {

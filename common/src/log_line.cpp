@@ -1,6 +1,8 @@
 // The log line format shared by the three Qt programs.
 #include <QLocale>
-#include <cstdio>
+#include <QStringEncoder>
+#include <charconv>
+#include <cstring>
 
 #include "log_line.h"
 
@@ -23,34 +25,41 @@ const char* levelName(QtMsgType type) {
 }
 
 // The file as recorded, without anything up to its last backslash.
-QByteArray fileField(const char* file) {
-    QByteArray f(file ? file : "");
-    qsizetype slash = f.lastIndexOf('\\');
-    return slash < 0 ? f : f.mid(slash + 1);
+const char* fileField(const char* file) {
+    if (!file) return "";
+    const char* slash = std::strrchr(file, '\\');
+    return slash ? slash + 1 : file;
 }
+
+// Split at every "::", the last piece holding "(" and what follows it are
+// the tail of the whole text from that piece on.
+const char* shortFunctionStart(const char* function) {
+    const char* best = nullptr;
+    const char* piece = function;
+    for (;;) {
+        const char* sep = std::strstr(piece, "::");
+        const char* end = sep ? sep : piece + std::strlen(piece);
+        if (std::memchr(piece, '(', static_cast<size_t>(end - piece))) best = piece;
+        if (!sep) break;
+        piece = sep + 2;
+    }
+    return best ? best : function;
+}
+
+// Room for a signed 64-bit number, brackets, separators and the level.
+constexpr size_t kFixedBytes = 200;
+
+char* put(char* out, const char* text) {
+    const size_t n = std::strlen(text);
+    std::memcpy(out, text, n);
+    return out + n;
+}
+
+char* putNumber(char* out, qint64 value) { return std::to_chars(out, out + 24, value).ptr; }
 
 }  // namespace
 
-QByteArray shortFunctionName(const char* function) {
-    const QByteArray whole(function ? function : "");
-    QList<QByteArray> parts;
-    for (qsizetype from = 0;;) {
-        qsizetype sep = whole.indexOf("::", from);
-        if (sep < 0) {
-            parts.append(whole.mid(from));
-            break;
-        }
-        parts.append(whole.mid(from, sep - from));
-        from = sep + 2;
-    }
-    for (qsizetype i = parts.size() - 1; i >= 0; --i) {
-        if (!parts[i].contains('(')) continue;
-        QByteArray out = parts[i];
-        for (qsizetype j = i + 1; j < parts.size(); ++j) out += "::" + parts[j];
-        return out;
-    }
-    return whole;
-}
+QByteArray shortFunctionName(const char* function) { return QByteArray(shortFunctionStart(function ? function : "")); }
 
 LineStamp stampFor(const QDateTime& at) {
     // One format call for both patterns: "hh" follows the 12-hour clock only
@@ -68,40 +77,54 @@ LineStamp stampFor(const QDateTime& at) {
     return s;
 }
 
+size_t lineBound(const QMessageLogContext& context, const QString& message) {
+    // UTF-8 takes at most three bytes per UTF-16 unit.
+    return kFixedBytes + sizeof(LineStamp) + std::strlen(context.file ? context.file : "") +
+           std::strlen(context.function ? context.function : "") + 3 * static_cast<size_t>(message.size());
+}
+
+size_t writeLine(char* out, QtMsgType type, const QMessageLogContext& context, const QString& message,
+                 qint64 processId, qint64 threadId, const LineStamp& stamp, int millisecond) {
+    char* p = out;
+    *p++ = '[';
+    p = putNumber(p, processId);
+    p = put(p, "::");
+    p = putNumber(p, threadId);
+    *p++ = ']';
+    const char* level = levelName(type);
+    if (!level) return static_cast<size_t>(p - out);
+    *p++ = '[';
+    p = put(p, type == QtInfoMsg ? stamp.infoPrefix : stamp.otherPrefix);
+    const int ms = millisecond < 0 ? 0 : millisecond % 1000;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + ms / 100);
+    *p++ = static_cast<char>('0' + ms / 10 % 10);
+    *p++ = static_cast<char>('0' + ms % 10);
+    p = put(p, stamp.suffix);
+    p = put(p, "][");
+    p = put(p, level);
+    p = put(p, "] ");
+    p = put(p, fileField(context.file));
+    p = put(p, " :: ");
+    p = put(p, shortFunctionStart(context.function ? context.function : ""));
+    p = put(p, " :: ");
+    p = putNumber(p, context.line);
+    p = put(p, " :: ");
+    char* const text = p;
+    QStringEncoder utf8(QStringConverter::Utf8);
+    p = utf8.appendToBuffer(p, message);
+    // A NUL ends the line, as it would a C string; the line break stays.
+    if (const void* nul = std::memchr(text, '\0', static_cast<size_t>(p - text)))
+        p = text + (static_cast<const char*>(nul) - text);
+    *p++ = '\n';
+    return static_cast<size_t>(p - out);
+}
+
 QByteArray buildLine(QtMsgType type, const QMessageLogContext& context, const QString& message, qint64 processId,
                      qint64 threadId, const LineStamp& stamp, int millisecond) {
-    QByteArray line;
-    line.reserve(160 + message.size());
-    line += '[';
-    line += QByteArray::number(processId);
-    line += "::";
-    line += QByteArray::number(threadId);
-    line += ']';
-    if (const char* level = levelName(type)) {
-        char ms[8];
-        std::snprintf(ms, sizeof ms, ".%03d", millisecond);
-        line += '[';
-        line += type == QtInfoMsg ? stamp.infoPrefix : stamp.otherPrefix;
-        line += ms;
-        line += stamp.suffix;
-        line += "][";
-        line += level;
-        line += "] ";
-        line += fileField(context.file);
-        line += " :: ";
-        line += shortFunctionName(context.function);
-        line += " :: ";
-        line += QByteArray::number(context.line);
-        line += " :: ";
-        line += message.toUtf8();
-        line += '\n';
-    }
-    // A NUL ends the line, as it would a C string; the line break stays.
-    qsizetype nul = line.indexOf('\0');
-    if (nul >= 0) {
-        line.truncate(nul);
-        line += '\n';
-    }
+    QByteArray line(static_cast<qsizetype>(lineBound(context, message)), Qt::Uninitialized);
+    line.truncate(static_cast<qsizetype>(
+        writeLine(line.data(), type, context, message, processId, threadId, stamp, millisecond)));
     return line;
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QtGlobal>
+#include <cstddef>
 #include <type_traits>
 
 namespace logger {
@@ -21,6 +22,14 @@ struct LineStamp {
 static_assert(std::is_trivially_destructible_v<LineStamp>);
 
 LineStamp stampFor(const QDateTime& at);
+
+// The most bytes writeLine writes for this context and message.
+size_t lineBound(const QMessageLogContext& context, const QString& message);
+
+// Writes the line into `out` (room for lineBound bytes) without allocating
+// and returns its length.
+size_t writeLine(char* out, QtMsgType type, const QMessageLogContext& context, const QString& message,
+                 qint64 processId, qint64 threadId, const LineStamp& stamp, int millisecond);
 
 QByteArray buildLine(QtMsgType type, const QMessageLogContext& context, const QString& message, qint64 processId,
                      qint64 threadId, const LineStamp& stamp, int millisecond);

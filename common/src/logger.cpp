@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
-#include <shared_mutex>
+#include <condition_variable>
 #include <string>
 #include <vector>
 
@@ -32,47 +32,71 @@ mode_t g_fileMode = 0666;
 
 namespace {
 
+// Lines that wait while another thread writes: a burst beyond this waits
+// for the writer rather than growing the queue without end.
+constexpr size_t kMaxWaitingBytes = 256 * 1024;
+// A line up to this size is built in the thread's own buffer.
+constexpr size_t kThreadLineBytes = 2048;
+
+// One thread at a time writes to the file (its turn): it takes every line
+// waiting, writes them with one write(2) and goes on until none is left.
+// The others only add their line and go on, so no thread waits on another
+// one's system call, and a write cut short (a full disk) is finished or
+// given up before anything else reaches the file: no line is ever torn by
+// another's. A warning or worse waits until it is written.
 struct Writer {
-    // Shared by the threads writing a line (each line is one write to a file
-    // opened for appending, so lines stay whole); held alone to open, roll
-    // over or close the file.
-    std::shared_mutex lock;
+    // Guards the queue and the turn; never held across a system call.
+    std::mutex mutex;
+    std::condition_variable turnMoved;  // a batch went out, or the turn ended
+    std::string waiting;                // lines for the file, in the order they came
+    qint64 waitingSecond = 0;           // the moment of the latest waiting line
+    bool writing = false;               // a thread has the turn
+    quint64 queued = 0;                 // bytes ever added to `waiting`
+    quint64 handled = 0;                // of those, written (or given up)
     std::atomic<bool> open{false};
+
+    // The file: touched only by the thread whose turn it is.
+    std::string batch;
     int fd = -1;
-    std::atomic<qint64> size{0};  // of the current file: only this process writes it
+    qint64 size = 0;  // of the current file: only this process writes it
     QString application;
     QString fileName;
-    qint64 fileSecond = 0;  // the moment in the file's name, seconds since the epoch
+    qint64 fileSecond = 0;   // the moment in the file's name, seconds since the epoch
+    qint64 triedSecond = 0;  // a roll-over failed in this second: the next try waits for the next
+    bool torn = false;       // the last write stopped inside a line
 };
+
+void beforeFork();
+void afterForkInParent();
+void afterForkInChild();
 
 // Made on first use and never destroyed: messages may still come while the
 // process's static objects go away.
 Writer& writer() {
-    static auto* w = new Writer;
+    static auto* w = [] {
+        auto* made = new Writer;
+        ::pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
+        return made;
+    }();
     return *w;
 }
 
-// Set while this thread holds the writer's lock: a message raised then (by
-// the writer itself) must not wait on that lock again.
+// A child gets neither the lines waiting (the parent writes them) nor a
+// turn that a thread it does not have held.
+void beforeFork() { writer().mutex.lock(); }
+void afterForkInParent() { writer().mutex.unlock(); }
+void afterForkInChild() {
+    Writer& w = writer();
+    w.waiting.clear();
+    w.batch.clear();
+    w.writing = false;
+    w.handled = w.queued;
+    w.mutex.unlock();
+}
+
+// Set while this thread has the turn: a message raised then (by the writer
+// itself) must not wait for the turn again.
 thread_local bool t_insideWriter = false;
-
-class Holding {
-public:
-    explicit Holding(Writer& w) : guard_(w.lock) { t_insideWriter = true; }
-    ~Holding() { t_insideWriter = false; }
-
-private:
-    std::lock_guard<std::shared_mutex> guard_;
-};
-
-class Sharing {
-public:
-    explicit Sharing(Writer& w) : guard_(w.lock) { t_insideWriter = true; }
-    ~Sharing() { t_insideWriter = false; }
-
-private:
-    std::shared_lock<std::shared_mutex> guard_;
-};
 
 qint64 nowMs() {
     timespec t = platform::host().now(CLOCK_REALTIME);
@@ -102,30 +126,16 @@ QString fileNameFor(const QString& application, const QDateTime& at) {
              at.toString(QStringLiteral("hh_mm_ss")));
 }
 
-bool writeAll(int fd, const QByteArray& data) {
-    qsizetype done = 0;
-    while (done < data.size()) {
-        ssize_t n = platform::host().write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
-void closeLocked(Writer& w) {
+void closeFile(Writer& w) {
     if (w.fd >= 0) platform::host().close(w.fd);
     w.fd = -1;
-    w.open.store(false, std::memory_order_release);
 }
 
 // The log folder may be writable by every user: a name planted there as a
 // link, a FIFO or a second name of another file must not take root's lines.
 // The file in use is given up only once the new one is open, so a name that
-// cannot be opened never ends the log.
-bool openLocked(Writer& w, const QString& application) {
+// cannot be opened never ends the log. Runs in the caller's turn.
+bool openFile(Writer& w, const QString& application) {
     const qint64 second = secondOf(nowMs());
     const QString name = fileNameFor(application, QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime));
     auto& h = platform::host();
@@ -142,32 +152,96 @@ bool openLocked(Writer& w, const QString& application) {
     }
     if (h.fchmod(fd, g_fileMode) != 0)
         qWarning("Unable to set Prmission to log file %d %s", __LINE__, qPrintable(name));
-    closeLocked(w);
+    closeFile(w);
     w.application = application;
     w.fileSecond = second;
     w.fileName = name;
     w.fd = fd;
-    w.size.store(st.st_size);
+    w.size = st.st_size;
+    w.torn = false;
     w.open.store(true, std::memory_order_release);
     return true;
 }
 
-void rollOverLocked(Writer& w) {
+void rollOver(Writer& w) {
     // Within the second the file began, the name is the same: keep writing
-    // to it and try again at the next line.
+    // to it and try again once the clock moved on.
     const qint64 second = secondOf(nowMs());
     if (second == w.fileSecond) return;
     if (fileNameFor(w.application, QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime)) == w.fileName) {
         w.fileSecond = second;  // a local hour that repeats
         return;
     }
-    // Not opened: the lines go on into the current file, and the next line
-    // tries again.
-    if (openLocked(w, w.application)) deleteOldLogs();
+    // Not opened: the lines go on into the current file, and the first line
+    // of a later second tries again.
+    if (openFile(w, w.application))
+        deleteOldLogs();
+    else
+        w.triedSecond = second;
+}
+
+// Writes the batch whole: a write cut short goes on from where it stopped,
+// and nothing of another thread comes between. On a failure (a full disk)
+// the rest is given up; the next batch then starts on a line of its own.
+void writeBatch(Writer& w, qint64 lastSecond) {
+    if (w.fd < 0) return;
+    auto& h = platform::host();
+    if (w.torn && h.write(w.fd, "\n", 1) == 1) {
+        ++w.size;
+        w.torn = false;
+    }
+    const char* data = w.batch.data();
+    const size_t size = w.batch.size();
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = h.write(w.fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    w.size += static_cast<qint64>(done);
+    if (done < size && done > 0) w.torn = data[done - 1] != '\n';
+    if (w.size > kMaxFileBytes && lastSecond != w.fileSecond && lastSecond != w.triedSecond) rollOver(w);
+}
+
+// The thread whose turn it is writes what waits until nothing is left; with
+// endTurn it then gives the turn up in the same step, so no line is left
+// behind with nobody to write it.
+void writeWaiting(Writer& w, bool endTurn) {
+    std::unique_lock<std::mutex> lock(w.mutex);
+    while (!w.waiting.empty()) {
+        w.batch.swap(w.waiting);
+        const qint64 second = w.waitingSecond;
+        lock.unlock();
+        writeBatch(w, second);
+        const size_t written = w.batch.size();
+        w.batch.clear();
+        lock.lock();
+        w.handled += written;
+        w.turnMoved.notify_all();
+    }
+    if (!endTurn) return;
+    w.writing = false;
+    t_insideWriter = false;
+    w.turnMoved.notify_all();
+}
+
+// Waits for the turn (opening, rolling over or closing the file).
+void takeTurn(Writer& w) {
+    std::unique_lock<std::mutex> lock(w.mutex);
+    w.turnMoved.wait(lock, [&] { return !w.writing; });
+    w.writing = true;
+    t_insideWriter = true;
 }
 
 qint64 threadIdNumber() {
     return static_cast<qint64>(reinterpret_cast<intptr_t>(QThread::currentThreadId()));
+}
+
+// A warning, a critical or a fatal message is on the file before the
+// handler returns: a crash right after it loses nothing of it.
+bool mustLandAtOnce(QtMsgType type) {
+    return type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
 }
 
 }  // namespace
@@ -184,8 +258,11 @@ QString logFolder() {
 
 bool initLogFileName(const QString& application) {
     Writer& w = writer();
-    Holding hold(w);
-    return openLocked(w, application);
+    takeTurn(w);
+    writeWaiting(w, false);  // into the file they were meant for
+    const bool opened = openFile(w, application);
+    writeWaiting(w, true);
+    return opened;
 }
 
 void deleteOldLogs() {
@@ -216,8 +293,11 @@ void deleteOldLogs() {
 
 void finishLogging() {
     Writer& w = writer();
-    Holding hold(w);
-    closeLocked(w);
+    takeTurn(w);
+    w.open.store(false, std::memory_order_release);
+    writeWaiting(w, false);
+    closeFile(w);
+    writeWaiting(w, true);  // a line that came meanwhile is dropped
 }
 
 void myMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -228,9 +308,8 @@ void myMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
     }
     Writer& w = writer();
     if (!w.open.load(std::memory_order_acquire)) return;
-    // The line is built before the lock is taken, so the lock covers only
-    // the write, the size check and a roll-over. Its time is the moment the
-    // message was raised.
+    // The line is built in the thread's own buffer before any lock. Its
+    // time is the moment the message was raised.
     const qint64 ms = nowMs();
     const qint64 second = secondOf(ms);
     thread_local LineStamp stamp;
@@ -239,16 +318,33 @@ void myMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
         stamp = stampFor(QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime));
         stampValid = true;
     }
-    const QByteArray line = buildLine(type, context, message, processId(), threadIdNumber(), stamp,
-                                      static_cast<int>(ms - second * 1000));
-    {
-        Sharing share(w);
-        if (w.fd < 0) return;
-        if (!writeAll(w.fd, line)) return;
-        if (w.size.fetch_add(line.size()) + line.size() <= kMaxFileBytes) return;
+    thread_local char threadLine[kThreadLineBytes];  // plain characters: still there while the process ends
+    std::string longLine;
+    char* line = threadLine;
+    const size_t bound = lineBound(context, message);
+    if (bound > sizeof threadLine) {
+        longLine.resize(bound);
+        line = longLine.data();
     }
-    Holding hold(w);
-    if (w.fd >= 0 && w.size.load() > kMaxFileBytes) rollOverLocked(w);  // unless another thread did
+    const size_t length = writeLine(line, type, context, message, processId(), threadIdNumber(), stamp,
+                                    static_cast<int>(ms - second * 1000));
+
+    std::unique_lock<std::mutex> lock(w.mutex);
+    w.turnMoved.wait(lock, [&] { return !w.writing || w.waiting.size() < kMaxWaitingBytes; });
+    w.waiting.append(line, length);
+    w.waitingSecond = second;
+    w.queued += length;
+    const quint64 mine = w.queued;
+    if (w.writing) {
+        // The thread writing takes this line with the next batch.
+        if (!mustLandAtOnce(type)) return;
+        w.turnMoved.wait(lock, [&] { return w.handled >= mine || !w.writing; });
+        if (w.handled >= mine) return;
+    }
+    w.writing = true;
+    t_insideWriter = true;
+    lock.unlock();
+    writeWaiting(w, true);
 }
 
 }  // namespace logger

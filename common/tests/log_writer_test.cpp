@@ -1,13 +1,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDateTime>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,6 +52,15 @@ protected:
     static void log(const QString& text) {
         QMessageLogContext context("unit.cpp", 1, "void unit()", "default");
         logger::myMessageHandler(QtInfoMsg, context, text);
+    }
+    static void logFromThreads(int threads, int lines, const char* what) {
+        std::vector<std::thread> running;
+        for (int t = 0; t < threads; ++t)
+            running.emplace_back([=] {
+                for (int i = 0; i < lines; ++i)
+                    log(QStringLiteral("%1 %2 %3 ").arg(what).arg(t).arg(i) + QString(40, QLatin1Char('w')) + "|");
+            });
+        for (auto& t : running) t.join();
     }
     static std::string contents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -184,6 +200,82 @@ TEST_F(LogWriter, FourThreadsAcrossTheLimitLoseNoLineTearNoneAndRollOverOnce) {
     EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLines));
     for (const auto& [line, times] : seen) EXPECT_EQ(times, 1) << line;
     EXPECT_GT(fs::file_size(fileAt(kStartNs + kSecondNs)), 0u);
+}
+
+// Runs `body` in a child process and returns its wait status.
+template <typename Body>
+int inChild(Body body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+// A full file system cuts a write short in the middle of a line (here the
+// file size limit, which cuts it the same way) and refuses the writes
+// after it. Once there is room again, the lines go on, each on a line of
+// its own: none is glued onto the cut one.
+TEST_F(LogWriter, AWriteCutShortInsideALineGetsNoOtherLineGluedOn) {
+    ASSERT_TRUE(logger::initLogFileName("unit"));
+    const std::string file = fileAt(kStartNs);
+    const int status = inChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        log("measure");
+        const auto before = fs::file_size(file);
+        log("measure");
+        const auto length = fs::file_size(file) - before;
+        rlimit limit{static_cast<rlim_t>(fs::file_size(file) + length / 2), RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        log("cut");
+        if (fs::file_size(file) != limit.rlim_cur) ::_exit(3);  // not cut: the test proves nothing
+        logFromThreads(4, 20, "refused");
+        limit.rlim_cur = RLIM_INFINITY;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        logFromThreads(4, 50, "after");
+    });
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const std::regex lineStart(R"(\[[0-9]+::-?[0-9]+\]\[)");
+    std::istringstream in(contents(file));
+    int after = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto starts = std::distance(std::sregex_iterator(line.begin(), line.end(), lineStart), std::sregex_iterator());
+        EXPECT_EQ(starts, 1) << "glued: " << line;
+        if (line.find(":: after ") != std::string::npos && line.back() == '|') ++after;
+    }
+    EXPECT_EQ(after, 4 * 50);
+}
+
+// A warning is on the file before the call returns, even while other
+// threads keep the writer busy: a crash right after it loses nothing of it.
+TEST_F(LogWriter, AWarningIsOnTheFileBeforeACrashWhileOtherThreadsLog) {
+    ASSERT_TRUE(logger::initLogFileName("unit"));
+    const std::string file = fileAt(kStartNs);
+    for (int round = 0; round < 20; ++round) {
+        const std::string lastWords = "last words " + std::to_string(round);
+        const int status = inChild([&] {
+            std::atomic<int> busyLines{0};
+            for (int t = 0; t < 3; ++t)
+                std::thread([&] {
+                    for (;;) {
+                        log("busy");
+                        ++busyLines;
+                    }
+                }).detach();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (busyLines < 200 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            QMessageLogContext context("unit.cpp", 2, "void unit()", "default");
+            logger::myMessageHandler(QtWarningMsg, context, QString::fromStdString(lastWords));
+            ::raise(SIGKILL);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_NE(contents(file).find("][Warning] unit.cpp :: void unit() :: 2 :: " + lastWords + "\n"), std::string::npos)
+            << lastWords;
+    }
 }
 
 TEST_F(LogWriter, WithinTheSameSecondTheFileGoesOnUntilTheClockMoves) {

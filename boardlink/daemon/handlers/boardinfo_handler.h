@@ -31,7 +31,7 @@ inline std::string listText(const std::vector<char>& buffer) {
 // did not touch them.
 // Returns the reported lengths, for the caller's debug line.
 template <class Call>
-std::pair<unsigned int, unsigned int> group(const Json& param, Json& out, int& result, TeskCHwIoManager::Logger& logger,
+std::pair<unsigned int, unsigned int> group(const Json& param, Json& out, int& result, DaemonLog& logger,
                                             const char* operation, Call&& call) {
     using protocol::numberOr0;
     const uint32_t idRequested = numberOr0<uint32_t>(param, "idlength");
@@ -67,7 +67,7 @@ std::pair<unsigned int, unsigned int> group(const Json& param, Json& out, int& r
 }  // namespace boardinfo_detail
 
 template <class Manager>
-Json boardInfoReply(const Json& param, Manager& manager, TeskCHwIoManager::Logger& logger) {
+Json boardInfoReply(const Json& param, Manager& manager, DaemonLog& logger) {
     using namespace protocol;
     Json reply = startReply(category::kBoardInfo);
     if (!param.contains(key::kType) || !param.contains(key::kFunc)) return reply;

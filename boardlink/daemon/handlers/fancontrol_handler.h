@@ -50,7 +50,7 @@ inline void requireEntries(const std::vector<uint32_t>& list, int32_t stepCount,
 }
 
 template <class Manager>
-int setCurveByStep(const Json& param, Manager& manager, TeskCHwIoManager::Logger& logger) {
+int setCurveByStep(const Json& param, Manager& manager, DaemonLog& logger) {
     const auto fanId = static_cast<unsigned int>(number<int32_t>(param.at("fanId")));
     const int32_t stepCount = number<int32_t>(param.at("stepcount"));
     const std::vector<uint32_t> temps = numberList(param, "templist");
@@ -77,7 +77,7 @@ int setCurveByStep(const Json& param, Manager& manager, TeskCHwIoManager::Logger
 }
 
 template <class Manager>
-int setFanControl(const Json& param, Manager& manager, TeskCHwIoManager::Logger& logger) {
+int setFanControl(const Json& param, Manager& manager, DaemonLog& logger) {
     if (!param.contains("mode")) return kFailure;
     const std::string mode = stringOrEmpty(param, "mode");
     if (mode == "normal") return manager.SetFanControlNormalMode();
@@ -142,7 +142,7 @@ int getFanControl(const Json& param, Manager& manager, Json& out) {
 }  // namespace fancontrol_detail
 
 template <class Manager>
-Json fanControlReply(const Json& param, Manager& manager, TeskCHwIoManager::Logger& logger) {
+Json fanControlReply(const Json& param, Manager& manager, DaemonLog& logger) {
     using namespace protocol;
     using namespace fancontrol_detail;
     Json reply = startReply(category::kFanControl);

@@ -16,6 +16,7 @@
 
 #include "boardlink/protocol.h"
 #include "boardmgr/hw_io_manager.h"
+#include "daemon_log.h"
 #include "error_throttle.h"
 
 namespace boardlink::daemon {
@@ -23,12 +24,13 @@ namespace boardlink::daemon {
 using protocol::Json;
 
 struct HandlerContext {
-    HandlerContext(TeskCHwIoManager& m, TeskCHwIoManager::Logger& l, ErrorThrottle* e = nullptr, std::string source = {})
-        : manager(m), logger(l), errors(e), errorSource(std::move(source)) {}
+    HandlerContext(TeskCHwIoManager& m, TeskCHwIoManager::Logger& l, ErrorThrottle* e = nullptr, std::string source = {},
+                   bool debugKept = true)
+        : manager(m), logger(l, debugKept), errors(e), errorSource(std::move(source)) {}
 
     TeskCHwIoManager& manager;
-    // boardlinkd's logger; a client's text only ever goes in as a "%s" argument.
-    TeskCHwIoManager::Logger& logger;
+    // boardlinkd's log; a client's text only ever goes in as a "%s" argument.
+    DaemonLog logger;
     // When set, a failed request's error line goes through it, counted
     // against errorSource (the client).
     ErrorThrottle* errors;

@@ -26,9 +26,10 @@ void runOnStandIn(const Row& row) {
     boardmgr_test::ManagerBoard board("empty");
     RecordingManager manager(row["manager"]);
     TeskCHwIoManager::Logger logger("boardlinkd");
+    boardlink::daemon::DaemonLog log(logger, true);
     Json reply;
     try {
-        reply = handler(row["request"], manager, logger);
+        reply = handler(row["request"], manager, log);
     } catch (const std::exception& e) {
         // What the dispatcher turns into the error reply.
         reply = Json::object();

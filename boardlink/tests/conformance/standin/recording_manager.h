@@ -11,6 +11,7 @@
 #include <string>
 
 #include "boardmgr/hw_io_manager.h"
+#include "daemon_log.h"
 
 namespace conformance {
 
@@ -149,7 +150,7 @@ private:
 
 // The category's handler over the stand-in; nullptr for a category without
 // one (standin/standin_handlers.cpp).
-using StandInHandler = Json (*)(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger& logger);
+using StandInHandler = Json (*)(const Json& param, RecordingManager& manager, boardlink::daemon::DaemonLog& logger);
 StandInHandler standInHandler(const std::string& category);
 
 }  // namespace conformance

@@ -16,23 +16,23 @@ namespace {
 using namespace boardlink::daemon;
 namespace category = boardlink::protocol::category;
 
-Json scheduleOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+Json scheduleOnStandIn(const Json& param, RecordingManager& manager, DaemonLog&) {
     return scheduleReply(param, manager);
 }
 
-Json wdtOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+Json wdtOnStandIn(const Json& param, RecordingManager& manager, DaemonLog&) {
     return wdtReply(param, manager);
 }
 
-Json gpioOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+Json gpioOnStandIn(const Json& param, RecordingManager& manager, DaemonLog&) {
     return gpioReply(param, manager);
 }
 
-Json i2cOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+Json i2cOnStandIn(const Json& param, RecordingManager& manager, DaemonLog&) {
     return i2cReply(param, manager);
 }
 
-Json usbPowerOnStandIn(const Json& param, RecordingManager& manager, TeskCHwIoManager::Logger&) {
+Json usbPowerOnStandIn(const Json& param, RecordingManager& manager, DaemonLog&) {
     return usbPowerReply(param, manager);
 }
 
