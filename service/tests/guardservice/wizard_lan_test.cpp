@@ -130,7 +130,7 @@ TEST_F(WizardLanTest, SigtermEndsTheServiceDuringAFlood) {
     // The flood was still going when the service ended.
     EXPECT_LT(roundsAtExit, 30000);
     // An unbounded backlog holds the stop for tens of seconds.
-    EXPECT_LT(took, 10s);
+    EXPECT_LT(took, 2s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_FALSE(emu::wdt::state(board()).running);
     EXPECT_EQ(wouldResets(), 0);
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
