@@ -44,6 +44,7 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
     emptyUi_->setupUi(emptyPanel_);
     emptyPanel_->setWindowFlags(Qt::WindowFlags());
     emptyPanel_->hide();
+    ui_->appmonitor_tab->installEventFilter(this);
 
     statusLegend_ = new TeskToolTip(TeskToolTip::ArrowUp, ui_->appmonitor_tab);
     statusLegend_->setTitle(QStringLiteral("Status Indicator"));
@@ -98,6 +99,7 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
 }
 
 AppMonitorCustomWidget::~AppMonitorCustomWidget() {
+    ui_->appmonitor_tab->removeEventFilter(this);
     emptyPanel_->close();
     QTableView* table = ui_->appmonitorTable;
     // The children go after this page has become a plain QWidget: none of
@@ -235,6 +237,7 @@ void AppMonitorCustomWidget::onmonitoringAllAppPressed() {
 }
 
 void AppMonitorCustomWidget::showEmptyDialog() {
+    calculateDialogPosition();
     emptyPanel_->show();
     ui_->titleButtonWidget->hide();
     header_->setSelect(false);
@@ -253,8 +256,11 @@ void AppMonitorCustomWidget::decideEmptyState() {
 void AppMonitorCustomWidget::calculateDialogPosition() {
     // The form's size is a least one: the notice keeps its whole text.
     emptyPanel_->resize(emptyPanel_->size().expandedTo(emptyPanel_->sizeHint()));
-    const int x = (width() - 1) / 2 - emptyPanel_->width() / 2;
-    const int y = (height() - 1) / 2 - emptyPanel_->height() / 2;
+    // Centred in its tab, as the server tab centres its own: the same place
+    // on both tabs.
+    const QWidget* tab = emptyPanel_->parentWidget();
+    const int x = (tab->width() - 1) / 2 - emptyPanel_->width() / 2;
+    const int y = (tab->height() - 1) / 2 - emptyPanel_->height() / 2;
     emptyPanel_->move(x, y);
 }
 
@@ -265,6 +271,11 @@ void AppMonitorCustomWidget::calculateToolTipDialogPosition() {
     };
     place(statusLegend_, header_->getAppNamePixmapCenterPos());
     place(ledLegend_, header_->getHwLedPixmapCenterPos());
+}
+
+bool AppMonitorCustomWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->appmonitor_tab && event->type() == QEvent::Resize) calculateDialogPosition();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppMonitorCustomWidget::resizeEvent(QResizeEvent* event) {

@@ -52,6 +52,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The application tab's resizes place its empty-list panel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

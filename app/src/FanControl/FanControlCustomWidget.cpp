@@ -313,9 +313,17 @@ void FanControlCustomWidget::on_ResetBtn_clicked() {
 void FanControlCustomWidget::onEventNotified(QEvent* event) {
     if (event->type() != QEvent::Resize) return;
     const int w = static_cast<QResizeEvent*>(event)->size().width();
+    // The tabs share the tab widget's width (the page's less its margins;
+    // the layout has not resized it yet), the last one taking the rest, so
+    // the bar spans the table below it.
+    const QMargins margins = layout()->contentsMargins();
+    const int tabs = std::max(1, ui_->tabWidget->count());
+    const int span = w - margins.left() - margins.right();
     ui_->tabWidget->setStyleSheet(QString("QTabBar::tab { background-color: #262626;alignment: center;padding-top: "
-                                          "5px;padding-bottom: -8px;height: 46px;width: %1px;}")
-                                      .arg((w - 60) / 5));
+                                          "5px;padding-bottom: -8px;height: 46px;width: %1px;}"
+                                          "QTabBar::tab:last { width: %2px;}")
+                                      .arg(span / tabs)
+                                      .arg(span - span / tabs * (tabs - 1)));
     for (FanCtrlTabTableWidget* table : tables_)
         if (table->view()) table->view()->setGeometry(0, 0, w - 80, 300);
 }

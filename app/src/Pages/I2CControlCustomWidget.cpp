@@ -94,7 +94,8 @@ void I2CControlCustomWidget::buildForm() {
     resize(1008, 510);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
-    outer->setContentsMargins(0, 32, 40, 0);
+    // The bottom margin of the other pages with buttons below their content.
+    outer->setContentsMargins(0, 32, 40, 24);
 
     auto* top = new QWidget(this);
     top->setObjectName("TopWidget");
@@ -119,7 +120,7 @@ void I2CControlCustomWidget::buildForm() {
                                 {title("Read / Write", "label_3", top), switchBtn_, hint("", "label_10", "", top)}), 1);
     byteCntWidget_ = column(top, "ByteCntWidget",
                             {title("# of Byte", "byteCntTitle", top), byteCntEdit_,
-                             hint("1 ~ 255", "byteCntHint", "padding: 10px 0px 0px 0px;", top)});
+                             hint("1 ~ 255", "byteCntHint", "padding: 3px 0px 0px 0px;", top)});
     // Hidden in write mode without giving up its place.
     QSizePolicy keep = byteCntWidget_->sizePolicy();
     keep.setRetainSizeWhenHidden(true);

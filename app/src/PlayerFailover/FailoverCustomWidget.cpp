@@ -126,15 +126,18 @@ void FailoverCustomWidget::InitDisplayPage() {
     ui_->scrollArea->setVerticalScrollBar(vScroll_);
     ui_->scrollArea->setHorizontalScrollBar(hScroll_);
     QWidget* contents = ui_->scrollAreaWidgetContents;
-    contents->setMinimumSize(1254, 530);
+    // The scene and its view have room for the largest chain; the scroll
+    // area asks only for what the diagram covers (set with the cards), so
+    // its bars show only when the diagram does not fit.
+    const QSize room(1254, 530);
     displayScene_ = new QGraphicsScene(contents);
     displayView_ = transparentView(displayScene_, contents);
     displayView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     displayView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    displayScene_->setSceneRect(0, 0, contents->width(), contents->height());
+    displayScene_->setSceneRect(QRectF(QPointF(0, 0), room));
     displayScene_->setItemIndexMethod(QGraphicsScene::NoIndex);
-    // Large enough for the scene; it is moved to the chain's origin later.
-    displayView_->resize(contents->size());
+    // It is moved to the chain's origin later.
+    displayView_->resize(room);
 }
 
 void FailoverCustomWidget::makePlayerFailoverConnection() {
@@ -337,6 +340,10 @@ void FailoverCustomWidget::InitKybsConfiguration() {
         deviceCards_.append(device);
         displayCards_.append(display);
     }
+    QRect covered;
+    for (QWidget* card : deviceCards_) covered |= card->geometry();
+    for (QWidget* card : displayCards_) covered |= card->geometry();
+    contents->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
     displayView_->lower();
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "CountingMutex.h"
 #include "MsgType.h"
 #include "RestartApp.h"
 #include "iAppMonitor.h"
@@ -52,6 +53,9 @@ public:
     // Called by the check loop in every pass while its checks run (tests
     // hold a pass open with it). Set before the pass it is meant for.
     void setWhileChecking(std::function<void()> hook);
+    // Locks of the list, the checks and the pending restarts that had to
+    // wait for another holder, so far.
+    int lockWaits() const { return appMutex_.waits() + checksMutex_.waits() + restartMutex_.waits(); }
 
     static constexpr int kApplicationLimit = 5;
 
@@ -74,12 +78,12 @@ private:
     QList<RestartApp*> pendingRestarts_;
     // Guards the list only for a copy or a change, never for a pass: the
     // GUI thread takes it after every state change and edit.
-    std::mutex appMutex_;
+    CountingMutex appMutex_;
     unsigned long edits_ = 0;  // under appMutex_: a pass's results are for the list it copied
-    std::mutex checksMutex_;   // guards the two below
+    CountingMutex checksMutex_;  // guards the two below
     QList<QFuture<APPLICATION_STATE>> checkResults_;
     std::function<void()> whileChecking_;
-    std::mutex restartMutex_;
+    CountingMutex restartMutex_;
 
     std::atomic<bool> checkRunning_{true};
     std::atomic<bool> restartRunning_{true};

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
+#include <QList>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +32,7 @@
 #include "AppMonitorModel.h"
 #include "AppMonitorPainting.h"
 #include "TeskButton.h"
+#include "TeskToolTip.h"
 #include "TeskTextIconButton.h"
 #include "XMLReadWriteController.h"
 #include "common/program_directory.h"
@@ -200,6 +204,72 @@ int main(int argc, char** argv) {
             const QRect led = appmonitorpaint::switchRect(table->visualRect(model->index(row, AppMonitorModel::ColLed)));
             c.colourAt(viewport, QPoint(led.left() + 8, led.center().y()),
                        row == 2 ? QColor("#666666") : QColor("#006CE1"), QStringLiteral("LED switch of %1").arg(names[row]), 8);
+        }
+        // The status legend: "Running", "Not Running" and "Not Responding"
+        // keep their descenders (ink under the baseline, inside the pop-up).
+        TeskToolTip* legend = page->statusLegend();
+        legend->show();
+        legend->raise();
+        QTest::qWait(200);
+        const QString legendShot = QString::fromLocal8Bit(argv[1]).chopped(4) + "-legend.png";
+        const QImage legendScreen = kittest::saveScreen(qPrintable(legendShot));
+        const QRect legendRect(legend->mapToGlobal(QPoint(0, 0)), legend->size());
+        int descenders = 0;
+        for (QLabel* label : legend->findChildren<QLabel*>()) {
+            if (!label->text().contains('g')) continue;
+            ++descenders;
+            const QFontMetrics fm = label->fontMetrics();
+            const QRect r(label->mapToGlobal(QPoint(0, 0)), label->size());
+            const int baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
+            bool ink = false;
+            for (int y = baseline + 1; y <= baseline + fm.descent() && !ink; ++y)
+                for (int x = r.left(); x <= r.right() && !ink; ++x)
+                    ink = r.contains(x, y) && legendRect.contains(x, y) && qGray(legendScreen.pixel(x, y)) > 120;
+            c.expect(ink, "descender of \"" + label->text() + "\" shown");
+        }
+        c.expect(descenders == 3, "three legend texts with a descender");
+        legend->hide();
+
+        // The list emptied: each tab's empty-list notice and Add button sit
+        // at the same place (two more pictures beside the first).
+        QCursor::setPos(0, 799);  // no button under the pointer: none shows its hover look
+        QList<int> all = {0, 1, 2};
+        model->removeSelectedApps(all);
+        QWidget* appEmpty = page->emptyPanel();
+        const bool emptied = waitFor([&] { return model->rowCount() == 0 && appEmpty->isVisible(); }, 15000);
+        c.expect(emptied, "the emptied list shows its notice");
+        QTest::qWait(300);
+        const QString base = QString::fromLocal8Bit(argv[1]).chopped(4);
+        Checks emptyApps(kittest::saveScreen(qPrintable(base + "-empty.png")));
+        tabs->setCurrentIndex(1);
+        QWidget* serverEmpty = nullptr;
+        for (QDialog* d : tabs->widget(1)->findChildren<QDialog*>())
+            if (d->findChild<TeskButton*>("toolButton")) serverEmpty = d;
+        c.expect(serverEmpty && waitFor([&] { return serverEmpty->isVisible(); }, 5000), "the server tab shows its notice");
+        QTest::qWait(300);
+        Checks emptyServers(kittest::saveScreen(qPrintable(base + "-servers-empty.png")));
+        if (emptied && serverEmpty) {
+            const auto globalRect = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+            const QRect appAdd = globalRect(appEmpty->findChild<TeskButton*>("toolButton"));
+            const QRect serverAdd = globalRect(serverEmpty->findChild<TeskButton*>("toolButton"));
+            const QRect appHint = globalRect(appEmpty->findChild<QLabel*>("label"));
+            const QRect serverHint = globalRect(serverEmpty->findChild<QLabel*>("label"));
+            std::printf("Add %d,%d %dx%d and %d,%d %dx%d; notices centred at %d,%d and %d,%d\n", appAdd.x(), appAdd.y(),
+                        appAdd.width(), appAdd.height(), serverAdd.x(), serverAdd.y(), serverAdd.width(),
+                        serverAdd.height(), appHint.center().x(), appHint.center().y(), serverHint.center().x(),
+                        serverHint.center().y());
+            // Each panel is centred in its tab; their sizes differ by their
+            // texts, so a centre may round a pixel apart.
+            const auto near = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1; };
+            c.expect(appAdd.size() == serverAdd.size() && near(appAdd.center(), serverAdd.center()),
+                     "Add at the same place on both tabs");
+            c.expect(near(appHint.center(), serverHint.center()), "the notices centred at the same place on both tabs");
+            // On the screen: each Add button's fill where the other tab has it.
+            emptyApps.colourAt(serverEmpty->findChild<TeskButton*>("toolButton"), QPoint(8, appAdd.height() / 2),
+                               QColor("#006CE1"), "application tab's Add at the server tab's place");
+            emptyServers.colourAt(appEmpty->findChild<TeskButton*>("toolButton"), QPoint(8, serverAdd.height() / 2),
+                                  QColor("#006CE1"), "server tab's Add at the application tab's place");
+            c.expect(emptyApps.failed() == 0 && emptyServers.failed() == 0, "Add buttons on the screen");
         }
         std::printf("%d checks, %d failed; screenshot %s\n", c.count(), c.failed(), argv[1]);
         rc = c.failed() == 0 ? 0 : 1;

@@ -83,11 +83,12 @@ TEST_F(LifecycleTest, APassWithNothingToSampleStillTakesItsTime) {
 
 // A pass samples every process of every watched name: with many processes
 // it takes seconds. The GUI thread's calls (after every state change and
-// edit) must not wait for it: here a pass over many processes of one name
-// is held open while they run, and they finish all the same.
+// edit) must not wait for it: here a pass over sixty processes of one name
+// is held open while they run, and none of their locks had to wait for
+// another holder (the watcher counts such waits).
 TEST_F(LifecycleTest, TheGuiThreadNeverWaitsOnAPass) {
     place("lc-many");
-    for (int i = 0; i < 24; ++i) start("lc-many");
+    for (int i = 0; i < 60; ++i) start("lc-many");
     // Holds the check loop inside a pass until let go (at the latest when
     // the test ends, before the watcher goes).
     struct PassGate {
@@ -116,6 +117,7 @@ TEST_F(LifecycleTest, TheGuiThreadNeverWaitsOnAPass) {
     watcher->addOrOverrideApplication("lc-many", kAppDir, 60, 0, true, true);
     ASSERT_TRUE(gate.waitHeld());
     const int passes = watcher->checkPasses();
+    const int waitsBefore = watcher->lockWaits();
     // What the list manager and the table do from the GUI thread.
     auto gui = std::async(std::launch::async, [&] {
         for (int kind : {0, 1}) watcher->stopMonitorAll(kind);
@@ -123,10 +125,18 @@ TEST_F(LifecycleTest, TheGuiThreadNeverWaitsOnAPass) {
         watcher->removeApplication("lc-other");
         return watcher->getAppsList().size() + size_t(watcher->getCurrentNumApps());
     });
-    const bool done = gui.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    // Until the calls are done or one of them waits for a lock; the
+    // deadline only keeps a broken watcher from hanging the test.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (gui.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready &&
+           watcher->lockWaits() == waitsBefore && Clock::now() < deadline) {
+    }
+    EXPECT_EQ(watcher->lockWaits(), waitsBefore) << "a GUI call waited for a lock the pass holds";
     EXPECT_EQ(watcher->checkPasses(), passes) << "the pass was not held";
+    const bool done = gui.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     gate.letGo();
-    ASSERT_TRUE(done) << "a GUI call waited for the pass";
+    ASSERT_TRUE(done || gui.wait_for(std::chrono::seconds(60)) == std::future_status::ready);
+    EXPECT_TRUE(done) << "the GUI calls ended only after the pass";
     EXPECT_EQ(gui.get(), 2u);
     // The held pass's results were for a list that changed meanwhile; the
     // next passes find the application running.

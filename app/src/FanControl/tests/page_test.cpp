@@ -258,10 +258,11 @@ TEST(FanControlPage, ResizeSetsTabWidthAndViewGeometry) {
     Page p(b);
     p.page.show();
     p.page.resize(1260, 700);
-    EXPECT_TRUE(p.ui()->tabWidget->styleSheet().contains("width: 240px;"));
+    // The tab widget is the page's width less the 40 px right margin.
+    EXPECT_TRUE(p.ui()->tabWidget->styleSheet().contains("width: 244px;"));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(p.page.table(i)->view()->geometry(), QRect(0, 0, 1180, 300)) << i;
     QApplication::processEvents();
-    EXPECT_EQ(p.ui()->tabWidget->tabBar()->tabRect(0).width(), 240);
+    EXPECT_EQ(p.ui()->tabWidget->tabBar()->tabRect(0).width(), 244);
 }
 
 TEST(FanControlPage, WheelIsDiscarded) {

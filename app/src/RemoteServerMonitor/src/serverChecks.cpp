@@ -1,10 +1,5 @@
 // The checks of one server, run on pool threads. Each works on its copy of
 // the entry and a snapshot of the port state, and never touches the list.
-#include <netdb.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
-#include <sys/socket.h>
-
 #include <QDebug>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -18,6 +13,7 @@
 #include <chrono>
 #include <limits>
 
+#include "bounded_resolve.h"
 #include "platform/host.h"
 #include "serverMonitorManager.h"
 #include "serverMonitoring.h"
@@ -72,7 +68,7 @@ CheckResult ServerMonitor::checkServer(const ServerMonitorStruct& entry, const P
             if (std::get<1>(result) != NOT_CONFIRMED) return result;
             if (cutOff()) return {std::get<0>(result), NOT_CONFIRMED, entry.key};
         }
-        const QString label = getRoutePort(name, ports);
+        const QString label = getRoutePort(name, ports, until);
         if (!QUrl(name, QUrl::TolerantMode).isValid()) return {label, NOT_CONFIRMED, entry.key};
         for (const QString& source : {ports.wifiAddress, ports.lan1Address, ports.lan2Address}) {
             if (cutOff()) break;
@@ -94,7 +90,7 @@ CheckResult ServerMonitor::tcpCheck(const ServerMonitorStruct& entry, const Port
     // No such TCP port: a 16-bit cast would connect somewhere else entirely
     // (99999 is 34463).
     if (port <= 0 || port > std::numeric_limits<quint16>::max()) return {QString(), NOT_CONFIRMED, entry.key};
-    const QString label = getRoutePort(ip, ports);
+    const QString label = getRoutePort(ip, ports, until);
     QTcpSocket socket;
     socket.connectToHost(ip, static_cast<quint16>(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     if (socket.waitForConnected(std::min(kConnectTimeoutMs, msLeft(until)))) {
@@ -145,7 +141,7 @@ CheckResult ServerMonitor::httpRequest(const ServerMonitorStruct& entry, const Q
     deadline.stop();
     stopPoll.stop();
     const QString host = QUrl(url).host(QUrl::FullyDecoded);
-    const QString label = getRoutePort(host, ports);
+    const QString label = getRoutePort(host, ports, until);
     const QNetworkReply::NetworkError error = reply->error();
     const bool reached = cutStatus != 0 ? statusMeansReached(cutStatus)
                                         : error == QNetworkReply::NoError ||
@@ -167,29 +163,11 @@ QStringList ServerMonitor::getHttpURLList(const QString& name) {
     return {QStringLiteral("https://") + name, QStringLiteral("http://") + name};
 }
 
-QString ServerMonitor::getRoutePort(const QString& host, const PortSnapshot& ports) {
+QString ServerMonitor::getRoutePort(const QString& host, const PortSnapshot& ports, Clock::time_point until) {
     if (host.isEmpty()) return {};
-    addrinfo hints{};
-    hints.ai_flags = AI_CANONNAME;
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    const QByteArray name = host.toUtf8();
-    const int rc = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
-    if (rc != 0) {
-        qWarning().noquote().nospace() << "getaddrinfo() failed: " << gai_strerror(rc) << "\n";
-        return {};
-    }
-    QString address;
-    for (const addrinfo* a = found; a; a = a->ai_next) {
-        if (a->ai_family != AF_INET) continue;
-        char text[INET_ADDRSTRLEN] = {};
-        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
-        if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) address = QString::fromLatin1(text);
-        break;
-    }
-    ::freeaddrinfo(found);
+    if (until == Clock::time_point{}) until = Clock::now() + checkDeadline_;
+    // A name is looked up within what is left of the check's time.
+    const QString address = firstIpv4Within(host, std::chrono::milliseconds(msLeft(until)));
     if (address.isEmpty()) return {};
     const QString output = runTool({"ip", "route", "get", "to", address.toStdString()});
     const QString label = routeLabel(output, ports);

@@ -93,7 +93,9 @@ public:
     CheckResult httpRequest(const ServerMonitorStruct& entry, const QString& url, const PortSnapshot& ports,
                             Clock::time_point until = {});
     static QStringList getHttpURLList(const QString& name);
-    QString getRoutePort(const QString& host, const PortSnapshot& ports);
+    // A host name is looked up by `until` (none given: the check's deadline
+    // from now).
+    QString getRoutePort(const QString& host, const PortSnapshot& ports, Clock::time_point until = {});
     static bool isPingAvailableFromSourceIp(const QString& sourceIp, const QString& destination);
     static void extractIpAddressAndPort(const QString& text, QString& ip, int& port);
 

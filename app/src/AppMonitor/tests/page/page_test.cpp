@@ -1,5 +1,6 @@
 // The application monitor page: buttons, empty panel, selection, legends,
 // tabs and the file dialogs.
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QHelpEvent>
@@ -56,10 +57,18 @@ TEST_F(AppPageTest, EmptyListShowsTheCentredPanelWhoseAddOpensTheChooser) {
     EXPECT_FALSE(child("titleButtonWidget")->isVisible());
     EXPECT_FALSE(page_->header()->isSelect());
     EXPECT_GE(panel->width(), panel->findChild<QLabel*>("label")->sizeHint().width());  // the whole notice
-    EXPECT_EQ(panel->pos(), QPoint((page_->width() - 1) / 2 - panel->width() / 2,
-                                   (page_->height() - 1) / 2 - panel->height() / 2));
+    // Centred in its tab, where the server tab centres its own.
+    const QWidget* tab = panel->parentWidget();
+    EXPECT_EQ(tab, appTab());
+    const auto centred = [&] {
+        return QPoint((tab->width() - 1) / 2 - panel->width() / 2, (tab->height() - 1) / 2 - panel->height() / 2);
+    };
+    EXPECT_EQ(panel->pos(), centred());
+    const QSize before = tab->size();
     page_->resize(1000, 500);
-    EXPECT_EQ(panel->pos(), QPoint(999 / 2 - panel->width() / 2, 499 / 2 - panel->height() / 2));
+    QApplication::processEvents();
+    EXPECT_NE(tab->size(), before);
+    EXPECT_EQ(panel->pos(), centred());
 
     QSignalSpy added(page_.get(), &AppMonitorCustomWidget::notifyApplicationAdded);
     emit panel->findChild<TeskButton*>("toolButton")->pressed();

@@ -9,6 +9,8 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -120,4 +122,32 @@ TEST(XvfbFailoverShots, DisplayViewOfAPairWithASilentPartner) {
     ASSERT_TRUE(view);
     const QPoint onLink = view->mapFromScene(QPointF(192, 20));
     EXPECT_TRUE(near(s.at(image, view->viewport(), onLink), QColor(250, 229, 125)));
+}
+
+// At the page's size in the 1280 x 720 window, a pair's diagram fits: no
+// scroll bars. Squeezed below the diagram's size, the bars come back.
+TEST(XvfbFailoverShots, DisplayViewScrollsOnlyWhenTheDiagramDoesNotFit) {
+    Shot s;
+    s.page.resize(1196, 604);
+    s.store.state = 6;
+    emit s.link.manager.notifyUpdateConfigToolState(8);
+    emit s.link.manager.signalSetPairedInfo(
+        {entry(key('f'), s.ownKey.toLatin1(), kPartner, 0), entry(s.ownKey.toLatin1(), key('f'), kOwn, 1)});
+    emit s.link.manager.notifyUpdateConfigToolState(9);
+    emit s.link.manager.notifyUpdateKYBState(6);
+    emit s.link.manager.notifyUpdateConfigToolState(6);
+    ASSERT_EQ(s.page.getStackedWidgetIndex(), 2);
+    QScrollArea* area = s.page.form()->scrollArea;
+    s.capture("failover_display_fits.png");
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    // Every card lies inside the area's visible part.
+    for (QWidget* card : s.page.deviceCards())
+        EXPECT_TRUE(area->viewport()->rect().contains(QRect(card->mapTo(area->viewport(), QPoint()), card->size())));
+
+    s.page.setMinimumSize(1, 1);  // below its layout's own minimum
+    s.page.resize(640, 360);
+    s.capture("failover_display_squeezed.png");
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
 }

@@ -2,11 +2,21 @@
 // the worker is ended, reads no more of a body than it needs, and holds up
 // neither the other servers' checks nor the tick's LED status.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <cstdlib>
 #include <future>
 
 #include "common/kyb_ip_address.h"
+#include "emu/isolate.h"
 #include "net_fixture.h"
 
 namespace {
@@ -70,3 +80,47 @@ TEST_F(NetTest, ATricklingServerHoldsUpNeitherTheOthersNorTheTickNorTheEnd) {
 }
 
 }  // namespace
+
+// A name server that never answers holds getaddrinfo() for its whole
+// time-out (15 s here): the check of a web page by name still ends by its
+// own deadline (2 s), the route lookup included. The name server is a
+// silent socket on this namespace's loopback, put in this mount
+// namespace's resolver configuration.
+TEST_F(NetTest, ASilentNameServerHoldsTheCheckNoLongerThanItsDeadline) {
+    // boardemu-nsrun's namespaces: the mount below stays in this one.
+    ASSERT_TRUE(std::getenv(emu::kPrivateNetNamespaceEnv)) << "not inside boardemu-nsrun";
+    if (!std::filesystem::exists("/etc/resolv.conf")) GTEST_SKIP() << "no /etc/resolv.conf to stand in for";
+    QTemporaryDir dir;
+    const QString conf = dir.filePath("resolv.conf");
+    {
+        QFile f(conf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nameserver 127.0.0.1\noptions timeout:15 attempts:1\n");
+    }
+    ASSERT_EQ(::mount(conf.toLocal8Bit().constData(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    const int silent = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(53);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0) << std::strerror(errno);
+
+    rebuildWorker(2000, 60000);
+    const auto begin = std::chrono::steady_clock::now();
+    auto running = std::async(std::launch::async, [&] { return check("http://silent-name.test/"); });
+    const bool ended = running.wait_for(kStuck) == std::future_status::ready;
+    const auto took = std::chrono::steady_clock::now() - begin;
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(running.get(), CheckResult(QString(), NOT_CONFIRMED, 77));
+    // Far below the name server's 15 s: the deadline ended the wait.
+    EXPECT_LT(took, 12s);
+    // The name server was asked (and never answered).
+    char query[512];
+    int queries = 0;
+    while (::recv(silent, query, sizeof query, 0) > 0) ++queries;
+    EXPECT_GT(queries, 0);
+    ::close(silent);
+    ::umount2("/etc/resolv.conf", MNT_DETACH);
+}
