@@ -8,7 +8,7 @@
 #include "common/logger.h"
 #include "common/program_directory.h"
 #include "xml_file_names.h"
-#include "unix_signals.h"
+#include "common/unix_signals.h"
 
 WDTService::WDTService(int argc, char** argv, const QString& name) : QtService<QCoreApplication>(argc, argv, name) {}
 

@@ -1,7 +1,7 @@
 // guardservice: the board's background service.
 #include "WDTService.h"
 #include "common/command_line.h"
-#include "unix_signals.h"
+#include "common/unix_signals.h"
 
 namespace {
 constexpr const char* kUsage =

@@ -15,6 +15,7 @@
 // --by-hand: the two devices only (panelapp on neither), and pairingtool's
 // window for a person to click through, until it is closed or SIGINT or
 // SIGTERM comes (scripts/try.sh).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -37,6 +38,7 @@
 #include "emu/board.h"
 #include "emu/wmi_device.h"
 #include "scenario_devices.h"
+#include "SystemTrayWidget.h"
 #include "scenario_operator.h"
 #include "ui_MainWindow.h"
 #include "window_hooks.h"
@@ -214,6 +216,17 @@ void Run::failover() {
     const QStringList tray = pageState().filter(QRegularExpression("^tray "));
     check(tray.size() == 1 && tray[0].mid(5).split(',').contains("1") && tray[0].mid(5).split(',').contains("2"),
           "tray summary 1 and 2: " + tray.join(' '));
+    // The wizard's own tray watches the pair it made: a partner down, the bell.
+    const auto wizardTrayDown = [&] {
+        QStringList down;
+        for (const auto& e : window_->tray()->heartBeats().down())
+            down << QStringLiteral("%1.%2.%3.%4").arg(uint32_t(e.ip) >> 24).arg((uint32_t(e.ip) >> 16) & 0xff)
+                        .arg((uint32_t(e.ip) >> 8) & 0xff).arg(uint32_t(e.ip) & 0xff);
+        return down;
+    };
+    check(waitFor([&] { return window_->tray()->bellShown() && !wizardTrayDown().isEmpty(); }, 120s),
+          "the wizard's tray shows a partner down and the bell: " + wizardTrayDown().join(' '));
+    event("wizard tray: partner down reported by " + wizardTrayDown().join(' '));
     check(shoot("failover-during"), "picture of A's page during failover");
     check(watchCycles(4), "A's WMI worker kept polling");
     check(shownChanges_ == QStringList{"2"}, "A's port went to 2 once and stayed: " + shownChanges_.join(' '));
@@ -305,7 +318,6 @@ int Run::exec() {
         boxes_ << title + ": " + text;
         return true;
     };
-    windowHooks().exitNow = [](int) {};
 
     for (Device* d : {&a_, &b_}) {
         const std::string error = net_.start(*d, build_, d == &a_ ? shots_ : std::string());
@@ -324,6 +336,14 @@ int Run::exec() {
         failover();
     }
     check(boxes_.isEmpty(), "no box from the wizard: " + boxes_.join(" | "));
+    // The operator ends the wizard with its close button: the devices get
+    // the end of the configuration, the event loop quits, then main()'s end.
+    if (auto* close = window_->findChild<QAbstractButton*>(QStringLiteral("closebutton"))) close->click();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
+    check(QCoreApplication::exec() == 0, "the close button ended the wizard's event loop");
     delete window_;
     pairingtool::finishProgram();
     check(net_.stop({&a_, &b_}), "both supervisors stopped every daemon cleanly");

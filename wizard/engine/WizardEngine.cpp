@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QSignalTransition>
+#include <algorithm>
 #include <cstring>
 
 #include "KYBDiscoveryModel.h"
@@ -145,12 +146,15 @@ void WizardEngine::initIdealState() {
     connect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged,
             controller_->getKybdiscoverymodel(), &KYBDiscoveryModel::updateKybInfo,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    restorePersistentDisplay();
     for (const KYBData& k : std::as_const(kybConfigList)) {
         commands()->updateKYBState(int(k.ip), CONFIG_END);
         controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
     }
     refreshKybDiscoveryList();
     view_->setStepper(Stepper::Start);
+    // No run in progress: no device is spared its alerts.
+    emit signalSetKYBListUnderConfig({});
     emit signalDisoveryNext();
     emit signalRefreshSystrayList();
 }
@@ -207,6 +211,7 @@ void WizardEngine::initPersistentDisplayCheckState() {
         firsttimeconfigcheck = true;
         view_->setConfirmRowVisible(false);
         storeBack([](KYBData& k) { commands()->SendPersistentDisableMessage(k); });
+        if (!switchedOffPersistent_.contains(trimmedKey(currentKyb))) switchedOffPersistent_ << trimmedKey(currentKyb);
     } else {
         qInfo("Persistent mode disabled on [%s]", qPrintable(dotted(currentKyb.ip)));
         emit checkforHDMI1Connected();
@@ -427,8 +432,10 @@ void WizardEngine::completeConfiguration() {
     view_->saveTopologyImage();
     wizardTimer.stop();
     qInfo("Configuration END moving to ideal state");
+    switchedOffPersistent_.clear();
     emit configurationCompleted();
-    emit signalSetKYBListUnderConfig(kybConfigList);
+    // The pairs are made: from now on their silence is an alert.
+    emit signalSetKYBListUnderConfig({});
     activeState = completed_;
 }
 
@@ -503,6 +510,12 @@ void WizardEngine::ShowHotPlugPopup(KYBData record) {
 }
 
 void WizardEngine::KYBNotResponding(int ip) {
+    if (activeState != ideal_ &&
+        std::none_of(kybConfigList.begin(), kybConfigList.end(), [ip](const KYBData& k) { return int(k.ip) == ip; })) {
+        // A device of an earlier run: nothing of this run waits for it.
+        qWarning("KYB [%s] not responding, not in this configuration: it goes on", qPrintable(dotted(uint32_t(ip))));
+        return;
+    }
     view_->hideNotice();
     if (activeState == ideal_) {
         emit startOver();
@@ -570,6 +583,9 @@ void WizardEngine::on_pushButton_Next_clicked() {
     qInfo("KYB Discovery Next Button Pressed");
     currentKybIndex = 0;
     kybConfigList = controller_->getKybdiscoverymodel()->getKYBList();
+    QList<int> inRun;
+    for (const KYBData& k : std::as_const(kybConfigList)) inRun << int(k.ip);
+    controller_->getHandler()->dropCommandsExcept(inRun);
     for (const KYBData& k : std::as_const(kybConfigList)) commands()->updateKYBState(int(k.ip), CONFIG_START);
     currentKyb = kybConfigList.value(0);
     emit notifyUpdateUI(kybConfigList, 0);
@@ -614,7 +630,24 @@ void WizardEngine::closeConfiguration() {
     for (const KYBData& k : std::as_const(kybConfigList))
         controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
     controller_->getHandler()->clearIPCQueue();
+    restorePersistentDisplay();
     for (const KYBData& k : std::as_const(kybConfigList)) commands()->updateKYBState(int(k.ip), CONFIG_END);
+    emit signalSetKYBListUnderConfig({});
+}
+
+void WizardEngine::restorePersistentDisplay() {
+    QStringList notices;
+    for (const KYBData& k : std::as_const(kybConfigList)) {
+        // Still in mode 3: the device never left it (or refused to).
+        if (!switchedOffPersistent_.contains(trimmedKey(k)) || k.displayMode == 3) continue;
+        KYBData copy = k;
+        copy.persistentEnableMessageSent = false;
+        commands()->SendPersistentEnableMessage(copy);
+        notices << QStringLiteral("KYB") + "(" + dotted(k.ip) + ")" + " will reboot \n to Enable Persistent Display Emulation";
+    }
+    // Once: a device that does not answer ends nothing more by it.
+    switchedOffPersistent_.clear();
+    if (!notices.isEmpty()) view_->showNotice(notices.join(QLatin1Char('\n')));
 }
 
 void WizardEngine::clickDiscoveryNext() {

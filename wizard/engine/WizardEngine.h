@@ -118,6 +118,9 @@ public slots:
 public:
     void checkForPortStatus(KYBData& record);
     void checkConfiguration();
+    // A run that ends before Completed: the devices it switched out of
+    // persistent display get it back on, with the reboot notice.
+    void restorePersistentDisplay();
 
 private:
     void setStateMachine();
@@ -151,6 +154,8 @@ private:
     int currentKybIndex = 0;
     int lastDisableNoticeMode = 0;
     int lastEnableNoticeMode = 0;
+    // Keys of the devices this run told to leave persistent display.
+    QStringList switchedOffPersistent_;
     bool confirmChecked_ = false;
     QList<PairedInfoStruct> pairedInfoList;
     QStringList pairNameList;

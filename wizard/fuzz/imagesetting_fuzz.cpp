@@ -4,10 +4,11 @@
 // where the program finds it; a fresh store then reads it as the program
 // does (schema check, then the reader). What the check decided must be what
 // happened: a valid list is read whole and, written back by the store,
-// passes the check and reads back the same, with no reboot asked; an
-// invalid one takes the list and the pictures (only those) away and asks
-// for one reboot. The reader alone then reads the bytes once more: whatever it
-// accepts it reads whole, and that survives its own write.
+// passes the check and reads back the same; an invalid one is moved aside
+// whole and the list rebuilt from the topology pictures (the one named by
+// its time). No picture ever goes and no tool runs. The reader alone then
+// reads the bytes once more: whatever it accepts it reads whole, and that
+// survives its own write.
 #include <sys/stat.h>
 
 #include <QXmlStreamReader>
@@ -27,13 +28,12 @@ using XMLFileType::SAVED_TOPOLOGY;
 // A store of the harness's own for each step (the program's is Inst()).
 struct Store : XMLReadWriteController {};
 
-const std::vector<std::string> kReboot{"shutdown", "-r", "+1"};
-
 struct Folder {
     const emu::Board& board = qtfuzz::harnessBoard();
     std::string path = board.root() + "/home/op/.local/share/Tesk Korv Suite Configuration Tool";
     std::string list = path + "/ImageSetting.xml";
-    std::vector<std::string> pictures{path + "/QELD_TOPOLOGY_1.png", path + "/saved one.png"};
+    std::vector<std::string> pictures{path + "/QELD_TOPOLOGY_2026-01-02_03-04-05.png", path + "/saved one.png",
+                                      path + "/QELD_TOPOLOGY_1.png"};
     std::string other = path + "/notes.txt";
 
     Folder() {
@@ -48,6 +48,14 @@ struct Folder {
         return *f;
     }
 };
+
+// The lists moved aside, removed after each input.
+std::vector<std::string> setAside(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind("ImageSetting.xml.invalid-", 0) == 0) found.push_back(e.path());
+    return found;
+}
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -106,24 +114,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Store store;
     store.setImagedatalist({ImageData{"before.png", f.path + "/before.png", "2026-01-02_03-04-05"}});
     const bool read = store.readXML(SAVED_TOPOLOGY);
-    const auto calls = f.board.toolCalls();
+    if (!f.board.toolCalls().empty()) __builtin_trap();
+    for (const auto& picture : f.pictures)
+        if (!exists(picture)) __builtin_trap();
+    if (!exists(f.other)) __builtin_trap();
+    const auto aside = setAside(f.path);
     switch (verdict) {
         case common::SchemaVerdict::Valid:
-            if (!calls.empty() || !exists(f.pictures[0]) || !exists(f.pictures[1])) __builtin_trap();
+            if (!aside.empty()) __builtin_trap();
             if (read) {
                 if (store.getImagedatalist().size() != rowsIn(bytes)) __builtin_trap();
                 checkRewrite(store.getImagedatalist());
             }
             break;
         case common::SchemaVerdict::Invalid:
-            if (read || !store.getImagedatalist().isEmpty() || exists(f.list) || exists(f.pictures[0]) ||
-                exists(f.pictures[1]) || !exists(f.other) || calls != std::vector<std::vector<std::string>>{kReboot})
+            if (!read || aside.size() != 1 || f.board.readFile(aside[0]) != bytes.toStdString()) __builtin_trap();
+            if (store.getImagedatalist().size() != 1 ||
+                store.getImagedatalist()[0].name != "QELD_TOPOLOGY_2026-01-02_03-04-05.png")
                 __builtin_trap();
+            checkRewrite(store.getImagedatalist());
             break;
         case common::SchemaVerdict::Unavailable:
-            if (read || !calls.empty() || f.board.readFile(f.list) != bytes.toStdString()) __builtin_trap();
+            if (read || !aside.empty() || f.board.readFile(f.list) != bytes.toStdString()) __builtin_trap();
             break;
     }
+    for (const auto& a : aside) std::filesystem::remove(a);
 
     // The reader alone: whatever it accepts survives its own write.
     Store reader;

@@ -122,6 +122,17 @@ void IPCHandler::pubClearP2POnStartover() {
     queue_.clear();
 }
 
+int IPCHandler::dropCommandsExcept(const QList<int>& ips) {
+    QMutexLocker lock(&mutex_);
+    if (queue_.isEmpty()) return 0;
+    const int32_t headSeq = queue_.front().seqId;
+    const auto dropped = queue_.removeIf([&](const SocketMessageFormatCommand& c) { return !ips.contains(c.ip); });
+    // A new head starts its own count of sends.
+    if (queue_.isEmpty() || queue_.front().seqId != headSeq) retries_ = 0;
+    if (dropped > 0) qInfo("%d queued command(s) to devices outside this configuration dropped", int(dropped));
+    return int(dropped);
+}
+
 void IPCHandler::shutDown() {
     timer_->stop();
     socket_.close();

@@ -45,6 +45,10 @@ public:
     void clearIPCQueue();
     // Drops the queue at a start-over.
     void pubClearP2POnStartover();
+    // A new run: the commands still queued for devices outside it (the
+    // previous run's releases to a device gone silent) are dropped, so the
+    // new run's commands do not wait behind them. Returns how many went.
+    int dropCommandsExcept(const QList<int>& ips);
     // Stops everything at once (timer, sockets, queue) for a handler whose
     // deletion is deferred: it may be inside its own tick.
     void shutDown();

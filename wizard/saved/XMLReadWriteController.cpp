@@ -2,13 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <optional>
 
 #include "common/program_directory.h"
 #include "common/settings_file.h"
-#include "common/system_restart.h"
 #include "platform/host.h"
 
 namespace data {
@@ -93,9 +95,10 @@ bool XMLReadWriteController::readXML(XMLFileType::XML_FILE_TYPE type) {
         return parseXMLFile(*bytes);
     case common::SchemaVerdict::Invalid:
         qInfo("Read :: Schema invalid. xml file type - [%d]. File exists", static_cast<int>(type));
-        copyDefaultXmls(type);
-        restartSystem();
-        return false;
+        if (!setAsideInvalidList(type)) return false;
+        rebuildFromPictures();
+        if (!writeConfigurationXML(type)) qWarning("The rebuilt saved topology list was not written");
+        return true;
     case common::SchemaVerdict::Unavailable:
         // Without a schema there is no verdict: the list stays as it is and
         // nothing is deleted.
@@ -110,10 +113,9 @@ bool XMLReadWriteController::writeXML(XMLFileType::XML_FILE_TYPE type) {
         auto bytes = fileBytes(getXMLFileName(type));
         const auto verdict = bytes ? schemaVerdict(type, *bytes) : common::SchemaVerdict::Unavailable;
         if (verdict == common::SchemaVerdict::Invalid) {
+            // The list in hand replaces it; the invalid file is kept aside.
             qInfo("Write :: Schema invalid. xml file type - [%d]. File exists", static_cast<int>(type));
-            copyDefaultXmls(type);
-            restartSystem();
-            return false;
+            if (!setAsideInvalidList(type)) return false;
         }
         if (verdict == common::SchemaVerdict::Unavailable) return false;
     }
@@ -167,25 +169,38 @@ bool XMLReadWriteController::writeConfigurationXML(XMLFileType::XML_FILE_TYPE ty
     return true;
 }
 
-void XMLReadWriteController::copyDefaultXmls(XMLFileType::XML_FILE_TYPE type) {
-    if (type != XMLFileType::SAVED_TOPOLOGY) return;
-    auto& host = platform::host();
-    host.unlink(getXMLFileName(type).toStdString());
-    const std::string folder = dataFolder().toStdString();
-    auto names = host.listDir(folder);
-    if (!names) return;
-    for (const auto& n : *names) {
-        if (n.size() < 4 || n.compare(n.size() - 4, 4, ".png") != 0) continue;
-        struct stat st {};
-        const std::string path = folder + "/" + n;
-        if (host.lstat(path, &st) == 0 && S_ISREG(st.st_mode)) host.unlink(path);
+bool XMLReadWriteController::setAsideInvalidList(XMLFileType::XML_FILE_TYPE type) {
+    const QString path = getXMLFileName(type);
+    const QString aside = path + QStringLiteral(".invalid-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
+    if (platform::host().rename(path.toStdString(), aside.toStdString()) != 0) {
+        qWarning("The invalid saved topology list could not be moved aside to %s", qPrintable(aside));
+        return false;
     }
-    imageList_.clear();
+    qInfo("The invalid saved topology list was moved aside to %s", qPrintable(aside));
+    return true;
 }
 
-bool XMLReadWriteController::restartSystem() {
-    qInfo("System is shutting :: schema invalid");
-    return common::scheduleReboot();
+void XMLReadWriteController::rebuildFromPictures() {
+    static const QRegularExpression pictureName(
+        QStringLiteral("^QELD_TOPOLOGY_(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})\\.png$"));
+    imageList_.clear();
+    auto& host = platform::host();
+    const QString folder = dataFolder();
+    auto names = host.listDir(folder.toStdString());
+    if (!names) return;
+    for (const auto& n : *names) {
+        const QString name = QString::fromStdString(n);
+        const auto match = pictureName.match(name);
+        if (!match.hasMatch()) continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        struct stat st {};
+        if (host.lstat(path.toStdString(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        imageList_.append(ImageData{n, path.toStdString(), match.captured(1).toStdString()});
+    }
+    std::sort(imageList_.begin(), imageList_.end(),
+              [](const ImageData& a, const ImageData& b) { return a.modifiedDate < b.modifiedDate; });
+    qInfo("The saved topology list rebuilt from %d picture(s)", int(imageList_.size()));
 }
 
 }  // namespace data

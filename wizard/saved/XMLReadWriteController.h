@@ -33,8 +33,13 @@ public:
     static ImageData parseImageData(const QDomElement& element);
     QByteArray document() const;
     bool writeConfigurationXML(XMLFileType::XML_FILE_TYPE type);
-    void copyDefaultXmls(XMLFileType::XML_FILE_TYPE type);
-    bool restartSystem();
+    // An invalid list (another version's, a damaged one) is moved aside as
+    // "ImageSetting.xml.invalid-<time>", never deleted, and no picture goes.
+    bool setAsideInvalidList(XMLFileType::XML_FILE_TYPE type);
+    // The list anew from the topology pictures in the data folder
+    // ("QELD_TOPOLOGY_<date>_<time>.png", the time from the name), oldest
+    // first; other files are left as they are.
+    void rebuildFromPictures();
 
     // The user's data folder (from the application name) and the schema
     // beside the program; tests put both elsewhere.

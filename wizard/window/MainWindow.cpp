@@ -100,7 +100,8 @@ void MainWindow::showPage(Page page) {
 void MainWindow::setStepper(Stepper step) {
     QLabel* icons[] = {ui->kybdiscoveryIcon, ui->configureHDMIPorticon, ui->configureFailoverLabel,
                        ui->PairFailovericon};
-    const int reached = static_cast<int>(step);
+    // Completed: the fourth step is done too, none is in progress.
+    const int reached = step == Stepper::Completed ? 4 : static_cast<int>(step);
     for (int i = 0; i < 4; ++i)
         setStepIcon(icons[i], i < reached    ? wizardart::Step::Completed
                               : i == reached ? wizardart::Step::InProgress
@@ -110,7 +111,7 @@ void MainWindow::setStepper(Stepper step) {
         lines[i]->setStyleSheet(i < reached ? QStringLiteral("color:#248DFF;") : QStringLiteral("color:#666666;"));
     // The caption of the step in progress a point larger than the others.
     QLabel* captions[] = {ui->discoverStateLabel, ui->configurePrimaryLabel, ui->configureFailoverStateLabel};
-    const int current = std::min(reached, 2);
+    const int current = step == Stepper::Completed ? -1 : std::min(reached, 2);
     for (int i = 0; i < 3; ++i) i == current ? increaseCurrentTextSize(captions[i]) : setNormalfontsize(captions[i]);
 }
 
@@ -453,11 +454,11 @@ void MainWindow::on_minimizeButton_clicked() { close(); }
 
 void MainWindow::showApplicationEvent() { showNormal(); }
 
-// The tray's Exit ends the program at once.
+// The tray's Exit ends the program: its event loop quits, main() ends it.
 void MainWindow::onSystrayExit() {
     qInfo("exit button pressed from systray menu");
     close();
-    if (windowHooks().exitNow) windowHooks().exitNow(0);
+    if (windowHooks().endProgram) windowHooks().endProgram(0);
 }
 
 void MainWindow::screenChanged(const QRect&) {

@@ -1,5 +1,7 @@
 #include "pairingtool_start.h"
 
+#include <csignal>
+
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
@@ -7,8 +9,10 @@
 #include <QWindow>
 
 #include "MainWindow.h"
+#include "common/desktop_info.h"
 #include "common/lock_folder.h"
 #include "common/logger.h"
+#include "common/unix_signals.h"
 #include "multicast_message_controller.h"
 #include "window_geometry.h"
 #include "window_hooks.h"
@@ -56,16 +60,38 @@ QLockFile& programLock() {
 
 }  // namespace
 
-MainWindow* startProgram() {
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &logger::finishLogging);
-    return start(programLock());
-}
+MainWindow* startProgram() { return start(programLock()); }
 
 void finishProgram() {
     // Stopped here, not among the statics at exit: by then the log and the
     // application are gone and its stop would log through a destroyed log.
     multicast::MulticastMessageController::getInst()->stop();
     programLock().unlock();
+    qInfo("Config Tool closed");
+    logger::finishLogging();
+}
+
+int runProgram(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
+    wayland_desktop_param();
+    QCoreApplication::setApplicationName(QStringLiteral("Tesk Korv Suite Configuration Tool"));
+    // Before any thread starts, so that none of them takes the signals.
+    catchUnixSignals({SIGTERM, SIGINT, SIGHUP});
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        MainWindow* window = startProgram();
+        if (!window) return 1;
+        onUnixSignal([](int number) {
+            qInfo("Signal %d: the program ends", number);
+            if (windowHooks().endProgram) windowHooks().endProgram(0);
+        });
+        if (started) started(*window);
+        rc = app.exec();
+        // No widget outlives the application object.
+        delete window;
+        finishProgram();
+    }
+    return rc;
 }
 
 }  // namespace pairingtool

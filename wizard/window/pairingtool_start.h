@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class MainWindow;
 class QLockFile;
@@ -26,11 +27,18 @@ MainWindow* openWindow();
 MainWindow* start(QLockFile& lock);
 
 // The program's start and end around its event loop (main, and the
-// two-device test that runs the wizard as the program does): the log
-// closed when the application quits, the process's own lock, and at the
-// end the discovery listener stopped while the log and the application
-// still stand, then the lock released.
+// two-device test that runs the wizard as the program does): the
+// process's own lock and the window; at the end the discovery listener
+// stopped while the log and the application still stand, the lock
+// released, then the log closed.
 MainWindow* startProgram();
 void finishProgram();
+
+// The whole program, main()'s body: the application object, the start,
+// the event loop, the end. Every way out (the close button, the tray's
+// Exit, SIGTERM, SIGINT or SIGHUP) quits the event loop and ends here, so
+// nothing of the program is left when the process's statics go.
+// `started` runs once the window is up (a test's hand on the window).
+int runProgram(int argc, char** argv, const std::function<void(MainWindow&)>& started = {});
 
 }  // namespace pairingtool

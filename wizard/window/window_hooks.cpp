@@ -1,9 +1,9 @@
 #include "window_hooks.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
-#include <cstdlib>
 
 WindowHooks& windowHooks() {
     static WindowHooks hooks{
@@ -13,7 +13,7 @@ WindowHooks& windowHooks() {
                                          QMessageBox::No) == QMessageBox::Yes;
         },
         [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
-        [](int code) { std::exit(code); },
+        [](int code) { QCoreApplication::exit(code); },
     };
     return hooks;
 }

@@ -1,6 +1,6 @@
 // What the window does outside itself: message boxes, opening a picture,
-// and Exit's immediate end. Tests replace them so nothing blocks or ends
-// the test process.
+// and the program's end. Tests replace them so nothing blocks or ends the
+// test process.
 #pragma once
 
 #include <QString>
@@ -13,8 +13,9 @@ struct WindowHooks {
     std::function<bool(const QString& title, const QString& text)> question;
     // View: the picture in the desktop's default program.
     std::function<void(const QString& path)> openFile;
-    // The program ends at once with this code.
-    std::function<void(int code)> exitNow;
+    // The program ends with this code: its event loop quits and main()'s
+    // end follows (window, listener, log, then the statics).
+    std::function<void(int code)> endProgram;
 };
 
 // The process's hooks, with the real behaviour until replaced.

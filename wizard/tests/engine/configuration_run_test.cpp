@@ -52,8 +52,10 @@ TEST_F(EngineTest, TwoDevicesRunToCompleted) {
     EXPECT_EQ(engine->pairNames(), (QStringList{"KYB-A 10.0.0.5#KYB-B 10.0.0.7", "KYB-B 10.0.0.7#KYB-A 10.0.0.5"}));
     EXPECT_TRUE(inOrder(view.log, {"page PrimaryConfigure", "box shown", "page FailOverConfigure", "page Summary",
                                    "summary 2", "topologyData", "saveImage"}));
+    // Both spared their alerts while the run went on, neither once it completed.
     ASSERT_GE(trayList.count(), 2);
-    EXPECT_EQ(trayList.last()[0].value<QList<KYBData>>().size(), 2);
+    EXPECT_EQ(trayList.first()[0].value<QList<KYBData>>().size(), 2);
+    EXPECT_TRUE(trayList.last()[0].value<QList<KYBData>>().isEmpty());
     EXPECT_EQ(engine->machineStateName(), "Completed");
 }
 

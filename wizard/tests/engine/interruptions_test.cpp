@@ -83,6 +83,40 @@ INSTANTIATE_TEST_SUITE_P(FromEachState, StartOver,
                                            "ConfigureHDMI2Check", "EDID2Config", "PersistentDisplayEnableCheck",
                                            "Completed"));
 
+// A run that ends before Completed gives the device it took out of
+// persistent display (A, mode 3 at the start) the mode back, whichever way
+// it ends; B never left it and gets nothing.
+class Abandoned : public Interruption, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Abandoned, TheDeviceTakenOutOfPersistentDisplayGetsItBack) {
+    // No cabling as asked: B's port 2 stays free, so the run waits in
+    // EDID2Config and never switches persistent display on by itself.
+    discover({{"10.0.0.5", "lobby", 1, 3}, kReady[1]});
+    runPrimaryChecks();
+    leavePrimaryPage();
+    ASSERT_TRUE(waitFor([&] { return engine->machineStateName() == "EDID2Config"; }));
+    ASSERT_TRUE(engineSees(0, [](const KYBData& k) { return k.displayMode == 1; }));
+    const qsizetype markA = commands(0).size(), markB = commands(1).size();
+    const QByteArray way = GetParam();
+    if (way == "start over") {
+        engine->clickStartOver();
+    } else if (way == "close") {
+        engine->closeConfiguration();
+    } else {
+        devices[1]->plug(2);
+        devices[1]->unplug(1);
+        ASSERT_TRUE(boxShown("box KYB HDMI Port HOT Plugged | KYB 10.0.0.7 Port Hot plugged.\nPlease restart the "
+                             "configuration. "));
+    }
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(markA).contains("port 4") && devices[0]->displayMode == 3; }))
+        << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(view.notices.contains("KYB(10.0.0.5) will reboot \n to Enable Persistent Display Emulation"))
+        << view.notices.join(" | ").toStdString();
+    EXPECT_FALSE(commands(1).mid(markB).contains("port 4")) << commands(1).join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Abandoned, ::testing::Values("start over", "close", "hot plug"));
+
 TEST_F(Interruption, PortOneUnpluggedDuringTheFailoverStepRestarts) {
     ASSERT_NO_FATAL_FAILURE(reach("EDID2Config"));
     QString stateInBox;
@@ -169,6 +203,40 @@ TEST_F(Interruption, NotRespondingHandledOnceAfterRepeatedRuns) {
     WizardController::getInst()->KYBNotResponding(0x0A000007);
     EXPECT_EQ(view.idealEntries, ideal + 1);
     EXPECT_EQ(boxes(), 1);
+}
+
+// B vanishes during run 1; its release commands of the Start Over are never
+// answered. Run 2 with A alone: A's commands do not wait behind B's, and
+// B's give-up is logged without ending run 2 or showing a box.
+TEST_F(Interruption, AVanishedDeviceOfTheLastRunHoldsUpNothingOfTheNext) {
+    ASSERT_NO_FATAL_FAILURE(reach("ConfigureHDMI2Check"));
+    devices[1]->fallSilent();
+    engine->clickStartOver();
+    const auto queuedFor = [&](uint32_t ip) {
+        const auto q = link()->queuedCommands();
+        return std::count_if(q.begin(), q.end(), [ip](const auto& c) { return uint32_t(c.ip) == ip; });
+    };
+    ASSERT_TRUE(waitFor([&] { return queuedFor(devices[1]->ip()) > 0 && queuedFor(devices[0]->ip()) == 0; }));
+
+    KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
+    ASSERT_TRUE(waitFor([&] { return model->rowCount() >= 1; }));
+    model->setData(model->index(0, 0), 1, Qt::EditRole);
+    engine->selectDevices(model->getKYBList());
+    ASSERT_EQ(engine->configList().size(), 1);
+    ASSERT_EQ(engine->configList()[0].ip, devices[0]->ip());
+    const qsizetype mark = commands(0).size();
+    engine->clickDiscoveryNext();
+    EXPECT_EQ(queuedFor(devices[1]->ip()), 0);
+    // Well before the 50 s a silent head would hold it.
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(mark).contains("state 8"); }, 20s))
+        << commands(0).join(", ").toStdString();
+
+    LogCapture log;
+    WizardController::getInst()->KYBNotResponding(int(devices[1]->ip()));
+    wizardtest::pump();
+    EXPECT_EQ(boxes(), 0);
+    EXPECT_NE(engine->machineStateName(), "Discovery");
+    EXPECT_TRUE(log.has(QStringLiteral("KYB [10.0.0.7] not responding, not in this configuration: it goes on")));
 }
 
 TEST_F(Interruption, GiveUpDuringDiscoveryStartsOverWithAFreshLink) {

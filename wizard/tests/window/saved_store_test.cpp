@@ -61,17 +61,47 @@ TEST_F(WindowBoardTest, ParsingTakesOnlyImageSettingElementsUnderTheRightRoot) {
     }
 }
 
-TEST_F(WindowBoardTest, AnInvalidListDeletesThePicturesAndAsksForOneReboot) {
-    touch(folder + "/ImageSetting.xml", "<ImageList><Broken/></ImageList>");
-    touch(folder + "/QELD_TOPOLOGY_1.png");
-    touch(folder + "/other.txt");
-    store().readXML(SAVED_TOPOLOGY);
-    EXPECT_FALSE(std::filesystem::exists(folder + "/ImageSetting.xml"));
-    EXPECT_FALSE(std::filesystem::exists(folder + "/QELD_TOPOLOGY_1.png"));
-    EXPECT_TRUE(std::filesystem::exists(folder + "/other.txt"));
-    ASSERT_EQ(board().toolCalls().size(), 1u);
-    EXPECT_EQ(board().toolCalls()[0], (std::vector<std::string>{"shutdown", "-r", "+1"}));
-    EXPECT_EQ(emu::shutdown::scheduled(board()), "reboot +1");
+// A list another version wrote (one extra attribute) is moved aside, not
+// deleted; reading rebuilds the list from the topology pictures present,
+// writing replaces it with the list in hand. No picture goes, nothing asks
+// for a reboot.
+TEST_F(WindowBoardTest, AnInvalidListIsMovedAsideAndNoPictureGoes) {
+    const std::string invalid =
+        "<ImageList><ImageSetting Imgname=\"a.png\" imgpath=\"p\" imgModifiedDate=\"d\" extra=\"1\"/></ImageList>";
+    const std::vector<std::string> files{"QELD_TOPOLOGY_2026-03-04_05-06-07.png",
+                                         "QELD_TOPOLOGY_2025-12-31_23-59-58.png", "QELD_TOPOLOGY_copy.png",
+                                         "saved one.png", "other.txt"};
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "read" : "write");
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        touch(folder + "/ImageSetting.xml", invalid);
+        for (const auto& f : files) touch(folder + "/" + f, f);
+        store().setImagedatalist({picture("in hand.png")});
+        EXPECT_TRUE(reading ? store().readXML(SAVED_TOPOLOGY) : store().writeXML(SAVED_TOPOLOGY));
+
+        std::vector<std::string> aside;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().rfind("ImageSetting.xml.invalid-", 0) == 0) aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(read(aside[0]), invalid);
+        for (const auto& f : files) EXPECT_EQ(read(folder + "/" + f), f);
+        EXPECT_TRUE(board().toolCalls().empty());
+        EXPECT_EQ(emu::shutdown::scheduled(board()), std::nullopt);
+
+        const QByteArray list = QByteArray::fromStdString(read(folder + "/ImageSetting.xml"));
+        EXPECT_EQ(common::checkAgainstSchema(QString::fromStdString(schema), list), common::SchemaVerdict::Valid);
+        std::vector<std::string> rows;
+        for (const auto& d : store().getImagedatalist()) rows.push_back(d.name + " " + d.modifiedDate);
+        const std::vector<std::string> expected =
+            reading ? std::vector<std::string>{"QELD_TOPOLOGY_2025-12-31_23-59-58.png 2025-12-31_23-59-58",
+                                               "QELD_TOPOLOGY_2026-03-04_05-06-07.png 2026-03-04_05-06-07"}
+                    : std::vector<std::string>{"in hand.png 2026-01-02_03-04-05"};
+        EXPECT_EQ(rows, expected);
+        store().setImagedatalist({});
+        ASSERT_TRUE(store().readXML(SAVED_TOPOLOGY));  // what was written reads back
+        EXPECT_EQ(int(store().getImagedatalist().size()), int(expected.size()));
+    }
 }
 
 TEST_F(WindowBoardTest, WithoutTheSchemaNothingIsDeletedNorOverwritten) {

@@ -95,6 +95,42 @@ TEST_F(WindowActions, ResetWithTwoTickedSendsTenToBothAndEmptiesTheLists) {
     EXPECT_TRUE(rig->window().tray()->heartBeats().entries().isEmpty());
 }
 
+// A device of the run in progress is spared its alerts (it has no partner
+// yet); once the run has completed or was started over, a partner-down
+// report from it shows the red entry and the bell.
+TEST_F(WindowActions, TheTrayWatchesTheDevicesOnceTheirRunHasEnded) {
+    rig->addDevice(5, "lobby");
+    rig->addDevice(7, "hall");
+    rig->tick(0);
+    rig->tick(1);
+    rig->walkToFailoverPage();
+    auto partnerDown = [&](int device) {
+        PairedInfoStruct down{};
+        down.ipAddress = device == 0 ? 0x7f000005 : 0x7f000007;
+        std::memcpy(down.SelfKybKey, rig->key(device).toLatin1().constData(), 32);
+        std::memcpy(down.PairedKYBKey, rig->key(1 - device).toLatin1().constData(), 32);
+        emit rig->engine().signalHeartBeatStatus(down);
+        return rig->window().tray()->bellShown();
+    };
+    EXPECT_FALSE(partnerDown(0)) << "during the run";
+    ASSERT_TRUE(rig->runToCompleted());
+    EXPECT_TRUE(partnerDown(1)) << "after completion";
+
+    rig->click("pushButtonSummaryStartOver");
+    rig->advance(2s);
+    // The start-over emptied the discovery table: the devices announce again.
+    rig->announce(0, 0, 1, 1);
+    rig->announce(1, 0, 1, 1);
+    rig->tick(0);
+    rig->tick(1);
+    rig->click("pushButton_Next");
+    ASSERT_NE(rig->engine().machineStateName(), "Discovery") << "the second run began";
+    EXPECT_FALSE(partnerDown(0)) << "in the second run";
+    rig->click("primaryStartover");
+    rig->advance(2s);
+    EXPECT_TRUE(partnerDown(0)) << "after Start Over";
+}
+
 TEST_F(WindowActions, CloseSendsPortSixThenStateNineToEveryDeviceAndExits) {
     rig->addDevice(5, "lobby");
     rig->addDevice(7, "hall");

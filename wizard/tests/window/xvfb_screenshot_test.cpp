@@ -20,6 +20,7 @@
 #include "ui_MainWindow.h"
 #include "window_rig.h"
 #include "window_test_support.h"
+#include "wizard_art.h"
 
 namespace {
 
@@ -121,6 +122,16 @@ TEST_F(XvfbScreenshots, ARunWithThreeDevicesPageByPage) {
     EXPECT_FALSE(ui().tableWidget->item(0, 1)->icon().isNull());
     EXPECT_EQ(ui().graphicsView->scene()->items().size(), 8);  // two legs per connector, two per display
     shot("wizard-summary.png");
+    // The stepper: all four steps done.
+    for (QLabel* icon : {ui().kybdiscoveryIcon, ui().configureHDMIPorticon, ui().configureFailoverLabel,
+                         ui().PairFailovericon}) {
+        const int size = std::max(1, std::min(icon->width(), icon->height()));
+        const QImage done = wizardart::stepPicture(wizardart::Step::Completed, 64)
+                                .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), done) << icon->objectName().toStdString();
+    }
 
     // The saved list holds the new picture.
     ASSERT_EQ(rig->window().images().size(), 1);

@@ -1,4 +1,4 @@
-#include "unix_signals.h"
+#include "common/unix_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
