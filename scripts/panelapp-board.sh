@@ -17,5 +17,7 @@ panelapp_board_up() {
   start_services "$build" "$board"
   echo "  guardservice started"
   desktop_folders "$board"
+  # panelapp's settings are written by the desktop user, a member of the
+  # group the service gave the shared settings file.
   desktop_group=$(stat -c %g "$apps/Advanced.settings.xml")
 }

@@ -44,19 +44,9 @@ board=$3
 shots=$4
 export BOARDEMU_TREE=$board
 apps=$board/usr/lib/Brivanta/apps
-source "$source/scripts/lib/board-services.sh"
-lay_out_programs "$source" "$build" "$board"
-# Show at start on, watchdog on with a short timeout, failover on.
-echo '<AdvancedSetting AlwaysShow="1" EnableWDT="1" TimeOutValue="30" PlayerFailOverValue="1" ApplicationPath=""/>' \
-  >"$apps/Advanced.settings.xml"
-
+source "$source/scripts/panelapp-board.sh"
 trap stop_all EXIT
-start_services "$build" "$board"
-echo "  guardservice started"
-desktop_folders "$board"
-# panelapp's settings are written by the desktop user, a member of the group
-# the service gave the shared settings file.
-desktop_group=$(stat -c %g "$apps/Advanced.settings.xml")
+panelapp_board_up "$source" "$build" "$board"
 
 wdt=$board/.emu/state/tavriwdt/state
 wdt_state() {

@@ -1,15 +1,17 @@
 #include "RealTimeLegendWidget.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 #include "CircleFrame.h"
 
 namespace Ui {
 class RealTimeLegendWidget {
 public:
-    CircleFrame* circle;
-    QLabel* name;
+    CircleFrame* circle = nullptr;
+    QLabel* name = nullptr;
 
     void setupUi(QWidget* form) {
         form->setObjectName("RealTimeLegendWidget");
@@ -36,8 +38,23 @@ RealTimeLegendWidget::RealTimeLegendWidget(const QColor& color, const QString& n
     ui_->name->setStyleSheet("color: #CCCCCC;");
     ui_->circle->color = color_;
     setStyleSheet("background-color:transparent;");
-    // Room for the name in steps of ten characters.
-    setFixedSize(static_cast<int>(name_.length() / 10) * 30 + 95, 16);
+    fitName();
+}
+
+// Room for the name in steps of ten characters; wider where the font needs
+// more, so that no name is cut ("EC internal sensor" needs more than 125).
+void RealTimeLegendWidget::fitName() {
+    if (!ui_->name) return;  // not set up yet
+    const int steps = static_cast<int>(name_.length() / 10) * 30 + 95;
+    const QMargins margins = layout()->contentsMargins();
+    const int needed = margins.left() + ui_->circle->width() + layout()->spacing() + ui_->name->sizeHint().width() +
+                       margins.right();
+    setFixedSize(std::max(steps, needed), 16);
+}
+
+void RealTimeLegendWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitName();
 }
 
 RealTimeLegendWidget::~RealTimeLegendWidget() { delete ui_; }

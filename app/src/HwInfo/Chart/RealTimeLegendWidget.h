@@ -15,7 +15,12 @@ public:
     RealTimeLegendWidget(const QColor& color, const QString& name, QWidget* parent = nullptr);
     ~RealTimeLegendWidget() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitName();
+
     Ui::RealTimeLegendWidget* ui_;
     QColor color_;
     QString name_;

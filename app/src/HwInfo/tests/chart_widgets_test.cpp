@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFont>
 #include <QGraphicsScene>
+#include <QLabel>
 #include <QSignalSpy>
+#include <string>
 
 #include "ClickableLabel.h"
 #include "RealTimeFilterWidget.h"
@@ -216,15 +219,35 @@ TEST(RealTimeInfoWidget, ShowsWholeNumbersAndSixSignificantDigits) {
     EXPECT_EQ(data->text(), "3.3");
 }
 
-TEST(RealTimeLegendWidget, WidensInStepsOfTenCharacters) {
+// In steps of ten characters, and never so narrow that the name is cut,
+// at whatever font the entry has.
+TEST(RealTimeLegendWidget, WidensInStepsOfTenCharactersAndShowsTheWholeName) {
     struct Case {
         QString name;
-        int width;
+        int steps;  // the width by steps of ten characters
     };
-    for (const Case& c : {Case{"123456789", 95}, Case{"1234567890", 125}, Case{"1234567890123456789", 125},
-                          Case{"12345678901234567890", 155}}) {
-        RealTimeLegendWidget entry(kFirst, c.name);
-        EXPECT_EQ(entry.size(), QSize(c.width, 16)) << c.name.toStdString();
+    for (const Case& c : {Case{"iiiiiiiii", 95}, Case{"iiiiiiiiii", 125}, Case{"iiiiiiiiiiiiiiiiiii", 125},
+                          Case{"iiiiiiiiiiiiiiiiiiii", 155}, Case{"CPU", 95}, Case{"EC internal sensor", 125},
+                          Case{"WWWWWWWWW", 95}, Case{"WWWWWWWWWWWWWWWWWWWW", 155}}) {
+        for (int pixels : {11, 13, 20}) {
+            // The font comes after the entry is made, as from a page it is put on.
+            QWidget row;
+            auto* entry = new RealTimeLegendWidget(kFirst, c.name, &row);
+            QFont font = row.font();
+            font.setPixelSize(pixels);
+            row.setFont(font);
+            row.show();
+            const auto* name = entry->findChild<QLabel*>("name");
+            const int text = name->fontMetrics().horizontalAdvance(c.name);
+            const std::string what = c.name.toStdString() + " at " + std::to_string(pixels) + " px";
+            EXPECT_EQ(entry->height(), 16) << what;
+            EXPECT_GE(entry->width(), c.steps) << what;
+            EXPECT_GE(name->width(), text) << what << ": the name is cut";
+            // Wider than the steps only where the name needs it.
+            if (entry->width() > c.steps) {
+                EXPECT_LT(name->width(), text + 12) << what;
+            }
+        }
     }
 }
 

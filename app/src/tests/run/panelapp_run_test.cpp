@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "common/logger.h"
 #include "emu/profiles.h"
@@ -152,6 +154,65 @@ QString readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// Columns of `area` in which a line of `colour` is drawn over the chart's
+// background (#262626): a pixel of at least half the colour, antialiased
+// edges included, in the colour's own hue (grey axes and text are not) to
+// within `off` (more where the line lies over others).
+int curveColumns(const QImage& image, const QRect& area, const QColor& colour, double off) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    constexpr double kBackground = 38;
+    const double c[3] = {colour.red() - kBackground, colour.green() - kBackground, colour.blue() - kBackground};
+    const double cc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+    int columns = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb p = rgb.pixel(x, y);
+            const double d[3] = {qRed(p) - kBackground, qGreen(p) - kBackground, qBlue(p) - kBackground};
+            const double alpha = (d[0] * c[0] + d[1] * c[1] + d[2] * c[2]) / cc;
+            double away = 0;
+            for (int k = 0; k < 3; ++k) away += (d[k] - alpha * c[k]) * (d[k] - alpha * c[k]);
+            if (alpha >= 0.45 && alpha <= 1.1 && away <= off * off) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+// A hardware information picture (`name`.png and its texts `name`.txt in
+// `shots`): each tile's line is drawn across the chart, apart from a line
+// that a later one (drawn over it) covers with the same value to a pixel.
+void expectCurves(const QString& shots, const QString& name, const QString& unit) {
+    static const QColor kLines[] = {{65, 203, 173}, {177, 127, 216}, {122, 218, 47}, {104, 149, 236}, {150, 170, 174}};
+    QFile text(shots + "/" + name + ".txt");
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << name.toStdString();
+    const QStringList lines = QString::fromUtf8(text.readAll()).split('\n', Qt::SkipEmptyParts);
+    QList<double> values;  // the tiles': name, value, unit
+    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
+        bool ok = false;
+        const double value = lines[i + 1].toDouble(&ok);
+        if (ok && lines[i + 2] == unit) values << value;
+    }
+    ASSERT_FALSE(values.isEmpty()) << name.toStdString();
+    ASSERT_LE(values.size(), 5);
+    const QImage picture(shots + "/" + name + ".png");
+    ASSERT_EQ(picture.size(), QSize(1280, 720)) << name.toStdString();
+    // Inside the chart: right of the value axis's labels, above the time axis.
+    const QRect plot(200, 395, 990, 240);
+    const double top = std::max(100.0, *std::max_element(values.begin(), values.end()) + 10);
+    auto near = [&](qsizetype a, qsizetype b) { return std::abs(values[a] - values[b]) <= top / 100; };
+    for (qsizetype line = 0; line < values.size(); ++line) {
+        bool covered = false, covers = false;
+        for (qsizetype later = line + 1; later < values.size(); ++later) covered = covered || near(line, later);
+        for (qsizetype earlier = 0; earlier < line; ++earlier) covers = covers || near(line, earlier);
+        if (covered) continue;
+        EXPECT_GT(curveColumns(picture, plot, kLines[line], covers ? 40 : 6), plot.width() * 8 / 10)
+            << name.toStdString() << ": line " << line + 1 << " (" << values[line] << " " << unit.toStdString()
+            << ") is not drawn across the chart";
+    }
+}
+
 // The run's own step (scripts/panelapp-demo.sh on this build), checked from
 // what it leaves: pictures, pages.txt, the board's log, watchdog and tools.
 TEST(PanelappEndToEnd, AsInTheRun) {
@@ -188,6 +249,11 @@ TEST(PanelappEndToEnd, AsInTheRun) {
     for (const QString& name : pictures)
         EXPECT_EQ(QImage(shots + "/" + name + ".png").size(), QSize(1280, 720)) << name.toStdString();
     for (const QString& line : lines) EXPECT_FALSE(line.contains("wait timed out")) << line.toStdString();
+    if (shown.contains("hwinfo")) {
+        expectCurves(shots, "hwinfo", "℃");
+        expectCurves(shots, "hwinfo-fan", "RPM");
+        expectCurves(shots, "hwinfo-voltage", "V");
+    }
     if (shown.contains("appmonitor")) {
         EXPECT_NE(QImage(shots + "/appmonitor-legend.png"), QImage(shots + "/appmonitor.png"));
         EXPECT_NE(QImage(shots + "/appmonitor-servers.png"), QImage(shots + "/appmonitor-legend.png"));
@@ -318,6 +384,10 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsItsBoardPages) {
     for (const QColor& line : {QColor(65, 203, 173), QColor(177, 127, 216), QColor(122, 218, 47)})
         EXPECT_GT(pixelsOf(picture, line), 200) << line.name().toStdString();
     EXPECT_EQ(pixelsOf(picture, QColor(104, 149, 236)), 0);
+    // And the chart's curves, in all three tabs.
+    expectCurves(shots, "hwinfo", "℃");
+    expectCurves(shots, "hwinfo-fan", "RPM");
+    expectCurves(shots, "hwinfo-voltage", "V");
 
     // The fan page: the board's mode (normal: "Standard") in the box, a tab
     // per fan position, and the first fan's curve as four painted rows:
