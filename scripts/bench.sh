@@ -20,7 +20,11 @@
 # one worker, each server's period against the goal 1.1 x (31 ticks + the
 # slowest check alone). Then panelapp's live chart: five lines after 100 000
 # samples each against the same after 100, resident memory and time per
-# sample with a repaint, each ratio against the goal 1.1.
+# sample with a repaint, each ratio against the goal 1.1. Last, panelapp
+# itself on an emulated failover board (scripts/panelapp-bench.sh, about
+# twelve minutes): start to first painted window against an empty window,
+# CPU on the hardware information page against a bare event loop, resident
+# memory over ten minutes of pages against the empty window.
 set -euo pipefail
 build=${1:-build/release}
 shift || true
@@ -41,3 +45,5 @@ echo
 "$build/emu/boardemu-nsrun" "$build/app/src/RemoteServerMonitor/src/servermonitor_bench"
 echo
 "$build/app/src/HwInfo/chart_bench"
+echo
+"$(dirname "$0")/panelapp-bench.sh" "$build"

@@ -16,6 +16,7 @@
 #include "common/logger.h"
 #include "servicemanager.h"
 #ifdef BOARD_EMULATION
+#include "BenchOptions.h"
 #include "ScreenshotWalk.h"
 #endif
 
@@ -68,13 +69,16 @@ constexpr const char* kUsage =
     "  --screenshots DIR  walk through the pages and save a picture of each in DIR\n"
     "  --with-wizard      with the failover page's wizard views\n"
     "  --on-request       take a picture when asked instead of walking\n"
+    "  --first-paint FILE write the moment of the first paint to FILE (benchmark)\n"
+    "  --cycle-pages MS   show each page in turn, MS apart (benchmark)\n"
 #endif
     ;
 
 std::vector<cli::Option> options() {
     std::vector<cli::Option> known = cli::qtApplicationOptions();
 #ifdef BOARD_EMULATION
-    known.insert(known.end(), {{"--screenshots", true}, {"--with-wizard"}, {"--on-request"}});
+    known.insert(known.end(), {{"--screenshots", true}, {"--with-wizard"}, {"--on-request"},
+                                   {"--first-paint", true}, {"--cycle-pages", true}});
 #endif
     return known;
 }
@@ -117,6 +121,9 @@ int main(int argc, char** argv) {
     app.setStyleSheet(style);
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window.resize(1280, 720);
+#ifdef BOARD_EMULATION
+    shots::applyBenchOptions(QApplication::arguments(), &window);
+#endif
     window.showApplication();
 #ifdef BOARD_EMULATION
     if (walk && walk->onRequest())

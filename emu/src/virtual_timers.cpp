@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace emu {
@@ -161,7 +162,11 @@ struct VirtualTimers::Impl {
         }
         changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         watching = watchClockFile();
-        std::thread([this] { watch(); }).detach();
+        std::thread([this] {
+            // Named, so a benchmark tells the board's cost from the program's.
+            pthread_setname_np(pthread_self(), "emu-timers");
+            watch();
+        }).detach();
     }
 
     // Ends the watcher's sleep so it looks at a new setting.

@@ -1,6 +1,7 @@
 #include "heartbeat_controller.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <cstring>
 
 #include "common/kyb_ip_address.h"
@@ -220,7 +221,18 @@ bool HeartBeatController::IsSwitchDone(QString& key) {
 
 void HeartBeatController::ChangeSwitchFlag(const QString& key, bool done) { switchDone_[key] = done; }
 
-void HeartBeatController::onHeartBeatMessageReceived(QString key) {
+void HeartBeatController::onHeartBeatMessageReceived(QString key, quint32 from) {
+    // Any host can send a key: it is the partner's heartbeat only from the
+    // partner's address. A partner on a new address announces it, and is
+    // heard from there once the list holds it. Fetched before lock_.
+    if (from != 0) {
+        const QList<ConfigKYBDetail> devices = deps_.kybList();
+        const QString heard = key.trimmed();
+        const bool listed = std::any_of(devices.begin(), devices.end(), [&](const ConfigKYBDetail& d) {
+            return d.ip == from && keyText(d.key).trimmed() == heard;
+        });
+        if (!listed) return;
+    }
     QMutexLocker lock(&lock_);
     // Recorded under the watched key itself: a datagram's key that matches
     // only with spaces around it would otherwise start an entry of its own,

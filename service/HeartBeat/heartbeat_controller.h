@@ -74,7 +74,9 @@ signals:
     void notifyWmiChangeLED_C_Color(LED_COLOR color);
 
 public slots:
-    void onHeartBeatMessageReceived(QString key);
+    // Counts only when `from` is the address the device list holds for the
+    // key (0: the caller vouches for it).
+    void onHeartBeatMessageReceived(QString key, quint32 from = 0);
     void checkKYBLive();
     void getHeartBeatSenderList();
 

@@ -36,10 +36,11 @@ void HeartBeatMessageReceiver::receiveDataFromSocket() {
     while (socket_->hasPendingDatagrams()) {
         const qint64 size = socket_->pendingDatagramSize();
         QByteArray datagram(qMax<qint64>(size, 0), '\0');
-        const qint64 read = socket_->readDatagram(datagram.data(), datagram.size());
+        QHostAddress sender;
+        const qint64 read = socket_->readDatagram(datagram.data(), datagram.size(), &sender);
         if (read < 0) break;
         datagram.truncate(read);
-        emit notifyMessageReceived(heartBeatKeyFromDatagram(datagram));
+        emit notifyMessageReceived(heartBeatKeyFromDatagram(datagram), sender.toIPv4Address());
     }
 }
 

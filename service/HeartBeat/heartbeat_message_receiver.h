@@ -25,7 +25,8 @@ public:
     bool isBound() const { return socket_->state() == QAbstractSocket::BoundState; }
 
 signals:
-    void notifyMessageReceived(QString key);
+    // from: the datagram's IPv4 source address.
+    void notifyMessageReceived(QString key, quint32 from);
 
 public slots:
     void receiveDataFromSocket();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@ namespace multicast {
 struct DiscoveryTiming {
     std::chrono::milliseconds sendStep{500};           // between two announcements
     std::chrono::milliseconds refreshInterval{20000};  // silence check
+    int ageOutIntervals = 3;  // refresh intervals without an announcement that take a device off the list
     qint64 silenceSeconds = 20;                        // silence that rebuilds the receiver
     std::chrono::milliseconds receiverStopPause{500};  // after asking the receiver thread to quit
     std::chrono::milliseconds threadWait{3000};        // longest wait for a thread to finish
@@ -43,6 +45,8 @@ class PairingRefresh {
 public:
     virtual ~PairingRefresh() = default;
     virtual void kybIpRefresh() = 0;
+    // The keys of the pair table: such devices always get a place in the list.
+    virtual QSet<QByteArray> pairedKeys() const { return {}; }
 };
 
 struct DiscoveryDeps {

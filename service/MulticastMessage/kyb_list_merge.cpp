@@ -38,12 +38,19 @@ bool sharesDisplayId(const ConfigKYBDetail& e, const ConfigKYBDetail& r) {
     return false;
 }
 
+bool keyIn(const char (&key)[kKybKeyLength + 1], const QSet<QByteArray>& keys) {
+    return !keys.isEmpty() && keys.contains(QByteArray(key, qsizetype(::strnlen(key, sizeof key))));
+}
+
 }  // namespace
 
-MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail& r, const QByteArray& ownKey,
-                            int maxOthers) {
+MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail& received, const QByteArray& ownKey,
+                            int maxOthers, const QSet<QByteArray>& pairedKeys) {
     MergeOutcome out;
-    if (r.ip == 0) return out;
+    if (received.ip == 0) return out;
+    if (!ownKey.isEmpty() && sameKey(received.key, ownKey.constData())) return out;
+    ConfigKYBDetail r = received;
+    if (r.edidList.size() > kMaxDisplayIds) r.edidList.resize(kMaxDisplayIds);
     for (qsizetype i = 0; i < list.size(); ++i) {
         ConfigKYBDetail& e = list[i];
         if (sameKey(e.key, r.key)) {
@@ -71,8 +78,20 @@ MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail&
     for (const ConfigKYBDetail& e : list)
         if (ownKey.isEmpty() || !sameKey(e.key, ownKey.constData())) ++others;
     if (others >= maxOthers) {
-        out.action = MergeOutcome::DroppedListFull;
-        return out;
+        const auto isOwn = [&](const ConfigKYBDetail& e) {
+            return !ownKey.isEmpty() && sameKey(e.key, ownKey.constData());
+        };
+        qsizetype room = -1;
+        if (keyIn(r.key, pairedKeys))
+            for (qsizetype i = 0; i < list.size() && room < 0; ++i)
+                if (!isOwn(list[i]) && !keyIn(list[i].key, pairedKeys)) room = i;
+        if (room < 0) {
+            out.action = MergeOutcome::DroppedListFull;
+            return out;
+        }
+        out.madeRoom = true;
+        out.removedIp = list[room].ip;
+        list.removeAt(room);
     }
     list.append(r);
     out.action = MergeOutcome::Appended;

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <cstring>
 #include <thread>
 
 #include "common/record_metatypes.h"
@@ -129,6 +130,10 @@ void MulticastMessageController::kybIpRefresh(bool clearList) {
 }
 
 void MulticastMessageController::refreshConnection() {
+    {
+        QMutexLocker lock(&listMutex_);
+        if (dropSilentDevices()) emitListChanged();
+    }
     if (receiver_ && receiver_->getLastMessageTimeStamp() > deps_.timing.silenceSeconds) {
         qInfo("Refreshing Multicast Connection");
         kybIpRefresh(false);
@@ -136,10 +141,55 @@ void MulticastMessageController::refreshConnection() {
     }
 }
 
+QSet<QByteArray> MulticastMessageController::pairedKeys() {
+    std::shared_ptr<PairingRefresh> pairing;
+    {
+        QMutexLocker lock(&pairingMutex_);
+        pairing = pairing_;
+    }
+    return pairing ? pairing->pairedKeys() : QSet<QByteArray>{};
+}
+
+bool MulticastMessageController::dropSilentDevices() {
+    const qint64 now = deps_.clock();
+    const qint64 limit = qMax<qint64>(1, deps_.timing.refreshInterval.count() * deps_.timing.ageOutIntervals / 1000);
+    bool dropped = false;
+    for (qsizetype i = list_.size() - 1; i >= 0; --i) {
+        const QByteArray key(list_[i].key, qsizetype(::strnlen(list_[i].key, sizeof list_[i].key)));
+        if (key == ownKey_) continue;
+        const auto heard = lastHeard_.constFind(key);
+        if (heard == lastHeard_.constEnd()) {
+            lastHeard_.insert(key, now);  // listed before anything was heard: from now on
+            continue;
+        }
+        if (now - *heard < limit) continue;
+        qInfo("Device [%s] not heard for %lld s: off the list", qPrintable(QHostAddress(list_[i].ip).toString()),
+              static_cast<long long>(now - *heard));
+        lastHeard_.erase(heard);
+        list_.removeAt(i);
+        dropped = true;
+    }
+    // Keys of entries gone otherwise (replaced, made room, list cleared).
+    if (lastHeard_.size() > list_.size()) {
+        QSet<QByteArray> listed;
+        for (const ConfigKYBDetail& e : list_) listed.insert(QByteArray(e.key, qsizetype(::strnlen(e.key, sizeof e.key))));
+        lastHeard_.removeIf([&](const auto& entry) { return !listed.contains(entry.key()); });
+    }
+    return dropped;
+}
+
 void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
+    // Asked before the list lock: the pairing controller takes its own.
+    const QSet<QByteArray> paired = pairedKeys();
     QMutexLocker lock(&listMutex_);
-    const MergeOutcome out = mergeKybRecord(list_, nucinfo, ownKey_, deps_.maxOtherDevices);
+    const bool aged = dropSilentDevices();
+    const MergeOutcome out = mergeKybRecord(list_, nucinfo, ownKey_, deps_.maxOtherDevices, paired);
+    if (out.action != MergeOutcome::Ignored && out.action != MergeOutcome::DroppedListFull)
+        lastHeard_.insert(QByteArray(nucinfo.key, qsizetype(::strnlen(nucinfo.key, sizeof nucinfo.key))), deps_.clock());
     for (int i = 0; i < out.incorrectConnections; ++i) emit IncorrectConnection();
+    if (out.madeRoom)
+        qWarning("Device list full, [%s] taken off for paired device [%s]",
+                 qPrintable(QHostAddress(out.removedIp).toString()), qPrintable(QHostAddress(nucinfo.ip).toString()));
     switch (out.action) {
         case MergeOutcome::Replaced:
             qInfo("kyb list is changed, kyb ip[%s]", qPrintable(QHostAddress(out.replacedIp).toString()));
@@ -150,8 +200,10 @@ void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
             break;
         case MergeOutcome::DroppedListFull:
             qWarning("Device list full, announcement of [%s] dropped", qPrintable(QHostAddress(nucinfo.ip).toString()));
+            if (aged) emitListChanged();
             break;
         default:
+            if (aged) emitListChanged();
             break;
     }
 }

@@ -8,6 +8,7 @@
 // mutex. The stop lock keeps two stops from overlapping.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -67,6 +68,10 @@ private:
     ConfigKYBDetail buildOwnRecord();
     void emitListChanged();
     void stopReceiverThread();
+    // Takes off the list the devices not heard for the age-out time; under
+    // the list lock.
+    bool dropSilentDevices();
+    QSet<QByteArray> pairedKeys();
 
     DiscoveryDeps deps_;
     QThread senderThread_;
@@ -74,6 +79,7 @@ private:
     QPointer<MulticastSender> sender_;
     QPointer<MulticastReceiver> receiver_;
     QList<ConfigKYBDetail> list_;
+    QHash<QByteArray, qint64> lastHeard_;  // by key: when its own announcement last came
     mutable QRecursiveMutex listMutex_;
     QMutex stopMutex_;
     QMutex ownMutex_;  // the builder is used by the main and the WMI worker thread

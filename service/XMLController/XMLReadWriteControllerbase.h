@@ -53,6 +53,11 @@ public:
     // --- the record (memory only until writeXML of the type that keeps it)
     void setShowStartup(int value);
     void setPlayerFailOverValue(int value);
+    // Stores the failover switch in the record and in the advanced-settings
+    // file, whose other values are taken from the file as it is: what this
+    // process holds of the watchdog (switched off for a restart, say) is
+    // not the operator's setting.
+    bool writePlayerFailOverValue(int value);
     int getPlayerFailOverValue() const;
     int getDrvDependencySetting();
     void setPlayerFailoverSetting(int value);
@@ -119,6 +124,8 @@ private:
     void repair(XMLFileType::XML_FILE_TYPE type);
     bool putDefaultCopy(XMLFileType::XML_FILE_TYPE type, const QString& path);
     bool replaceFile(const QString& path, const QByteArray& document);
+    // replaceFile for a document its schema accepts; any other is refused.
+    bool replaceChecked(XMLFileType::XML_FILE_TYPE type, const QString& path, const QByteArray& document);
 
     mutable std::recursive_mutex mutex_;
 

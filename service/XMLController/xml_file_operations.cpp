@@ -2,8 +2,10 @@
 #include <fcntl.h>
 
 #include <QDomDocument>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "XMLReadWriteControllerbase.h"
 #include "common/program_directory.h"
@@ -230,6 +232,21 @@ bool XMLReadWriteControllerbase::writeXML(Type type) {
     case XMLFileType::KYB_STATE: return writeKybDisplaySettingXML(type);
     default: return writePairedDetailedInXML(type);
     }
+}
+
+bool XMLReadWriteControllerbase::writePlayerFailOverValue(int value) {
+    Lock lock(mutex_);
+    int held[kAdvancedCount];
+    std::copy(std::begin(advanced_), std::end(advanced_), std::begin(held));
+    const QString heldPath = applicationPath_;
+    const bool read = readXML(XMLFileType::WDT_ADVANCED_SETTING);
+    advanced_[kFailoverOn] = value;
+    const bool written = read && writeXML(XMLFileType::WDT_ADVANCED_SETTING);
+    if (!read) qCritical("Failover value %d not written: the advanced settings could not be read", value);
+    std::copy(std::begin(held), std::end(held), std::begin(advanced_));
+    applicationPath_ = heldPath;
+    advanced_[kFailoverOn] = value;
+    return written;
 }
 
 bool XMLReadWriteControllerbase::replaceFile(const QString& path, const QByteArray& document) {

@@ -34,6 +34,16 @@ QString keyText(const char (&field)[kKybKeyLength + 1]) {
 
 }  // namespace
 
+// The next start checks every file against its schema and repairs (with a
+// restart) one that fails: such a document is never written.
+bool XMLReadWriteControllerbase::replaceChecked(Type type, const QString& path, const QByteArray& document) {
+    if (checkContent(type, path, document) != Check::Valid) {
+        qCritical("%s not written: the new document does not pass its schema", qPrintable(path));
+        return false;
+    }
+    return replaceFile(path, document);
+}
+
 bool XMLReadWriteControllerbase::writeWDTAdvancedSettingXML(Type type) {
     Lock lock(mutex_);
     const QString path = getXMLFileName(type);
@@ -87,7 +97,7 @@ bool XMLReadWriteControllerbase::writeEDIDInfo(Type type) {
             root.appendChild(detail);
         }
     });
-    return replaceFile(path, bytes);
+    return replaceChecked(type, path, bytes);
 }
 
 bool XMLReadWriteControllerbase::writeKybDisplaySettingXML(Type type) {
@@ -99,7 +109,7 @@ bool XMLReadWriteControllerbase::writeKybDisplaySettingXML(Type type) {
             root.setAttribute(QStringLiteral("CurrentKybState"), configurationState_);
             root.setAttribute(QStringLiteral("ConfigStatus"), wizardStatus_);
         });
-    return replaceFile(path, bytes);
+    return replaceChecked(type, path, bytes);
 }
 
 bool XMLReadWriteControllerbase::writePairedDetailedInXML(Type type) {
@@ -121,7 +131,7 @@ bool XMLReadWriteControllerbase::writePairedDetailedInXML(Type type) {
                 root.appendChild(tag);
             }
         });
-    return replaceFile(path, bytes);
+    return replaceChecked(type, path, bytes);
 }
 
 }  // namespace dataB

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 #include "common/advanced_status.h"
 #include "common/loopback_message.h"
@@ -16,6 +17,7 @@
 #include "common/wmi_blocks.h"
 #include "kyb_list_source.h"
 #include "PFOWizardTool/config_tool_message.h"
+#include "PFOWizardTool/wizard_actions.h"
 
 namespace ipc {
 
@@ -28,6 +30,11 @@ public:
     void setKybListSource(KybListSource* source) { kybList_ = source; }
 
     static const char* serviceVersion();
+
+    // The wizard commands' actions wait while `hold` says so (set before
+    // the wizard link starts); runWizardActions goes on with them.
+    void holdWizardActionsWhile(std::function<bool()> hold) { holdWizardActions_ = std::move(hold); }
+    int waitingWizardActions() const { return wizardActions_.pending(); }
 
 signals:
     void notifyAdvanceSettingChange(int* setting, QString applicationPath, AdvancedSettingsStatus& status);
@@ -99,15 +106,27 @@ public slots:
     void hdmiSecondPortConnectionToConfigTool();
     void hdmiSecondPortdisconnectionToConfigTool();
     void hdmiPrimaryPortConnectionToConfigTool();
+    // On the receiver's thread: runs the waiting wizard actions, in order,
+    // until the hold says stop.
+    void runWizardActions();
 
 private:
+    // From the wizard-link thread: `action` runs on the receiver's thread.
+    void postWizardAction(wizard::ActionKind kind, const ConfigSocketMessageFormatCommand& message, int value,
+                          std::function<void()> action);
+
     // The three int32 and the directory of an advanced-settings block; false
     // (logged) when the block is not whole.
     static bool decodeAdvancedSettings(const SocketMessageFormatCommand& message, int32_t (&fields)[3],
                                        QString& directory);
 
+    static constexpr int kWizardPassMilliseconds = 50;
+
     KybListSource* kybList_;
     std::atomic<bool> firstNotice_{true};
+    wizard::ActionQueue wizardActions_;
+    std::function<bool()> holdWizardActions_;
+    std::atomic<bool> wizardRunAsked_{false};
 };
 
 }  // namespace ipc

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QUdpSocket>
 #include <QtGlobal>
@@ -31,7 +32,15 @@ UDPSocket::~UDPSocket() {
 }
 
 void UDPSocket::receiveDataFromSocket() {
-    while (receiveSocket_->hasPendingDatagrams()) {
+    // A share per pass, in count and time: under a flood the main thread's
+    // loop gets its turn (a stop, the watchdog's re-arm) between passes.
+    // What a pass leaves keeps the socket readable, and its notifier calls
+    // again in the loop's next turn, but only after a pass that read: each
+    // pass reads at least one datagram, and nothing else reads the socket.
+    QElapsedTimer pass;
+    pass.start();
+    for (int turn = 0; turn < kDatagramsPerPass && (turn == 0 || pass.elapsed() < kPassMilliseconds); ++turn) {
+        if (!receiveSocket_->hasPendingDatagrams()) return;
         const qint64 pending = receiveSocket_->pendingDatagramSize();
         QHostAddress from;
         if (pending < 0 || pending > loopback::kMaxCommandDatagram) {

@@ -23,6 +23,10 @@ public:
 
     bool isListening() const { return bound_; }
 
+    // Commands handled before the event loop gets its turn again.
+    static constexpr int kDatagramsPerPass = 32;
+    static constexpr int kPassMilliseconds = 50;
+
 signals:
     void notifyMessageReceived(SocketMessageFormatCommand data);
 

@@ -20,6 +20,15 @@ class PairingRefreshPlug : public multicast::PairingRefresh {
 public:
     explicit PairingRefreshPlug(KYBPairingController& pairing) : pairing_(pairing) {}
     void kybIpRefresh() override { pairing_.kybIpRefresh(); }
+    QSet<QByteArray> pairedKeys() const override {
+        QSet<QByteArray> keys;
+        const QMap<QString, QString> pairs = pairing_.pairMap();
+        for (auto it = pairs.begin(); it != pairs.end(); ++it) {
+            keys.insert(it.key().toLatin1());
+            keys.insert(it.value().toLatin1());
+        }
+        return keys;
+    }
 
 private:
     KYBPairingController& pairing_;

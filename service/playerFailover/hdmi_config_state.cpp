@@ -37,8 +37,7 @@ void HDMIPortManager::setKybConfigurationState(int state) {
         // on and do nothing.
         const bool failoverWasOn = deps_.settings->getPlayerFailOverValue() != 0;
         if (failoverWasOn) {
-            deps_.settings->setPlayerFailOverValue(1);
-            deps_.settings->writeXML(XMLFileType::WDT_ADVANCED_SETTING);
+            deps_.settings->writePlayerFailOverValue(1);
         }
         deps_.settings->setConfigToolStatus(1);
         deps_.settings->writeXML(XMLFileType::KYB_STATE);
@@ -122,8 +121,7 @@ void HDMIPortManager::resetKYBtoUnConfiguredState(int state) {
     deps_.pairing->DeletePairedInfo();
     setPairTable({});
     storeConfigurationState(state);
-    deps_.settings->setPlayerFailOverValue(state);
-    deps_.settings->writeXML(XMLFileType::WDT_ADVANCED_SETTING);
+    deps_.settings->writePlayerFailOverValue(state);
     if (deps_.settings->getHardwareLEDSupportSetting()) {
         qInfo("LED C:: sending off during configuration");
         deps_.pairing->invokeLedColorLEDC(LED_OFF);

@@ -110,6 +110,10 @@ void WDTMain::makeConnection(bool failoverCapable) {
         connect(ports, &P::notifySecondPortdisonnectedToWizard, receiver, &R::hdmiSecondPortdisconnectionToConfigTool);
         connect(ports, &P::notifyPrimaryPortConnectedToWizard, receiver, &R::hdmiPrimaryPortConnectionToConfigTool);
         connect(ports, &P::notifyConfigToolStateChanged, sender, &S::ConfigToolStatusUpdate, direct);
+        // The EDID reads a secondary display id waits for come before any
+        // later wizard command's action.
+        receiver->holdWizardActionsWhile([wmi] { return wmi->edidReadsPending(); });
+        connect(wmi, &W::notifyEdidReadsQueued, receiver, &R::runWizardActions);
         connect(receiver, &R::notifyPrimaryEdidReceived, ports, &P::setPrimaryEdid);
         connect(receiver, &R::notifySecondaryEdidReceived, ports, &P::setSecondaryEdid);
         connect(receiver, &R::signalSetPairedInfoOnConfigurationEnd, ports, &P::slotSetPairedInfoOnConfigurationEnd);

@@ -142,6 +142,61 @@ TEST_F(StoreFiles, AnEmptyPairListRemovesTheFile) {
     EXPECT_TRUE(store.DeleteXml(XMLFileType::PAIRED_INFO));
 }
 
+// What the wizard link hands on (display ids, pair keys) ends up in
+// attributes; a document its schema or XML itself would reject at the next
+// start is not written, and the file stays as it was.
+TEST_F(StoreFiles, ADocumentItsSchemaRejectsIsNotWritten) {
+    const struct {
+        const char* name;
+        Type type;
+        void (*good)(Store&);
+        void (*bad)(Store&);
+    } cases[] = {
+        {"pair keys with control characters", XMLFileType::PAIRED_INFO,
+         [](Store& s) { s.setConfiguredKYBKeysInfoList({pair(kKeyA, kKeyB)}); },
+         [](Store& s) { s.setConfiguredKYBKeysInfoList({pair("\x01\x02\x03" "bad\x1fkey", kKeyB)}); }},
+        {"a display id with control characters", XMLFileType::EDID_SETTING,
+         [](Store& s) { s.setEDIDInfo({{"P-ID", "EMU"}}); },
+         [](Store& s) { s.setEDIDInfo({{"P\x02ID", "EMU"}}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store store;
+        c.good(store);
+        ASSERT_TRUE(store.writeXML(c.type));
+        const auto before = working(c.type);
+        c.bad(store);
+        EXPECT_FALSE(store.writeXML(c.type));
+        EXPECT_EQ(working(c.type), before);
+        EXPECT_TRUE(logged(QtCriticalMsg, workingPath(c.type) + " not written: the new document does not pass"));
+    }
+    EXPECT_EQ(reboots(), 0);
+}
+
+// The failover switch is written alone: the watchdog values in the file
+// stay the operator's, whatever this process holds (the watchdog switched
+// off for a restart, say).
+TEST_F(StoreFiles, TheFailoverValueIsWrittenWithTheFilesOtherValues) {
+    writeWorking(XMLFileType::WDT_ADVANCED_SETTING,
+                 "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"1\" TimeOutValue=\"30\" PlayerFailOverValue=\"1\" "
+                 "ApplicationPath=\"/opt/app\"/>\n",
+                 0666);
+    Store store;
+    ASSERT_TRUE(store.readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    store.setAdvanceSetting(0, 30);
+    store.setAppPath("");
+    EXPECT_TRUE(store.writePlayerFailOverValue(0));
+    Store in;
+    ASSERT_TRUE(in.readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    EXPECT_EQ(std::vector<int>(in.getAdvanceSetting(), in.getAdvanceSetting() + 4), (std::vector<int>{1, 1, 30, 0}));
+    EXPECT_EQ(in.getAppPath(), "/opt/app");
+    // What the process holds stays as it was, but for the new value.
+    EXPECT_EQ(std::vector<int>(store.getAdvanceSetting(), store.getAdvanceSetting() + 4),
+              (std::vector<int>{1, 0, 30, 0}));
+    EXPECT_EQ(store.getAppPath(), "");
+    EXPECT_EQ(reboots(), 0);
+}
+
 TEST_F(StoreFiles, PathsAndTheirLogLines) {
     Store store;
     EXPECT_EQ(store.getXMLFileName(XMLFileType::KYB_STATE).toStdString(), workingPath(XMLFileType::KYB_STATE));

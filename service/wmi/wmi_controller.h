@@ -76,6 +76,9 @@ public:
     ConfigKYBDetail getCurrentKyb() const;
     bool getSWCallSupport() const { return swCallSupport_; }
     bool getEmulationChangeStatus() const { return emulationChanged_; }
+    // A secondary display id started the wait before the EDID reads; they
+    // are not queued yet.
+    bool edidReadsPending() const { return edidReadsPending_; }
 
     // --- queue operations
     void ServiceStartInitializeSwitch(PriorityConstants priority);
@@ -99,6 +102,8 @@ signals:
     void notifyhpdInOutPortStatusChanged();
     void notifyPortManagerToStartPortStatus(int displayState);
     void notifyWMICallExecutedForKYBInfo();
+    // The EDID reads a secondary display id waited for are queued now.
+    void notifyEdidReadsQueued();
     void notifyDisable_watchdog_timer(int* setting, QString applicationPath, AdvancedSettingsStatus& status);
 
 public slots:
@@ -180,6 +185,7 @@ private:
     std::atomic<bool> swCallSupport_{false};
     std::atomic<bool> emulationChanged_{false};
     std::atomic<bool> emulationChangeInProgress_{false};
+    std::atomic<bool> edidReadsPending_{false};
     // Set when a silent partner moved the display to port 2; the hot-plug
     // poll must not move it back until the service switches on purpose.
     std::atomic<bool> heldOnSecondary_{false};

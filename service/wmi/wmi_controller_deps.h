@@ -6,10 +6,13 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "common/net_interfaces.h"
 #include "wmi/kyb_wmi_interface.h"
+
+class QObject;
 
 namespace dataB {
 class XMLReadWriteControllerbase;
@@ -24,8 +27,9 @@ public:
     virtual std::chrono::milliseconds pacing() const { return std::chrono::milliseconds(5000); }
     // Before the EDIDs are read again once a secondary display is named.
     virtual std::chrono::milliseconds edidDelay() const { return std::chrono::milliseconds(5000); }
-    // Blocks the caller (the EDID delay); the worker's pause is its own.
-    virtual void sleep(std::chrono::milliseconds duration);
+    // Runs `then` on `context`'s thread once `duration` has passed (the
+    // EDID delay); the caller goes on at once. The worker's pause is its own.
+    virtual void after(std::chrono::milliseconds duration, QObject* context, std::function<void()> then);
 };
 
 // The EAPI library's board-model question: 0 and *supported set when the

@@ -1,15 +1,17 @@
 // Start-up and state: what the board offers, the display side at start,
 // the display ids and the own device record.
+#include <QTimer>
 #include <QtGlobal>
 
 #include "XMLReadWriteControllerbase.h"
 #include "common/wmi_method_ids.h"
-#include "platform/host.h"
 #include "wmi/wmi_controller.h"
 
 namespace WmiC {
 
-void WmiClock::sleep(std::chrono::milliseconds duration) { platform::host().sleepFor(duration); }
+void WmiClock::after(std::chrono::milliseconds duration, QObject* context, std::function<void()> then) {
+    QTimer::singleShot(duration, context, std::move(then));
+}
 
 void WmiController::IntializeComLibrary() {
     if (methods_) methods_->initializeCOMLib();
@@ -160,6 +162,9 @@ void WmiController::setEdid(EdidType type, const QString& id) {
         } else if (type == SECONDARY_EDID && edidList_.size() == 1) {
             secondaryEdid_ = id;
             sameAsPrimary = secondaryEdid_ == primaryEdid_;
+            // In the list at once: the same id again, while the reads wait,
+            // is a replacement and starts no second wait.
+            edidList_.append(id);
             change = kSecondaryFirst;
         } else if (type == SECONDARY_EDID && edidList_.size() >= 2) {
             secondaryEdid_ = id;
@@ -174,14 +179,12 @@ void WmiController::setEdid(EdidType type, const QString& id) {
             break;
         case kSecondaryFirst:
             if (sameAsPrimary) qInfo("Primary Edid is same as secondary edid");
-            // Both displays are named now: read their makers again.
-            SetTvDetailsUsingWMI();
-            {
-                std::lock_guard<std::mutex> lock(stateMutex_);
-                edidList_.append(id);
-                CurrentKyb_.edidList = edidList_;
-            }
             qInfo("Secondary Edid  - [%s] set to WMI Controller", idText.constData());
+            // Both displays are named now: read their makers again, once the
+            // displays have settled. The wait holds no thread; the wizard
+            // link holds its later commands' actions until the reads are queued.
+            edidReadsPending_ = true;
+            clock_->after(clock_->edidDelay(), this, [this] { SetTvDetailsUsingWMI(); });
             break;
         case kSecondaryAgain:
             qInfo("Secondary Edid  - [%s] set to WMI Controller", idText.constData());
@@ -192,7 +195,6 @@ void WmiController::setEdid(EdidType type, const QString& id) {
 }
 
 void WmiController::SetTvDetailsUsingWMI() {
-    clock_->sleep(clock_->edidDelay());
     {
         std::lock_guard<std::mutex> lock(stateMutex_);
         edidRecords_.clear();
@@ -201,6 +203,7 @@ void WmiController::SetTvDetailsUsingWMI() {
     g_wmi_args_t port2{{2, 0, 0, 0}};
     onWMIClassMethodCall(GET_EDID_INFO_ON_HDMI_PORT_ID, &port1, nullptr, PRIORITY_SERVICE, 1);
     onWMIClassMethodCall(GET_EDID_INFO_ON_HDMI_PORT_ID, &port2, nullptr, PRIORITY_SERVICE, 1);
+    if (edidReadsPending_.exchange(false)) emit notifyEdidReadsQueued();
 }
 
 void WmiController::setKybState(int state) {

@@ -5,8 +5,10 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "AfterFirstPaint.h"
 #include "IPCSocketSender.h"
 #include "ShellSettings.h"
 #include "SidebarWidget.h"
@@ -23,6 +25,7 @@ constexpr int kFeatureFan = 5;
 constexpr int kFeatureUsbPower = 7;
 constexpr int kFeatureBuzzer = 10;
 constexpr int kWizardStarted = 8;
+constexpr int kPaintWaitMs = 5000;
 
 int shrink(int value) { return static_cast<int>(value * 0.7); }
 }  // namespace
@@ -50,7 +53,9 @@ void Ui_MainWindow::setupUi(QMainWindow* w, const ShellParts& parts) {
     contentwidget->setObjectName("contentwidget");
     contentwidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     contentwidget->setBaseSize(1280, 688);
-    stackedwidget = new StackedPageWidget(contentwidget, parts.factory, parts.link);
+    // The first page is built when it is chosen, the others after the
+    // window's first paint (showApplication).
+    stackedwidget = new StackedPageWidget(contentwidget, parts.factory, parts.link, StackedPageWidget::Build::Later);
     stackedwidget->setObjectName("stackedwidget");
     stackedwidget->setGeometry(QRect(0, 0, 0, 0));
     stackedwidget->setBaseSize(1280, 688);
@@ -176,10 +181,28 @@ QSize MainWindow::GetContentWidgetSize() {
 
 void MainWindow::showApplication() {
     const int* advanced = shell::settings().getAdvanceSetting();
-    if (advanced && advanced[0] != 0)
+    const bool shown = advanced && advanced[0] != 0;
+    if (shown)
         show();
     else
         close();
+    buildOtherPages(shown);
+}
+
+// The pages run their own start-up (the application watcher, the server
+// monitor) also while the window stays in the tray: without a paint to wait
+// for they are built at once. A window shown but never painted (no screen)
+// gets them after kPaintWaitMs.
+void MainWindow::buildOtherPages(bool afterPaint) {
+    if (!formBuilt_ || otherPagesAsked_) return;
+    otherPagesAsked_ = true;
+    StackedPageWidget* stack = ui_->stackedwidget;
+    if (!afterPaint) {
+        stack->buildPendingPagesInTurn();
+        return;
+    }
+    firstpaint::afterFirstPaint(this, stack, [stack] { stack->buildPendingPagesInTurn(); });
+    QTimer::singleShot(kPaintWaitMs, stack, [stack] { stack->buildPendingPagesInTurn(); });
 }
 
 void MainWindow::showApplicationEvent() { showNormal(); }

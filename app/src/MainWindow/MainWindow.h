@@ -80,6 +80,9 @@ protected:
 private:
     void hideUnsupportedItems();
     void makeConnections();
+    // The pages not shown first: after the first paint, or at once when the
+    // window is not shown.
+    void buildOtherPages(bool afterPaint);
 
     bool ledSupport_ = false;
     bool serverMonitorSupport_ = false;
@@ -99,4 +102,5 @@ private:
     QPoint dragOrigin_;
     ShellParts parts_;
     bool formBuilt_ = false;
+    bool otherPagesAsked_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPixmap>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ClickableLabel.h"
@@ -69,7 +70,7 @@ void Ui_StackedPageWidget::setupUi(QWidget* w) {
     stackedWidget->setCurrentIndex(0);
 }
 
-StackedPageWidget::StackedPageWidget(QWidget* parent, const PageFactory* factory, servicemanager* link)
+StackedPageWidget::StackedPageWidget(QWidget* parent, const PageFactory* factory, servicemanager* link, Build when)
     : QWidget(parent),
       ui_(new Ui_StackedPageWidget),
       diagnosticBack_(new Ui_DiagnosticTopLeftWidget),
@@ -78,6 +79,15 @@ StackedPageWidget::StackedPageWidget(QWidget* parent, const PageFactory* factory
                       : &programFactory()),
       link_(link) {
     ui_->setupUi(this);
+    // By index: the stack lowers each page it adds behind the current one,
+    // so its list of children runs the other way.
+    for (int i = 0; i < ui_->stackedWidget->count(); ++i)
+        if (auto* frame = qobject_cast<PageWidget*>(ui_->stackedWidget->widget(i))) pending_.append(frame);
+    if (when == Build::Now) buildPendingPages();
+}
+
+void StackedPageWidget::buildPage(PageWidget* frame) {
+    if (!pending_.removeOne(frame)) return;
     struct Builder {
         const char* name;
         void (StackedPageWidget::*build)();
@@ -95,14 +105,36 @@ StackedPageWidget::StackedPageWidget(QWidget* parent, const PageFactory* factory
         {"failoverPage", &StackedPageWidget::GenereateFailoverPage},
         {"pwschdulePage", &StackedPageWidget::GenereatePwrSchedulePage},
     };
-    for (PageWidget* page : ui_->stackedWidget->findChildren<PageWidget*>(Qt::FindDirectChildrenOnly)) {
-        for (const Builder& b : builders) {
-            if (page->objectName() == QLatin1String(b.name)) {
-                (this->*b.build)();
-                break;
-            }
+    for (const Builder& b : builders) {
+        if (frame->objectName() == QLatin1String(b.name)) {
+            (this->*b.build)();
+            break;
         }
     }
+    // Built after the first switch, the GPIO page reads only while it is
+    // shown, as if it had been switched away from.
+    if (frame == ui_->gpiocontrolPage && switched_ && gpioContent_) {
+        QMetaObject::invokeMethod(gpioContent_, "SetGpioReaderEnable", Qt::DirectConnection,
+                                  Q_ARG(bool, ui_->stackedWidget->currentWidget() == frame));
+    }
+}
+
+void StackedPageWidget::buildPendingPages() {
+    while (!pending_.isEmpty()) buildPage(pending_.first());
+}
+
+void StackedPageWidget::buildPendingPagesInTurn() {
+    if (buildingInTurn_) return;
+    buildingInTurn_ = true;
+    buildNextInTurn();
+}
+
+void StackedPageWidget::buildNextInTurn() {
+    if (pending_.isEmpty()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!pending_.isEmpty()) buildPage(pending_.first());
+        buildNextInTurn();
+    });
 }
 
 StackedPageWidget::~StackedPageWidget() {
@@ -309,6 +341,8 @@ void StackedPageWidget::setCurrenPageWidget(QString name) {
     QWidget* target = ui_->stackedWidget->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
     if (!target) target = ui_->stackedWidget->findChild<QWidget*>(name);
     if (!target) return;
+    if (auto* frame = qobject_cast<PageWidget*>(target)) buildPage(frame);
+    switched_ = true;
     if (gpioContent_) {
         QMetaObject::invokeMethod(gpioContent_, "SetGpioReaderEnable", Qt::DirectConnection,
                                   Q_ARG(bool, name == QLatin1String("gpiocontrolPage")));
@@ -317,17 +351,27 @@ void StackedPageWidget::setCurrenPageWidget(QString name) {
 }
 
 void StackedPageWidget::onDiagnosticBtnPressed() {
+    buildPage(ui_->diagnosticPage);
     emit notifyDiagnosticPageRefresh();
     setCurrenPageWidget("diagnosticPage");
 }
 
 void StackedPageWidget::onDiagnosticBackLabelClicked() { setCurrenPageWidget("failoverPage"); }
 
-void StackedPageWidget::onSysTrayViewLogPressed() { emit notifyViewLog(); }
+void StackedPageWidget::onSysTrayViewLogPressed() {
+    buildPage(ui_->appmonitorPage);
+    emit notifyViewLog();
+}
 
-void StackedPageWidget::onWdtEanbleChange(int enabled, int timeout) { emit notifyWdtEanbleChange(enabled, timeout); }
+void StackedPageWidget::onWdtEanbleChange(int enabled, int timeout) {
+    buildPage(ui_->watchdogPage);
+    emit notifyWdtEanbleChange(enabled, timeout);
+}
 
-void StackedPageWidget::onPlayerFailoverChanged(int value) { emit notifyPlayerFailoverSettingChange(value); }
+void StackedPageWidget::onPlayerFailoverChanged(int value) {
+    buildPage(ui_->failoverPage);
+    emit notifyPlayerFailoverSettingChange(value);
+}
 
 void StackedPageWidget::onFailoverSwitchChanged(int state) { commitFailover(state != 0 ? 1 : 0); }
 

@@ -1,5 +1,10 @@
 // The stack of the application's eleven pages: every page is built once,
-// in its frame, when the stack is made; one is shown at a time.
+// in its frame; one is shown at a time. A stack made with Build::Now builds
+// them all at once; with Build::Later a page is built when it is first
+// shown or a notice for it comes, and the rest one per turn of the event
+// loop once buildPendingPagesInTurn() is called (the window does so after
+// its first paint), so that the first page is on the screen before the
+// others are made.
 #pragma once
 
 #include <memory>
@@ -41,8 +46,9 @@ class StackedPageWidget : public QWidget {
 public:
     // Widgets come from `factory` (null: the program's own); the failover
     // setting goes to the service through `link` (null: the process's).
+    enum class Build { Now, Later };
     explicit StackedPageWidget(QWidget* parent = nullptr, const PageFactory* factory = nullptr,
-                               servicemanager* link = nullptr);
+                               servicemanager* link = nullptr, Build when = Build::Now);
     ~StackedPageWidget() override;
 
     QStackedWidget* stackedWidget() const;
@@ -51,6 +57,12 @@ public:
     // diagram, the GPIO page's widget, ...).
     QWidget* content(const QString& pageName) const;
     QWidget* failoverHead() const { return failoverHead_; }
+    // Pages not built yet, in stack order.
+    int pendingPages() const { return static_cast<int>(pending_.size()); }
+    void buildPendingPages();
+    // Builds the pending pages one per turn of the event loop, from the
+    // next turn on (once; later calls change nothing).
+    void buildPendingPagesInTurn();
     TeskToolTip* indicatorTip() const { return indicatorTip_; }
     TeskToolTip* ledTip() const { return ledTip_; }
 
@@ -97,6 +109,9 @@ private:
     QWidget* fillPage(PageWidget* page, const QString& headLine, const QString& className, bool tight);
     // Stores, writes and sends the failover setting.
     void commitFailover(int value);
+    // Runs the frame's builder unless it ran already.
+    void buildPage(PageWidget* frame);
+    void buildNextInTurn();
 
     Ui_StackedPageWidget* ui_;
     Ui_DiagnosticTopLeftWidget* diagnosticBack_;
@@ -109,4 +124,7 @@ private:
     QPointer<QWidget> diagnosticContent_;
     TeskToolTip* indicatorTip_ = nullptr;
     TeskToolTip* ledTip_ = nullptr;
+    QList<PageWidget*> pending_;  // frames whose builder has not run
+    bool switched_ = false;       // setCurrenPageWidget has run
+    bool buildingInTurn_ = false;
 };

@@ -19,6 +19,7 @@
 #include <QSaveFile>
 
 #include "AppMonitorShots.h"
+#include "BenchOptions.h"
 #include "FailoverShots.h"
 #include "MainWindow.h"
 #include "PageWidget.h"
@@ -38,7 +39,6 @@ QString geometryText(const QRect& r) {
     return QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
-QString keyOf(const QString& objectName) { return objectName.mid(objectName.lastIndexOf(QLatin1Char('_')) + 1); }
 }  // namespace
 
 std::unique_ptr<ScreenshotWalk> ScreenshotWalk::fromArguments(const QStringList& arguments) {
@@ -74,15 +74,7 @@ void ScreenshotWalk::writeLine(const QString& line) {
     pagesFile_.flush();
 }
 
-QStringList ScreenshotWalk::shownEntries() const {
-    QStringList keys;
-    if (!context_.window || !context_.window->sideBar()) return keys;
-    for (SidebarItem* item : context_.window->sideBar()->items()) {
-        if (item->isHidden() || item->objectName() == QLatin1String("sidebarItem_drawer")) continue;
-        keys << keyOf(item->objectName());
-    }
-    return keys;
-}
+QStringList ScreenshotWalk::shownEntries() const { return shots::shownEntries(context_.window); }
 
 void ScreenshotWalk::start(MainWindow* window) {
     registerProgramPages();

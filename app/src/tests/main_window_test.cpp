@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "SidebarItem.h"
 #include "SidebarWidget.h"
@@ -218,6 +220,49 @@ TEST_F(MainWindowTest, DragMovesByTheRoundedOffset) {
     QApplication::sendEvent(w.get(), &release);
     QApplication::sendEvent(w.get(), &move);
     EXPECT_EQ(w->pos(), start + QPoint(340 - 301, 31 - 10));
+}
+
+// The first page is on the screen before the others are made: shown, the
+// window builds them one per turn after its first paint; in the tray
+// (nothing to paint) at once, so their own start-up still runs.
+TEST_F(MainWindowTest, OtherPagesAreBuiltAfterTheFirstPaint) {
+    struct PaintCount : QObject {
+        QWidget* window = nullptr;
+        int paints = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window)
+                ++paints;
+            return false;
+        }
+    };
+    for (int show : {1, 0}) {
+        settings.advanced[0] = show;
+        auto w = make();
+        StackedPageWidget* stack = w->pageStack();
+        EXPECT_EQ(stack->pendingPages(), 10) << show;  // the first page only
+        EXPECT_EQ(current(*w), "hwinfoPage");
+        PaintCount count;
+        count.window = w.get();
+        qApp->installEventFilter(&count);
+        w->showApplication();
+        EXPECT_EQ(stack->pendingPages(), 10) << show;
+        int turns = 0;
+        int builtBeforePaint = 0;
+        QDeadlineTimer deadline(20000);  // bounded, not judged
+        while (stack->pendingPages() > 0 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();  // one turn
+            ++turns;
+            if (count.paints == 0) builtBeforePaint = std::max(builtBeforePaint, 10 - stack->pendingPages());
+        }
+        qApp->removeEventFilter(&count);
+        EXPECT_EQ(stack->pendingPages(), 0) << show << " after " << turns << " turns";
+        EXPECT_GE(turns, 10) << show;  // one page a turn
+        if (show == 1) {
+            EXPECT_GT(count.paints, 0);
+            EXPECT_EQ(builtBeforePaint, 0);
+        }
+        EXPECT_EQ(current(*w), "hwinfoPage") << show;
+    }
 }
 
 }  // namespace

@@ -2,15 +2,19 @@
 // diagnostic page and the relays.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <functional>
 
 #include "ClickableLabel.h"
+#include "FailoverTopRightWidget.h"
 #include "GpioTopRightWidget.h"
 #include "PageWidget.h"
 #include "StackedPageWidget.h"
+#include "TeskSwitch.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -103,6 +107,88 @@ TEST_F(PageStackTest, RelaysReachTheirPagesWithoutASwitch) {
     EXPECT_EQ(rec["AppMonitorCustomWidget"]->calls, QStringList{"view log"});
     EXPECT_EQ(rec["WatchdogCustomWidget"]->calls, QStringList{"wdt 1 120"});
     EXPECT_EQ(current(), "buzzerPage");
+}
+
+// Made with Build::Later (the main window's): a page is built when it is
+// first shown or a notice for it comes; the rest one per turn of the event
+// loop once asked, in stack order.
+struct LaterPageStackTest : ::testing::Test {
+    shelltest::FakeSettings settings;
+    shelltest::SettingsScope scope{&settings};
+    shelltest::RecordingFactory rec;
+    shelltest::Link link;
+    StackedPageWidget stack{nullptr, &rec.factory, &link.manager, StackedPageWidget::Build::Later};
+
+    QString current() const { return stack.stackedWidget()->currentWidget()->objectName(); }
+    QStringList made() const {
+        QStringList names;
+        for (const auto& [name, recorder] : rec.made) names << name;
+        return names;
+    }
+};
+
+TEST_F(LaterPageStackTest, APageIsBuiltWhenShownOrWhenANoticeForItComes) {
+    EXPECT_EQ(stack.pendingPages(), 11);
+    EXPECT_TRUE(rec.made.empty());
+    struct Case {
+        const char* what;
+        std::function<void(StackedPageWidget&)> act;
+        QString built;
+        QStringList calls;  // what the built page was told
+    } cases[] = {
+        {"switch", [](StackedPageWidget& s) { s.setCurrenPageWidget("fancontrolPage"); }, "FanControlCustomWidget", {}},
+        {"tray's view log", [](StackedPageWidget& s) { s.onSysTrayViewLogPressed(); }, "AppMonitorCustomWidget",
+         {"view log"}},
+        {"watchdog notice", [](StackedPageWidget& s) { s.onWdtEanbleChange(1, 120); }, "WatchdogCustomWidget",
+         {"wdt 1 120"}},
+        {"diagnostic button", [](StackedPageWidget& s) { s.onDiagnosticBtnPressed(); }, "DiagnosticCustomWidget",
+         {"hdmi props", "refresh"}},
+    };
+    QStringList built;
+    for (const Case& c : cases) {
+        c.act(stack);
+        built << c.built;
+        built.sort();
+        EXPECT_EQ(made(), built) << c.what;
+        EXPECT_EQ(rec[c.built]->calls, c.calls) << c.what;
+    }
+    EXPECT_EQ(current(), "diagnosticPage");
+    EXPECT_EQ(stack.pendingPages(), 7);
+    // The failover notice builds its page first, so its switch follows it.
+    stack.onPlayerFailoverChanged(1);
+    auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(stack.pendingPages(), 6);
+}
+
+TEST_F(LaterPageStackTest, TheRestIsBuiltOnePagePerTurnInStackOrder) {
+    stack.setCurrenPageWidget("hwinfoPage");
+    ASSERT_EQ(made(), QStringList{"HwInfoCustomWidget"});
+    stack.buildPendingPagesInTurn();
+    stack.buildPendingPagesInTurn();  // asked twice: one chain
+    EXPECT_EQ(stack.pendingPages(), 10);  // nothing before the next turn
+    QStringList order = made();  // made() is by name: a page is added to the order in its turn
+    int turns = 0;
+    while (stack.pendingPages() > 0 && turns < 50) {
+        const size_t before = rec.made.size();
+        QCoreApplication::processEvents();
+        ++turns;
+        EXPECT_EQ(rec.made.size(), before + 1) << "turn " << turns;
+        for (const auto& [name, recorder] : rec.made)
+            if (!order.contains(name)) order << name;
+    }
+    EXPECT_EQ(turns, 10);
+    EXPECT_EQ(order, (QStringList{"HwInfoCustomWidget", "DiagnosticCustomWidget", "FanControlCustomWidget",
+                                  "GpioControlCustomWidget", "UsbSwitchCustomWidget", "I2CControlCustomWidget",
+                                  "BuzzerCustomWidget", "AppMonitorCustomWidget", "WatchdogCustomWidget",
+                                  "FailoverCustomWidget", "PwrSchCustomWidget"}));
+    // Built after the switch to another page, the GPIO page does not read.
+    EXPECT_EQ(rec["GpioControlCustomWidget"]->calls, (QStringList{"count", "reader off"}));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(rec.made.size(), 11u);
+    stack.setCurrenPageWidget("gpiocontrolPage");
+    EXPECT_EQ(rec["GpioControlCustomWidget"]->calls, (QStringList{"count", "reader off", "reader on"}));
 }
 
 }  // namespace

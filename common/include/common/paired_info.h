@@ -25,4 +25,14 @@ static_assert(offsetof(PairedInfoStruct, PairedKYBKey) == 8);
 static_assert(offsetof(PairedInfoStruct, SelfKybKey) == 41);
 static_assert(offsetof(PairedInfoStruct, padding) == 74);
 
+// A device key as devices announce it: 32 lower-case hexadecimal
+// characters and the zero byte.
+inline bool isKybKey(const char (&field)[kKybKeyLength + 1]) {
+    for (int i = 0; i < kKybKeyLength; ++i) {
+        const char c = field[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return field[kKybKeyLength] == '\0';
+}
+
 Q_DECLARE_METATYPE(PairedInfoStruct)

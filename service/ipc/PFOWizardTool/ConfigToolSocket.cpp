@@ -31,11 +31,17 @@ void ConfigToolSocket::initiateSocket() {
 
 void ConfigToolSocket::receiveDataFromSocket() {
     if (!receiveSocket_) return;
-    while (receiveSocket_->hasPendingDatagrams()) {
+    // A share per pass: a flood leaves the thread's loop its turn (the
+    // answers of other threads, the stop). What a pass leaves keeps the
+    // socket readable, and its notifier calls again in the loop's next turn,
+    // but only after a pass that read: nothing else reads the socket.
+    for (int turn = 0; turn < kDatagramsPerPass; ++turn) {
+        if (!receiveSocket_->hasPendingDatagrams()) return;
         const qint64 pending = receiveSocket_->pendingDatagramSize();
         QByteArray datagram(qsizetype(qMax<qint64>(pending, 0)), '\0');
         QHostAddress from;
-        const qint64 got = receiveSocket_->readDatagram(datagram.data(), datagram.size(), &from);
+        quint16 port = 0;
+        const qint64 got = receiveSocket_->readDatagram(datagram.data(), datagram.size(), &from, &port);
         if (got < 0) return;
         datagram.truncate(qsizetype(got));
         bool ipv4 = false;
@@ -51,9 +57,23 @@ void ConfigToolSocket::receiveDataFromSocket() {
                      qPrintable(from.toString()), wizard::describe(fault));
             continue;
         }
+        const auto now = wizard::SenderRateLimit::Clock::now();
+        if (!rateLimit_.allow(sender, now)) {
+            // One line a second at most, with the count since the last.
+            if (now - lastRefusalLog_ >= std::chrono::seconds(1)) {
+                lastRefusalLog_ = now;
+                qWarning("Wizard commands from %s dropped: %d over %d a second", qPrintable(from.toString()),
+                         rateLimit_.takeRefused(sender), wizard::SenderRateLimit::kPerSecond);
+            }
+            continue;
+        }
         wizardAddress_ = QHostAddress(sender);
+        command.address = int32_t(sender);
         qInfo("Receiving P2P Message ID[%x] Seq ID[%d] DataSize[%d]", unsigned(command.functionId),
               int(command.sequenceId), int(command.size));
+        if (const char* what = wizard::drasticAction(command))
+            qWarning("Wizard command %x from %s port %u: %s", unsigned(command.functionId),
+                     qPrintable(from.toString()), unsigned(port), what);
         // The dispatch and its answer run inside this call.
         emit notifyMessageReceived(command);
     }

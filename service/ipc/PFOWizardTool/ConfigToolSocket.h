@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "config_tool_message.h"
+#include "sender_rate_limit.h"
 
 class QUdpSocket;
 
@@ -18,6 +19,9 @@ class ConfigToolSocket : public QObject {
 public:
     explicit ConfigToolSocket(quint16 receivePort = wizard::kServicePort, quint16 wizardPort = wizard::kWizardPort);
     ~ConfigToolSocket() override;
+
+    // Datagrams read before the thread's event loop gets its turn again.
+    static constexpr int kDatagramsPerPass = 64;
 
 signals:
     void notifyMessageReceived(ConfigSocketMessageFormatCommand data);
@@ -36,6 +40,8 @@ private:
     QHostAddress wizardAddress_{QHostAddress::AnyIPv4};
     quint16 receivePort_;
     quint16 wizardPort_;
+    wizard::SenderRateLimit rateLimit_;
+    wizard::SenderRateLimit::Clock::time_point lastRefusalLog_;
 };
 
 }  // namespace ipc

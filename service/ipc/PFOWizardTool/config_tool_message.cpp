@@ -1,5 +1,10 @@
 #include "config_tool_message.h"
 
+#include <cstring>
+
+#include "common/port_type.h"
+#include "common/qeld_state.h"
+
 namespace wizard {
 
 const char* describe(DatagramFault fault) {
@@ -26,6 +31,21 @@ DatagramFault parseCommandDatagram(const char* data, qint64 length, ConfigSocket
     if (needsInt && size < 4) return DatagramFault::PayloadTooShort;
     command = {0, header->functionId, header->seqId, size, size > 0 ? data + kCommandHeaderSize : nullptr};
     return DatagramFault::None;
+}
+
+const char* drasticAction(const ConfigSocketMessageFormatCommand& command) {
+    if (!command.payload || command.size < 4) return nullptr;
+    int32_t value = 0;
+    std::memcpy(&value, command.payload, 4);
+    if (command.functionId == ManageHDMIPort) {
+        if (value == PERSISTENT_DISPLAY_OFF) return "persistent display off, the device restarts";
+        if (value == PERSISTENT_DISPLAY_ON) return "persistent display on, the device restarts";
+    } else if (command.functionId == UpdateConfigToolState) {
+        if (value == RESET_KYB) return "configuration reset";
+        if (value == CONFIG_START) return "configuration start, display ids and pair table deleted";
+        if (value == NOT_CONFIGURED) return "not configured, display ids and pair table deleted";
+    }
+    return nullptr;
 }
 
 QByteArray packAnswer(uint32_t ownAddress, const ConfigSocketMessageFormatResponse& response) {

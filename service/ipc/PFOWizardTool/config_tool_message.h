@@ -14,7 +14,7 @@
 // A decoded command; the payload belongs to the receive loop and lives
 // until the dispatch returns.
 struct ConfigSocketMessageFormatCommand {
-    int32_t address = 0;  // left 0
+    int32_t address = 0;  // the sender's IPv4 address (0: not from the socket)
     int32_t functionId = 0;
     int32_t sequenceId = 0;
     int32_t size = 0;
@@ -43,6 +43,11 @@ const char* describe(DatagramFault fault);
 // Decodes a command datagram; on None the command's payload points into
 // `data`. Nothing past `length` is read.
 DatagramFault parseCommandDatagram(const char* data, qint64 length, ConfigSocketMessageFormatCommand& command);
+
+// What a command does that an operator must be able to trace to its
+// sender (a restart, deleted files, a reset configuration); null for the
+// others.
+const char* drasticAction(const ConfigSocketMessageFormatCommand& command);
 
 // The answer datagram for `response`, sent by the device at `ownAddress`.
 QByteArray packAnswer(uint32_t ownAddress, const ConfigSocketMessageFormatResponse& response);

@@ -1,5 +1,8 @@
 // The receiver's wizard side: each command is answered first, then acted
 // on. Runs on the wizard-link thread; the notices on the main thread.
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QMetaObject>
 #include <QtGlobal>
 #include <cstring>
 
@@ -25,6 +28,10 @@ SocketMessageFormatCommand relay(int32_t code, const ConfigSocketMessageFormatCo
     return {code, message.payload ? message.size : 0, message.payload};
 }
 
+QString senderText(const ConfigSocketMessageFormatCommand& message) {
+    return QHostAddress(quint32(message.address)).toString();
+}
+
 QString displayId(const ConfigSocketMessageFormatCommand& message) {
     if (!message.payload || message.size <= 0) return {};
     const char* end = static_cast<const char*>(std::memchr(message.payload, 0, size_t(message.size)));
@@ -32,6 +39,34 @@ QString displayId(const ConfigSocketMessageFormatCommand& message) {
 }
 
 }  // namespace
+
+void IPCMessageReceiver::postWizardAction(wizard::ActionKind kind, const ConfigSocketMessageFormatCommand& message,
+                                          int value, std::function<void()> action) {
+    if (wizardActions_.post(kind, quint32(message.address), value, std::move(action)) == wizard::Posted::Dropped) {
+        qWarning("Wizard command %x from %s not acted on: too many of its kind waiting",
+                 unsigned(message.functionId), qPrintable(senderText(message)));
+        return;
+    }
+    if (!wizardRunAsked_.exchange(true))
+        QMetaObject::invokeMethod(this, &IPCMessageReceiver::runWizardActions, Qt::QueuedConnection);
+}
+
+void IPCMessageReceiver::runWizardActions() {
+    // Asked again by any action posted from here on.
+    wizardRunAsked_ = false;
+    // A share per pass (each action may write settings files): the main
+    // loop gets its turn in between, and the rest runs in the next pass.
+    QElapsedTimer pass;
+    pass.start();
+    bool heldBack = false;
+    wizardActions_.run([&] {
+        if (holdWizardActions_ && holdWizardActions_()) return true;
+        heldBack = pass.elapsed() >= kWizardPassMilliseconds;
+        return heldBack;
+    });
+    if (heldBack && !wizardRunAsked_.exchange(true))
+        QMetaObject::invokeMethod(this, &IPCMessageReceiver::runWizardActions, Qt::QueuedConnection);
+}
 
 void IPCMessageReceiver::parseConfigToolMessage(ConfigSocketMessageFormatCommand message) {
     qInfo("Received P2P Message with Function ID[%x] Seq ID[%d]", unsigned(message.functionId),
@@ -52,17 +87,20 @@ void IPCMessageReceiver::ManageHDMIPortMessageReceived(ConfigSocketMessageFormat
     const int operation = firstInt(message);
     emit sendAckToConfigTool({0, message.functionId, message.sequenceId, 1, message.size, message.payload});
     emit SendPortConnectivity(relay(loopback::ManageHDMIPort, message), 1);
-    emit notifyToStartPortStatus(operation);
+    postWizardAction(wizard::ActionKind::PortOperation, message, operation,
+                     [this, operation] { emit notifyToStartPortStatus(operation); });
 }
 
 void IPCMessageReceiver::ManagePrimaryEdidMessageReceived(ConfigSocketMessageFormatCommand message) {
     emit sendAckMessageToConfigTool(answerOne(message));
-    emit notifyPrimaryEdidReceived(displayId(message));
+    postWizardAction(wizard::ActionKind::PrimaryId, message, 0,
+                     [this, id = displayId(message)] { emit notifyPrimaryEdidReceived(id); });
 }
 
 void IPCMessageReceiver::ManageSecondaryEdidMessageReceived(ConfigSocketMessageFormatCommand message) {
     emit sendAckMessageToConfigTool(answerOne(message));
-    emit notifySecondaryEdidReceived(displayId(message));
+    postWizardAction(wizard::ActionKind::SecondaryId, message, 0,
+                     [this, id = displayId(message)] { emit notifySecondaryEdidReceived(id); });
 }
 
 void IPCMessageReceiver::ManageStateMessageReceived(ConfigSocketMessageFormatCommand message) {
@@ -70,7 +108,7 @@ void IPCMessageReceiver::ManageStateMessageReceived(ConfigSocketMessageFormatCom
     const int state = firstInt(message);
     emit sendAckMessageToConfigTool(answerOne(message));
     qInfo("State Received [%d]", state);
-    emit notifyStateMessageReceived(state);
+    postWizardAction(wizard::ActionKind::State, message, state, [this, state] { emit notifyStateMessageReceived(state); });
 }
 
 void IPCMessageReceiver::CompatiblityCheckReceived(ConfigSocketMessageFormatCommand message) {
@@ -82,17 +120,28 @@ void IPCMessageReceiver::CompatiblityCheckReceived(ConfigSocketMessageFormatComm
 
 void IPCMessageReceiver::ManagePairedInfoReceived(ConfigSocketMessageFormatCommand message) {
     qInfo("START");
-    emit sendAckMessageToConfigTool(answerOne(message));
-    emit signalSetPairedInfoToApplication(relay(loopback::ManagePairedInfo, message), 1);
     QList<PairedInfoStruct> table;
     const int count = message.payload && message.size > 0 ? message.size / int(sizeof(PairedInfoStruct)) : 0;
     table.reserve(count);
     for (int i = 0; i < count; ++i) {
         PairedInfoStruct entry;
         std::memcpy(&entry, message.payload + qsizetype(i) * qsizetype(sizeof entry), sizeof entry);
+        // Stored as it came and checked against the keys' form at the next
+        // start: a table the file would not hold is no table at all.
+        if (!isKybKey(entry.SelfKybKey) || !isKybKey(entry.PairedKYBKey)) {
+            qWarning("Pair table from %s refused: entry %d does not hold two device keys",
+                     qPrintable(senderText(message)), i);
+            const int32_t zero = 0;
+            emit sendAckMessageToConfigTool(
+                {0, message.functionId, message.sequenceId, 0, 4, reinterpret_cast<const char*>(&zero)});
+            return;
+        }
         table.append(entry);
     }
-    emit signalSetPairedInfoOnConfigurationEnd(table);
+    emit sendAckMessageToConfigTool(answerOne(message));
+    emit signalSetPairedInfoToApplication(relay(loopback::ManagePairedInfo, message), 1);
+    postWizardAction(wizard::ActionKind::PairTable, message, 0,
+                     [this, table] { emit signalSetPairedInfoOnConfigurationEnd(table); });
     qInfo("ManagePairedInfoReceived emit signal to hdmi port %d", int(table.size()));
     qInfo("END");
 }

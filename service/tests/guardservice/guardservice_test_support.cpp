@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -155,14 +157,15 @@ int32_t Reply::firstInt() const {
     return v;
 }
 
-UdpEnd::UdpEnd(uint16_t listenPort, uint16_t servicePort, bool wizard) : servicePort_(servicePort), wizard_(wizard) {
+UdpEnd::UdpEnd(uint16_t listenPort, uint16_t servicePort, bool wizard, uint32_t address)
+    : servicePort_(servicePort), wizard_(wizard), address_(address) {
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(listenPort);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = htonl(address_);
     EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
 }
 
@@ -180,7 +183,7 @@ void UdpEnd::send(int32_t code, const std::vector<char>& payload, int32_t sequen
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(servicePort_);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = htonl(address_);
     EXPECT_EQ(::sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
               static_cast<ssize_t>(d.size()));
 }
@@ -218,6 +221,47 @@ std::optional<Reply> UdpEnd::waitFor(int32_t code, std::chrono::milliseconds pat
         seen.push_back(*r);
     }
     return std::nullopt;
+}
+
+bool makeLanAddress() {
+    static const bool made = [] {
+        // Only loopback: the namespace is the test's own, not the machine's.
+        struct if_nameindex* links = ::if_nameindex();
+        if (!links) return false;
+        int count = 0;
+        bool onlyLoopback = true;
+        for (struct if_nameindex* l = links; l->if_index != 0; ++l, ++count)
+            if (std::strcmp(l->if_name, "lo") != 0) onlyLoopback = false;
+        ::if_freenameindex(links);
+        if (!onlyLoopback || count != 1) return false;
+        // The machine's own tool, not the board's stand-in: the link is
+        // the test's, in its namespace.
+        const auto ip = [](std::vector<std::string> args) {
+            args.insert(args.begin(), "ip");
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            pid_t child = -1;
+            if (::posix_spawnp(&child, "ip", nullptr, nullptr, argv.data(), environ) != 0) return false;
+            int status = 0;
+            return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        };
+        if (!(ip({"link", "add", "eth0", "type", "veth", "peer", "name", "eth1"}) &&
+              ip({"addr", "add", "10.0.0.5/24", "dev", "eth0"}) && ip({"link", "set", "eth1", "up"}) &&
+              ip({"link", "set", "eth0", "up"})))
+            return false;
+        // Usable once the kernel has the address up.
+        return eventually([] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(kLanAddress);
+            const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            if (fd >= 0) ::close(fd);
+            return bound;
+        });
+    }();
+    return made;
 }
 
 bool wizardLinkUp(UdpEnd& wizard) {

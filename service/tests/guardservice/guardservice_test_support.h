@@ -76,10 +76,11 @@ struct Reply {
     int32_t firstInt() const;
 };
 
-// A UDP end on loopback: bound to `listenPort`, sending to `servicePort`.
+// A UDP end on `address` (host order; loopback unless said): bound to
+// `listenPort`, sending to `servicePort` of the same address.
 class UdpEnd {
 public:
-    UdpEnd(uint16_t listenPort, uint16_t servicePort, bool wizard);
+    UdpEnd(uint16_t listenPort, uint16_t servicePort, bool wizard, uint32_t address = 0x7F000001);
     ~UdpEnd();
     UdpEnd(const UdpEnd&) = delete;
     UdpEnd& operator=(const UdpEnd&) = delete;
@@ -96,12 +97,22 @@ private:
     int fd_ = -1;
     uint16_t servicePort_;
     bool wizard_;
+    uint32_t address_;
 };
 
 // The desktop program's end of the loopback link.
 inline std::unique_ptr<UdpEnd> desktopEnd() { return std::make_unique<UdpEnd>(9081, 9080, false); }
 // The pairing wizard's end of the wizard link.
 inline std::unique_ptr<UdpEnd> wizardEnd() { return std::make_unique<UdpEnd>(9089, 9088, true); }
+
+// A host on the device's LAN, as the service sees it: 10.0.0.5 on a veth
+// link made once in the test's network namespace, after checking the
+// namespace is a private one (no link but loopback before). False when
+// either fails.
+inline constexpr uint32_t kLanAddress = 0x0A000005;
+bool makeLanAddress();
+// A wizard at the LAN address.
+inline std::unique_ptr<UdpEnd> lanWizardEnd() { return std::make_unique<UdpEnd>(9089, 9088, true, kLanAddress); }
 
 // The wizard link binds its port on its own thread after the start: asks
 // the compatibility check (0x90000008) until it is answered.

@@ -239,6 +239,35 @@ TEST_F(HeartBeatDecisions, ALongOutageSwitchesOnceAndTheReturnSwitchesBackOnce) 
     EXPECT_EQ(got.kybDown, 1);
 }
 
+// Any host can send the peer's key: a heartbeat counts only from the
+// address the device list holds for it. A peer on a new address is heard
+// there once its announcement put the address in the list.
+TEST_F(HeartBeatDecisions, AHeartbeatCountsOnlyFromThePeersListedAddress) {
+    startWatching();
+    for (int i = 0; i < 4; ++i) {
+        clock->mono += 8;
+        hb->onHeartBeatMessageReceived(kPeer, 0x0A000063);  // another host with the peer's key
+        hb->checkKYBLive();
+    }
+    EXPECT_EQ(got.kybDown, 1);
+    EXPECT_EQ(status(), 0);
+
+    got = {};
+    const uint32_t moved = 0x7f000009;
+    hb->onHeartBeatMessageReceived(kPeer, moved);  // not announced there yet
+    hb->checkKYBLive();
+    EXPECT_EQ(got.port1, 0);
+    {
+        QMutexLocker lock(&mutex);
+        kybList = {device(kPeer, 3, moved)};
+    }
+    clock->mono += 2;
+    hb->onHeartBeatMessageReceived(kPeer, moved);
+    hb->checkKYBLive();
+    EXPECT_EQ(got.port1, 1);
+    EXPECT_EQ(status(), 1);
+}
+
 TEST_F(HeartBeatDecisions, TheWallClockSteppingChangesNothing) {
     startWatching();
     for (qint64 step : {-3600, 3600, 3600}) {

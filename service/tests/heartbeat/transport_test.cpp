@@ -29,9 +29,10 @@ struct RunningReceiver {
         QObject::connect(&thread, &QThread::finished, receiver, &QObject::deleteLater);
         QObject::connect(
             receiver, &HeartBeatMessageReceiver::notifyMessageReceived, receiver,
-            [this](const QString& key) {
+            [this](const QString& key, quint32 from) {
                 QMutexLocker lock(&mutex);
                 keys.append(key);
+                senders.append(from);
             },
             Qt::DirectConnection);
         thread.start();
@@ -49,6 +50,7 @@ struct RunningReceiver {
     HeartBeatMessageReceiver* receiver;
     QMutex mutex;
     QStringList keys;
+    QList<quint32> senders;
 };
 
 void sendTo127(const QByteArray& datagram) {
@@ -70,6 +72,9 @@ TEST(HeartBeatReceiver, DecodesEachDatagramToAtMostThirtyTwoBytesCutAtTheFirstZe
     sendTo127(QByteArray());
     ASSERT_TRUE(waitUntil([&] { return r.received().size() == 4; }));
     EXPECT_EQ(r.received(), (QStringList{"abc", QString::fromLatin1(forty.left(32)), "abcde", ""}));
+    // Each with its source address, which decides whose heartbeat it is.
+    QMutexLocker lock(&r.mutex);
+    EXPECT_EQ(r.senders, (QList<quint32>{0x7F000001, 0x7F000001, 0x7F000001, 0x7F000001}));
 }
 
 TEST(HeartBeatReceiver, StartedWithoutAnAddressStaysDeafAfterOneAppears) {

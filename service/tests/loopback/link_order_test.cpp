@@ -1,7 +1,9 @@
-// Order and wholeness: a burst is answered in arrival order, and replies
-// sent at once from four threads each arrive whole.
+// Order and wholeness: a burst is answered in arrival order, also one longer
+// than a read pass, and replies sent at once from four threads each arrive
+// whole.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -28,6 +30,32 @@ TEST(LoopbackOrder, ABurstOfThreeIsAnsweredInOrder) {
         const auto got = desktop.receive();
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(*got, e);
+    }
+}
+
+// The socket is read a share per pass; what a pass leaves is read in the
+// next ones, and a command after the burst, once all is quiet, is read too
+// (a pass that found the socket already emptied must not leave it deaf).
+TEST(LoopbackOrder, ABurstLongerThanAPassAndALaterCommandAreAllAnswered) {
+    ASSERT_TRUE(inPrivateNetworkNamespace()) << "run under boardemu-nsrun";
+    Link link;
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    const QByteArray version = reply(0x10000004, 1, "5.0.0.4");
+    for (int round = 0; round < 3; ++round) {
+        const int burst = round == 0 ? 1 : round * ipc::UDPSocket::kDatagramsPerPass + 5;
+        for (int i = 0; i < burst; ++i) ASSERT_TRUE(desktop.send(command(0x10000004)));
+        for (int i = 0; i < burst; ++i) {
+            const auto got = desktop.receive();
+            ASSERT_TRUE(got.has_value()) << "round " << round << ", answer " << i << " of " << burst;
+            EXPECT_EQ(*got, version);
+        }
+        // The quiet after the burst, then one command alone.
+        QTest::qWait(100);
+        ASSERT_TRUE(desktop.send(command(0x10000004)));
+        const auto later = desktop.receive();
+        ASSERT_TRUE(later.has_value()) << "the command after the burst of round " << round;
+        EXPECT_EQ(*later, version);
     }
 }
 

@@ -2,6 +2,8 @@
 // with the list and the signals after it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "discovery_test_support.h"
 #include "log_test_support.h"
 
@@ -104,6 +106,70 @@ TEST_F(DiscoveryTest, AtMost64OtherDevices) {
     multicast::setTextField(known.key, sizeof known.key, QByteArray::number(5).rightJustified(32, 'x'));
     c.onKYBInfoRecived(known);
     EXPECT_EQ(c.getKybList()[6].ip, 0x0A030000u);
+}
+
+// One host can announce any number of keys: a device of the pair table
+// still gets a place (the longest-listed unpaired entry goes), and entries
+// not announced again leave the list after three refresh intervals.
+TEST_F(DiscoveryTest, AFloodOfKeysCannotKeepAPairedDeviceOut) {
+    auto& c = make();
+    c.init(false);
+    c.onWMICallExecutedForKYBInfo();
+    const auto flooded = [](uint32_t i) {
+        auto r = peer(0x0A010000 + i, 'a');
+        multicast::setTextField(r.key, sizeof r.key, QByteArray::number(i).rightJustified(32, 'f'));
+        return r;
+    };
+    for (uint32_t i = 0; i < 200; ++i) c.onKYBInfoRecived(flooded(i));
+    ASSERT_EQ(c.getKybList().size(), 65);
+    takeEvents();
+    LogCapture log;
+
+    const auto partner = peer(0x0A000063, 'p');
+    pairing->setPaired({QByteArray(32, 'p'), QByteArray(own().key)});
+    c.onKYBInfoRecived(partner);
+    EXPECT_EQ(c.getKybList().size(), 65);
+    EXPECT_EQ(listIps()[1], 0x0A010001u);  // flooded 0 made room
+    EXPECT_EQ(listIps().back(), 0x0A000063u);
+    EXPECT_EQ(takeEvents(), (Events{"changed", "list 65"}));
+    EXPECT_TRUE(log.has(QStringLiteral("Device list full, [10.1.0.0] taken off for paired device [10.0.0.99]")));
+    // The paired entry is not the one that makes room for the next.
+    pairing->setPaired({QByteArray(32, 'p'), QByteArray(32, 'q')});
+    c.onKYBInfoRecived(peer(0x0A000064, 'q'));
+    EXPECT_EQ(listIps()[63], 0x0A000063u);
+    EXPECT_EQ(listIps()[64], 0x0A000064u);
+
+    // The flood stops: after three refresh intervals without their own
+    // announcements the flooded entries are gone, the partner that kept
+    // announcing stays.
+    for (int step = 0; step < 4; ++step) {
+        *now += 20;
+        c.onKYBInfoRecived(partner);
+    }
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, 0x0A000063u}));
+    EXPECT_TRUE(log.has(QStringLiteral("Device [10.1.0.2] not heard for 60 s: off the list")));
+}
+
+TEST_F(DiscoveryTest, RecordsClaimingTheOwnKeyOrMoreThanTwoDisplaysAreCut) {
+    auto& c = make();
+    c.init(false);
+    c.onWMICallExecutedForKYBInfo();
+    const ConfigKYBDetail ownBefore = c.getKybList().value(0);
+    takeEvents();
+
+    auto impostor = peer(0x0A000063, 'a', {QStringLiteral("X")});
+    std::memcpy(impostor.key, own().key, sizeof impostor.key);
+    c.onKYBInfoRecived(impostor);
+    EXPECT_EQ(takeEvents(), Events{});
+    ASSERT_EQ(c.getKybList().size(), 1);
+    EXPECT_EQ(c.getKybList()[0].ip, ownBefore.ip);
+    EXPECT_EQ(c.getKybList()[0].edidList, ownBefore.edidList);
+
+    QList<QString> many;
+    for (int i = 0; i < 254; ++i) many.append(QStringLiteral("D%1").arg(i));
+    c.onKYBInfoRecived(peer(kA, 'a', many));
+    ASSERT_EQ(c.getKybList().size(), 2);
+    EXPECT_EQ(c.getKybList()[1].edidList, (QList<QString>{"D0", "D1"}));
 }
 
 }  // namespace

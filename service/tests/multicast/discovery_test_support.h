@@ -5,6 +5,7 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QSet>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -39,7 +40,19 @@ private:
 class CountingPairing : public multicast::PairingRefresh {
 public:
     void kybIpRefresh() override { ++calls; }
+    QSet<QByteArray> pairedKeys() const override {
+        std::lock_guard<std::mutex> lock(mutex);
+        return paired;
+    }
+    void setPaired(QSet<QByteArray> keys) {
+        std::lock_guard<std::mutex> lock(mutex);
+        paired = std::move(keys);
+    }
     std::atomic<int> calls{0};
+
+private:
+    mutable std::mutex mutex;
+    QSet<QByteArray> paired;
 };
 
 ConfigKYBDetail peer(uint32_t ip, char keyChar, QList<QString> ids = {});

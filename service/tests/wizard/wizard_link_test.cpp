@@ -2,6 +2,12 @@
 // back to port 9089, relays to the desktop on 127.0.0.1:9081.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+#include "common/paired_info.h"
+
 #include "log_test_support.h"
 #include "wizard_test_support.h"
 
@@ -13,10 +19,22 @@ using wiztest::command;
 using wiztest::rawCommand;
 using wiztest::Wizard;
 
-QByteArray pairTable(int bytes) {
-    QByteArray t(bytes, '\0');
-    for (int i = 0; i < bytes; ++i) t[i] = char('a' + i % 16);
+// `bytes` of a pair table: whole entries hold two device keys, the rest
+// of an entry that does not fit is filler.
+QByteArray pairTable(int bytes, char keyDigit = 'a') {
+    QByteArray t(bytes, 'x');
+    const int entry = int(sizeof(PairedInfoStruct));
+    for (int at = 0; at + entry <= bytes; at += entry) {
+        PairedInfoStruct e{};
+        std::memset(e.SelfKybKey, keyDigit, kKybKeyLength);
+        std::memset(e.PairedKYBKey, '0' + (at / entry) % 10, kKybKeyLength);
+        std::memcpy(t.data() + at, &e, sizeof e);
+    }
     return t;
+}
+
+QByteArray refusal(int32_t id, int32_t sequence) {
+    return int32Bytes({int32_t(wiztest::kOwnAddress), id, sequence, 0, 4, 0});
 }
 
 class WizardLinkTest : public ::testing::Test {
@@ -133,6 +151,116 @@ TEST_F(WizardLinkTest, BadDatagramsAreDroppedAndTheRestHandled) {
     EXPECT_EQ(w.events, std::vector<std::string>{"state 2"});
     EXPECT_EQ(log.lines().filter("Wizard datagram of").size(), qsizetype(std::size(bad)));
     EXPECT_FALSE(first.hasPending());
+}
+
+// A table whose entries are not two device keys would be written into the
+// pair file as it came, and the next start would throw the file away: it is
+// refused whole, answered as a failure, neither relayed nor stored.
+TEST_F(WizardLinkTest, PairTablesWithoutDeviceKeysAreRefused) {
+    const auto withKeys = [](const char* self, const char* paired) {
+        PairedInfoStruct e{};
+        std::memcpy(e.SelfKybKey, self, std::min(std::strlen(self), sizeof e.SelfKybKey));
+        std::memcpy(e.PairedKYBKey, paired, std::min(std::strlen(paired), sizeof e.PairedKYBKey));
+        return QByteArray(reinterpret_cast<const char*>(&e), sizeof e);
+    };
+    const char* key = "0123456789abcdef0123456789abcdef";
+    const struct {
+        const char* name;
+        QByteArray table;
+    } refused[] = {
+        {"control characters", withKeys("\x01\x02\x03" "bad\x1fkey", key)},
+        {"upper-case digits", withKeys("0123456789ABCDEF0123456789ABCDEF", key)},
+        {"a short key", withKeys(key, "0123456789abcdef0123456789abcde")},
+        {"no terminator", withKeys(key, "0123456789abcdef0123456789abcdef0")},
+        {"a good entry, then a bad one", pairTable(76) + withKeys(key, "not a key")},
+    };
+    int sequence = 200;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(first.send(command(int32_t(0x90000009u), ++sequence, c.table)));
+        EXPECT_EQ(first.receive(), refusal(int32_t(0x90000009u), sequence));
+    }
+    EXPECT_EQ(log.lines().filter("Pair table from 127.0.0.1 refused").size(), qsizetype(std::size(refused)));
+    // The marker: a good table is relayed and handed on, and nothing came before it.
+    ASSERT_TRUE(first.send(command(int32_t(0x90000009u), ++sequence, pairTable(76))));
+    EXPECT_EQ(first.receive(), answer(int32_t(0x90000009u), sequence, int32Bytes({1})));
+    EXPECT_EQ(desktop.receive(), looptest::reply(int32_t(0x90000009u), 1, pairTable(76)));
+    ASSERT_TRUE(w.waitForEvents(1));
+    EXPECT_EQ(w.events, std::vector<std::string>{"pairs 1"});
+}
+
+// While the hold says so (the EDID reads after a secondary display id are
+// not queued yet) commands are answered at once and their actions wait, in
+// order and bounded; they run when the receiver is told to go on.
+TEST_F(WizardLinkTest, ActionsWaitWhileHeldAndAreBounded) {
+    bool held = true;
+    w.link.receiver.holdWizardActionsWhile([&] { return held; });
+    int sequence = 300;
+    ASSERT_TRUE(first.send(command(int32_t(0x90000006u), ++sequence, int32Bytes({8}))));
+    EXPECT_EQ(first.receive(), answer(int32_t(0x90000006u), sequence, int32Bytes({1})));
+    for (int table : {1, 2}) {
+        ASSERT_TRUE(first.send(command(int32_t(0x90000009u), ++sequence, pairTable(76 * table))));
+        EXPECT_EQ(first.receive(), answer(int32_t(0x90000009u), sequence, int32Bytes({1})));
+        EXPECT_TRUE(desktop.receive());
+    }
+    for (int op = 0; op < 7; ++op) {
+        ASSERT_TRUE(first.send(command(int32_t(0x90000001u), ++sequence, int32Bytes({op % 3}))));
+        EXPECT_EQ(first.receive(), answer(int32_t(0x90000001u), sequence, int32Bytes({op % 3})));
+        EXPECT_TRUE(desktop.receive());
+    }
+    // The event loop turned (400 rounds) and nothing ran.
+    EXPECT_FALSE(w.waitForEvents(1));
+    EXPECT_EQ(w.link.receiver.waitingWizardActions(), 2 + wizard::ActionQueue::kPerSenderAndKind);
+    EXPECT_EQ(log.lines().filter("Wizard command 90000001 from 127.0.0.1 not acted on").size(), 3);
+
+    held = false;
+    w.link.receiver.runWizardActions();
+    EXPECT_EQ(w.events, (std::vector<std::string>{"state 8", "pairs 2", "port 0", "port 1", "port 2", "port 0"}));
+}
+
+// A flood from one host empties only its own share: another wizard's
+// command is answered and acted on as before.
+TEST_F(WizardLinkTest, AFloodFromOneHostDoesNotCrowdOutAnother) {
+    Wizard second{"127.0.0.2"};
+    ASSERT_TRUE(second.ready());
+    const int flood = 3 * wizard::SenderRateLimit::kBurst;
+    for (int i = 0; i < flood; ++i) ASSERT_TRUE(first.send(command(int32_t(0x90000008u), 1000 + i, int32Bytes({1}))));
+    ASSERT_TRUE(second.send(command(int32_t(0x90000006u), 7, int32Bytes({6}))));
+    EXPECT_EQ(second.receive(), answer(int32_t(0x90000006u), 7, int32Bytes({1})));
+    ASSERT_TRUE(w.waitForEvents(1));
+    EXPECT_EQ(w.events, std::vector<std::string>{"state 6"});
+    int answered = 0;
+    while (first.receive()) ++answered;
+    EXPECT_GE(answered, wizard::SenderRateLimit::kBurst);
+    EXPECT_LT(answered, flood);
+    EXPECT_FALSE(log.lines().filter("Wizard commands from 127.0.0.1 dropped").isEmpty());
+}
+
+// The socket is read a share per pass: a burst longer than a pass (from
+// three wizards, each within its own share) is answered whole, and so is a
+// command after it, once all is quiet.
+TEST_F(WizardLinkTest, ABurstLongerThanAPassAndALaterCommandAreAllAnswered) {
+    std::vector<std::unique_ptr<Wizard>> wizards;
+    for (const char* ip : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        wizards.push_back(std::make_unique<Wizard>(ip));
+        ASSERT_TRUE(wizards.back()->ready());
+    }
+    const int each = ipc::ConfigToolSocket::kDatagramsPerPass / 2;
+    ASSERT_LE(each, wizard::SenderRateLimit::kBurst);
+    for (int i = 0; i < each; ++i) {
+        for (const auto& wizard : wizards)
+            ASSERT_TRUE(wizard->send(command(int32_t(0x90000008u), 2000 + i, int32Bytes({1}))));
+    }
+    for (const auto& wizard : wizards) {
+        for (int i = 0; i < each; ++i) {
+            const auto got = wizard->receive();
+            ASSERT_TRUE(got.has_value()) << "answer " << i;
+            EXPECT_EQ(got->mid(4, 8), int32Bytes({int32_t(0x90000008u), 2000 + i}));
+        }
+    }
+    QTest::qWait(100);
+    ASSERT_TRUE(first.send(command(int32_t(0x90000006u), 9, int32Bytes({6}))));
+    EXPECT_EQ(first.receive(), answer(int32_t(0x90000006u), 9, int32Bytes({1})));
 }
 
 }  // namespace

@@ -48,6 +48,37 @@ TEST_F(WmiControllerTest, TheSecondDisplayIdReadsBothEdidsIntoTheSettingsFile) {
     EXPECT_TRUE(c.queuedCalls().empty());
 }
 
+// The wait before the reads holds no thread: setEdid returns at once, a
+// repeated secondary id starts no second wait, and the reads are queued
+// (and announced) when the wait ends.
+TEST_F(WmiControllerTest, TheWaitBeforeTheEdidReadsHoldsNoThread) {
+    clock->holdWaits = true;
+    WmiController& c = make();
+    int announced = 0;
+    QObject::connect(&c, &WmiController::notifyEdidReadsQueued, [&] { ++announced; });
+    c.setEdid(PRIMARY_EDID, "P");
+    c.setEdid(SECONDARY_EDID, "S");
+    EXPECT_TRUE(c.edidReadsPending());
+    EXPECT_TRUE(c.queuedCalls().empty());
+    c.setEdid(SECONDARY_EDID, "S");
+    c.setEdid(SECONDARY_EDID, "S-again");
+    EXPECT_EQ(clock->sleeps.size(), 1u);
+    EXPECT_EQ(c.getCurrentKyb().edidList, (QList<QString>{"P", "S-again"}));
+    EXPECT_EQ(announced, 0);
+
+    clock->endWaits();
+    EXPECT_FALSE(c.edidReadsPending());
+    EXPECT_EQ(announced, 1);
+    std::vector<int> ports;
+    for (const auto& call : c.queuedCalls())
+        if (call.methodId == GET_EDID_INFO_ON_HDMI_PORT_ID) ports.push_back(call.args.arg[0]);
+    EXPECT_EQ(ports, (std::vector<int>{1, 2}));
+    cycles(2);
+    storetest::Store reader;
+    ASSERT_TRUE(reader.readXML(XMLFileType::EDID_SETTING));
+    EXPECT_EQ(reader.getEdidMap(), (QList<st_edidDetail>{{"P", "EMU"}, {"S-again", "EMU"}}));
+}
+
 // A read of a port that runs again (one under way when a new round cleared
 // the records is the same case) replaces that port's record.
 TEST_F(WmiControllerTest, EachPortsEdidReadReplacesItsOwnRecord) {

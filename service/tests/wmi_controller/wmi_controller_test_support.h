@@ -22,10 +22,28 @@ namespace wmitest {
 class TestClock : public WmiC::WmiClock {
 public:
     std::chrono::milliseconds pacing() const override { return std::chrono::milliseconds(pacingMs.load()); }
-    void sleep(std::chrono::milliseconds d) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        sleeps.push_back(d);
+    // The wait is noted; its end comes at once, or with holdWaits at endWaits().
+    void after(std::chrono::milliseconds d, QObject*, std::function<void()> then) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            sleeps.push_back(d);
+            if (holdWaits) {
+                waiting.push_back(std::move(then));
+                return;
+            }
+        }
+        then();
     }
+    void endWaits() {
+        std::vector<std::function<void()>> due;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            due.swap(waiting);
+        }
+        for (auto& then : due) then();
+    }
+    bool holdWaits = false;
+    std::vector<std::function<void()>> waiting;
     std::atomic<long long> pacingMs{3600 * 1000};
     std::mutex mutex;
     std::vector<std::chrono::milliseconds> sleeps;

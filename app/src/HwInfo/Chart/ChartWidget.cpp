@@ -36,6 +36,7 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
     chart->setBackgroundBrush(kBackground);
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setAnimationDuration(kAnimationMs);
     chart->setAcceptHoverEvents(true);
     chartView_->setRenderHint(QPainter::Antialiasing);
 
@@ -128,6 +129,7 @@ void ChartWidget::updateSeriesData(QColor color, double value) {
     const int key = static_cast<int>(color.rgb());
     QLineSeries* line = lines_.value(key);
     if (!line) return;
+    animateWhileVisible();
     if (value > valueTop_) {
         valueTop_ = value + 10;
         valueAxis_->setMax(valueTop_);
@@ -186,6 +188,24 @@ void ChartWidget::handleCircleHover(QColor& color, QPointF point, bool state) {
         ring->clear();
         dot->clear();
     }
+}
+
+// The page samples the board also while it is hidden: a chart nobody sees
+// takes its points without running animation frames.
+void ChartWidget::animateWhileVisible() {
+    QChart* chart = chartView_->chart();
+    const QChart::AnimationOptions wanted = isVisible() ? QChart::SeriesAnimations : QChart::NoAnimation;
+    if (chart->animationOptions() != wanted) chart->setAnimationOptions(wanted);
+}
+
+void ChartWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    animateWhileVisible();
+}
+
+void ChartWidget::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    animateWhileVisible();
 }
 
 void ChartWidget::paintEvent(QPaintEvent*) {

@@ -4,6 +4,8 @@
 //
 // Points that scrolled out of the window are dropped, so a chart polled for
 // months keeps a bounded number of points; what is shown stays the same.
+// A new sample animates briefly, and only while the chart is seen; between
+// samples nothing runs.
 #pragma once
 
 #include <QColor>
@@ -25,6 +27,10 @@ public:
     static constexpr int kWindow = 10;
     // Points a line keeps: the shown ones and one more to the left.
     static constexpr int kKeptPoints = kWindow + 2;
+    // How long a new sample's animation runs. Every frame repaints the
+    // chart; Qt's default of a second cost the page several percent of a
+    // core on a small board for a sample every 3 s.
+    static constexpr int kAnimationMs = 300;
 
     explicit ChartWidget(QWidget* parent = nullptr);
     ~ChartWidget() override;
@@ -44,10 +50,13 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void handleCircleHover(QColor& color, QPointF point, bool state);
     void removeAllSeries();
+    void animateWhileVisible();
 
     QChartView* chartView_;
     QValueAxis* timeAxis_;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QGraphicsScene>
 #include <QSignalSpy>
 
 #include "ClickableLabel.h"
@@ -142,6 +144,60 @@ TEST(ChartWidget, RebuildsAfterDroppedPointsAreDrawnSafely) {
     ChartProbe probe(widget);
     EXPECT_EQ(probe.lines(), 5);
     EXPECT_EQ(probe.line(4)->count(), ChartWidget::kKeptPoints);
+}
+
+// What a sample costs: on a shown chart it animates, then the scene rests
+// until the next sample; a chart nobody sees (hidden tab, page or window)
+// takes its sample without animation frames.
+TEST(ChartWidget, ASampleAnimatesOnlyWhereSeenAndNothingRunsBetweenSamples) {
+    const QList<QColor> colors = {kFirst, kSecond, QColor(122, 218, 47)};
+    for (bool shown : {true, false}) {
+        ChartWidget widget;
+        widget.resize(1200, 400);
+        widget.setSeries(colors);
+        widget.show();
+        ChartProbe probe(widget);
+        int changes = 0;
+        QObject::connect(probe.chart->scene(), &QGraphicsScene::changed, [&] { ++changes; });
+        // Events handled for `ms` (bounded); returns the turns taken.
+        auto run = [](int ms) {
+            int turns = 0;
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < ms) {
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+                ++turns;
+            }
+            return turns;
+        };
+        auto sample = [&](int n) {
+            for (int line = 0; line < colors.size(); ++line)
+                widget.updateSeriesData(colors[line], 20 + (n + 7 * line) % 60);
+        };
+        for (int n = 0; n < 12; ++n) sample(n);
+        if (!shown) widget.hide();
+        const int animationMs = probe.chart->animationDuration();
+        run(animationMs + 300);
+
+        changes = 0;
+        const int restTurns = run(600);
+        EXPECT_GT(restTurns, 5) << shown;
+        EXPECT_EQ(changes, 0) << shown << ": between samples";
+
+        // Placing the points changes the scene in the turns right after the
+        // sample; animation frames come later, on the animation's timer.
+        sample(12);
+        for (int turn = 0; turn < 10; ++turn) QApplication::processEvents();
+        changes = 0;
+        run(animationMs + 300);
+        if (shown)
+            EXPECT_GT(changes, 3) << "the new sample animates";
+        else
+            EXPECT_EQ(changes, 0) << "hidden: the sample is placed, not animated";
+        changes = 0;
+        run(600);
+        EXPECT_EQ(changes, 0) << shown << ": after the sample's animation";
+    }
 }
 
 TEST(RealTimeInfoWidget, ShowsWholeNumbersAndSixSignificantDigits) {

@@ -1,0 +1,319 @@
+// panelapp on a small board, against anchors built with the same compiler
+// and Qt, in one run (scripts/panelapp-bench.sh runs it on an emulated
+// board, inside the namespaces of boardemu-nsrun and a virtual X server,
+// with boardlinkd and guardservice as root and the programs as uid 65534):
+//
+//   start   start to first painted window (the program's own report,
+//           --first-paint), panelapp against an empty 1280 x 720 window;
+//           medians of the starts, taken in turn. Goal: ratio <= 1.5.
+//   cpu     CPU time of panelapp's threads on its first page (the hardware
+//           information page with its live charts) against a bare
+//           QApplication event loop over the same seconds, per thread.
+//           The emulator's timer watcher ("emu-timers") is the board's, not
+//           panelapp's, and is shown apart. Goal: <= 2 % of one core.
+//   memory  resident memory of panelapp while it shows each page in turn,
+//           every --rss-every seconds, against the empty-window anchor.
+//           Goal: last / anchor <= 2, and flat: no more than 1 MB more at
+//           the end than after the first round of the pages.
+//
+//   panelapp_bench BUILD BOARD [--short] [--starts=N] [--cpu-seconds=S]
+//                  [--memory-seconds=S] [--rss-every=S] [--only=start|cpu|memory]
+//
+// --short: one start, 3 s of CPU, 6 s of memory (a test runs it so; nothing
+// is judged there).
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+qint64 monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Options {
+    QString build;
+    QString board;
+    bool isShort = false;
+    int starts = 5;
+    int cpuSeconds = 60;
+    int memorySeconds = 600;
+    int rssEvery = 30;
+    QString only;
+};
+
+// A program as the desktop user (uid 65534) on the board, as the demo runs
+// panelapp: from an argument vector, the board's folder the working one.
+class Program {
+public:
+    Program(const Options& o, const QString& path, const QStringList& arguments) {
+        const QString tmp = o.board + "/tmp";
+        process_.setWorkingDirectory(o.board);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setProgram("setpriv");
+        process_.setArguments(QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=" + tmp,
+                                          "TMPDIR=" + tmp, "XDG_RUNTIME_DIR=" + tmp + "/run", "QT_QPA_PLATFORM=xcb",
+                                          path} +
+                              arguments);
+    }
+    ~Program() { stop(); }
+
+    bool start() {
+        process_.start();
+        return process_.waitForStarted(10000);
+    }
+    qint64 pid() const { return process_.processId(); }
+    bool running() const { return process_.state() == QProcess::Running; }
+    void stop() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+
+private:
+    QProcess process_;
+};
+
+// The first-paint report, once the program has written it (bounded wait;
+// none when the program ended first).
+std::optional<qint64> waitFirstPaint(Program& program, const QString& file, int limitMs = 60000) {
+    const qint64 deadline = monotonicNs() + static_cast<qint64>(limitMs) * 1000000;
+    while (monotonicNs() < deadline) {
+        const bool ended = !program.running();
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) {
+            bool ok = false;
+            const qint64 ns = f.readAll().trimmed().toLongLong(&ok);
+            if (ok) return ns;
+        }
+        if (ended) return std::nullopt;
+        QThread::msleep(5);
+    }
+    return std::nullopt;
+}
+
+// A file the desktop user may write, gone before the start.
+QString reportFile(const Options& o, const QString& name) {
+    const QString path = o.board + "/tmp/" + name;
+    QFile::remove(path);
+    return path;
+}
+
+// Start to first paint of one program, in milliseconds.
+std::optional<double> startToPaint(const Options& o, const QString& path, const QStringList& extra) {
+    const QString file = reportFile(o, "first-paint");
+    Program p(o, path, QStringList{"--first-paint", file} + extra);
+    const qint64 t0 = monotonicNs();
+    if (!p.start()) return std::nullopt;
+    const std::optional<qint64> painted = waitFirstPaint(p, file);
+    if (!painted) return std::nullopt;
+    return static_cast<double>(*painted - t0) / 1e6;
+}
+
+QString panelapp(const Options& o) { return o.build + "/app/src/panelapp"; }
+QString anchor(const Options& o) { return o.build + "/app/bench/panelapp_anchor_bench"; }
+
+bool measureStart(const Options& o) {
+    std::vector<double> app, bare;
+    // One of each first: the files and fonts in the page cache.
+    startToPaint(o, anchor(o), {});
+    startToPaint(o, panelapp(o), {});
+    for (int i = 0; i < o.starts; ++i) {
+        const std::optional<double> a = startToPaint(o, anchor(o), {});
+        const std::optional<double> p = startToPaint(o, panelapp(o), {});
+        if (!a || !p) {
+            std::printf("  start %d: no first paint (the program ended, or 60 s passed)\n", i + 1);
+            return false;
+        }
+        bare.push_back(*a);
+        app.push_back(*p);
+        std::printf("  start %d: panelapp %7.1f ms, empty window %7.1f ms\n", i + 1, *p, *a);
+    }
+    const double ratio = median(app) / median(bare);
+    std::printf("start to first painted window (median of %d): panelapp %.1f ms, empty 1280x720 window %.1f ms\n",
+                o.starts, median(app), median(bare));
+    std::printf("  ratio panelapp / empty window: %.2f (goal <= 1.5)%s\n", ratio,
+                o.isShort      ? " [short run: not judged]"
+                : ratio <= 1.5 ? " met"
+                               : " NOT met");
+    return true;
+}
+
+struct ThreadTime {
+    std::string name;
+    long long ticks = 0;
+};
+
+// utime + stime of each thread of `pid`, by thread id.
+std::map<long, ThreadTime> threadTimes(qint64 pid) {
+    std::map<long, ThreadTime> out;
+    const QString tasks = QString("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks + "/" + tid + "/stat");
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray stat = f.readAll();
+        const qsizetype open = stat.indexOf('('), close = stat.lastIndexOf(')');
+        if (open < 0 || close < open) continue;
+        // After the name: state is field 3; utime and stime are fields 14 and 15.
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() < 13) continue;
+        out[tid.toLong()] = {stat.mid(open + 1, close - open - 1).toStdString(),
+                             fields[11].toLongLong() + fields[12].toLongLong()};
+    }
+    return out;
+}
+
+double percentOfCore(long long ticks, double seconds) {
+    return 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+}
+
+bool measureCpu(const Options& o) {
+    const QString file = reportFile(o, "first-paint");
+    Program app(o, panelapp(o), {"--first-paint", file});
+    Program bare(o, anchor(o), {});
+    if (!app.start() || !bare.start() || !waitFirstPaint(app, file)) {
+        std::printf("  panelapp did not paint its window (it ended, or 60 s passed)\n");
+        return false;
+    }
+    QThread::sleep(o.isShort ? 1 : 5);  // past the start-up work
+    const auto appBefore = threadTimes(app.pid());
+    const auto bareBefore = threadTimes(bare.pid());
+    const qint64 t0 = monotonicNs();
+    QThread::sleep(o.cpuSeconds);
+    const auto appAfter = threadTimes(app.pid());
+    const auto bareAfter = threadTimes(bare.pid());
+    const double seconds = static_cast<double>(monotonicNs() - t0) / 1e9;
+
+    auto spent = [](const std::map<long, ThreadTime>& before, const std::map<long, ThreadTime>& after, long tid) {
+        auto it = before.find(tid);
+        return after.at(tid).ticks - (it == before.end() ? 0 : it->second.ticks);
+    };
+    long long own = 0, watcher = 0, bareTicks = 0;
+    std::printf("CPU over %.0f s on the hardware information page (live charts, 3 s poll), by thread:\n", seconds);
+    for (const auto& [tid, t] : appAfter) {
+        const long long ticks = spent(appBefore, appAfter, tid);
+        (t.name == "emu-timers" ? watcher : own) += ticks;
+        if (ticks > 0) std::printf("  %-16s %6ld %6.2f %%\n", t.name.c_str(), tid, percentOfCore(ticks, seconds));
+    }
+    for (const auto& [tid, t] : bareAfter) bareTicks += spent(bareBefore, bareAfter, tid);
+    const double ownPercent = percentOfCore(own, seconds);
+    std::printf(
+        "  panelapp's own threads %.2f %% of one core, main thread %.2f %%, the emulator's timer watcher "
+        "%.2f %%; bare QApplication event loop %.2f %%\n",
+        ownPercent, percentOfCore(spent(appBefore, appAfter, static_cast<long>(app.pid())), seconds),
+        percentOfCore(watcher, seconds), percentOfCore(bareTicks, seconds));
+    std::printf("  panelapp's own threads: %.2f %% (goal <= 2 %%)%s\n", ownPercent,
+                o.isShort           ? " [short run: not judged]"
+                : ownPercent <= 2.0 ? " met"
+                                    : " NOT met");
+    return true;
+}
+
+long residentKb(qint64 pid) {
+    QFile f(QString("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+bool measureMemory(const Options& o) {
+    const QString appFile = reportFile(o, "first-paint");
+    const QString anchorFile = reportFile(o, "anchor-first-paint");
+    Program app(o, panelapp(o), {"--first-paint", appFile, "--cycle-pages", QString::number(o.rssEvery * 1000)});
+    Program window(o, anchor(o), {"--first-paint", anchorFile});
+    if (!app.start() || !window.start() || !waitFirstPaint(app, appFile) || !waitFirstPaint(window, anchorFile)) {
+        std::printf("  no first paint (a program ended, or 60 s passed)\n");
+        return false;
+    }
+    std::printf("resident memory, a page after the other every %d s:\n", o.rssEvery);
+    const int samples = std::max(1, o.memorySeconds / o.rssEvery);
+    std::vector<long> rss;
+    for (int i = 1; i <= samples; ++i) {
+        QThread::sleep(o.rssEvery);
+        rss.push_back(residentKb(app.pid()));
+        std::printf("  %5d s  %7ld kB\n", i * o.rssEvery, rss.back());
+    }
+    const long anchorKb = residentKb(window.pid());
+    const double ratio = static_cast<double>(rss.back()) / static_cast<double>(anchorKb);
+    // Flat from the sample after every page was shown once (the pages are
+    // built by then); with fewer samples, from the first.
+    constexpr size_t kPagesRound = 12;
+    const long from = rss[std::min(rss.size() - 1, kPagesRound - 1)];
+    const long growth = rss.back() - from;
+    std::printf("  panelapp %ld kB, empty-window QApplication %ld kB: ratio %.2f (goal <= 2)%s\n", rss.back(), anchorKb,
+                ratio,
+                o.isShort    ? " [short run: not judged]"
+                : ratio <= 2 ? " met"
+                             : " NOT met");
+    std::printf("  growth after the first round of pages: %+ld kB (goal <= 1024)%s\n", growth,
+                o.isShort        ? " [short run: not judged]"
+                : growth <= 1024 ? " met"
+                                 : " NOT met");
+    return true;
+}
+
+int intArgument(const char* arg, const char* name, int fallback) {
+    const size_t n = std::strlen(name);
+    return std::strncmp(arg, name, n) == 0 ? std::max(1, std::atoi(arg + n)) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QCoreApplication core(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr,
+                     "usage: panelapp_bench BUILD BOARD [--short] [--starts=N] [--cpu-seconds=S] "
+                     "[--memory-seconds=S] [--rss-every=S] [--only=start|cpu|memory]\n");
+        return 2;
+    }
+    Options o;
+    o.build = QString::fromLocal8Bit(argv[1]);
+    o.board = QString::fromLocal8Bit(argv[2]);
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--short") == 0) {
+            o.isShort = true;
+            o.starts = 1;
+            o.cpuSeconds = 3;
+            o.memorySeconds = 6;
+            o.rssEvery = 2;
+        }
+    }
+    for (int i = 3; i < argc; ++i) {
+        o.starts = intArgument(argv[i], "--starts=", o.starts);
+        o.cpuSeconds = intArgument(argv[i], "--cpu-seconds=", o.cpuSeconds);
+        o.memorySeconds = intArgument(argv[i], "--memory-seconds=", o.memorySeconds);
+        o.rssEvery = intArgument(argv[i], "--rss-every=", o.rssEvery);
+        if (std::strncmp(argv[i], "--only=", 7) == 0) o.only = QString::fromLocal8Bit(argv[i] + 7);
+    }
+    bool ok = true;
+    if (o.only.isEmpty() || o.only == "start") ok = measureStart(o) && ok;
+    if (o.only.isEmpty() || o.only == "cpu") ok = measureCpu(o) && ok;
+    if (o.only.isEmpty() || o.only == "memory") ok = measureMemory(o) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# panelapp's benchmark (app/bench/panelapp_bench.cpp) on an emulated board
+# set up as scripts/panelapp-demo.sh does: boardlinkd and guardservice as
+# root, panelapp and its anchors as uid 65534 under a virtual X server of
+# 1366 x 728, all inside boardemu-nsrun with a PID namespace of their own.
+#   scripts/panelapp-bench.sh BUILD [PROFILE] [benchmark flags]
+# PROFILE is the board profile, "failover" unless given; the board is
+# BUILD/bench-panelapp[-PROFILE]. Flags go to panelapp_bench (--short,
+# --starts=N, --cpu-seconds=S, --memory-seconds=S, --rss-every=S, --only=...).
+set -euo pipefail
+source=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ "${1:-}" != --inside ]; then
+  build=$(cd "$1" && pwd)
+  shift
+  profile=failover
+  if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
+    profile=$1
+    shift
+  fi
+  suffix=
+  [ "$profile" = failover ] || suffix=-$profile
+  "$build/emu/boardemu" create --replace "$build/bench-panelapp$suffix" "$profile" >/dev/null
+  board=$(cd "$build/bench-panelapp$suffix" && pwd)
+  # panelapp runs as another user: it reads the tree.
+  chmod 755 "$board"
+  echo "== panelapp on a $profile board, as uid 65534 under a virtual X server ($board)"
+  # No X access control: the X server is root's, the programs another user's.
+  exec xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid "$0" --inside "$build" "$board" "$@"
+fi
+
+build=$2
+board=$3
+shift 3
+export BOARDEMU_TREE=$board
+source "$source/scripts/panelapp-board.sh"
+trap stop_all EXIT
+panelapp_board_up "$source" "$build" "$board"
+"$build/app/bench/panelapp_bench" "$build" "$board" "$@"

@@ -1,0 +1,47 @@
+// The actions of wizard commands on their way from the wizard-link thread
+// (where each command is answered at once) to the main thread. The queue
+// is bounded, so a flood of commands cannot pile work up on the main
+// thread: per sender a few actions of each kind wait at most, a newer pair
+// table replaces the one still waiting, a state equal to the one waiting
+// last is a resend. The main thread runs them in order unless it is told
+// to hold them (the EDID reads a secondary display id waits for must come
+// before any later command's action).
+#pragma once
+
+#include <QtGlobal>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace wizard {
+
+enum class ActionKind { PortOperation, PrimaryId, SecondaryId, State, PairTable };
+
+enum class Posted { Queued, Replaced, Dropped };
+
+class ActionQueue {
+public:
+    using Action = std::function<void()>;
+    static constexpr int kPerSenderAndKind = 4;
+    static constexpr int kTotal = 64;
+
+    // Any thread. `value` tells two states apart; `sender` is the
+    // command's IPv4 source address.
+    Posted post(ActionKind kind, quint32 sender, int value, Action action);
+    // The owner's thread: runs the waiting actions in order, checking
+    // `hold` before each; returns how many ran.
+    int run(const std::function<bool()>& hold);
+    int pending() const;
+
+private:
+    struct Entry {
+        ActionKind kind;
+        quint32 sender;
+        int value;
+        Action action;
+    };
+    mutable std::mutex mutex_;
+    std::deque<Entry> entries_;
+};
+
+}  // namespace wizard

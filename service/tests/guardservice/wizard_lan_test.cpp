@@ -1,0 +1,140 @@
+// The wizard link as a host on the device's LAN meets it: the link has no
+// authentication, so what such a host sends must neither stall the main
+// thread (which re-arms the watchdog and answers the loopback link) nor
+// leave files behind that the next start rejects.
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "emu/wdt_device.h"
+#include "guardservice_test_support.h"
+
+namespace gstest {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WizardLanTest : public emu::testing::BoardTest {
+protected:
+    std::string profile() const override { return "failover"; }
+    void SetUp() override {
+        BoardTest::SetUp();
+        ASSERT_TRUE(makeLanAddress()) << "needs a network namespace of its own (boardemu-nsrun)";
+        installProgramFolder(board());
+        setBiosVersion(board(), "KYBM1.0.12");
+    }
+    int wouldResets() const {
+        emu::wdt::state(board());  // a missed deadline is recorded when looked at
+        const auto all = board().events();
+        return int(std::count_if(all.begin(), all.end(),
+                                 [](const std::string& e) { return e.rfind("would-reset", 0) == 0; }));
+    }
+    std::string working(const std::string& name) const {
+        return board().readFile(programDir() + "/" + name).value_or(std::string());
+    }
+};
+
+std::vector<char> text(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Four pairs of display ids: each secondary id waits 5 s before the EDID
+// reads, longer than the 4 s watchdog. The wait holds no thread: the
+// loopback link answers throughout, the watchdog is re-armed, and the
+// records are those of the last pair once its reads ran.
+TEST_F(WizardLanTest, DisplayIdsHoldNeitherTheWatchdogNorTheLoopbackLink) {
+    writeAdvanced(board(), 0, 1, 4);
+    auto desktop = desktopEnd();
+    auto lan = lanWizardEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(emu::wdt::state(board()).running);
+    ASSERT_TRUE(wizardLinkUp(*lan));
+
+    int32_t sequence = 1;
+    for (int pair = 1; pair <= 4; ++pair) {
+        lan->send(int32_t(0x90000003u), text("P" + std::to_string(pair)), ++sequence);
+        lan->send(int32_t(0x90000005u), text("S" + std::to_string(pair)), ++sequence);
+    }
+    int answered = 0;
+    while (answered < 8 && lan->next(10s)) ++answered;
+    EXPECT_EQ(answered, 8);
+
+    // Five answers a second for twelve seconds: two and more of the waits.
+    auto slowest = 0ms;
+    for (int round = 0; round < 60; ++round) {
+        const auto sent = std::chrono::steady_clock::now();
+        desktop->send(0x10000004);
+        ASSERT_TRUE(desktop->waitFor(0x10000004)) << "round " << round;
+        slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - sent));
+        std::this_thread::sleep_for(200ms);
+    }
+    // A held main thread answers 5 s late; a busy machine, well under 1 s.
+    EXPECT_LT(slowest, 1000ms);
+    EXPECT_EQ(wouldResets(), 0);
+    EXPECT_TRUE(emu::wdt::state(board()).running);
+
+    EXPECT_TRUE(eventually(
+        [&] {
+            const std::string edid = working("EDID.settings.xml");
+            return edid.find("EDID=\"P4\"") != std::string::npos && edid.find("EDID=\"S4\"") != std::string::npos;
+        },
+        120s))
+        << working("EDID.settings.xml");
+    EXPECT_EQ(wouldResets(), 0);
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+// Commands from the desktop's loopback end and from a LAN host, every
+// 2 ms, each one a settings write: SIGTERM still stops the service (the
+// watchdog switched off first) while the flood goes on.
+TEST_F(WizardLanTest, SigtermEndsTheServiceDuringAFlood) {
+    writeAdvanced(board(), 0, 1, 30);
+    auto desktop = desktopEnd();
+    auto lan = lanWizardEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(wizardLinkUp(*lan));
+
+    std::vector<char> table(76, '\0');
+    std::fill(table.begin() + 8, table.begin() + 40, 'a');
+    std::fill(table.begin() + 41, table.begin() + 73, 'b');
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    std::thread flood([&] {
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        for (int i = 0; i < 30000 && !stop && std::chrono::steady_clock::now() < until; ++i) {
+            desktop->send(0x30000002, advancedBlock(0, 1, 30));
+            lan->send(int32_t(0x90000009u), table, 5000 + i);
+            lan->send(int32_t(0x90000006u), intPayload(9), 5000 + i);
+            ++rounds;
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    // Two seconds of it at least (a thousand rounds), then the stop.
+    const bool flooding = eventually([&] { return rounds.load() >= 1000; }, 60s);
+    const auto asked = std::chrono::steady_clock::now();
+    service.signal(SIGTERM);
+    const auto status = service.wait();
+    const auto took = std::chrono::steady_clock::now() - asked;
+    const int roundsAtExit = rounds.load();
+    stop = true;
+    flood.join();
+    ASSERT_TRUE(flooding);
+    EXPECT_EQ(status, 0);
+    // The flood was still going when the service ended.
+    EXPECT_LT(roundsAtExit, 30000);
+    // An unbounded backlog holds the stop for tens of seconds.
+    EXPECT_LT(took, 10s);
+    EXPECT_FALSE(emu::wdt::state(board()).running);
+    EXPECT_EQ(wouldResets(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+}  // namespace
+}  // namespace gstest
