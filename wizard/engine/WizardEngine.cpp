@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "IPCHandler.h"
 #include "KYBDiscoveryModel.h"
 #include "KybConfigurationHandler.h"
 #include "WizardController.h"
@@ -117,9 +118,8 @@ void WizardEngine::makeconnection() {
             &WizardEngine::updateKybInfo, Qt::DirectConnection);
     connect(listener_, &multicast::MulticastMessageController::signalToSendHBData, this,
             &WizardEngine::signalHeartBeatStatus);
-    // From the start, not from Next: a link that gives up during discovery
-    // (a reset nobody answers) has stopped ticking, and everything queued on
-    // it later would wait for ever. Once only, or a give-up would restart twice.
+    // From the start, not from Next: a give-up during discovery (a reset
+    // nobody answers) is logged too. Once only, or a give-up would box twice.
     connect(controller_, &WizardController::notifyKYBNotResponding, this, &WizardEngine::KYBNotResponding,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 }
@@ -168,6 +168,7 @@ void WizardEngine::initdiscoveryState() {
     disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::timeout);
     disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::Edid2Statetimeout);
     disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::initPersistentDisplayEnableCheck);
+    disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::waitForPairTables);
     connect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::timeout);
 }
 
@@ -397,10 +398,10 @@ void WizardEngine::initPersistentDisplayEnableCheck() {
         currentKyb = kybConfigList.at(currentKybIndex);
         return;
     }
-    completeConfiguration();
+    sendPairTables();
 }
 
-void WizardEngine::completeConfiguration() {
+void WizardEngine::sendPairTables() {
     pairedInfoList.clear();
     pairNameList.clear();
     const int count = int(kybConfigList.size());
@@ -419,11 +420,37 @@ void WizardEngine::completeConfiguration() {
         other.replace(QLatin1Char('\n'), QLatin1Char(' '));
         pairNameList.append(own + "#" + other);
     }
+    pairTablesFirst_ = IPCHandler::nextSeqId();
+    QStringList devices;
     for (const KYBData& k : std::as_const(kybConfigList)) {
         commands()->UpdateKybPairTableMessage(int(k.ip), pairedInfoList);
         commands()->updateKYBState(int(k.ip), CONFIG_END);
         commands()->updateKYBState(int(k.ip), FULLY_CONFIGURED);
+        devices << QStringLiteral("KYB(") + dotted(k.ip) + ")";
     }
+    pairTablesEnd_ = IPCHandler::nextSeqId();
+    // Nothing is complete until every device has its table: the summary and
+    // the saved picture wait for the answers. A device that never answers
+    // ends the run through the link's give-up, with nothing saved.
+    qInfo("Sending the pair tables to %s", qPrintable(devices.join(QStringLiteral(", "))));
+    view_->showNotice(QStringLiteral("Sending the pair tables to ") + devices.join(QStringLiteral(", ")));
+    disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::initPersistentDisplayEnableCheck);
+    connect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::waitForPairTables, Qt::UniqueConnection);
+    if (!wizardTimer.isActive()) wizardTimer.start();
+}
+
+void WizardEngine::waitForPairTables() {
+    const auto queued = controller_->getHandler()->queuedCommands();
+    const bool waiting = std::any_of(queued.begin(), queued.end(), [this](const SocketMessageFormatCommand& c) {
+        return c.seqId >= pairTablesFirst_ && c.seqId < pairTablesEnd_;
+    });
+    if (waiting) return;
+    disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::waitForPairTables);
+    view_->hideNotice();
+    completeConfiguration();
+}
+
+void WizardEngine::completeConfiguration() {
     view_->setAnimation(Animation::None);
     view_->showPage(Page::Summary);
     view_->setStepper(Stepper::Completed);
@@ -510,17 +537,16 @@ void WizardEngine::ShowHotPlugPopup(KYBData record) {
 }
 
 void WizardEngine::KYBNotResponding(int ip) {
-    if (activeState != ideal_ &&
-        std::none_of(kybConfigList.begin(), kybConfigList.end(), [ip](const KYBData& k) { return int(k.ip) == ip; })) {
-        // A device of an earlier run: nothing of this run waits for it.
+    // The link has dropped only this device's commands and goes on with the
+    // others': a device outside the run in progress (one of an earlier run,
+    // one reset on the discovery page) ends nothing.
+    const bool inRun = activeState != ideal_ && std::any_of(kybConfigList.begin(), kybConfigList.end(),
+                                                            [ip](const KYBData& k) { return int(k.ip) == ip; });
+    if (!inRun) {
         qWarning("KYB [%s] not responding, not in this configuration: it goes on", qPrintable(dotted(uint32_t(ip))));
         return;
     }
     view_->hideNotice();
-    if (activeState == ideal_) {
-        emit startOver();
-        return;
-    }
     const QString text =
         QStringLiteral("KYB ") + dotted(uint32_t(ip)) + " Not Responding for P2P Message.\nPlease restart the configuration. ";
     emit startOver();
@@ -583,9 +609,6 @@ void WizardEngine::on_pushButton_Next_clicked() {
     qInfo("KYB Discovery Next Button Pressed");
     currentKybIndex = 0;
     kybConfigList = controller_->getKybdiscoverymodel()->getKYBList();
-    QList<int> inRun;
-    for (const KYBData& k : std::as_const(kybConfigList)) inRun << int(k.ip);
-    controller_->getHandler()->dropCommandsExcept(inRun);
     for (const KYBData& k : std::as_const(kybConfigList)) commands()->updateKYBState(int(k.ip), CONFIG_START);
     currentKyb = kybConfigList.value(0);
     emit notifyUpdateUI(kybConfigList, 0);

@@ -111,6 +111,9 @@ public slots:
     void initPersistentDisplayEnableCheck();
     void timeout();
     void Edid2Statetimeout();
+    // While the pair tables are on their way: completes once every device
+    // of the run has answered its table and its states.
+    void waitForPairTables();
     void updateKybInfo(KYBData record);
     void ShowHotPlugPopup(KYBData record);
     void KYBNotResponding(int ip);
@@ -125,6 +128,9 @@ public:
 private:
     void setStateMachine();
     void makeconnection();
+    // The pair table, state 9 and state 6 to every device; the completion
+    // follows their answers.
+    void sendPairTables();
     void completeConfiguration();
     // Copy of the entry at currentKybIndex, the command on it, stored back.
     template <typename Command> void storeBack(Command command);
@@ -159,6 +165,9 @@ private:
     bool confirmChecked_ = false;
     QList<PairedInfoStruct> pairedInfoList;
     QStringList pairNameList;
+    // Sequence ids of the completion's commands: [first, end).
+    int32_t pairTablesFirst_ = 0;
+    int32_t pairTablesEnd_ = 0;
 };
 
 }  // namespace wizardengine

@@ -1,6 +1,7 @@
 #include "IPCHandler.h"
 
 #include <QHostAddress>
+#include <algorithm>
 #include <atomic>
 
 #include "command_payloads.h"
@@ -32,6 +33,11 @@ int32_t IPCHandler::nextSeqId() { return seqId.load(); }
 
 void IPCHandler::AddMessage(SocketMessageFormatCommand command) {
     QMutexLocker lock(&mutex_);
+    for (auto it = queue_.crbegin(); it != queue_.crend(); ++it) {
+        if (it->ip != command.ip) continue;
+        if (it->functionId == command.functionId && it->payload == command.payload) return;
+        break;
+    }
     command.seqId = seqId.fetch_add(1);
     queue_.append(std::move(command));
 }
@@ -74,34 +80,46 @@ void IPCHandler::SendKybPairTableMessageToService(int ip, const QList<PairedInfo
 void IPCHandler::sendMessage() {
     QMutexLocker lock(&mutex_);
     if (queue_.isEmpty()) return;
-    if (retries_ > kMaxRetries) {
-        const SocketMessageFormatCommand head = queue_.front();
+    // The first command of every device, the devices in the order of their
+    // first queued command: a silent device holds up only its own.
+    QList<int> heads;
+    QList<SocketMessageFormatCommand> givenUp;
+    for (const SocketMessageFormatCommand& c : std::as_const(queue_)) {
+        if (heads.contains(c.ip)) continue;
+        heads << c.ip;
+        int& retries = retries_[c.ip];
+        if (retries > kMaxRetries) {
+            givenUp << c;
+            continue;
+        }
+        // A failed send is logged by the socket and still counts: the
+        // command stays queued and is tried again at the next tick.
+        ++retries;
+        if (!c.payload.isEmpty()) socket_.sendDataToSocket(c);
+    }
+    for (const SocketMessageFormatCommand& head : std::as_const(givenUp)) {
         qWarning("Kyb [%s] not responding for Function ID[%x] Seq ID[%d]", qPrintable(dotted(head.ip)),
                  unsigned(head.functionId), int(head.seqId));
-        timer_->stop();
-        queue_.clear();
-        lock.unlock();
-        emit KYBNotResponding(head.ip);
-        return;
+        queue_.removeIf([&](const SocketMessageFormatCommand& c) { return c.ip == head.ip; });
+        retries_.remove(head.ip);
     }
-    // A failed send is logged by the socket and still counts: the head stays
-    // queued and is tried again at the next tick.
-    ++retries_;
-    const SocketMessageFormatCommand& head = queue_.front();
-    if (!head.payload.isEmpty()) socket_.sendDataToSocket(head);
+    lock.unlock();
+    for (const SocketMessageFormatCommand& head : std::as_const(givenUp)) emit KYBNotResponding(head.ip);
 }
 
 void IPCHandler::ReceiveMessage(const SocketMessageFormatResponse& r) {
     qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d]", qPrintable(dotted(r.ip)),
           unsigned(r.functionId), int(r.seqId));
     QMutexLocker lock(&mutex_);
-    if (queue_.isEmpty()) return;
-    const SocketMessageFormatCommand& head = queue_.front();
-    // The address the device states inside its answer, as the devices speak it.
-    if (head.functionId == r.functionId && head.ip == r.ip && head.seqId == r.seqId) {
-        queue_.removeFirst();
-        retries_ = 0;
-    }
+    // The address the device states inside its answer, as the devices speak
+    // it, picks the device whose first command it must match.
+    const auto head = std::find_if(queue_.begin(), queue_.end(),
+                                   [&](const SocketMessageFormatCommand& c) { return c.ip == r.ip; });
+    if (head == queue_.end() || head->functionId != r.functionId || head->seqId != r.seqId) return;
+    queue_.erase(head);
+    retries_[r.ip] = 0;
+    if (std::none_of(queue_.cbegin(), queue_.cend(), [&](const SocketMessageFormatCommand& c) { return c.ip == r.ip; }))
+        retries_.remove(r.ip);
 }
 
 void IPCHandler::clearIPCQueue() {
@@ -120,17 +138,7 @@ void IPCHandler::pubClearP2POnStartover() {
     if (queue_.isEmpty()) return;
     timer_->stop();
     queue_.clear();
-}
-
-int IPCHandler::dropCommandsExcept(const QList<int>& ips) {
-    QMutexLocker lock(&mutex_);
-    if (queue_.isEmpty()) return 0;
-    const int32_t headSeq = queue_.front().seqId;
-    const auto dropped = queue_.removeIf([&](const SocketMessageFormatCommand& c) { return !ips.contains(c.ip); });
-    // A new head starts its own count of sends.
-    if (queue_.isEmpty() || queue_.front().seqId != headSeq) retries_ = 0;
-    if (dropped > 0) qInfo("%d queued command(s) to devices outside this configuration dropped", int(dropped));
-    return int(dropped);
+    retries_.clear();
 }
 
 void IPCHandler::shutDown() {
@@ -147,7 +155,7 @@ QList<SocketMessageFormatCommand> IPCHandler::queuedCommands() const {
 
 int IPCHandler::retryCount() const {
     QMutexLocker lock(&mutex_);
-    return retries_;
+    return queue_.isEmpty() ? 0 : retries_.value(queue_.front().ip);
 }
 
 bool IPCHandler::isTicking() const { return timer_->isActive(); }

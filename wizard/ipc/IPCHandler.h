@@ -1,9 +1,11 @@
-// The command link to the devices' services: one queue for all devices,
-// its head sent every 500 ms until the device's matching answer arrives.
-// After 101 sends without one the link gives up, drops the queue and
-// reports the head's device. Main thread only.
+// The command link to the devices' services: the commands of each device
+// in their order, the first of every device sent every 500 ms until that
+// device's matching answer arrives. After 101 sends without one the link
+// gives up on that device: its commands are dropped and it is reported;
+// the other devices' commands go on. Main thread only.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -31,7 +33,9 @@ public:
     explicit IPCHandler(QObject* parent = nullptr);
     ~IPCHandler() override;
 
-    // Stamps the process-wide sequence id and queues the command.
+    // Stamps the process-wide sequence id and queues the command. A repeat
+    // of the command still waiting last for its device (a step asking again
+    // on every tick) is not queued again: it is on its way.
     void AddMessage(SocketMessageFormatCommand command);
 
     void sendMessageToManageKYBHDMIPort(int ip, PortType port);
@@ -45,15 +49,13 @@ public:
     void clearIPCQueue();
     // Drops the queue at a start-over.
     void pubClearP2POnStartover();
-    // A new run: the commands still queued for devices outside it (the
-    // previous run's releases to a device gone silent) are dropped, so the
-    // new run's commands do not wait behind them. Returns how many went.
-    int dropCommandsExcept(const QList<int>& ips);
     // Stops everything at once (timer, sockets, queue) for a handler whose
     // deletion is deferred: it may be inside its own tick.
     void shutDown();
 
+    // Every device's commands, each device's in the order they go.
     QList<SocketMessageFormatCommand> queuedCommands() const;
+    // The sends of the first queued command's device since its last answer.
     int retryCount() const;
     bool isTicking() const;
     std::chrono::milliseconds tickInterval() const;
@@ -76,5 +78,7 @@ private:
     std::unique_ptr<wizardtime::Ticker> timer_;
     mutable QMutex mutex_;
     QList<SocketMessageFormatCommand> queue_;
-    int retries_ = 0;
+    // Per device: ticks that found a command of it queued since its last
+    // matched answer; gone when its queue empties.
+    QHash<int, int> retries_;
 };

@@ -58,27 +58,59 @@ TEST_F(CommandLink, EachCommandPoppedByItsAnswerInTurn) {
     EXPECT_TRUE(link()->isTicking());
 }
 
-TEST_F(CommandLink, SilentHeadEndsInTheGiveUp) {
+// A silent device holds up only its own commands: the other device's go
+// out and are answered meanwhile, and the give-up drops the silent one's
+// alone; the link goes on.
+TEST_F(CommandLink, SilentDeviceEndsInItsOwnGiveUp) {
     a.fault = FakeDevice::Fault::Silence;
     QSignalSpy relayed(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
     LogCapture log;
     const int32_t head = queueState(a);
+    const int32_t behind = queueState(a, CONFIG_END);
     const int32_t other = queueState(b);
-    ticks(101);
+    ticks(1);
+    EXPECT_EQ(b.timesReceived(other), 1);
+    EXPECT_EQ(link()->queuedCommands().size(), 2);
+    ticks(100);
     EXPECT_EQ(a.timesReceived(head), 101);
+    EXPECT_EQ(a.timesReceived(behind), 0);
     EXPECT_EQ(relayed.count(), 0);
+    const int32_t later = queueState(b, CONFIG_END);
     ticks(1);
     EXPECT_EQ(a.timesReceived(head), 101);
     ASSERT_EQ(relayed.count(), 1);
     EXPECT_EQ(relayed[0][0].toInt(), int(a.ip()));
-    EXPECT_EQ(b.timesReceived(other), 0);
+    EXPECT_EQ(b.timesReceived(later), 1);
     EXPECT_TRUE(link()->queuedCommands().isEmpty());
-    EXPECT_FALSE(link()->isTicking());
+    EXPECT_TRUE(link()->isTicking());
     EXPECT_TRUE(log.has(QStringLiteral("Kyb [127.0.0.2] not responding for Function ID[90000006] Seq ID[%1]").arg(head)));
-    // Stays stopped: later commands wait for the next link.
-    queueState(b);
-    ticks(3);
-    EXPECT_EQ(b.received.size(), 0);
+    // The device is asked again from scratch once it has something queued.
+    a.fault = FakeDevice::Fault::None;
+    const int32_t again = queueState(a);
+    ticks(1);
+    EXPECT_EQ(a.timesReceived(again), 1);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+}
+
+// A step that asks a waiting device again on every tick: the repeat of the
+// command still waiting last for that device is not queued; anything else
+// in between is.
+TEST_F(CommandLink, RepeatsOfTheLastWaitingCommandAreNotQueued) {
+    a.fault = FakeDevice::Fault::Silence;
+    for (int i = 0; i < 50; ++i) {
+        link()->sendMessageToManageKYBHDMIPort(int(a.ip()), PortType(1));
+        link()->sendMessageToManageKYBHDMIPort(int(b.ip()), PortType(5));
+        ticks(1);
+    }
+    EXPECT_EQ(link()->queuedCommands().size(), 1);  // a's one; b answered each of its own
+    EXPECT_EQ(b.received.size(), 50);
+    queueState(a, FULLY_CONFIGURED);
+    queueState(a, CONFIG_END);
+    queueState(a, FULLY_CONFIGURED);
+    QList<int32_t> states;
+    for (const auto& c : link()->queuedCommands())
+        if (c.functionId == wizard::UpdateConfigToolState) states << c.payload.at(0);
+    EXPECT_EQ(states, (QList<int32_t>{6, 9, 6}));
 }
 
 TEST_F(CommandLink, AnswerStatingAnotherAddressNeverMatches) {

@@ -100,8 +100,8 @@ TEST_F(PerDeviceCommands, StepsWithoutFlag) {
     h.compatiblityCheck(int(kyb.ip), CONFIG_START);
     h.UpdateKybPairTableMessage(int(kyb.ip), {});
     h.UpdateKybPairTableMessage(int(kyb.ip), QList<PairedInfoStruct>(2));
+    // The second connect repeats the one still waiting: not queued again.
     EXPECT_EQ(queued(), (std::vector<Queued>{{kPort, 1},
-                                             {kPort, 1},
                                              {kPort, 5},
                                              {int32_t(wizard::ManageSecondaryEdid), 8},
                                              {kState, 8},

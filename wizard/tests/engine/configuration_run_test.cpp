@@ -19,7 +19,14 @@ TEST_F(EngineTest, TwoDevicesRunToCompleted) {
     EXPECT_EQ(engine->timer().interval(), 3000ms);
     EXPECT_TRUE(inOrder(view.notices, {"KYB(10.0.0.5) will reboot \n to Disable Persistent Display Emulation",
                                        "Disconnect HDMI2 from KYB (10.0.0.5)"}));
+    // What the devices hold when the run says it is complete.
+    QStringList atCompletion;
+    QObject::connect(engine.get(), &wizardengine::WizardEngine::configurationCompleted, engine.get(), [&] {
+        for (const auto& d : devices) atCompletion << QStringLiteral("state %1 pairs %2").arg(d->state).arg(d->pairTable.size());
+    });
     runToCompleted();
+    EXPECT_EQ(atCompletion, (QStringList{"state 6 pairs 152", "state 6 pairs 152"}));
+    EXPECT_TRUE(view.notices.contains("Sending the pair tables to KYB(10.0.0.5), KYB(10.0.0.7)"));
     EXPECT_EQ(engine->timer().interval(), 2000ms);
     EXPECT_FALSE(engine->timer().isActive());
 

@@ -117,6 +117,31 @@ TEST_P(Abandoned, TheDeviceTakenOutOfPersistentDisplayGetsItBack) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, Abandoned, ::testing::Values("start over", "close", "hot plug"));
 
+// B stops answering once it is back in persistent display: the pair tables
+// go out, A answers its own (not held behind B's), but nothing says the
+// configuration is complete; B's give-up ends the run with the box naming
+// it, and no summary or picture is made.
+TEST_F(Interruption, ASilentDeviceAtThePairTablesEndsTheRunWithNothingSaved) {
+    discover(kReady);
+    cableAsAsked();
+    runPrimaryChecks();
+    leavePrimaryPage();
+    ASSERT_TRUE(waitFor([&] {
+        if (devices[1]->displayMode == 3 && !devices[1]->rebooting()) devices[1]->fault = wizardtest::FakeDevice::Fault::Silence;
+        return devices[1]->fault == wizardtest::FakeDevice::Fault::Silence;
+    }));
+    ASSERT_TRUE(boxShown("box KYB Not Responding | KYB 10.0.0.7 Not Responding for P2P Message.\nPlease restart the "
+                         "configuration. "))
+        << view.log.join("\n").toStdString();
+    EXPECT_TRUE(view.notices.contains("Sending the pair tables to KYB(10.0.0.5), KYB(10.0.0.7)"))
+        << view.notices.join(" | ").toStdString();
+    EXPECT_EQ(devices[0]->pairTable.size(), 152);
+    EXPECT_FALSE(view.log.contains("page Summary"));
+    EXPECT_FALSE(view.log.contains("saveImage"));
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(engine->machineStateName(), "Discovery");
+}
+
 TEST_F(Interruption, PortOneUnpluggedDuringTheFailoverStepRestarts) {
     ASSERT_NO_FATAL_FAILURE(reach("EDID2Config"));
     QString stateInBox;
@@ -206,49 +231,55 @@ TEST_F(Interruption, NotRespondingHandledOnceAfterRepeatedRuns) {
 }
 
 // B vanishes during run 1; its release commands of the Start Over are never
-// answered. Run 2 with A alone: A's commands do not wait behind B's, and
-// B's give-up is logged without ending run 2 or showing a box.
+// answered. Run 2 with A and C: their commands do not wait behind B's, the
+// run passes its primary checks, and B's give-up, which comes meanwhile, is
+// logged without ending run 2 or showing a box.
 TEST_F(Interruption, AVanishedDeviceOfTheLastRunHoldsUpNothingOfTheNext) {
     ASSERT_NO_FATAL_FAILURE(reach("ConfigureHDMI2Check"));
+    LogCapture log;
     devices[1]->fallSilent();
     engine->clickStartOver();
-    const auto queuedFor = [&](uint32_t ip) {
-        const auto q = link()->queuedCommands();
-        return std::count_if(q.begin(), q.end(), [ip](const auto& c) { return uint32_t(c.ip) == ip; });
-    };
-    ASSERT_TRUE(waitFor([&] { return queuedFor(devices[1]->ip()) > 0 && queuedFor(devices[0]->ip()) == 0; }));
-
     KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
-    ASSERT_TRUE(waitFor([&] { return model->rowCount() >= 1; }));
-    model->setData(model->index(0, 0), 1, Qt::EditRole);
+    auto c = std::make_unique<wizardtest::FakeDevice>("10.0.0.9");
+    ASSERT_TRUE(c->ready());
+    c->playDevice(keyOf(2).toLatin1().constData(), "annex", 1, 1, {QStringLiteral("PANEL-annex")}, 20ms, 80ms);
+    devices.push_back(std::move(c));
+    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
+    for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
     engine->selectDevices(model->getKYBList());
-    ASSERT_EQ(engine->configList().size(), 1);
-    ASSERT_EQ(engine->configList()[0].ip, devices[0]->ip());
-    const qsizetype mark = commands(0).size();
-    engine->clickDiscoveryNext();
-    EXPECT_EQ(queuedFor(devices[1]->ip()), 0);
-    // Well before the 50 s a silent head would hold it.
-    ASSERT_TRUE(waitFor([&] { return commands(0).mid(mark).contains("state 8"); }, 20s))
-        << commands(0).join(", ").toStdString();
-
-    LogCapture log;
-    WizardController::getInst()->KYBNotResponding(int(devices[1]->ip()));
+    ASSERT_EQ(engine->configList().size(), 2);
+    const auto inQueue = [&](uint32_t ip) {
+        const auto q = link()->queuedCommands();
+        return std::any_of(q.begin(), q.end(), [ip](const auto& cmd) { return uint32_t(cmd.ip) == ip; });
+    };
+    // B's releases are still waiting when run 2 begins.
+    ASSERT_TRUE(inQueue(devices[1]->ip()));
+    const qsizetype mark = commands(2).size();
+    ASSERT_NO_FATAL_FAILURE(runPrimaryChecks());
+    // The checks pass on announcements alone; C's commands arrive, not held
+    // behind B's.
+    EXPECT_TRUE(waitFor([&] { return inOrder(commands(2).mid(mark), {"state 8", "state 0"}); }, 10s))
+        << commands(2).join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return log.has(QStringLiteral("KYB [10.0.0.7] not responding, not in this configuration: it goes on")); }));
     wizardtest::pump();
     EXPECT_EQ(boxes(), 0);
-    EXPECT_NE(engine->machineStateName(), "Discovery");
-    EXPECT_TRUE(log.has(QStringLiteral("KYB [10.0.0.7] not responding, not in this configuration: it goes on")));
+    EXPECT_EQ(engine->activeStateName(), "ConfigureHDMI2Check");
+    EXPECT_TRUE(view.confirmVisible);
 }
 
-TEST_F(Interruption, GiveUpDuringDiscoveryStartsOverWithAFreshLink) {
+// A reset nobody answers: its give-up on the discovery page ends nothing,
+// and the link goes on sending what the next run queues.
+TEST_F(Interruption, GiveUpDuringDiscoveryIsLoggedAndTheLinkGoesOn) {
     ASSERT_NO_FATAL_FAILURE(discover({kReady[0]}));
     devices[0]->fault = wizardtest::FakeDevice::Fault::Silence;
     const IPCHandler* before = link();
     const int ideal = view.idealEntries;
+    LogCapture log;
     engine->on_resetKYBButton_clicked();  // its reset is never answered
-    ASSERT_TRUE(waitFor([&] { return view.idealEntries == ideal + 1; })) << view.log.join("\n").toStdString();
+    ASSERT_TRUE(waitFor([&] { return log.has(QStringLiteral("KYB [10.0.0.5] not responding, not in this configuration: it goes on")); }));
+    EXPECT_EQ(view.idealEntries, ideal);
     EXPECT_EQ(engine->machineStateName(), "Discovery");
-    EXPECT_NE(link(), before);
-    // The new link sends what the next run queues.
+    EXPECT_EQ(link(), before);
     devices[0]->fault = wizardtest::FakeDevice::Fault::None;
     link()->sendMessageToUpdateState(int(devices[0]->ip()), CONFIG_START);
     ASSERT_TRUE(waitFor([&] { return link()->queuedCommands().isEmpty(); }));
