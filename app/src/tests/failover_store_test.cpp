@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QStackedWidget>
 #include <QTest>
 
@@ -53,8 +55,11 @@ TEST_F(FailoverOnTheStore, CommitsWriteTheFileThenTellTheService) {
     EXPECT_FALSE(head->enableSwitch()->isChecked());
     EXPECT_EQ(*board().readFile(file("Advanced.settings.xml")), before);  // nothing at build
     // Only the page's requests for the failover lists and the diagnostic
-    // page's question for the port situation at build.
-    EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x40000001, -1}, {0x40000003, -1}, {0x40000002, -1}, {0x50000001, 204}}));
+    // page's question for the port situation at build, in whatever order the
+    // pages are built.
+    QList<QPair<int, int>> atBuild = link.commands();
+    std::sort(atBuild.begin(), atBuild.end());
+    EXPECT_EQ(atBuild, (QList<QPair<int, int>>{{0x40000001, -1}, {0x40000002, -1}, {0x40000003, -1}, {0x50000001, 204}}));
 
     QTest::mousePress(head->enableSwitch(), Qt::LeftButton);  // on: committed at once
     EXPECT_EQ(storedValue(), 1);

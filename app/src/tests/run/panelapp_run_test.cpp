@@ -420,10 +420,12 @@ TEST(PanelappEndToEnd, ClassTwoBoardShowsItsBoardPages) {
     const QColor blue(0x00, 0x6C, 0xE1), grey(0x66, 0x66, 0x66);
     EXPECT_GT(pixelsOf(i2cShot.copy(682, 175, 130, 32), blue), 3000);
     EXPECT_EQ(pixelsOf(i2cShot.copy(812, 175, 130, 32), blue), 0);
-    EXPECT_GT(pixelsOf(i2cShot.copy(84, 290, 1156, 370), QColor(0x26, 0x26, 0x26)), 400000);
-    EXPECT_GT(pixelsOf(i2cShot.copy(900, 690, 160, 30), blue), 3000);
-    EXPECT_EQ(pixelsOf(i2cShot.copy(1080, 690, 160, 30), blue), 0);
-    EXPECT_GT(pixelsOf(i2cShot.copy(1080, 690, 160, 30), grey), 200);
+    EXPECT_GT(pixelsOf(i2cShot.copy(84, 290, 1156, 340), QColor(0x26, 0x26, 0x26)), 370000);
+    // The buttons keep the other pages' margin above the window's bottom.
+    EXPECT_GT(pixelsOf(i2cShot.copy(900, 666, 160, 32), blue), 3000);
+    EXPECT_EQ(pixelsOf(i2cShot.copy(1080, 666, 160, 32), blue), 0);
+    EXPECT_GT(pixelsOf(i2cShot.copy(1080, 666, 160, 32), grey), 200);
+    EXPECT_EQ(pixelsOf(i2cShot.copy(84, 700, 1156, 20), blue), 0);
 
     // The USB power page: the board's four switched ports (USB1..USB4, all
     // powered) as four rows, each with a filled switch, lines under the
