@@ -14,6 +14,7 @@
 #include "TeskButton.h"
 #include "kit_test_support.h"
 #include "recording_board.h"
+#include "page_shot.h"
 #include "screen_checks.h"
 
 namespace {
@@ -25,15 +26,7 @@ TEST(XvfbI2cPage, ButtonsKeepTheBottomMarginAndTheHintsSitLevel) {
     ASSERT_TRUE(kittest::applyKitStyle(*qApp));
     RecordingBoard calls;
     I2CControlCustomWidget page(calls);
-    page.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    page.setAttribute(Qt::WA_StyledBackground);
-    page.setStyleSheet("I2CControlCustomWidget { background-color: #000000; }");
-    page.setGeometry(0, 0, 1196, 604);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    QTest::qWait(100);
-    const QString path = qEnvironmentVariable("PAGE_SHOTS_DIR", ".") + "/i2c_page.png";
-    const QImage shot = kittest::saveScreen(qPrintable(path));
+    const QImage shot = kittest::showPageAndShoot(page, "i2c_page.png");
     ASSERT_FALSE(shot.isNull());
 
     // The fan and power schedule pages leave 24 px under their buttons.

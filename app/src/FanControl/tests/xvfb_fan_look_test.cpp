@@ -13,6 +13,7 @@
 #include "ManualClock.h"
 #include "fake_fan_board.h"
 #include "kit_test_support.h"
+#include "page_shot.h"
 #include "screen_checks.h"
 
 namespace {
@@ -24,15 +25,7 @@ TEST(XvfbFanPage, TheTabBarSpansTheTable) {
     ManualClock clock;
     auto facade = facadeOn(board);
     FanControlCustomWidget page(nullptr, facade.get());
-    page.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    page.setAttribute(Qt::WA_StyledBackground);
-    page.setStyleSheet("FanControlCustomWidget { background-color: #000000; }");
-    page.setGeometry(0, 0, 1196, 604);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    QTest::qWait(100);
-    const QString path = qEnvironmentVariable("PAGE_SHOTS_DIR", ".") + "/fan_page.png";
-    const QImage shot = kittest::saveScreen(qPrintable(path));
+    const QImage shot = kittest::showPageAndShoot(page, "fan_page.png");
     ASSERT_FALSE(shot.isNull());
 
     QTabWidget* tabs = page.form()->tabWidget;

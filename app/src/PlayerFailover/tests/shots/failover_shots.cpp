@@ -70,6 +70,19 @@ bool near(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
 }
 
+// This device paired with a partner that has fallen silent, as the
+// service reports it: the page turns to the display view.
+void showPairWithASilentPartner(Shot& s) {
+    s.store.state = 6;
+    emit s.link.manager.notifyUpdateConfigToolState(8);
+    emit s.link.manager.signalSetPairedInfo(
+        {entry(key('f'), s.ownKey.toLatin1(), kPartner, 0), entry(s.ownKey.toLatin1(), key('f'), kOwn, 1)});
+    emit s.link.manager.notifyUpdateConfigToolState(9);
+    emit s.link.manager.notifyUpdateKYBState(6);
+    emit s.link.manager.notifyUpdateConfigToolState(6);
+    ASSERT_EQ(s.page.getStackedWidgetIndex(), 2);
+}
+
 }  // namespace
 
 TEST(XvfbFailoverShots, SetupView) {
@@ -101,14 +114,7 @@ TEST(XvfbFailoverShots, ConfigurationViewWithACablingMessage) {
 
 TEST(XvfbFailoverShots, DisplayViewOfAPairWithASilentPartner) {
     Shot s;
-    s.store.state = 6;
-    emit s.link.manager.notifyUpdateConfigToolState(8);
-    emit s.link.manager.signalSetPairedInfo(
-        {entry(key('f'), s.ownKey.toLatin1(), kPartner, 0), entry(s.ownKey.toLatin1(), key('f'), kOwn, 1)});
-    emit s.link.manager.notifyUpdateConfigToolState(9);
-    emit s.link.manager.notifyUpdateKYBState(6);
-    emit s.link.manager.notifyUpdateConfigToolState(6);
-    ASSERT_EQ(s.page.getStackedWidgetIndex(), 2);
+    ASSERT_NO_FATAL_FAILURE(showPairWithASilentPartner(s));
     const QImage image = s.capture("failover_display.png");
     const QStringList texts = s.texts();
     for (const char* t : {"Primary", "Failover", "Standby", "Inactive", "LED Player Failover Status", "This System",
@@ -129,14 +135,7 @@ TEST(XvfbFailoverShots, DisplayViewOfAPairWithASilentPartner) {
 TEST(XvfbFailoverShots, DisplayViewScrollsOnlyWhenTheDiagramDoesNotFit) {
     Shot s;
     s.page.resize(1196, 604);
-    s.store.state = 6;
-    emit s.link.manager.notifyUpdateConfigToolState(8);
-    emit s.link.manager.signalSetPairedInfo(
-        {entry(key('f'), s.ownKey.toLatin1(), kPartner, 0), entry(s.ownKey.toLatin1(), key('f'), kOwn, 1)});
-    emit s.link.manager.notifyUpdateConfigToolState(9);
-    emit s.link.manager.notifyUpdateKYBState(6);
-    emit s.link.manager.notifyUpdateConfigToolState(6);
-    ASSERT_EQ(s.page.getStackedWidgetIndex(), 2);
+    ASSERT_NO_FATAL_FAILURE(showPairWithASilentPartner(s));
     QScrollArea* area = s.page.form()->scrollArea;
     s.capture("failover_display_fits.png");
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
