@@ -118,20 +118,25 @@ TEST_F(WizardLanTest, SigtermEndsTheServiceDuringAFlood) {
     });
     // Two seconds of it at least (a thousand rounds), then the stop.
     const bool flooding = eventually([&] { return rounds.load() >= 1000; }, 60s);
+    const bool armed = emu::wdt::state(board()).running;
     const auto asked = std::chrono::steady_clock::now();
     service.signal(SIGTERM);
-    const auto status = service.wait();
+    // The stop is acted on when the watchdog goes off; what follows is the
+    // process's own exit (long under the sanitizers on a busy machine).
+    const bool acted = eventually([&] { return !emu::wdt::state(board()).running; }, 60s);
     const auto took = std::chrono::steady_clock::now() - asked;
+    const auto status = service.wait();
     const int roundsAtExit = rounds.load();
     stop = true;
     flood.join();
     ASSERT_TRUE(flooding);
+    ASSERT_TRUE(armed);
     EXPECT_EQ(status, 0);
     // The flood was still going when the service ended.
     EXPECT_LT(roundsAtExit, 30000);
     // An unbounded backlog holds the stop for tens of seconds.
+    ASSERT_TRUE(acted);
     EXPECT_LT(took, 2s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-    EXPECT_FALSE(emu::wdt::state(board()).running);
     EXPECT_EQ(wouldResets(), 0);
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }

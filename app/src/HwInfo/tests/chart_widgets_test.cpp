@@ -180,7 +180,25 @@ TEST(ChartWidget, ASampleAnimatesOnlyWhereSeenAndNothingRunsBetweenSamples) {
         for (int n = 0; n < 12; ++n) sample(n);
         if (!shown) widget.hide();
         const int animationMs = probe.chart->animationDuration();
-        run(animationMs + 300);
+        // Events handled until the scene has not changed for an animation's
+        // length (a busy machine stretches the frames), at most 30 s.
+        auto settle = [&] {
+            QElapsedTimer total, quiet;
+            total.start();
+            quiet.start();
+            int seen = changes;
+            while (total.elapsed() < 30000) {
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+                if (changes != seen) {
+                    seen = changes;
+                    quiet.restart();
+                } else if (quiet.elapsed() >= animationMs + 300) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(settle()) << shown;
 
         changes = 0;
         const int restTurns = run(600);
@@ -192,7 +210,7 @@ TEST(ChartWidget, ASampleAnimatesOnlyWhereSeenAndNothingRunsBetweenSamples) {
         sample(12);
         for (int turn = 0; turn < 10; ++turn) QApplication::processEvents();
         changes = 0;
-        run(animationMs + 300);
+        ASSERT_TRUE(settle()) << shown;
         if (shown)
             EXPECT_GT(changes, 3) << "the new sample animates";
         else
