@@ -2,6 +2,8 @@
 // and the real WMI controller (failover board, cycles run by the test).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "emu/wdt_device.h"
 #include "emu/wmi_device.h"
 #include "keeper_test_support.h"
@@ -55,6 +57,45 @@ TEST_F(LoopbackKeeper, ASettingsChangeIsStoredReloadsTheDeviceAndIsAnsweredAndDi
     EXPECT_FALSE(emu::wdt::state(board()).running);
     // Off until the next change: the stored settings stay as they were.
     EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING).value_or(""), stored);
+}
+
+// Settings changes read in one pass are stored by one write of the file,
+// and each answer waits for that write: when it fails, every answer says
+// the change was not taken.
+TEST_F(LoopbackKeeper, SettingsChangesOfOnePassShareOneWriteAndItsResult) {
+    storeSettings(1, 1, 30);
+    startKeeper();
+    Link link;
+    ipc::connectWatchdogKeeper(link.receiver, *keeper);
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    const auto advancedWrites = [&] {
+        return std::count_if(store.writes.begin(), store.writes.end(),
+                             [](const auto& w) { return w.type == XMLFileType::WDT_ADVANCED_SETTING; });
+    };
+    struct Round {
+        bool fails;
+        int32_t answered;
+        const char* stored;
+    };
+    for (const Round& round : {Round{false, 1, "TimeOutValue=\"120\""}, Round{true, 0, "TimeOutValue=\"120\""}}) {
+        SCOPED_TRACE(round.fails ? "write fails" : "write succeeds");
+        store.refused.reset();
+        if (round.fails) store.refused = XMLFileType::WDT_ADVANCED_SETTING;
+        store.writes.clear();
+        // Sent before the service's loop turns: one read pass takes all three.
+        for (int32_t timeout : {60, 90, 120})
+            ASSERT_TRUE(desktop.send(command(0x30000002, settingsBlock(0, 1, round.fails ? 240 : timeout, "/opt/panel"))));
+        for (int i = 0; i < 3; ++i) {
+            const auto got = desktop.receive();
+            ASSERT_TRUE(got.has_value()) << "answer " << i;
+            EXPECT_EQ(got->mid(0, 8), int32Bytes({0x30000002, round.answered}));
+            EXPECT_EQ(got->right(4), int32Bytes({round.answered}));
+        }
+        EXPECT_EQ(advancedWrites(), 1);
+        const std::string stored = working(XMLFileType::WDT_ADVANCED_SETTING).value_or("");
+        EXPECT_NE(stored.find(round.stored), std::string::npos) << stored;
+    }
 }
 
 class LoopbackWmi : public wmitest::WmiControllerTest {
