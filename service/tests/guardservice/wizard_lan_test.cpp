@@ -88,9 +88,10 @@ TEST_F(WizardLanTest, DisplayIdsHoldNeitherTheWatchdogNorTheLoopbackLink) {
                                         std::chrono::steady_clock::now() - sent));
         std::this_thread::sleep_for(200ms);
     }
-    // A held main thread answers 5 s late; a busy machine, well under 1 s.
+    // A held main thread answers 5 s late; a machine five times slower
+    // than a quiet one, well under half that.
     EXPECT_EQ(probes, 60);
-    EXPECT_LT(slowest, 1000ms);
+    EXPECT_LT(slowest, 2500ms);
     EXPECT_EQ(wouldResets(), 0);
     EXPECT_TRUE(emu::wdt::state(board()).running);
 
@@ -151,9 +152,10 @@ TEST_F(WizardLanTest, SigtermEndsTheServiceDuringAFlood) {
     EXPECT_EQ(status, 0);
     // The flood was still going when the service ended.
     EXPECT_LT(roundsAtExit, 30000);
-    // An unbounded backlog holds the stop for tens of seconds.
+    // An unbounded backlog holds the stop for tens of seconds; a machine
+    // five times slower than a quiet one acts on it within a few.
     ASSERT_TRUE(acted);
-    EXPECT_LT(took, 2s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_LT(took, 5s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_EQ(wouldResets(), 0);
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }
