@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "XMLReadWriteControllerbase.h"
 #include "common/program_directory.h"
@@ -18,6 +19,18 @@
 
 namespace dataB {
 namespace {
+
+std::optional<QByteArray> readForCheck(const QString& path) {
+    // A file that cannot be read now (the desktop program holding and
+    // changing it, an I/O error) says nothing about its document: it is left
+    // as it is and read again next time, never repaired.
+    auto content = common::readShared(path);
+    if (!content) {
+        const int err = errno;
+        qCritical("%s cannot be read: %s; not checked and left as it is", qPrintable(path), std::strerror(err));
+    }
+    return content;
+}
 
 using Type = XMLFileType::XML_FILE_TYPE;
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -135,8 +148,8 @@ XMLReadWriteControllerbase::Check XMLReadWriteControllerbase::checkContent(Type 
 }
 
 XMLReadWriteControllerbase::Check XMLReadWriteControllerbase::checkFile(Type type, const QString& path) {
-    // A file that cannot be read counts as empty.
-    return checkContent(type, path, common::readShared(path).value_or(QByteArray()));
+    const auto content = readForCheck(path);
+    return content ? checkContent(type, path, *content) : Check::Unchecked;
 }
 
 bool XMLReadWriteControllerbase::IsSchemaValid(Type type) {
@@ -158,9 +171,10 @@ bool XMLReadWriteControllerbase::readXML(Type type) {
     }
     // Checked and parsed from one copy, read under the shared lock: a write
     // of the desktop program cannot fall between the two.
-    const QByteArray content = common::readShared(path).value_or(QByteArray());
-    switch (checkContent(type, path, content)) {
-    case Check::Valid: return parseFile(type, path, content);
+    const auto content = readForCheck(path);
+    if (!content) return false;
+    switch (checkContent(type, path, *content)) {
+    case Check::Valid: return parseFile(type, path, *content);
     case Check::Damaged: repair(type); return false;
     case Check::Unchecked: return false;
     }
