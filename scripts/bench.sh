@@ -26,7 +26,8 @@
 # itself on an emulated failover board (scripts/panelapp-bench.sh, about
 # twelve minutes): start to first painted window against an empty window,
 # CPU on the hardware information page against a bare event loop, resident
-# memory over ten minutes of pages against the empty window.
+# memory over each page in turn, ten minutes each, against the empty window
+# (--page-seconds=S to shorten).
 set -euo pipefail
 build=${1:-build/release}
 shift || true

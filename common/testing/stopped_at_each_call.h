@@ -1,8 +1,8 @@
 // Runs a piece of work in a traced child that is stopped at the entry of
 // each of its system calls, where the test may change what the call is
 // about to meet (the file the child reads next, say), as another program
-// would at that moment. The work itself runs unchanged: no hook in the code
-// under test.
+// would at that moment, or kill the child there. The work itself runs
+// unchanged: no hook in the code under test.
 #pragma once
 
 #include <signal.h>
@@ -19,12 +19,14 @@
 
 namespace qttest {
 
-enum class TracedRun { True, False, Failed };
+enum class TracedRun { True, False, Killed, Failed };
 
-using AtCallEntry = std::function<void(pid_t, const user_regs_struct&)>;
+// True: kill the child here, before the call runs.
+using AtCallEntry = std::function<bool(pid_t, const user_regs_struct&)>;
 
 // True or False: `work`'s result in the child, which made at most
-// `callLimit` system calls (a runaway is killed: Failed).
+// `callLimit` system calls (a runaway is killed: Failed). Killed: `atEntry`
+// had it killed.
 inline TracedRun runStoppedAtEachCall(const std::function<bool()>& work, const AtCallEntry& atEntry,
                                       int callLimit) {
     const pid_t pid = ::fork();
@@ -61,7 +63,10 @@ inline TracedRun runStoppedAtEachCall(const std::function<bool()>& work, const A
             if (++entries > callLimit) return fail();
             user_regs_struct regs {};
             if (::ptrace(PTRACE_GETREGS, pid, nullptr, &regs) != 0) return fail();
-            atEntry(pid, regs);
+            if (atEntry(pid, regs)) {
+                fail();
+                return TracedRun::Killed;
+            }
         } else if (WSTOPSIG(status) != SIGSTOP) {
             pass = WSTOPSIG(status);
         }

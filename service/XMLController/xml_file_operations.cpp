@@ -161,6 +161,7 @@ bool XMLReadWriteControllerbase::IsSchemaValid(Type type) {
 // --- reading
 
 bool XMLReadWriteControllerbase::readXML(Type type) {
+    if (bool result = false; readMarked(type, result)) return result;
     const bool mustExist = hasDefaultCopy(type);
     if (!mustExist && !removedWhenDamaged(type)) return parseXMLFile(type);
     Lock lock(mutex_);
@@ -219,6 +220,14 @@ bool XMLReadWriteControllerbase::parseContent(const QByteArray& content) {
 // --- writing
 
 bool XMLReadWriteControllerbase::writeXML(Type type) {
+    // A write now stores what a mark of the file was waiting for.
+    std::vector<WriteDone> waiting = takeMark(type);
+    const bool written = writeFromRecord(type);
+    tell(waiting, written);
+    return written;
+}
+
+bool XMLReadWriteControllerbase::writeFromRecord(Type type) {
     Lock lock(mutex_);
     switch (type) {
     case XMLFileType::WDT_PLT_DEPENDENCY: return writeWDTDependencySettingXML(type);
@@ -263,8 +272,12 @@ bool XMLReadWriteControllerbase::writePlayerFailOverValue(int value) {
     return written;
 }
 
+int XMLReadWriteControllerbase::putDocument(const QString& path, const QByteArray& document, Way way) {
+    return way == Way::InPlace ? common::writeInPlace(path, document) : common::replaceWhole(path, document, 0644);
+}
+
 bool XMLReadWriteControllerbase::replaceFile(const QString& path, const QByteArray& document) {
-    if (int err = common::replaceWhole(path, document, 0644)) {
+    if (int err = putDocument(path, document, Way::Replace)) {
         qCritical("Error While Reading the File");
         qCritical("%s not written: %s", qPrintable(path), std::strerror(err));
         return false;
@@ -273,10 +286,17 @@ bool XMLReadWriteControllerbase::replaceFile(const QString& path, const QByteArr
 }
 
 bool XMLReadWriteControllerbase::DeleteXml(Type type) {
-    Lock lock(mutex_);
-    const QString path = getXMLFileName(type);
-    if (path.isEmpty() || !platform::exists(path.toStdString())) return true;
-    return platform::host().unlink(path.toStdString()) == 0;
+    // A marked write of the file ends here: the file's last state is none.
+    std::vector<WriteDone> waiting = takeMark(type);
+    bool deleted = true;
+    {
+        Lock lock(mutex_);
+        const QString path = getXMLFileName(type);
+        if (!path.isEmpty() && platform::exists(path.toStdString()))
+            deleted = platform::host().unlink(path.toStdString()) == 0;
+    }
+    tell(waiting, deleted);
+    return deleted;
 }
 
 // --- repair

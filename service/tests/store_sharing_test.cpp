@@ -227,16 +227,17 @@ TEST_F(StoreSharing, AFileTheDesktopHoldsAndChangesIsTakenOnlyWhenAtRest) {
                 return service.readXML(XMLFileType::WDT_ADVANCED_SETTING) && service.getAdvanceSetting()[2] == 960;
             },
             [&](pid_t child, const user_regs_struct& call) {
-                if (call.orig_rax != SYS_read) return;
+                if (call.orig_rax != SYS_read) return false;
                 const auto file = qttest::openFileOf(child, static_cast<long long>(call.rdi));
-                if (!file || file->path != treePath || file->offset != 0) return;
+                if (!file || file->path != treePath || file->offset != 0) return false;
                 if (reads < c.fromStart.size()) {
                     placed = c.fromStart[reads];
-                    ASSERT_EQ(platform::host().ftruncate(desktop.get(), 0), 0);
-                    ASSERT_EQ(platform::host().lseek(desktop.get(), 0, SEEK_SET), 0);
-                    ASSERT_EQ(platform::writeAll(desktop.get(), placed.data(), placed.size()), 0);
+                    EXPECT_EQ(platform::host().ftruncate(desktop.get(), 0), 0);
+                    EXPECT_EQ(platform::host().lseek(desktop.get(), 0, SEEK_SET), 0);
+                    EXPECT_EQ(platform::writeAll(desktop.get(), placed.data(), placed.size()), 0);
                 }
                 ++reads;
+                return false;
             },
             200000);
         ASSERT_NE(run, qttest::TracedRun::Failed);
