@@ -26,7 +26,8 @@
 # itself on an emulated failover board (scripts/panelapp-bench.sh, about
 # twelve minutes): start to first painted window against an empty window,
 # CPU on the hardware information page against a bare event loop, resident
-# memory over ten minutes of pages against the empty window.
+# memory over each page in turn, ten minutes each, against the empty window
+# (--page-seconds=S to shorten).
 set -euo pipefail
 build=${1:-build/release}
 shift || true
@@ -40,10 +41,13 @@ echo
 echo
 "$build/emu/boardemu-nsrun" "$build/service/loopback_bench" "$@"
 echo
-"$build/emu/boardemu-nsrun" "$build/boardlink/boardlink_bench" "$@"
+# The bridge's benchmark makes message queues: it takes room of root's
+# machine-wide queue slots first (as its short run in the tests does), so a
+# test run beside it waits instead of failing.
+"$build/emu/boardemu-nsrun" --queue-room 4 "$build/boardlink/boardlink_bench" "$@"
 echo
 # The bridge's goal is set on one CPU: the last one.
-taskset -c "$(($(nproc) - 1))" "$build/emu/boardemu-nsrun" "$build/boardlink/boardlink_bench" "$@"
+taskset -c "$(($(nproc) - 1))" "$build/emu/boardemu-nsrun" --queue-room 4 "$build/boardlink/boardlink_bench" "$@"
 echo
 "$build/emu/boardemu-nsrun" "$build/service/failover_bench" "$@"
 echo

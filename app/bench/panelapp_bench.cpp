@@ -11,16 +11,17 @@
 //           QApplication event loop over the same seconds, per thread.
 //           The emulator's timer watcher ("emu-timers") is the board's, not
 //           panelapp's, and is shown apart. Goal: <= 2 % of one core.
-//   memory  resident memory of panelapp while it shows each page in turn,
-//           every --rss-every seconds, against the empty-window anchor.
-//           Goal: last / anchor <= 2, and flat: no more than 1 MB more at
-//           the end than after the first round of the pages.
+//   memory  resident memory of panelapp while it shows each page in turn
+//           for --page-seconds (10 minutes unless given), every --rss-every
+//           seconds (30), against the empty-window anchor sampled alongside.
+//           Goal: at the end, panelapp / anchor <= 2, and flat: no page
+//           grows by more than 1 MB over its time.
 //
 //   panelapp_bench BUILD BOARD [--short] [--starts=N] [--cpu-seconds=S]
-//                  [--memory-seconds=S] [--rss-every=S] [--only=start|cpu|memory]
+//                  [--page-seconds=S] [--rss-every=S] [--only=start|cpu|memory]
 //
-// --short: one start, 3 s of CPU, 6 s of memory (a test runs it so; nothing
-// is judged there).
+// --short: one start, 3 s of CPU, 1 s a page (a test runs it so; nothing is
+// judged there).
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ struct Options {
     bool isShort = false;
     int starts = 5;
     int cpuSeconds = 60;
-    int memorySeconds = 600;
+    int pageSeconds = 600;
     int rssEvery = 30;
     QString only;
 };
@@ -240,39 +241,93 @@ long residentKb(qint64 pid) {
     return -1;
 }
 
+// The page log: a first line with every page's key, then one line per page
+// shown, the current one last.
+QStringList pageLog(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Resident memory while panelapp shows each page in turn for --page-seconds,
+// sampled every --rss-every seconds with the anchor's in the same run, half
+// an interval off the page switches so each sample falls on one page.
 bool measureMemory(const Options& o) {
     const QString appFile = reportFile(o, "first-paint");
     const QString anchorFile = reportFile(o, "anchor-first-paint");
-    Program app(o, panelapp(o), {"--first-paint", appFile, "--cycle-pages", QString::number(o.rssEvery * 1000)});
+    const QString logFile = reportFile(o, "page-log");
+    Program app(o, panelapp(o),
+                {"--first-paint", appFile, "--cycle-pages", QString::number(o.pageSeconds * 1000), "--page-log", logFile});
     Program window(o, anchor(o), {"--first-paint", anchorFile});
     if (!app.start() || !window.start() || !waitFirstPaint(app, appFile) || !waitFirstPaint(window, anchorFile)) {
         std::printf("  no first paint (a program ended, or 60 s passed)\n");
         return false;
     }
-    std::printf("resident memory, a page after the other every %d s:\n", o.rssEvery);
-    const int samples = std::max(1, o.memorySeconds / o.rssEvery);
-    std::vector<long> rss;
-    for (int i = 1; i <= samples; ++i) {
-        QThread::sleep(o.rssEvery);
-        rss.push_back(residentKb(app.pid()));
-        std::printf("  %5d s  %7ld kB\n", i * o.rssEvery, rss.back());
+    const qint64 start = monotonicNs();
+    QStringList log;
+    for (int i = 0; i < 100 && log.size() < 2; ++i, QThread::msleep(100)) log = pageLog(logFile);
+    const qsizetype pages = log.value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+    if (log.size() < 2 || pages == 0) {
+        std::printf("  panelapp logs no pages (10 s passed)\n");
+        return false;
     }
-    const long anchorKb = residentKb(window.pid());
-    const double ratio = static_cast<double>(rss.back()) / static_cast<double>(anchorKb);
-    // Flat from the sample after every page was shown once (the pages are
-    // built by then); with fewer samples, from the first.
-    constexpr size_t kPagesRound = 12;
-    const long from = rss[std::min(rss.size() - 1, kPagesRound - 1)];
-    const long growth = rss.back() - from;
-    std::printf("  panelapp %ld kB, empty-window QApplication %ld kB: ratio %.2f (goal <= 2)%s\n", rss.back(), anchorKb,
-                ratio,
+    std::printf("resident memory, each of %d pages for %d s, every %d s (the empty-window QApplication alongside):\n",
+                static_cast<int>(pages), o.pageSeconds, o.rssEvery);
+    struct Sample {
+        double second;
+        QString page;
+        long app, anchor;
+    };
+    std::vector<Sample> samples;
+    const qint64 everyMs = static_cast<qint64>(o.rssEvery) * 1000;
+    const qint64 totalMs = static_cast<qint64>(pages) * o.pageSeconds * 1000;
+    for (qint64 dueMs = everyMs / 2; dueMs < totalMs; dueMs += everyMs) {
+        const qint64 due = start + dueMs * 1000000;
+        while (monotonicNs() < due) QThread::msleep(std::min<qint64>(200, (due - monotonicNs()) / 1000000 + 1));
+        log = pageLog(logFile);
+        if (!app.running() || log.size() < 2) {
+            std::printf("  panelapp ended\n");
+            return false;
+        }
+        samples.push_back({static_cast<double>(monotonicNs() - start) / 1e9, log.last(), residentKb(app.pid()),
+                           residentKb(window.pid())});
+        const Sample& s = samples.back();
+        std::printf("  %7.1f s  %-14s %7ld kB  anchor %7ld kB  ratio %.2f\n", s.second, qPrintable(s.page), s.app,
+                    s.anchor, static_cast<double>(s.app) / static_cast<double>(s.anchor));
+    }
+    if (samples.empty()) {
+        std::printf("  no sample: --rss-every is longer than the pages' time\n");
+        return false;
+    }
+    // Per page: the first sample after the switch may still build it; from
+    // then on the page's samples should stay flat.
+    long worstGrowth = 0;
+    QString worstPage;
+    std::printf("  per page, resident memory over its time (first, last sample; growth):\n");
+    for (size_t i = 0; i < samples.size();) {
+        size_t j = i;
+        while (j + 1 < samples.size() && samples[j + 1].page == samples[i].page) ++j;
+        const long growth = samples[j].app - samples[i].app;
+        std::printf("    %-14s %7ld kB .. %7ld kB  %+ld kB over %d samples\n", qPrintable(samples[i].page),
+                    samples[i].app, samples[j].app, growth, static_cast<int>(j - i + 1));
+        if (growth > worstGrowth) {
+            worstGrowth = growth;
+            worstPage = samples[i].page;
+        }
+        i = j + 1;
+    }
+    const Sample& last = samples.back();
+    const double ratio = static_cast<double>(last.app) / static_cast<double>(last.anchor);
+    std::printf("  after %d pages of %d s: panelapp %ld kB, empty-window QApplication %ld kB: ratio %.2f (goal <= 2)%s\n",
+                static_cast<int>(pages), o.pageSeconds, last.app, last.anchor, ratio,
                 o.isShort    ? " [short run: not judged]"
                 : ratio <= 2 ? " met"
                              : " NOT met");
-    std::printf("  growth after the first round of pages: %+ld kB (goal <= 1024)%s\n", growth,
-                o.isShort        ? " [short run: not judged]"
-                : growth <= 1024 ? " met"
-                                 : " NOT met");
+    std::printf("  largest growth on one page: %+ld kB (%s; goal <= 1024)%s\n", worstGrowth,
+                worstPage.isEmpty() ? "none" : qPrintable(worstPage),
+                o.isShort             ? " [short run: not judged]"
+                : worstGrowth <= 1024 ? " met"
+                                      : " NOT met");
     return true;
 }
 
@@ -289,7 +344,7 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: panelapp_bench BUILD BOARD [--short] [--starts=N] [--cpu-seconds=S] "
-                     "[--memory-seconds=S] [--rss-every=S] [--only=start|cpu|memory]\n");
+                     "[--page-seconds=S] [--rss-every=S] [--only=start|cpu|memory]\n");
         return 2;
     }
     Options o;
@@ -300,14 +355,14 @@ int main(int argc, char** argv) {
             o.isShort = true;
             o.starts = 1;
             o.cpuSeconds = 3;
-            o.memorySeconds = 6;
-            o.rssEvery = 2;
+            o.pageSeconds = 1;
+            o.rssEvery = 1;
         }
     }
     for (int i = 3; i < argc; ++i) {
         o.starts = intArgument(argv[i], "--starts=", o.starts);
         o.cpuSeconds = intArgument(argv[i], "--cpu-seconds=", o.cpuSeconds);
-        o.memorySeconds = intArgument(argv[i], "--memory-seconds=", o.memorySeconds);
+        o.pageSeconds = intArgument(argv[i], "--page-seconds=", o.pageSeconds);
         o.rssEvery = intArgument(argv[i], "--rss-every=", o.rssEvery);
         if (std::strncmp(argv[i], "--only=", 7) == 0) o.only = QString::fromLocal8Bit(argv[i] + 7);
     }

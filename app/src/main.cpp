@@ -72,6 +72,7 @@ constexpr const char* kUsage =
     "  --on-request       take a picture when asked instead of walking\n"
     "  --first-paint FILE write the moment of the first paint to FILE (benchmark)\n"
     "  --cycle-pages MS   show each page in turn, MS apart (benchmark)\n"
+    "  --page-log FILE    with --cycle-pages: append each shown page's key to FILE\n"
 #endif
     ;
 
@@ -79,7 +80,8 @@ std::vector<cli::Option> options() {
     std::vector<cli::Option> known = cli::qtApplicationOptions();
 #ifdef BOARD_EMULATION
     known.insert(known.end(), {{"--screenshots", true}, {"--with-wizard"}, {"--on-request"},
-                                   {"--first-paint", true}, {"--cycle-pages", true}});
+                                   {"--first-paint", true}, {"--cycle-pages", true},
+                                   {"--page-log", true}});
 #endif
     return known;
 }

@@ -1,5 +1,6 @@
 #include "BenchOptions.h"
 
+#include <QFile>
 #include <QTimer>
 #include <memory>
 
@@ -15,17 +16,38 @@ constexpr int kShortestCycleMs = 100;
 
 QString keyOf(const QString& objectName) { return objectName.mid(objectName.lastIndexOf(QLatin1Char('_')) + 1); }
 
+// One line to the page log; an empty path logs nothing.
+void logPage(const QString& path, const QString& key) {
+    if (path.isEmpty()) return;
+    QFile log(path);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write((key + QLatin1Char('\n')).toUtf8()) < 0)
+        qWarning("--page-log: %s cannot be written", qPrintable(path));
+}
+
 // Selects the next shown entry on each tick, the first one again after the last.
-void cyclePages(MainWindow* window, int intervalMs) {
+void cyclePages(MainWindow* window, int intervalMs, const QString& pageLog) {
     auto* timer = new QTimer(window);
     auto next = std::make_shared<qsizetype>(1);  // the first entry is shown at start
-    QObject::connect(timer, &QTimer::timeout, window, [window, next] {
+    QObject::connect(timer, &QTimer::timeout, window, [window, next, pageLog] {
         const QStringList keys = shownEntries(window);
         if (keys.isEmpty()) return;
-        window->sideBar()->notifycurrentWidgetChanged(keys.at(*next % keys.size()));
+        const QString key = keys.at(*next % keys.size());
+        window->sideBar()->notifycurrentWidgetChanged(key);
+        logPage(pageLog, key);
         *next = (*next + 1) % keys.size();
     });
+    // A first line with every page's key, then the page shown at start.
+    QTimer::singleShot(0, window, [window, pageLog] {
+        const QStringList keys = shownEntries(window);
+        logPage(pageLog, keys.join(QLatin1Char(' ')));
+        logPage(pageLog, keys.value(0));
+    });
     timer->start(intervalMs);
+}
+
+QString valueOf(const QStringList& arguments, const char* option) {
+    const qsizetype at = arguments.indexOf(QLatin1String(option));
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 }  // namespace
 
@@ -50,7 +72,7 @@ void applyBenchOptions(const QStringList& arguments, MainWindow* window) {
                  kShortestCycleMs);
         return;
     }
-    cyclePages(window, intervalMs);
+    cyclePages(window, intervalMs, valueOf(arguments, "--page-log"));
 }
 
 }  // namespace shots

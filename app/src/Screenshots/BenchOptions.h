@@ -4,6 +4,10 @@
 //   --cycle-pages MS    from the first paint on, selects each shown sidebar
 //                       entry in turn, MS apart, as a user clicking through
 //                       the pages would (the memory benchmark)
+//   --page-log FILE     with --cycle-pages: a first line with the keys of all
+//                       pages cycled through, then the key of each page as
+//                       it is shown, one line each, so the benchmark knows
+//                       how many pages there are and which one it measures
 #pragma once
 
 #include <QStringList>
