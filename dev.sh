@@ -10,7 +10,9 @@
 #   ./dev.sh try PROGRAM [PROFILE]
 #                   build the release build and start panelapp, guardservice
 #                   or pairingtool by hand on a fresh emulated board
-#                   (scripts/try.sh); Ctrl-C stops it
+#                   (scripts/try.sh); Ctrl-C stops it. With
+#                   BOARD_TRY_BUILD=FOLDER it runs on that build folder
+#                   as it is (no package install, no build)
 # All of them need root (the emulated boards run in namespaces of their own).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -18,15 +20,23 @@ cd "$(dirname "$0")"
 case "${1:-}" in
   run | test | bench | fuzz | try) ;;
   -h | --help)
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
     ;;
   *)
     [ -z "${1:-}" ] || echo "dev.sh: unknown command '$1'" >&2
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac
+
+if [ "$1" = try ] && [ -n "${BOARD_TRY_BUILD:-}" ]; then
+  [ $# -ge 2 ] || {
+    echo "dev.sh try: which program? panelapp, guardservice or pairingtool" >&2
+    exit 2
+  }
+  exec scripts/try.sh "$BOARD_TRY_BUILD" "${@:2}"
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p logs

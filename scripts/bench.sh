@@ -41,10 +41,13 @@ echo
 echo
 "$build/emu/boardemu-nsrun" "$build/service/loopback_bench" "$@"
 echo
-"$build/emu/boardemu-nsrun" "$build/boardlink/boardlink_bench" "$@"
+# The bridge's benchmark makes message queues: it takes room of root's
+# machine-wide queue slots first (as its short run in the tests does), so a
+# test run beside it waits instead of failing.
+"$build/emu/boardemu-nsrun" --queue-room 4 "$build/boardlink/boardlink_bench" "$@"
 echo
 # The bridge's goal is set on one CPU: the last one.
-taskset -c "$(($(nproc) - 1))" "$build/emu/boardemu-nsrun" "$build/boardlink/boardlink_bench" "$@"
+taskset -c "$(($(nproc) - 1))" "$build/emu/boardemu-nsrun" --queue-room 4 "$build/boardlink/boardlink_bench" "$@"
 echo
 "$build/emu/boardemu-nsrun" "$build/service/failover_bench" "$@"
 echo

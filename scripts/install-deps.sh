@@ -13,6 +13,8 @@ packages=(
   # Qt programs' tests: offscreen and virtual-X screenshots with a known font
   qt6-qpa-plugins xvfb xauth fonts-dejavu-core
   iproute2 util-linux
+  # a test that stops making progress prints its threads' stacks before it is killed
+  gdb
   # the server monitor's ping checks (its tests run the real tool in their own
   # namespaces) and its tests' self-signed certificate
   iputils-ping openssl

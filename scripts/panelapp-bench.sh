@@ -26,7 +26,9 @@ if [ "${1:-}" != --inside ]; then
   chmod 755 "$board"
   echo "== panelapp on a $profile board, as uid 65534 under a virtual X server ($board)"
   # No X access control: the X server is root's, the programs another user's.
-  exec xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid "$0" --inside "$build" "$board" "$@"
+  # boardlinkd, guardservice and panelapp make message queues: three of
+  # root's machine-wide slots, taken before the board starts.
+  exec xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid --queue-room 3 "$0" --inside "$build" "$board" "$@"
 fi
 
 build=$2

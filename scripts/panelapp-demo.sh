@@ -29,7 +29,10 @@ if [ "${1:-}" != --inside ]; then
   echo
   echo "== panelapp's pages on a $profile board, as uid 65534 under a virtual X server ($board)"
   # No X access control: the X server is root's, the program another user's.
-  xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid --queue-room 3 "$0" --inside "$build" "$board" "$shots"
+  # A session-bus address that refuses at once: with none, the D-Bus client
+  # would start a bus of its own, which can stall the program.
+  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus \
+    xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid --queue-room 3 "$0" --inside "$build" "$board" "$shots"
   echo "  pictures: $shots"
   ls "$shots" | grep '\.png$' | paste -sd' ' | fold -s -w 72 | sed 's/^/    /'
   echo "  the sidebar's entries: $(head -n 1 "$shots/pages.txt" | cut -f 4 | sed 's/,/, /g')"

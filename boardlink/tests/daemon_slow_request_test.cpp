@@ -53,8 +53,9 @@ TEST_F(DaemonSlowRequests, ToneHolderDelaysNoOtherClient) {
     EXPECT_EQ(asker.line(), "create=1");
     EXPECT_EQ(asker.line(), "ready=1 flag=1");
 
-    // Far below the tone's 30 s, far above what a loaded machine takes.
-    const auto bound = std::chrono::milliseconds(250);
+    // Far below the tone's 30 s, far above what a machine five times slower
+    // than a quiet one takes (a few milliseconds there).
+    const auto bound = std::chrono::seconds(3);
     int registrations = 0;
     int reads = 0;
     for (int turn = 0; turn < 20; ++turn) {

@@ -139,10 +139,19 @@ TEST_F(UsbPowerClient, NameListCopy) {
     EXPECT_EQ(result, 0);
 }
 
+// How far ahead of now a deadline lies.
+std::chrono::milliseconds ahead(const timespec& deadline) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::seconds(deadline.tv_sec - now.tv_sec) + std::chrono::nanoseconds(deadline.tv_nsec - now.tv_nsec));
+}
+
 // A transport that answers every request at once with result 1 and keeps
-// the deadlines the client gave it.
+// how far ahead the deadlines the client gave it lay when given (taken
+// then, so a slow machine between the call and the check changes nothing).
 struct Deadlines {
-    std::vector<timespec> receive;
+    std::vector<std::chrono::milliseconds> receive;
 };
 
 class DeadlineTransport final : public boardlink::client::Transport {
@@ -160,7 +169,7 @@ public:
         return true;
     }
     bool receiveReply(std::string* text, const timespec& deadline) override {
-        d_->receive.push_back(deadline);
+        d_->receive.push_back(ahead(deadline));
         *text = pending_;
         return true;
     }
@@ -172,14 +181,6 @@ private:
     std::shared_ptr<Deadlines> d_;
     std::string pending_;
 };
-
-// How far ahead of now a deadline lies.
-std::chrono::milliseconds ahead(const timespec& deadline) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::seconds(deadline.tv_sec - now.tv_sec) + std::chrono::nanoseconds(deadline.tv_nsec - now.tv_nsec));
-}
 
 class UsbPowerRefresh : public emu::testing::BoardTest {
 protected:
@@ -206,12 +207,12 @@ TEST_F(UsbPowerRefresh, WaitsTheIntervalLongerForItsAnswer) {
         ASSERT_EQ(client.RefreshUsbPowerByGroup(6, 10000), 1);
     }
     ASSERT_EQ(deadlines->receive.size(), 3u);
-    EXPECT_LE(ahead(deadlines->receive[0]), 2000ms);
-    EXPECT_GT(ahead(deadlines->receive[0]), 1000ms);
-    EXPECT_LE(ahead(deadlines->receive[1]), 10000ms);
-    EXPECT_GT(ahead(deadlines->receive[1]), 9000ms);
-    EXPECT_LE(ahead(deadlines->receive[2]), 12000ms);
-    EXPECT_GT(ahead(deadlines->receive[2]), 11000ms);
+    EXPECT_LE(deadlines->receive[0], 2000ms);
+    EXPECT_GT(deadlines->receive[0], 1000ms);
+    EXPECT_LE(deadlines->receive[1], 10000ms);
+    EXPECT_GT(deadlines->receive[1], 9000ms);
+    EXPECT_LE(deadlines->receive[2], 12000ms);
+    EXPECT_GT(deadlines->receive[2], 11000ms);
 }
 
 }  // namespace

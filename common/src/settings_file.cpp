@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 #include <cerrno>
+#include <functional>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/host.h"
@@ -35,25 +37,55 @@ bool lockWithin(int fd, int operation, std::chrono::milliseconds wait) {
     }
 }
 
-std::optional<QByteArray> readShared(const QString& path) {
+std::optional<QByteArray> settledCopy(const std::function<std::optional<QByteArray>()>& readWhole) {
+    std::optional<QByteArray> last = readWhole();
+    for (int reads = 1; last && reads < kUnlockedReads; ++reads) {
+        platform::host().sleepFor(kUnlockedReadPause);
+        std::optional<QByteArray> next = readWhole();
+        if (!next || *next == *last) return next;
+        last = std::move(next);
+    }
+    if (!last) return std::nullopt;  // errno is the failed read's
+    errno = EBUSY;
+    return std::nullopt;
+}
+
+namespace {
+
+// From offset 0 to the end; nullopt (errno set) when a read fails.
+std::optional<QByteArray> readFromStart(int fd) {
     auto& h = platform::host();
-    platform::UniqueFd fd(h.open(hostPath(path), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return std::nullopt;
-    if (!lockWithin(fd.get(), LOCK_SH))
-        qWarning("No shared lock on %s within %lld ms, reading without it", qPrintable(path),
-                 static_cast<long long>(kLockWait.count()));
+    if (h.lseek(fd, 0, SEEK_SET) < 0) return std::nullopt;
     QByteArray out;
     char buf[8192];
     for (;;) {
-        ssize_t n = h.read(fd.get(), buf, sizeof buf);
+        ssize_t n = h.read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
         }
-        if (n == 0) break;
+        if (n == 0) return out;
         out.append(buf, static_cast<qsizetype>(n));
     }
-    return out;  // closing the descriptor drops the lock
+}
+
+}  // namespace
+
+std::optional<QByteArray> readShared(const QString& path) {
+    platform::UniqueFd fd(platform::host().open(hostPath(path), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return std::nullopt;
+    if (lockWithin(fd.get(), LOCK_SH)) return readFromStart(fd.get());  // closing the descriptor drops the lock
+    // A writer holds the file past the bound: between its synced steps the
+    // file stays a whole document, but a read during one of its writes can
+    // catch a part of one. Only a copy that the next read gives again is taken.
+    qWarning("No shared lock on %s within %lld ms, reading without it", qPrintable(path),
+             static_cast<long long>(kLockWait.count()));
+    auto copy = settledCopy([&] { return readFromStart(fd.get()); });
+    if (!copy && errno == EBUSY) {
+        qWarning("%s kept changing while read without the lock: not read", qPrintable(path));
+        errno = EBUSY;
+    }
+    return copy;
 }
 
 namespace {

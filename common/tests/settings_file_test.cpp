@@ -3,7 +3,11 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "board_fixture.h"
 #include "common/settings_file.h"
@@ -59,6 +63,63 @@ TEST_F(SettingsFile, AHeldLockIsWaitedForAFifthOfASecondAtMost) {
     EXPECT_TRUE(common::readShared("/etc/s/shared.xml"));
     EXPECT_EQ(board().clockOffsetNs(), before);
     EXPECT_FALSE(common::readShared("/etc/s/missing.xml"));
+}
+
+// What the reads without the lock give, for the copies a writer's file shows
+// read after read (nullopt: that read fails with EIO).
+TEST_F(SettingsFile, WithoutTheLockOnlyACopyTheNextReadGivesAgainIsTaken) {
+    using Reads = std::vector<std::optional<QByteArray>>;
+    const QByteArray oldDoc = "<Setting Value=\"1\"/>\n", newDoc = "<Setting Value=\"22\"/>\n";
+    const QByteArray torn = "<Setting Value=\"2", grown = oldDoc + "   ";
+    auto changingEveryRead = [](int count, int settleAt) {
+        Reads reads;
+        for (int i = 0; i < count; ++i) reads.push_back("<Setting Value=\"" + QByteArray::number(std::min(i, settleAt)) + "\"/>");
+        return reads;
+    };
+    const int last = common::kUnlockedReads;
+    struct Case {
+        const char* what;
+        Reads reads;
+        std::optional<QByteArray> taken;  // nullopt: no copy, errno below
+        int readsMade;
+        int error = 0;
+    };
+    const Case cases[] = {
+        {"a file at rest", {oldDoc, oldDoc}, oldDoc, 2},
+        {"a write caught halfway, then whole", {torn, newDoc, newDoc}, newDoc, 3},
+        {"grown by blanks, then the new document", {oldDoc, grown, newDoc, newDoc}, newDoc, 4},
+        {"at rest only at the last read", changingEveryRead(last, last - 2), changingEveryRead(last, last - 2).back(),
+         last},
+        {"at rest one read too late", changingEveryRead(last + 1, last - 1), std::nullopt, last, EBUSY},
+        {"never at rest", changingEveryRead(last + 5, last + 5), std::nullopt, last, EBUSY},
+        {"the first read fails", {std::nullopt, oldDoc, oldDoc}, std::nullopt, 1, EIO},
+        {"a later read fails", {torn, std::nullopt, newDoc}, std::nullopt, 2, EIO},
+    };
+    board().setVirtualSleep(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t made = 0;
+        const long long clockBefore = board().clockOffsetNs();
+        errno = 0;
+        const auto copy = common::settledCopy([&]() -> std::optional<QByteArray> {
+            if (made >= c.reads.size()) {
+                ADD_FAILURE() << "read past the script";
+                return std::nullopt;
+            }
+            const auto& read = c.reads[made++];
+            if (!read) errno = EIO;
+            return read;
+        });
+        const int error = errno;
+        EXPECT_EQ(copy, c.taken);
+        EXPECT_EQ(made, static_cast<size_t>(c.readsMade));
+        if (!c.taken) {
+            EXPECT_EQ(error, c.error);
+        }
+        // A pause between each two reads, none after the last.
+        EXPECT_EQ(board().clockOffsetNs() - clockBefore,
+                  (c.readsMade - 1) * std::chrono::nanoseconds(common::kUnlockedReadPause).count());
+    }
 }
 
 TEST_F(SettingsFile, WholeReplacementGivesANewFileWithItsOwnMode) {

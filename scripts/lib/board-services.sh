@@ -1,14 +1,30 @@
 # Sourced by the scripts that run the suite's programs on an emulated board
 # (inside boardemu-nsrun, BOARDEMU_TREE set): the program folder as an
 # install lays it out, and boardlinkd and guardservice started as root from
-# inside the board tree. The daemons' pids are in `pids`; stop_all ends them.
+# inside the board tree. The daemons' pids are in `pids`; stop_all ends them
+# and waits for them.
 #   source scripts/lib/board-services.sh
 #   lay_out_programs SOURCE BUILD BOARD
 #   start_services BUILD BOARD
 #   desktop_folders BOARD
 
 pids=()
-stop_all() { for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done; }
+# Asks each to end and waits for it (a sanitized daemon takes a moment to
+# close), a minute at most in all, so none is cut off by the end of the
+# caller's namespaces; what is left after that is killed. A second SIGINT
+# (boardemu-nsrun passes Ctrl-C's on as well) does not cut the wait short.
+stop_all() {
+  local p turns=0
+  trap '' INT
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do
+    while kill -0 "$p" 2>/dev/null && [ $turns -lt 600 ]; do
+      sleep 0.1
+      turns=$((turns + 1))
+    done
+    kill -KILL "$p" 2>/dev/null || true
+  done
+}
 
 # The Qt programs' folder, the desktop user's files owned by uid 65534; the
 # firewall script an empty one (the board's own is not run here).
@@ -34,7 +50,10 @@ start_services() {
     grep -qF '[boardlinkd] : enter onStart' "$board/var/log/brivanta/log.txt" 2>/dev/null && break
     sleep 0.1
   done
-  (cd "$board" && exec "$build/service/guardservice" 2>"$board/.emu/guardservice.stderr") &
+  # guardservice stops in order (its watchdog off) on SIGTERM only: Ctrl-C
+  # at a terminal goes to the whole process group, so it ignores SIGINT and
+  # the caller's stop_all ends it.
+  (trap '' INT && cd "$board" && exec "$build/service/guardservice" 2>"$board/.emu/guardservice.stderr") &
   pids+=($!)
   for _ in $(seq 600); do
     grep -q ' :: End$' "$apps"/logs/*.txt 2>/dev/null && break

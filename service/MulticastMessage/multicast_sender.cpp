@@ -104,6 +104,7 @@ void MulticastSender::sendDatagram() {
             ip = own_.ip;
             state = gatingState_;
         }
+        ++turns_;
         if (ip == 0) {
             pause();
             continue;

@@ -5,8 +5,10 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,9 @@ public:
     void setHeartBeatStatus(const PairedInfoStruct& status);
     void setThreadlive(bool live);
     bool threadLive() const;
+    // Turns of the send loop so far (each looks at the own record once):
+    // lets a test see the loop ran before it says nothing went out.
+    std::uint64_t turns() const { return turns_.load(); }
     // Rebinds to the device's current address.
     void pubBindIPOnNetworkChange();
 
@@ -60,6 +65,7 @@ private:
     PairedInfoStruct heartbeat_;
     int gatingState_ = 0;
     bool live_ = false;
+    std::atomic<std::uint64_t> turns_{0};
 };
 
 }  // namespace multicast

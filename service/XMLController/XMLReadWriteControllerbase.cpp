@@ -1,10 +1,16 @@
 // The store's instance and its record accessors.
 #include "XMLReadWriteControllerbase.h"
 
+#include "settings_write_pass.h"
+
 namespace dataB {
 
 XMLReadWriteControllerbase::XMLReadWriteControllerbase() = default;
-XMLReadWriteControllerbase::~XMLReadWriteControllerbase() = default;
+XMLReadWriteControllerbase::~XMLReadWriteControllerbase() {
+    // Gone before its pass ends: what it marked is written now.
+    SettingsWritePass::forget(this);
+    if (!marked_.empty()) writeRequested();
+}
 
 XMLReadWriteControllerbase* XMLReadWriteControllerbase::Inst() {
     // The constructor is protected: a local subclass makes the one instance.

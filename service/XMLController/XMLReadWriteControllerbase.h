@@ -15,7 +15,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include "common/edid_detail.h"
 #include "common/ixml_read_write_controller.h"
@@ -82,6 +85,23 @@ public:
     QList<PairedInfoStruct> getConfiguredPairedInfoSaved();
     void setConfiguredKYBKeysInfoList(const QList<PairedInfoStruct>& list);
 
+    // --- writes asked for by the links' actions (see settings_write_pass.h)
+    // Told the result of the write that stored the caller's change.
+    using WriteDone = std::function<void(bool written)>;
+    // writeXML(type) at once; inside a pass on this thread, the file is
+    // marked and written once at the pass's end (the device state, the pair
+    // table and the advanced settings; any other file at once). False only
+    // when a write made at once failed; `done` is told in either case.
+    bool requestWrite(XMLFileType::XML_FILE_TYPE type, WriteDone done = {});
+    // writePlayerFailOverValue(value) likewise: the record takes the value
+    // at once, the file keeps its other values.
+    bool requestFailOverValue(int value, WriteDone done = {});
+    // `done` is told the result of the file's marked write; with none
+    // marked (nothing of the caller's is waiting) it is told true at once.
+    void whenWritten(XMLFileType::XML_FILE_TYPE type, WriteDone done);
+    // The pass's end: each marked file written once, each waiting caller told.
+    void writeRequested();
+
     // --- files
     bool IsSchemaValid(XMLFileType::XML_FILE_TYPE type);
     bool fileExist(XMLFileType::XML_FILE_TYPE type);
@@ -106,6 +126,12 @@ protected:
     // One per process through Inst(); reads no file.
     XMLReadWriteControllerbase();
 
+    // The one step that puts a settings document on disk: rewritten in
+    // place (the shared advanced settings) or replaced whole. 0 or the
+    // errno of the failing step.
+    enum class Way { InPlace, Replace };
+    virtual int putDocument(const QString& path, const QByteArray& document, Way way);
+
 private:
     enum class Check {
         Valid,
@@ -126,8 +152,22 @@ private:
     bool replaceFile(const QString& path, const QByteArray& document);
     // replaceFile for a document its schema accepts; any other is refused.
     bool replaceChecked(XMLFileType::XML_FILE_TYPE type, const QString& path, const QByteArray& document);
+    // A file marked for the pass's end, and who waits for its write.
+    struct MarkedWrite {
+        bool wholeRecord = false;  // advanced settings: the record, not the failover value alone
+        std::vector<WriteDone> done;
+    };
+    bool writeFromRecord(XMLFileType::XML_FILE_TYPE type);
+    static bool coalesced(XMLFileType::XML_FILE_TYPE type);
+    bool markWrite(XMLFileType::XML_FILE_TYPE type, bool wholeRecord, WriteDone done);
+    // Takes the file's mark off; its callers are to be told `written`.
+    std::vector<WriteDone> takeMark(XMLFileType::XML_FILE_TYPE type);
+    static void tell(const std::vector<WriteDone>& callers, bool written);
+    // readXML of a marked file: the record is ahead of the file.
+    bool readMarked(XMLFileType::XML_FILE_TYPE type, bool& result);
 
     mutable std::recursive_mutex mutex_;
+    std::map<XMLFileType::XML_FILE_TYPE, MarkedWrite> marked_;
 
     // The record, advanced settings first (handed out as one block).
     int advanced_[kAdvancedCount] = {};

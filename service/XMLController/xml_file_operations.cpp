@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "XMLReadWriteControllerbase.h"
 #include "common/program_directory.h"
@@ -18,6 +19,18 @@
 
 namespace dataB {
 namespace {
+
+std::optional<QByteArray> readForCheck(const QString& path) {
+    // A file that cannot be read now (the desktop program holding and
+    // changing it, an I/O error) says nothing about its document: it is left
+    // as it is and read again next time, never repaired.
+    auto content = common::readShared(path);
+    if (!content) {
+        const int err = errno;
+        qCritical("%s cannot be read: %s; not checked and left as it is", qPrintable(path), std::strerror(err));
+    }
+    return content;
+}
 
 using Type = XMLFileType::XML_FILE_TYPE;
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -135,8 +148,8 @@ XMLReadWriteControllerbase::Check XMLReadWriteControllerbase::checkContent(Type 
 }
 
 XMLReadWriteControllerbase::Check XMLReadWriteControllerbase::checkFile(Type type, const QString& path) {
-    // A file that cannot be read counts as empty.
-    return checkContent(type, path, common::readShared(path).value_or(QByteArray()));
+    const auto content = readForCheck(path);
+    return content ? checkContent(type, path, *content) : Check::Unchecked;
 }
 
 bool XMLReadWriteControllerbase::IsSchemaValid(Type type) {
@@ -148,6 +161,7 @@ bool XMLReadWriteControllerbase::IsSchemaValid(Type type) {
 // --- reading
 
 bool XMLReadWriteControllerbase::readXML(Type type) {
+    if (bool result = false; readMarked(type, result)) return result;
     const bool mustExist = hasDefaultCopy(type);
     if (!mustExist && !removedWhenDamaged(type)) return parseXMLFile(type);
     Lock lock(mutex_);
@@ -158,9 +172,10 @@ bool XMLReadWriteControllerbase::readXML(Type type) {
     }
     // Checked and parsed from one copy, read under the shared lock: a write
     // of the desktop program cannot fall between the two.
-    const QByteArray content = common::readShared(path).value_or(QByteArray());
-    switch (checkContent(type, path, content)) {
-    case Check::Valid: return parseFile(type, path, content);
+    const auto content = readForCheck(path);
+    if (!content) return false;
+    switch (checkContent(type, path, *content)) {
+    case Check::Valid: return parseFile(type, path, *content);
     case Check::Damaged: repair(type); return false;
     case Check::Unchecked: return false;
     }
@@ -205,6 +220,14 @@ bool XMLReadWriteControllerbase::parseContent(const QByteArray& content) {
 // --- writing
 
 bool XMLReadWriteControllerbase::writeXML(Type type) {
+    // A write now stores what a mark of the file was waiting for.
+    std::vector<WriteDone> waiting = takeMark(type);
+    const bool written = writeFromRecord(type);
+    tell(waiting, written);
+    return written;
+}
+
+bool XMLReadWriteControllerbase::writeFromRecord(Type type) {
     Lock lock(mutex_);
     switch (type) {
     case XMLFileType::WDT_PLT_DEPENDENCY: return writeWDTDependencySettingXML(type);
@@ -249,8 +272,12 @@ bool XMLReadWriteControllerbase::writePlayerFailOverValue(int value) {
     return written;
 }
 
+int XMLReadWriteControllerbase::putDocument(const QString& path, const QByteArray& document, Way way) {
+    return way == Way::InPlace ? common::writeInPlace(path, document) : common::replaceWhole(path, document, 0644);
+}
+
 bool XMLReadWriteControllerbase::replaceFile(const QString& path, const QByteArray& document) {
-    if (int err = common::replaceWhole(path, document, 0644)) {
+    if (int err = putDocument(path, document, Way::Replace)) {
         qCritical("Error While Reading the File");
         qCritical("%s not written: %s", qPrintable(path), std::strerror(err));
         return false;
@@ -259,10 +286,17 @@ bool XMLReadWriteControllerbase::replaceFile(const QString& path, const QByteArr
 }
 
 bool XMLReadWriteControllerbase::DeleteXml(Type type) {
-    Lock lock(mutex_);
-    const QString path = getXMLFileName(type);
-    if (path.isEmpty() || !platform::exists(path.toStdString())) return true;
-    return platform::host().unlink(path.toStdString()) == 0;
+    // A marked write of the file ends here: the file's last state is none.
+    std::vector<WriteDone> waiting = takeMark(type);
+    bool deleted = true;
+    {
+        Lock lock(mutex_);
+        const QString path = getXMLFileName(type);
+        if (!path.isEmpty() && platform::exists(path.toStdString()))
+            deleted = platform::host().unlink(path.toStdString()) == 0;
+    }
+    tell(waiting, deleted);
+    return deleted;
 }
 
 // --- repair

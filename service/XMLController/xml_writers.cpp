@@ -61,7 +61,7 @@ bool XMLReadWriteControllerbase::writeWDTAdvancedSettingXML(Type type) {
         qCritical("%s not written: the new document does not pass its schema", qPrintable(path));
         return false;
     }
-    if (int err = common::writeInPlace(path, bytes)) {
+    if (int err = putDocument(path, bytes, Way::InPlace)) {
         qCritical("Error While Reading the File");
         qCritical("%s not written: %s", qPrintable(path), std::strerror(err));
         return false;

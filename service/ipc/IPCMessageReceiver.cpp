@@ -3,6 +3,8 @@
 #include <QtGlobal>
 #include <cstring>
 
+#include "XMLReadWriteControllerbase.h"
+
 namespace ipc {
 
 namespace {
@@ -78,9 +80,15 @@ void IPCMessageReceiver::AdvancedSettingChange(SocketMessageFormatCommand messag
     // Without a keeper nothing fills it: all zero, status 0.
     AdvancedStatus status{};
     emit notifyAdvanceSettingChange(fields, directory, status);
-    emit notifyAdvanceSettingChangeResponse(
-        {loopback::AdvancedSettingChange, int32_t(sizeof status), reinterpret_cast<const char*>(&status)},
-        status.status);
+    // The keeper's write of the file may wait for the end of this pass: the
+    // answer waits with it and says "not taken" when that write failed.
+    (settings_ ? settings_ : dataB::XMLReadWriteControllerbase::Inst())->whenWritten(
+        XMLFileType::WDT_ADVANCED_SETTING, [this, status](bool written) mutable {
+            if (!written) status.status = 0;
+            emit notifyAdvanceSettingChangeResponse(
+                {loopback::AdvancedSettingChange, int32_t(sizeof status), reinterpret_cast<const char*>(&status)},
+                status.status);
+        });
 }
 
 void IPCMessageReceiver::PlayerFailoverSettingChange(SocketMessageFormatCommand message) {

@@ -19,6 +19,10 @@
 #include "PFOWizardTool/config_tool_message.h"
 #include "PFOWizardTool/wizard_actions.h"
 
+namespace dataB {
+class XMLReadWriteControllerbase;
+}
+
 namespace ipc {
 
 class IPCMessageReceiver : public QObject {
@@ -28,6 +32,9 @@ public:
     explicit IPCMessageReceiver(KybListSource* kybList = nullptr, QObject* parent = nullptr);
 
     void setKybListSource(KybListSource* source) { kybList_ = source; }
+    // The store the watchdog keeper writes the advanced settings to (none:
+    // the service's): an advanced-settings answer waits for that write.
+    void setSettingsStore(dataB::XMLReadWriteControllerbase* store) { settings_ = store; }
 
     static const char* serviceVersion();
 
@@ -123,6 +130,7 @@ private:
     static constexpr int kWizardPassMilliseconds = 50;
 
     KybListSource* kybList_;
+    dataB::XMLReadWriteControllerbase* settings_ = nullptr;
     std::atomic<bool> firstNotice_{true};
     wizard::ActionQueue wizardActions_;
     std::function<bool()> holdWizardActions_;

@@ -10,6 +10,8 @@
 #include <QUdpSocket>
 #include <QtGlobal>
 
+#include "settings_write_pass.h"
+
 namespace ipc {
 
 UDPSocket::UDPSocket(QObject* parent, quint16 receivePort, quint16 sendPort)
@@ -39,6 +41,9 @@ void UDPSocket::receiveDataFromSocket() {
     // pass reads at least one datagram, and nothing else reads the socket.
     QElapsedTimer pass;
     pass.start();
+    // The settings files the commands change are written once, at its end,
+    // and the answers that wait for those writes go then.
+    dataB::SettingsWritePass writes;
     for (int turn = 0; turn < kDatagramsPerPass && (turn == 0 || pass.elapsed() < kPassMilliseconds); ++turn) {
         if (!receiveSocket_->hasPendingDatagrams()) return;
         const qint64 pending = receiveSocket_->pendingDatagramSize();

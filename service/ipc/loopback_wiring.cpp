@@ -26,6 +26,7 @@ void connectLoopbackLink(UDPSocket& socket, IPCSocketSender& sender, IPCMessageR
 }
 
 void connectWatchdogKeeper(IPCMessageReceiver& receiver, WatchDogTimer::WatchDogTimerController& keeper) {
+    receiver.setSettingsStore(keeper.settings());
     QObject::connect(&receiver, &IPCMessageReceiver::notifyAdvanceSettingChange, &keeper,
                      &WatchDogTimer::WatchDogTimerController::onAdvancedSettingChange);
     QObject::connect(&receiver, &IPCMessageReceiver::notifyDisable_watchdog_timer, &keeper,

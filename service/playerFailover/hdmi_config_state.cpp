@@ -18,9 +18,9 @@ void HDMIPortManager::setKybConfigurationState(int state) {
     }
     if (state == CONFIG_END) {
         qInfo("Config tool is stopped");
-        deps_.settings->writeXML(XMLFileType::PAIRED_INFO);
+        deps_.settings->requestWrite(XMLFileType::PAIRED_INFO);
         deps_.settings->setConfigToolStatus(0);
-        deps_.settings->writeXML(XMLFileType::KYB_STATE);
+        deps_.settings->requestWrite(XMLFileType::KYB_STATE);
         emit notifyPortOpertionOnUi(PORT_OPERATION_COMPLETE);
         StartPortStatus(PORT_OPERATION_COMPLETE);
         emit notifyConfigToolStateChanged(CONFIG_END);
@@ -37,10 +37,10 @@ void HDMIPortManager::setKybConfigurationState(int state) {
         // on and do nothing.
         const bool failoverWasOn = deps_.settings->getPlayerFailOverValue() != 0;
         if (failoverWasOn) {
-            deps_.settings->writePlayerFailOverValue(1);
+            deps_.settings->requestFailOverValue(1);
         }
         deps_.settings->setConfigToolStatus(1);
-        deps_.settings->writeXML(XMLFileType::KYB_STATE);
+        deps_.settings->requestWrite(XMLFileType::KYB_STATE);
         emit notifyConfigToolStateChanged(CONFIG_START);
         emit notifyPlayerFailoverStart(1);
         qInfo("State Received [%d]", NOT_CONFIGURED);
@@ -94,7 +94,7 @@ void HDMIPortManager::setKybConfigurationState(int state) {
         default:
             break;
     }
-    deps_.settings->writeXML(XMLFileType::KYB_STATE);
+    deps_.settings->requestWrite(XMLFileType::KYB_STATE);
 
     if (state == FULLY_CONFIGURED) {
         qInfo("State - [%d]. Creating Paired Information", 6);
@@ -121,13 +121,13 @@ void HDMIPortManager::resetKYBtoUnConfiguredState(int state) {
     deps_.pairing->DeletePairedInfo();
     setPairTable({});
     storeConfigurationState(state);
-    deps_.settings->writePlayerFailOverValue(state);
+    deps_.settings->requestFailOverValue(state);
     if (deps_.settings->getHardwareLEDSupportSetting()) {
         qInfo("LED C:: sending off during configuration");
         deps_.pairing->invokeLedColorLEDC(LED_OFF);
     }
     deps_.settings->setConfigToolStatus(0);
-    deps_.settings->writeXML(XMLFileType::KYB_STATE);
+    deps_.settings->requestWrite(XMLFileType::KYB_STATE);
     if (displayMode() == 3 && deps_.wmi->getSWCallSupport()) {
         qInfo("Message to Disable Persistent Mode is received get sw support");
         deps_.wmi->AddWMICallToDisablePersistentMode(WmiC::PRIORITY_SERVICE);

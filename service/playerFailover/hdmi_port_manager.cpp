@@ -35,7 +35,7 @@ void HDMIPortManager::setManagePort(int operation) { emit notifyPortOpertionOnUi
 
 void HDMIPortManager::storeDisplayState(int state) {
     deps_.settings->setKybDisplayState(state);
-    deps_.settings->writeXML(XMLFileType::KYB_STATE);
+    deps_.settings->requestWrite(XMLFileType::KYB_STATE);
 }
 
 void HDMIPortManager::storeConfigurationState(int state) {

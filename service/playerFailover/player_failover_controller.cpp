@@ -41,7 +41,7 @@ void PlayerFailoverController::init() {
 void PlayerFailoverController::onPlayerFailoverSettingChange(int value) {
     if (value == 0) {
         qInfo("Player Failover disabled from Application");
-        deps_.settings->writePlayerFailOverValue(0);
+        deps_.settings->requestFailOverValue(0);
         deps_.heartbeat->kybIpRefresh();
         deps_.pairing->DeletePairedInfo();
         return;
@@ -50,7 +50,7 @@ void PlayerFailoverController::onPlayerFailoverSettingChange(int value) {
     if (deps_.settings->getPlayerFailOverValue() != 0) return;
 
     qInfo("Player Failover enabled from Application");
-    deps_.settings->writePlayerFailOverValue(value);
+    deps_.settings->requestFailOverValue(value);
     deps_.pairing->init();
     qInfo("Enabling Player Failover. Initializing Paired Information Called");
     deps_.heartbeat->init(deps_.pairing->getCurrentKyb().ports);

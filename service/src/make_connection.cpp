@@ -66,6 +66,7 @@ void WDTMain::makeConnection(bool failoverCapable) {
         connect(receiver, signal, sender, &S::sendDataResponse);
     // 4 to 7: only where the service keeps the watchdog.
     if (keeper) {
+        receiver->setSettingsStore(keeper->settings());
         connect(receiver, &R::notifyAdvanceSettingChange, keeper, &Keeper::onAdvancedSettingChange);
         connect(receiver, &R::notifyDisable_watchdog_timer, keeper, &Keeper::disable_watchdog_timer);
         connect(this, &WDTMain::notifyDisable_watchdog_timer, keeper, &Keeper::disable_watchdog_timer);

@@ -4,15 +4,18 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "common/settings_file.h"
 #include "killed_at_each_call.h"
+#include "stopped_at_each_call.h"
 #include "platform/files.h"
 #include "store_test_support.h"
 
@@ -182,6 +185,68 @@ TEST_F(StoreSharing, AWriteKilledAtAnyCallLeavesSettingsTheNextStartTakes) {
     }
     EXPECT_EQ(reboots(), 0);
     EXPECT_FALSE(logged(QtInfoMsg, "duriing reboot"));
+}
+
+// The desktop program holds its exclusive lock past the bound while it
+// changes the document. The service runs as a traced child, stopped before
+// each read of the file from its start; the writer changes the file there,
+// as it may between two reads on a busy machine. The service takes only a
+// document two reads in a row give; one that never rests is left for its
+// next read: never the default put back, never a reboot.
+TEST_F(StoreSharing, AFileTheDesktopHoldsAndChangesIsTakenOnlyWhenAtRest) {
+    const Type type = XMLFileType::WDT_ADVANCED_SETTING;
+    const std::string path = workingPath(type);
+    const std::string treePath = board().root() + path;
+    std::string changed = defaultText(type);
+    changed.replace(changed.find("TimeOutValue=\""), 14, "TimeOutValue=\"9");  // 60 becomes 960
+    const std::string torn = changed.substr(0, changed.size() / 2);
+    std::vector<std::string> neverAtRest;
+    for (int i = 0; i < common::kUnlockedReads + 2; ++i) neverAtRest.push_back(i % 2 ? changed : torn);
+    struct Case {
+        const char* what;
+        std::vector<std::string> fromStart;  // the file before each read from its start; then it stays
+        bool read;
+    };
+    const Case cases[] = {
+        {"caught halfway, then whole", {torn, changed}, true},
+        {"whole and at rest", {changed}, true},
+        {"grown by blanks, then the new document", {defaultText(type) + "      ", changed}, true},
+        {"never at rest", neverAtRest, false},
+    };
+    board().setVirtualSleep(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWorking(type, defaultText(type), 0664);
+        platform::UniqueFd desktop(platform::host().open(path, O_RDWR | O_CLOEXEC));
+        ASSERT_EQ(platform::host().flock(desktop.get(), LOCK_EX), 0);
+        size_t reads = 0;
+        std::string placed;
+        const auto run = qttest::runStoppedAtEachCall(
+            [] {
+                Store service;
+                return service.readXML(XMLFileType::WDT_ADVANCED_SETTING) && service.getAdvanceSetting()[2] == 960;
+            },
+            [&](pid_t child, const user_regs_struct& call) {
+                if (call.orig_rax != SYS_read) return false;
+                const auto file = qttest::openFileOf(child, static_cast<long long>(call.rdi));
+                if (!file || file->path != treePath || file->offset != 0) return false;
+                if (reads < c.fromStart.size()) {
+                    placed = c.fromStart[reads];
+                    EXPECT_EQ(platform::host().ftruncate(desktop.get(), 0), 0);
+                    EXPECT_EQ(platform::host().lseek(desktop.get(), 0, SEEK_SET), 0);
+                    EXPECT_EQ(platform::writeAll(desktop.get(), placed.data(), placed.size()), 0);
+                }
+                ++reads;
+                return false;
+            },
+            200000);
+        ASSERT_NE(run, qttest::TracedRun::Failed);
+        EXPECT_EQ(run == qttest::TracedRun::True, c.read);
+        EXPECT_GE(reads, 2u);  // it read without the lock, and again
+        EXPECT_LE(reads, static_cast<size_t>(common::kUnlockedReads));
+        EXPECT_EQ(working(type), placed);
+        EXPECT_EQ(reboots(), 0);
+    }
 }
 
 TEST_F(StoreSharing, ADocumentItsSchemaRefusesIsNotWritten) {

@@ -41,6 +41,17 @@ const char* schemaName(Type type) {
 
 }  // namespace
 
+int Store::putDocument(const QString& path, const QByteArray& document, Way way) {
+    ++puts[path.toStdString()];
+    if (failWith) return failWith;
+    return XMLReadWriteControllerbase::putDocument(path, document, way);
+}
+
+int Store::putsOf(Type type) const {
+    auto it = puts.find(const_cast<Store*>(this)->getXMLFileName(type).toStdString());
+    return it == puts.end() ? 0 : it->second;
+}
+
 void StoreTest::SetUp() {
     BoardTest::SetUp();
     board().mkdirs(programDir() + "/config");

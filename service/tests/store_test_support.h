@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,17 @@ namespace storetest {
 
 using Type = XMLFileType::XML_FILE_TYPE;
 
-// A store of the test's own (the process's one lives in Inst()).
-struct Store : dataB::XMLReadWriteControllerbase {};
+// A store of the test's own (the process's one lives in Inst()). It counts
+// the documents it puts on disk, by host path, and fails each with
+// `failWith` (an errno) when that is set, leaving the file as it was.
+struct Store : dataB::XMLReadWriteControllerbase {
+    std::map<std::string, int> puts;
+    int failWith = 0;
+    int putsOf(Type type) const;
+
+protected:
+    int putDocument(const QString& path, const QByteArray& document, Way way) override;
+};
 
 using Message = qttest::Message;
 

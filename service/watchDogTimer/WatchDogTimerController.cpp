@@ -62,9 +62,11 @@ AdvancedStatus WatchDogTimerController::ReloadSetting(int* setting, QString appl
     store_->setAppPath(applicationPath);
     store_->setAdvanceSetting(setting[1], setting[2]);
     // A change that did not reach the file would be gone at the next start:
-    // the desktop is told it was not taken.
-    const bool written = store_->writeXML(XMLFileType::WDT_ADVANCED_SETTING);
-    if (!written) qCritical("Advanced settings could not be written");
+    // the desktop is told it was not taken. Inside a link's pass the write
+    // waits for the pass's end, and the answer with it (see the receiver).
+    const bool written = store_->requestWrite(XMLFileType::WDT_ADVANCED_SETTING, [](bool ok) {
+        if (!ok) qCritical("Advanced settings could not be written");
+    });
 
     const QByteArray path = applicationPath.toUtf8();
     const bool result =

@@ -26,6 +26,8 @@ public:
     // The settings store is the process's one (Inst()) unless given.
     explicit WatchDogTimerController(dataB::XMLReadWriteControllerbase* store = nullptr, QObject* parent = nullptr);
     ~WatchDogTimerController() override;
+    // Where the advanced settings are written.
+    dataB::XMLReadWriteControllerbase* settings() const { return store_; }
 
     // Checks the driver (writing the driver-present flag) and, when it is
     // usable, applies the stored advanced settings with one tick. False:

@@ -34,4 +34,6 @@ host=("$build/emu/boardemu-nsrun" --queue-room 4 --uts --hostname host-pc "$buil
 if [ ${#by_hand[@]} -gt 0 ] && [ -n "${DISPLAY:-}" ]; then
   exec "${host[@]}"
 fi
-xvfb-run -a -s "-screen 0 1366x728x24 -ac" "${host[@]}"
+# A session-bus address that refuses at once: with none, the programs' D-Bus
+# client would start a bus of its own, which can stall them on a busy machine.
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus xvfb-run -a -s "-screen 0 1366x728x24 -ac" "${host[@]}"

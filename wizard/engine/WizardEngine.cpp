@@ -63,6 +63,7 @@ WizardEngine::WizardEngine(WizardView* view, WizardIntervals intervals,
     view_->showPage(Page::Discover);
     setStateMachine();
     makeconnection();
+    connect(&wizardTimer, &WizardTimer::afterTick, this, &WizardEngine::watchProgress);
 }
 
 WizardEngine::~WizardEngine() {
@@ -134,6 +135,8 @@ void WizardEngine::initIdealState() {
     view_->hideNotice();
     lastDisableNoticeMode = 0;
     pairedInfoList.clear();
+    waitWatch_.reset(wizardTimer.elapsed());
+    setWaitNotice({});
     activeState = ideal_;
     if (confirmChecked_) {
         view_->setConfirmChecked(false);
@@ -439,18 +442,22 @@ void WizardEngine::sendPairTables() {
     if (!wizardTimer.isActive()) wizardTimer.start();
 }
 
+QList<int> WizardEngine::pairTablesOutstanding() const {
+    QList<int> ips;
+    for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands())
+        if (c.seqId >= pairTablesFirst_ && c.seqId < pairTablesEnd_ && !ips.contains(c.ip)) ips << c.ip;
+    return ips;
+}
+
 void WizardEngine::waitForPairTables() {
-    const auto queued = controller_->getHandler()->queuedCommands();
-    const bool waiting = std::any_of(queued.begin(), queued.end(), [this](const SocketMessageFormatCommand& c) {
-        return c.seqId >= pairTablesFirst_ && c.seqId < pairTablesEnd_;
-    });
-    if (waiting) return;
+    if (!pairTablesOutstanding().isEmpty()) return;
     disconnect(&wizardTimer, &WizardTimer::timeout, this, &WizardEngine::waitForPairTables);
     view_->hideNotice();
     completeConfiguration();
 }
 
 void WizardEngine::completeConfiguration() {
+    setWaitNotice({});
     view_->setAnimation(Animation::None);
     view_->showPage(Page::Summary);
     view_->setStepper(Stepper::Completed);
@@ -483,6 +490,7 @@ void WizardEngine::updateKybInfo(KYBData record) {
         r.displayId1 = stored.displayId1;
         kybDiscoveryList[seen] = r;
     }
+    waitWatch_.heard(trimmedKey(record), wizardTimer.elapsed());
     const qsizetype at = kybConfigList.indexOf(record);
     if (at < 0) return;
     const KYBData& stored = kybConfigList.at(at);
@@ -551,6 +559,82 @@ void WizardEngine::KYBNotResponding(int ip) {
         QStringLiteral("KYB ") + dotted(uint32_t(ip)) + " Not Responding for P2P Message.\nPlease restart the configuration. ";
     emit startOver();
     view_->showMessageBox(QStringLiteral("KYB Not Responding"), text);
+}
+
+// ---- Waiting without progress --------------------------------------------
+
+QString WizardEngine::stepPosition() const {
+    QString position = activeStateName() + QLatin1Char('/') + QString::number(currentKybIndex);
+    // The pair tables: each device's answer is progress.
+    if (activeState == persistentDisplayEnableCheck_ && currentKybIndex >= kybConfigList.size())
+        position += QLatin1Char('/') + QString::number(pairTablesOutstanding().size());
+    return position;
+}
+
+void WizardEngine::watchProgress() {
+    setWaitNotice(waitWatch_.notice(stepPosition(), wizardTimer.elapsed(), [this] { return awaited(); }));
+}
+
+void WizardEngine::setWaitNotice(const QString& text) {
+    if (text == waitNotice_) return;
+    waitNotice_ = text;
+    if (!text.isEmpty()) qInfo("%s", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1String(" | "))));
+    view_->setWaitNotice(text);
+}
+
+QList<Wait> WizardEngine::awaited() const {
+    const int count = int(kybConfigList.size());
+    if (count == 0) return {};
+    const auto now = wizardTimer.elapsed();
+    const auto name = [](const KYBData& k) { return QStringLiteral("KYB(") + dotted(k.ip) + ")"; };
+    // Past the primary checks every device holds a state this wizard set;
+    // state 0 there is another wizard's start or reset.
+    const bool paired = activeState == edid2Config_ || activeState == persistentDisplayEnableCheck_;
+    QList<Wait> waits;
+    const auto add = [&](const KYBData& k, Awaiting what, const QString& other = {}) {
+        // A reboot is silent by nature; any other wait on a silent device
+        // is a wait for its answer.
+        if (waitWatch_.silent(trimmedKey(k), now) && what != Awaiting::RebootOff && what != Awaiting::RebootOn)
+            what = Awaiting::Silence;
+        else if (paired && k.currentState == NOT_CONFIGURED)
+            what = Awaiting::OtherWizard;
+        waits << Wait{name(k), what, other, int(k.currentState)};
+    };
+    const bool onDevice = currentKybIndex >= 0 && currentKybIndex < count;
+    const KYBData current = onDevice ? kybConfigList.at(currentKybIndex) : KYBData{};
+    if (activeState == persistentDisplayCheck_) {
+        if (current.displayMode == 3) add(current, Awaiting::RebootOff);
+    } else if (activeState == hdmi1Check_) {
+        if (!(current.ports & 1)) add(current, Awaiting::PortOnePlug);
+    } else if (activeState == hdmi2Check_) {
+        // Port 2 free: the walk waits for the operator's confirmation only.
+        if (current.ports == 3) add(current, Awaiting::PortTwoUnplug);
+    } else if (activeState == edid2Config_ && onDevice) {
+        // The partner backs up the current device's display with its port 2.
+        const int p = getRedandantKyb(count, currentKybIndex);
+        const KYBData partner = p >= 0 ? kybConfigList.at(p) : current;
+        if (partner.ports == 3 && partner.currentState == CONFIG_IN_PROGRESS)
+            add(partner, Awaiting::CabledToItself, name(current));
+        else if (partner.ports != 3)
+            add(partner, Awaiting::PortTwoPlug, name(current));
+        else if (partner.currentState != PRIMARY_CONFIGURED && current.currentState != FULLY_CONFIGURED)
+            add(partner, Awaiting::StateAnswer);
+        // The partner is ready: the final check waits for the other plugs.
+        const bool partnerReady = waits.isEmpty();
+        for (int i = 0; partnerReady && i < count; ++i) {
+            const KYBData& k = kybConfigList.at(i);
+            if (k.ports != 3) add(k, Awaiting::PortTwoPlug, name(kybConfigList.at((i + 1) % count)));
+        }
+    } else if (activeState == persistentDisplayEnableCheck_) {
+        if (onDevice) {
+            if (current.displayMode != 3) add(current, Awaiting::RebootOn);
+        } else {
+            for (int ip : pairTablesOutstanding())
+                for (const KYBData& k : kybConfigList)
+                    if (int(k.ip) == ip) add(k, Awaiting::PairTable);
+        }
+    }
+    return waits;
 }
 
 // ---- Page actions -------------------------------------------------------
@@ -623,6 +707,7 @@ void WizardEngine::on_checkBoxConfirmPrimaryConnections_stateChanged(int state) 
     confirmChecked_ = state == Qt::Checked;
     if (confirmChecked_) {
         wizardTimer.stop();
+        setWaitNotice({});
         view_->setPrimaryNextEnabled(true);
         return;
     }

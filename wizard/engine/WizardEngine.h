@@ -17,6 +17,7 @@
 
 #include "KYBData.h"
 #include "common/paired_info.h"
+#include "wait_watch.h"
 #include "wizard_timer.h"
 #include "wizard_view.h"
 
@@ -124,6 +125,11 @@ public:
     // A run that ends before Completed: the devices it switched out of
     // persistent display get it back on, with the reboot notice.
     void restorePersistentDisplay();
+    // After every tick: a step without progress for a minute tells the
+    // operator what it waits for; progress takes the notice away.
+    void watchProgress();
+    // What the step in progress waits for, device by device.
+    QList<Wait> awaited() const;
 
 private:
     void setStateMachine();
@@ -134,6 +140,11 @@ private:
     void completeConfiguration();
     // Copy of the entry at currentKybIndex, the command on it, stored back.
     template <typename Command> void storeBack(Command command);
+    // Where the step stands: a change between two ticks is progress.
+    QString stepPosition() const;
+    // Addresses of the devices whose completion commands are unanswered.
+    QList<int> pairTablesOutstanding() const;
+    void setWaitNotice(const QString& text);
 
     WizardView* view_;
     WizardIntervals intervals_;
@@ -168,6 +179,8 @@ private:
     // Sequence ids of the completion's commands: [first, end).
     int32_t pairTablesFirst_ = 0;
     int32_t pairTablesEnd_ = 0;
+    WaitWatch waitWatch_;
+    QString waitNotice_;
 };
 
 }  // namespace wizardengine

@@ -9,7 +9,11 @@ void WizardTimer::start() { start(interval_); }
 
 void WizardTimer::start(std::chrono::milliseconds interval) {
     interval_ = interval;
-    ticker_->start(interval, [this] { emit timeout(); });
+    ticker_->start(interval, [this, interval] {
+        elapsed_ += interval;
+        emit timeout();
+        emit afterTick();
+    });
 }
 
 void WizardTimer::stop() { ticker_->stop(); }

@@ -32,13 +32,19 @@ public:
     std::chrono::milliseconds interval() const { return interval_; }
     // Slots connected to timeout(), for the one-tick-routine rule.
     int connectionCount() const;
+    // The wizard's clock: the intervals of every tick fired so far. It
+    // stands still while the timer does, as the wizard does.
+    std::chrono::milliseconds elapsed() const { return elapsed_; }
 
 signals:
     void timeout();
+    // After the tick routine of a tick has run.
+    void afterTick();
 
 private:
     std::unique_ptr<wizardtime::Ticker> ticker_;
     std::chrono::milliseconds interval_;
+    std::chrono::milliseconds elapsed_{0};
 };
 
 }  // namespace wizardengine

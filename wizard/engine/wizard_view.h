@@ -32,6 +32,9 @@ public:
     // The one non-modal notice, reused for every reboot and cabling prompt.
     virtual void showNotice(const QString& text) = 0;
     virtual void hideNotice() = 0;
+    // What a step has waited for without progress for a minute, apart from
+    // the notice above; an empty text takes it away.
+    virtual void setWaitNotice(const QString& text) = 0;
     // The confirmation check box and its caption, shown and hidden together.
     virtual void setConfirmRowVisible(bool visible) = 0;
     virtual void setConfirmChecked(bool checked) = 0;

@@ -23,6 +23,7 @@
 #include "common/settings_file.h"
 #include "platform/host.h"
 #include "saved_names.h"
+#include "step_captions.h"
 #include "table_delegates.h"
 #include "ui_MainWindow.h"
 #include "window_geometry.h"
@@ -48,10 +49,16 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
                        multicast::MulticastMessageController* listener, WizardController* controller)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()) {
     ui->setupUi(this);
+    // The caption row has no layout: each caption follows its circle.
+    new stepcaptions::StepCaptions(ui->stepCaptionRow, {{ui->kybdiscoveryIcon, ui->discoverStateLabel},
+                                                        {ui->configureHDMIPorticon, ui->configurePrimaryLabel},
+                                                        {ui->configureFailoverLabel, ui->configureFailoverStateLabel},
+                                                        {ui->PairFailovericon, ui->SummaryLabel}});
     notice_ = new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, this);
     notice_->setModal(false);
     messageDialog_ = new Dialog(this);
     drawing_ = new TopologyDrawing(this);
+    setWaitNotice({});
     setStepper(Stepper::Start);
 
     engine_ = std::make_unique<WizardEngine>(this, intervals, listener, controller);
@@ -121,6 +128,11 @@ void MainWindow::showNotice(const QString& text) {
 }
 
 void MainWindow::hideNotice() { notice_->hide(); }
+
+void MainWindow::setWaitNotice(const QString& text) {
+    ui->labelWaitNotice->setText(text);
+    ui->labelWaitNotice->setVisible(!text.isEmpty());
+}
 
 void MainWindow::setConfirmRowVisible(bool visible) {
     ui->checkBoxConfirmPrimaryConnections->setVisible(visible);

@@ -49,6 +49,7 @@ public:
     void setStepper(wizardengine::Stepper step) override;
     void showNotice(const QString& text) override;
     void hideNotice() override;
+    void setWaitNotice(const QString& text) override;
     void setConfirmRowVisible(bool visible) override;
     void setConfirmChecked(bool checked) override;
     void setDiscoveryNextEnabled(bool enabled) override;

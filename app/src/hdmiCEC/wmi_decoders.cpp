@@ -70,7 +70,7 @@ ReadableEdid readableEdid(const wmi_output_t& edid) {
     r.name = r.nameFound ? QString::fromStdString(name) : QStringLiteral("XX");
     r.serial = edidSerialNumber(edid);
     r.manufacturer = edidManufacturerId(edid);
-    r.text = QStringLiteral("Product Name    : ") + r.name.trimmed() + QStringLiteral("\n") +
+    r.text = QString::fromLatin1(kEdidNameLabel) + r.name.trimmed() + QStringLiteral("\n") +
              QStringLiteral("Serial Number    : ") + r.serial + QStringLiteral("\n") +
              QStringLiteral("Manufacturer ID    : ") + r.manufacturer;
     return r;

@@ -40,6 +40,9 @@ QString edidSerialNumber(const wmi_output_t& edid);
 // The maker's three letters of bytes 8 and 9.
 QString edidManufacturerId(const wmi_output_t& edid);
 
+// The readable EDID's first line starts with this.
+inline constexpr char kEdidNameLabel[] = "Product Name    : ";
+
 // The readable EDID of a 202 result, with the parts it was made of.
 struct ReadableEdid {
     bool nameFound = false;  // false: no name descriptor, the name is "XX"

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace common {
@@ -28,9 +29,23 @@ gid_t desktopGroup();
 // True when the lock is held.
 bool lockWithin(int fd, int operation, std::chrono::milliseconds wait = kLockWait);
 
-// The whole file, read under a shared lock. nullopt when it cannot be opened
-// or read.
+// A file that could not be locked is read again after a pause until two
+// reads in a row agree, at most this many reads.
+inline constexpr int kUnlockedReads = 20;
+inline constexpr std::chrono::milliseconds kUnlockedReadPause{10};
+
+// The whole file, read under a shared lock. When the lock is not had within
+// kLockWait, the file is read without it and its bytes are taken only once
+// two reads in a row agree (settledCopy). nullopt when it cannot be opened or
+// read, errno EBUSY when it kept changing: not a judgement of the file, try
+// again later.
 std::optional<QByteArray> readShared(const QString& path);
+
+// The reads readShared makes without the lock: `readWhole` gives the whole
+// file from its start. The first copy that the next read gives again, with
+// kUnlockedReadPause between reads; nullopt when a read fails (its errno) or
+// no two of kUnlockedReads reads in a row agree (errno EBUSY).
+std::optional<QByteArray> settledCopy(const std::function<std::optional<QByteArray>()>& readWhole);
 
 // Rewrites an existing file in place under an exclusive lock. The file keeps
 // its inode, owner and mode, and whatever a kill or a power cut leaves of it

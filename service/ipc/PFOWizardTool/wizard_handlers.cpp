@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "IPCMessageReceiver.h"
+#include "settings_write_pass.h"
 
 namespace ipc {
 
@@ -54,10 +55,12 @@ void IPCMessageReceiver::postWizardAction(wizard::ActionKind kind, const ConfigS
 void IPCMessageReceiver::runWizardActions() {
     // Asked again by any action posted from here on.
     wizardRunAsked_ = false;
-    // A share per pass (each action may write settings files): the main
-    // loop gets its turn in between, and the rest runs in the next pass.
+    // A share per pass: the main loop gets its turn in between, and the
+    // rest runs in the next pass.
     QElapsedTimer pass;
     pass.start();
+    // The settings files the actions change are written once, at its end.
+    dataB::SettingsWritePass writes;
     bool heldBack = false;
     wizardActions_.run([&] {
         if (holdWizardActions_ && holdWizardActions_()) return true;

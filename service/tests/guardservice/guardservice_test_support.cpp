@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -157,8 +158,8 @@ int32_t Reply::firstInt() const {
     return v;
 }
 
-UdpEnd::UdpEnd(uint16_t listenPort, uint16_t servicePort, bool wizard, uint32_t address)
-    : servicePort_(servicePort), wizard_(wizard), address_(address) {
+UdpEnd::UdpEnd(uint16_t listenPort, uint16_t servicePort, bool wizard, uint32_t address, uint32_t peer)
+    : servicePort_(servicePort), wizard_(wizard), address_(address), peer_(peer ? peer : address) {
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -183,7 +184,7 @@ void UdpEnd::send(int32_t code, const std::vector<char>& payload, int32_t sequen
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(servicePort_);
-    a.sin_addr.s_addr = htonl(address_);
+    a.sin_addr.s_addr = htonl(peer_);
     EXPECT_EQ(::sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
               static_cast<ssize_t>(d.size()));
 }
@@ -223,6 +224,51 @@ std::optional<Reply> UdpEnd::waitFor(int32_t code, std::chrono::milliseconds pat
     return std::nullopt;
 }
 
+namespace {
+
+// The machine's own tool, not the board's stand-in: the links are the
+// test's, in its namespaces. Runs in the calling thread's namespace.
+bool ip(std::vector<std::string> args) {
+    args.insert(args.begin(), "ip");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    if (::posix_spawnp(&child, "ip", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The links the calling thread's namespace holds, by name.
+std::vector<std::string> linkNames() {
+    std::vector<std::string> names;
+    if (struct if_nameindex* links = ::if_nameindex()) {
+        for (struct if_nameindex* l = links; l->if_index != 0; ++l) names.push_back(l->if_name);
+        ::if_freenameindex(links);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The calling thread's network namespace; empty when unknown.
+std::string threadNetns() {
+    char buf[128] = {};
+    const ssize_t n = ::readlink("/proc/thread-self/ns/net", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+bool canBind(uint32_t address) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(address);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    if (fd >= 0) ::close(fd);
+    return bound;
+}
+
+}  // namespace
+
 bool makeLanAddress() {
     static const bool made = [] {
         // Only loopback: the namespace is the test's own, not the machine's.
@@ -234,34 +280,88 @@ bool makeLanAddress() {
             if (std::strcmp(l->if_name, "lo") != 0) onlyLoopback = false;
         ::if_freenameindex(links);
         if (!onlyLoopback || count != 1) return false;
-        // The machine's own tool, not the board's stand-in: the link is
-        // the test's, in its namespace.
-        const auto ip = [](std::vector<std::string> args) {
-            args.insert(args.begin(), "ip");
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            pid_t child = -1;
-            if (::posix_spawnp(&child, "ip", nullptr, nullptr, argv.data(), environ) != 0) return false;
-            int status = 0;
-            return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        };
         if (!(ip({"link", "add", "eth0", "type", "veth", "peer", "name", "eth1"}) &&
               ip({"addr", "add", "10.0.0.5/24", "dev", "eth0"}) && ip({"link", "set", "eth1", "up"}) &&
               ip({"link", "set", "eth0", "up"})))
             return false;
         // Usable once the kernel has the address up.
-        return eventually([] {
-            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(kLanAddress);
-            const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            if (fd >= 0) ::close(fd);
-            return bound;
-        });
+        return eventually([] { return canBind(kLanAddress); });
     }();
     return made;
+}
+
+LanHost::LanHost() {
+    const std::string deviceNs = threadNetns();
+    if (deviceNs.empty() || !makeLanAddress()) return;
+    thread_ = std::thread([this] { serve(); });
+    pid_t tid = 0;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return started_; });
+        tid = tid_;
+    }
+    if (tid <= 0) return;
+    // Handed over from the device's namespace: the veth pair stays joined,
+    // so eth0 (10.0.0.5) and eth1 are now two hosts on one link.
+    if (!ip({"link", "set", "eth1", "netns", std::to_string(tid)})) return;
+    moved_ = true;
+    run([&] {
+        // Checked before anything is set up or sent here: a namespace that
+        // is not the device's and holds the handed-over link alone.
+        if (threadNetns() == deviceNs || linkNames() != std::vector<std::string>{"eth1", "lo"}) return;
+        if (!(ip({"link", "set", "lo", "up"}) && ip({"addr", "add", "10.0.0.9/24", "dev", "eth1"}) &&
+              ip({"link", "set", "eth1", "up"})))
+            return;
+        ok_ = eventually([] { return canBind(kSecondHostAddress); });
+    });
+}
+
+LanHost::~LanHost() {
+    if (!thread_.joinable()) return;
+    // Back to the device's namespace (the test process's), so eth0 lives on.
+    if (moved_) run([] { ip({"link", "set", "eth1", "netns", std::to_string(::getpid())}); });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    ready_.notify_all();
+    thread_.join();
+}
+
+void LanHost::serve() {
+    const bool own = ::unshare(CLONE_NEWNET) == 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tid_ = own ? ::gettid() : 0;
+        started_ = true;
+    }
+    ready_.notify_all();
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        ready_.wait(lock, [&] { return quit_ || work_; });
+        if (quit_ && !work_) return;
+        auto work = std::move(work_);
+        work_ = nullptr;
+        lock.unlock();
+        work();
+        lock.lock();
+        workDone_ = true;
+        ready_.notify_all();
+    }
+}
+
+void LanHost::run(const std::function<void()>& work) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    work_ = work;
+    workDone_ = false;
+    ready_.notify_all();
+    ready_.wait(lock, [&] { return workDone_; });
+}
+
+std::unique_ptr<UdpEnd> LanHost::wizardEnd() {
+    std::unique_ptr<UdpEnd> end;
+    if (ok_) run([&] { end = std::make_unique<UdpEnd>(9089, 9088, true, kSecondHostAddress, kLanAddress); });
+    return end;
 }
 
 bool wizardLinkUp(UdpEnd& wizard) {

@@ -9,11 +9,14 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board_fixture.h"
@@ -77,10 +80,11 @@ struct Reply {
 };
 
 // A UDP end on `address` (host order; loopback unless said): bound to
-// `listenPort`, sending to `servicePort` of the same address.
+// `listenPort`, sending to `servicePort` of `peer` (0: the same address).
 class UdpEnd {
 public:
-    UdpEnd(uint16_t listenPort, uint16_t servicePort, bool wizard, uint32_t address = 0x7F000001);
+    UdpEnd(uint16_t listenPort, uint16_t servicePort, bool wizard, uint32_t address = 0x7F000001,
+           uint32_t peer = 0);
     ~UdpEnd();
     UdpEnd(const UdpEnd&) = delete;
     UdpEnd& operator=(const UdpEnd&) = delete;
@@ -98,6 +102,7 @@ private:
     uint16_t servicePort_;
     bool wizard_;
     uint32_t address_;
+    uint32_t peer_;
 };
 
 // The desktop program's end of the loopback link.
@@ -113,6 +118,42 @@ inline constexpr uint32_t kLanAddress = 0x0A000005;
 bool makeLanAddress();
 // A wizard at the LAN address.
 inline std::unique_ptr<UdpEnd> lanWizardEnd() { return std::make_unique<UdpEnd>(9089, 9088, true, kLanAddress); }
+
+// A second host on the device's LAN: a thread of the test in a network
+// namespace of its own, holding the veth peer eth1 (handed over from the
+// device's namespace, see makeLanAddress) with 10.0.0.9/24. Its ends are
+// made on that thread, so their sockets live in its namespace. ok() only
+// once the namespace was checked (not the device's, eth1 and loopback
+// alone) and set up; the link goes back to the device's namespace at the end.
+inline constexpr uint32_t kSecondHostAddress = 0x0A000009;
+class LanHost {
+public:
+    LanHost();
+    ~LanHost();
+    LanHost(const LanHost&) = delete;
+    LanHost& operator=(const LanHost&) = delete;
+
+    bool ok() const { return ok_; }
+    // A wizard at 10.0.0.9 sending to the device at 10.0.0.5:9088; none
+    // unless ok().
+    std::unique_ptr<UdpEnd> wizardEnd();
+
+private:
+    void serve();
+    // Runs `work` on the host's thread and waits for it.
+    void run(const std::function<void()>& work);
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    bool started_ = false;
+    pid_t tid_ = 0;
+    std::function<void()> work_;
+    bool workDone_ = false;
+    bool quit_ = false;
+    bool moved_ = false;
+    bool ok_ = false;
+};
 
 // The wizard link binds its port on its own thread after the start: asks
 // the compatibility check (0x90000008) until it is answered.

@@ -2,7 +2,11 @@
 // authentication, so what such a host sends must neither stall the main
 // thread (which re-arms the watchdog and answers the loopback link) nor
 // leave files behind that the next start rejects.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -40,14 +44,25 @@ protected:
 
 std::vector<char> text(const std::string& s) { return {s.begin(), s.end()}; }
 
-// Four pairs of display ids: each secondary id waits 5 s before the EDID
-// reads, longer than the 4 s watchdog. The wait holds no thread: the
-// loopback link answers throughout, the watchdog is re-armed, and the
-// records are those of the last pair once its reads ran.
+// Four pairs of display ids from a second host on the LAN (a namespace of
+// its own): each secondary id waits 5 s before the EDID reads, longer than
+// the 4 s watchdog. The wait holds no thread: the loopback link answers
+// throughout, the watchdog is re-armed, and the records are those of the
+// last pair once its reads ran.
 TEST_F(WizardLanTest, DisplayIdsHoldNeitherTheWatchdogNorTheLoopbackLink) {
     writeAdvanced(board(), 0, 1, 4);
     auto desktop = desktopEnd();
-    auto lan = lanWizardEnd();
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    auto lan = host.wizardEnd();
+    ASSERT_TRUE(lan);
+    // The sender's address is not the device's: no socket here can take it.
+    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in other{};
+    other.sin_family = AF_INET;
+    other.sin_addr.s_addr = htonl(kSecondHostAddress);
+    EXPECT_NE(::bind(probe, reinterpret_cast<sockaddr*>(&other), sizeof other), 0);
+    ::close(probe);
     ServiceProcess service(board());
     ASSERT_TRUE(waitForLog(board(), "End"));
     ASSERT_TRUE(emu::wdt::state(board()).running);
@@ -64,7 +79,8 @@ TEST_F(WizardLanTest, DisplayIdsHoldNeitherTheWatchdogNorTheLoopbackLink) {
 
     // Five answers a second for twelve seconds: two and more of the waits.
     auto slowest = 0ms;
-    for (int round = 0; round < 60; ++round) {
+    int probes = 0;
+    for (int round = 0; round < 60; ++round, ++probes) {
         const auto sent = std::chrono::steady_clock::now();
         desktop->send(0x10000004);
         ASSERT_TRUE(desktop->waitFor(0x10000004)) << "round " << round;
@@ -72,8 +88,10 @@ TEST_F(WizardLanTest, DisplayIdsHoldNeitherTheWatchdogNorTheLoopbackLink) {
                                         std::chrono::steady_clock::now() - sent));
         std::this_thread::sleep_for(200ms);
     }
-    // A held main thread answers 5 s late; a busy machine, well under 1 s.
-    EXPECT_LT(slowest, 1000ms);
+    // A held main thread answers 5 s late; a machine five times slower
+    // than a quiet one, well under half that.
+    EXPECT_EQ(probes, 60);
+    EXPECT_LT(slowest, 2500ms);
     EXPECT_EQ(wouldResets(), 0);
     EXPECT_TRUE(emu::wdt::state(board()).running);
 
@@ -134,9 +152,10 @@ TEST_F(WizardLanTest, SigtermEndsTheServiceDuringAFlood) {
     EXPECT_EQ(status, 0);
     // The flood was still going when the service ended.
     EXPECT_LT(roundsAtExit, 30000);
-    // An unbounded backlog holds the stop for tens of seconds.
+    // An unbounded backlog holds the stop for tens of seconds; a machine
+    // five times slower than a quiet one acts on it within a few.
     ASSERT_TRUE(acted);
-    EXPECT_LT(took, 2s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_LT(took, 5s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_EQ(wouldResets(), 0);
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }

@@ -2,6 +2,9 @@
 // and the real WMI controller (failover board, cycles run by the test).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "emu/wdt_device.h"
 #include "emu/wmi_device.h"
 #include "keeper_test_support.h"
@@ -20,19 +23,26 @@ protected:
         ASSERT_TRUE(inPrivateNetworkNamespace()) << "run under boardemu-nsrun";
         KeeperTest::SetUp();
     }
+    // The keeper on stored settings (on, 30 s) behind the link, and the
+    // desktop's end.
+    void startLinked() {
+        storeSettings(1, 1, 30);
+        startKeeper();
+        link.emplace();
+        ipc::connectWatchdogKeeper(link->receiver, *keeper);
+        desktop.emplace();
+        ASSERT_TRUE(desktop->ready());
+    }
+    std::optional<Link> link;
+    std::optional<Desktop> desktop;
 };
 
 TEST_F(LoopbackKeeper, ASettingsChangeIsStoredReloadsTheDeviceAndIsAnsweredAndDisableStopsIt) {
-    storeSettings(1, 1, 30);
-    startKeeper();
-    Link link;
-    ipc::connectWatchdogKeeper(link.receiver, *keeper);
-    Desktop desktop;
-    ASSERT_TRUE(desktop.ready());
+    startLinked();
 
     clearRequests();
-    ASSERT_TRUE(desktop.send(command(0x30000002, settingsBlock(0, 1, 120, "/opt/panel"))));
-    auto got = desktop.receive();
+    ASSERT_TRUE(desktop->send(command(0x30000002, settingsBlock(0, 1, 120, "/opt/panel"))));
+    auto got = desktop->receive();
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, reply(0x30000002, 1, int32Bytes({1, 120, 0, 1})));
     const auto reloads = ops();
@@ -45,9 +55,9 @@ TEST_F(LoopbackKeeper, ASettingsChangeIsStoredReloadsTheDeviceAndIsAnsweredAndDi
     EXPECT_TRUE(emu::wdt::state(board()).running);
 
     clearRequests();
-    ASSERT_TRUE(desktop.send(command(0x30000006, settingsBlock(0, 0, 120, "/opt/panel"))));
-    ASSERT_TRUE(desktop.send(command(0x10000004)));
-    got = desktop.receive();
+    ASSERT_TRUE(desktop->send(command(0x30000006, settingsBlock(0, 0, 120, "/opt/panel"))));
+    ASSERT_TRUE(desktop->send(command(0x10000004)));
+    got = desktop->receive();
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, kVersionReply);  // the disable went unanswered
     ASSERT_EQ(nrs().size(), 3u);
@@ -55,6 +65,42 @@ TEST_F(LoopbackKeeper, ASettingsChangeIsStoredReloadsTheDeviceAndIsAnsweredAndDi
     EXPECT_FALSE(emu::wdt::state(board()).running);
     // Off until the next change: the stored settings stay as they were.
     EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING).value_or(""), stored);
+}
+
+// Settings changes read in one pass are stored by one write of the file,
+// and each answer waits for that write: when it fails, every answer says
+// the change was not taken.
+TEST_F(LoopbackKeeper, SettingsChangesOfOnePassShareOneWriteAndItsResult) {
+    startLinked();
+    const auto advancedWrites = [&] {
+        return std::count_if(store.writes.begin(), store.writes.end(),
+                             [](const auto& w) { return w.type == XMLFileType::WDT_ADVANCED_SETTING; });
+    };
+    struct Round {
+        bool fails;
+        int32_t answered;
+        const char* stored;
+    };
+    for (const Round& round : {Round{false, 1, "TimeOutValue=\"120\""}, Round{true, 0, "TimeOutValue=\"120\""}}) {
+        SCOPED_TRACE(round.fails ? "write fails" : "write succeeds");
+        store.refused.reset();
+        if (round.fails) store.refused = XMLFileType::WDT_ADVANCED_SETTING;
+        store.writes.clear();
+        // Sent before the service's loop turns: one read pass takes all three.
+        for (int32_t timeout : {60, 90, 120}) {
+            const int32_t sent = round.fails ? 240 : timeout;
+            ASSERT_TRUE(desktop->send(command(0x30000002, settingsBlock(0, 1, sent, "/opt/panel"))));
+        }
+        for (int i = 0; i < 3; ++i) {
+            const auto got = desktop->receive();
+            ASSERT_TRUE(got.has_value()) << "answer " << i;
+            EXPECT_EQ(got->mid(0, 8), int32Bytes({0x30000002, round.answered}));
+            EXPECT_EQ(got->right(4), int32Bytes({round.answered}));
+        }
+        EXPECT_EQ(advancedWrites(), 1);
+        const std::string stored = working(XMLFileType::WDT_ADVANCED_SETTING).value_or("");
+        EXPECT_NE(stored.find(round.stored), std::string::npos) << stored;
+    }
 }
 
 class LoopbackWmi : public wmitest::WmiControllerTest {

@@ -26,6 +26,12 @@ bool waitForType(CaptureSink::Log& log, uint8_t type) {
     return false;
 }
 
+// Waits (bounded) until the send loop has turned `count` times in all.
+bool waitForTurns(const multicast::MulticastSender& sender, std::uint64_t count) {
+    for (int i = 0; i < 1000 && sender.turns() < count; ++i) std::this_thread::sleep_for(10ms);
+    return sender.turns() >= count;
+}
+
 TEST_F(DiscoveryTest, AddressChangeLeavesOnlyTheOwnRecord) {
     auto& c = make();
     c.init(false);
@@ -70,7 +76,11 @@ TEST_F(DiscoveryTest, RefreshBeforeTheFirstPortReadAnnouncesNothing) {
     c.init(false);
     c.UpdateKYBInfo();
     ASSERT_EQ(c.getKybList().size(), 1);
-    std::this_thread::sleep_for(200ms);
+    // A record taken by the update is sent in the turn after the one then
+    // under way, before the next begins: wait for a third.
+    ASSERT_NE(c.sender(), nullptr);
+    const auto from = c.sender()->turns();
+    ASSERT_TRUE(waitForTurns(*c.sender(), from + 3)) << c.sender()->turns() - from << " turns of the send loop";
     {
         std::lock_guard<std::mutex> lock(sent->mutex);
         EXPECT_TRUE(sent->sent.empty()) << "announced before the port state was known";

@@ -72,9 +72,10 @@ TEST_F(SenderTest, SilentWithoutAnAddress) {
     auto s = makeSender(1ms);
     s->SetKYBInfo(own());
     auto loop = std::async(std::launch::async, [&s] { s->sendDatagram(); });
-    std::this_thread::sleep_for(30ms);
+    for (int i = 0; i < 5000 && s->turns() < 20; ++i) std::this_thread::sleep_for(2ms);
     s->setThreadlive(false);
     EXPECT_EQ(loop.wait_for(5s), std::future_status::ready);
+    EXPECT_GE(s->turns(), 20u) << "the loop hardly ran";
     EXPECT_EQ(types(), "");
 }
 

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include "failover_test_support.h"
+#include "settings_write_pass.h"
 
 namespace failovertest {
 namespace {
@@ -223,6 +224,30 @@ TEST_F(PortManager, ConfigEndSavesPairTableAndKeepsState) {
     EXPECT_EQ(store.getConfigToolStatus(), 0);
     EXPECT_EQ(storedDisplayState(), 6);
     storetest::Store fresh;
+    ASSERT_TRUE(fresh.readXML(XMLFileType::PAIRED_INFO));
+    EXPECT_EQ(fresh.getConfiguredPairedInfoSaved().size(), 2);
+}
+
+// The wizard's states as its link runs them, several in one pass: each
+// file they change is written once, with the last state's document.
+TEST_F(PortManager, StatesOfOnePassEndInOneWriteOfEachFile) {
+    setPorts(true, false);
+    makeControllers();
+    ports->slotSetPairedInfoOnConfigurationEnd({pair(keyA(), keyB()), pair(keyB(), keyA())});
+    store.puts.clear();
+    {
+        dataB::SettingsWritePass pass;
+        for (int state : {PARTIAL_CONFIG, PRIMARY_CONFIGURED, PARTIAL_CONFIG, CONFIG_END})
+            ports->setKybConfigurationState(state);
+        EXPECT_TRUE(store.puts.empty());
+    }
+    EXPECT_EQ(store.putsOf(XMLFileType::KYB_STATE), 1);
+    EXPECT_EQ(store.putsOf(XMLFileType::PAIRED_INFO), 1);
+    EXPECT_EQ(storedDisplayState(), 6);
+    storetest::Store fresh;
+    ASSERT_TRUE(fresh.readXML(XMLFileType::KYB_STATE));
+    EXPECT_EQ(fresh.getKybCurrentConfigurationState(), 5);
+    EXPECT_EQ(fresh.getConfigToolStatus(), 0);
     ASSERT_TRUE(fresh.readXML(XMLFileType::PAIRED_INFO));
     EXPECT_EQ(fresh.getConfiguredPairedInfoSaved().size(), 2);
 }

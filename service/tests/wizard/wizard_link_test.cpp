@@ -56,6 +56,7 @@ TEST_F(WizardLinkTest, StateIsAnsweredThenHandedToTheMainThread) {
     ASSERT_TRUE(w.waitForEvents(1));
     EXPECT_EQ(w.events, std::vector<std::string>{"state 6"});
     EXPECT_TRUE(w.actionsOnMainThread);
+    EXPECT_EQ(w.actionsOutsideAWritePass, 0);
     EXPECT_TRUE(log.has("State Received [6]"));
     EXPECT_TRUE(log.has("Receiving P2P Message ID[90000006] Seq ID[77] DataSize[4]"));
 }
@@ -96,6 +97,7 @@ TEST_F(WizardLinkTest, CommandTable) {
         EXPECT_EQ(w.events, c.events);
     }
     EXPECT_TRUE(w.actionsOnMainThread);
+    EXPECT_EQ(w.actionsOutsideAWritePass, 0);
     EXPECT_TRUE(log.has("ManagePairedInfoReceived emit signal to hdmi port 2"));
 }
 
@@ -216,6 +218,8 @@ TEST_F(WizardLinkTest, ActionsWaitWhileHeldAndAreBounded) {
     held = false;
     w.link.receiver.runWizardActions();
     EXPECT_EQ(w.events, (std::vector<std::string>{"state 8", "pairs 2", "port 0", "port 1", "port 2", "port 0"}));
+    // All in one pass: the settings files they change are written once.
+    EXPECT_EQ(w.actionsOutsideAWritePass, 0);
 }
 
 // A flood from one host empties only its own share: another wizard's

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include "wizard_wiring.h"
+#include "settings_write_pass.h"
 
 namespace wiztest {
 
@@ -93,6 +94,7 @@ WizardLink::~WizardLink() {
 
 void WizardLink::note(std::string event) {
     if (QThread::currentThread() != QCoreApplication::instance()->thread()) actionsOnMainThread = false;
+    if (!dataB::SettingsWritePass::open()) actionsOutsideAWritePass++;
     events.push_back(std::move(event));
 }
 

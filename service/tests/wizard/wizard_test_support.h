@@ -51,6 +51,9 @@ public:
     ipc::ConfigToolSocket* socket;
     std::vector<std::string> events;
     bool actionsOnMainThread = true;
+    // Actions that ran with no settings-write pass open: each could write
+    // its files on its own.
+    int actionsOutsideAWritePass = 0;
     // Runs the event loop until `count` events were noted (about 2 s at most).
     bool waitForEvents(size_t count);
 

@@ -86,6 +86,11 @@ void RecordingView::hideNotice() {
     ++hides;
 }
 
+void RecordingView::setWaitNotice(const QString& text) {
+    log << (text.isEmpty() ? QStringLiteral("wait notice gone") : "wait notice " + text);
+    waitNotice = text;
+}
+
 void RecordingView::setConfirmRowVisible(bool visible) {
     if (visible != confirmVisible) log << (visible ? "box shown" : "box hidden");
     confirmVisible = visible;

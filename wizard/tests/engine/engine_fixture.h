@@ -40,6 +40,7 @@ public:
     void setStepper(wizardengine::Stepper step) override;
     void showNotice(const QString& text) override;
     void hideNotice() override;
+    void setWaitNotice(const QString& text) override;
     void setConfirmRowVisible(bool visible) override;
     void setConfirmChecked(bool checked) override;
     void setDiscoveryNextEnabled(bool enabled) override { discoveryNext = enabled; }
@@ -62,6 +63,7 @@ public:
     int count(const QString& entry) const { return int(log.count(entry)); }
     QStringList log;
     QStringList notices;  // every text shown, in order
+    QString waitNotice;   // the waiting notice as it stands
     bool noticeShown = false;
     int hides = 0;
     int stepper = -1;

@@ -216,6 +216,36 @@ TEST_F(WindowActions, BothPortsPluggedOnTheFailoverPageShowTheNoticeUntilThePort
     EXPECT_TRUE(dialog->isHidden());
 }
 
+// The failover page with nobody at the cables: after a minute the window
+// says what the step waits for, above the pages; Start Over takes it away.
+TEST_F(WindowActions, AStepWithoutProgressForAMinuteShowsWhatItWaitsFor) {
+    rig->addDevice(5, "lobby");
+    rig->addDevice(7, "hall");
+    rig->tick(0);
+    rig->tick(1);
+    rig->walkToFailoverPage();
+    ASSERT_TRUE(rig->engine().isActive("EDID2Config"));
+    QLabel* notice = ui().labelWaitNotice;
+    EXPECT_TRUE(notice->isHidden());
+    const auto keepAnnouncing = [&](std::chrono::seconds span) {
+        for (auto t = 0s; t < span; t += 2s) {
+            rig->announce(0, 1, 1, 1);
+            rig->announce(1, 3, 1, 1);
+            rig->advance(2s);
+        }
+    };
+    keepAnnouncing(50s);
+    EXPECT_TRUE(notice->isHidden());
+    keepAnnouncing(14s);
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), "No progress for a minute. Waiting for:\n"
+                              "HDMI port 2 of KYB(127.0.0.7) to be connected to the display of KYB(127.0.0.5)\n"
+                              "Wait, or choose Start Over or Close.");
+    EXPECT_EQ(ui().stackedWidget->currentWidget(), ui().pageFailOverConfigure);
+    rig->click("pushButtonStartFromOverFailover");
+    EXPECT_TRUE(notice->isHidden());
+}
+
 TEST_F(WindowActions, APrimaryScreenChangeCentresTheWindowOnIt) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen->availableGeometry();

@@ -15,6 +15,7 @@
 
 #include "Form2.h"
 #include "common/logger.h"
+#include "step_captions.h"
 #include "ui_MainWindow.h"
 #include "window_geometry.h"
 #include "window_hooks.h"
@@ -43,6 +44,22 @@ TEST(WindowGeometry, SeventyByEightyPercentFractionsDropped) {
     EXPECT_EQ(centredIn(QRect(0, 40, 1920, 1040), QSize(1000, 800)), QPoint(460, 160));
 }
 
+TEST(StepCaptions, WordsCentredOnTheCircleOrKeptInsideTheRow) {
+    const struct {
+        int centre, inkLeft, inkWidth, rowWidth, left;
+    } cases[] = {
+        {300, 0, 100, 1000, 250},  // centred
+        {300, 25, 66, 1000, 242},  // leading padding: the words are centred, not the label
+        {51, 25, 66, 1000, -7},    // the padding may leave the row, the words not
+        {20, 25, 66, 1000, -25},   // the words at the row's left edge
+        {990, 0, 100, 1000, 900},  // and at its right edge
+        {50, 4, 200, 100, -4},     // wider than the row: from its left edge
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stepcaptions::captionLeft(c.centre, c.inkLeft, c.inkWidth, c.rowWidth), c.left)
+            << c.centre << " " << c.inkLeft << " " << c.inkWidth << " " << c.rowWidth;
+}
+
 TEST(WindowForm, EveryNamedWidgetIsThere) {
     QMainWindow window;
     Ui::MainWindow ui;
@@ -53,7 +70,7 @@ TEST(WindowForm, EveryNamedWidgetIsThere) {
         "pagePrimaryConfigure", "pageFailOverConfigure", "pageSummary", "kybdiscoveryIcon", "configureHDMIPorticon",
         "configureFailoverLabel", "PairFailovericon", "discoverToPrimaryLine", "primaryToFailoverLine",
         "failoverToSummaryLine", "discoverStateLabel", "configurePrimaryLabel", "configureFailoverStateLabel",
-        "SummaryLabel", "version", "labelNetoworkSetupHeader", "networkSetupLabel", "labelKybParticpantHeader", "labelNoKYBFound",
+        "SummaryLabel", "stepCaptionRow", "labelWaitNotice", "version", "labelNetoworkSetupHeader", "networkSetupLabel", "labelKybParticpantHeader", "labelNoKYBFound",
         "tableViewKYBDiscovery", "resetKYBButton", "pushButton_Next", "labelPrimaryConfigHeader",
         "labelPrimaryConfiguration", "checkBoxConfirmPrimaryConnections", "labelCheckBoxLabel",
         "labelPrimaryConfigIllustrationHeader", "graphicsViewPrimaryAnnimation", "primaryStartover",

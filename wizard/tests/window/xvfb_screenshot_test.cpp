@@ -35,6 +35,21 @@ int drawnPixels(const QImage& image) {
     return n;
 }
 
+// The middle of a caption's drawn pixels in a picture of its window: the
+// columns of its area with a pixel clearly brighter than the dark body.
+double inkCentre(const QImage& image, const QLabel* caption) {
+    const QRect area(caption->mapTo(caption->window(), QPoint(0, 0)), caption->size());
+    int first = -1, last = -1;
+    for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
+        for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+            if (x >= 0 && y >= 0 && qGray(image.pixel(x, y)) > 128) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return first < 0 ? -1000.0 : (first + last) / 2.0;
+}
+
 QStringList texts(const QList<QLabel*>& labels) {
     QStringList out;
     for (const QLabel* l : labels)
@@ -62,6 +77,18 @@ protected:
         return image;
     }
     Ui::MainWindow& ui() { return *rig->window().form(); }
+    // Every caption's words centred under its circle (2 pixels either way).
+    void expectCaptionsUnderCircles(const QImage& image, const char* file) {
+        const std::pair<QLabel*, QLabel*> steps[] = {{ui().kybdiscoveryIcon, ui().discoverStateLabel},
+                                                     {ui().configureHDMIPorticon, ui().configurePrimaryLabel},
+                                                     {ui().configureFailoverLabel, ui().configureFailoverStateLabel},
+                                                     {ui().PairFailovericon, ui().SummaryLabel}};
+        for (const auto& [circle, caption] : steps) {
+            const double centre = circle->mapTo(circle->window(), QPoint(0, 0)).x() + circle->width() / 2.0;
+            EXPECT_NEAR(inkCentre(image, caption), centre, 2.0)
+                << file << ": " << caption->objectName().toStdString() << " at window width " << image.width();
+        }
+    }
 
     std::unique_ptr<windowtest::WindowRig> rig;
 };
@@ -82,7 +109,7 @@ TEST_F(XvfbScreenshots, ARunWithThreeDevicesPageByPage) {
     EXPECT_TRUE(ui().labelNoKYBFound->isHidden());
     EXPECT_TRUE(ui().pushButton_Next->isEnabled());
     EXPECT_TRUE(ui().networkSetupLabel->text().contains("same network"));
-    shot("wizard-discovery.png");
+    expectCaptionsUnderCircles(shot("wizard-discovery.png"), "wizard-discovery.png");
 
     // Primary page: the first device's connector half grown.
     rig->click("pushButton_Next");
@@ -100,7 +127,8 @@ TEST_F(XvfbScreenshots, ARunWithThreeDevicesPageByPage) {
             }
     EXPECT_EQ(legs, 1);
     EXPECT_EQ(texts(rig->window().drawing()->deviceLabels()).size(), 2);
-    shot("wizard-primary.png");
+    // The current step's caption is a point larger, and still centred.
+    expectCaptionsUnderCircles(shot("wizard-primary.png"), "wizard-primary.png");
 
     // Failover page: both devices drawn with their displays, the dotted
     // connector of the first one growing.
@@ -121,7 +149,11 @@ TEST_F(XvfbScreenshots, ARunWithThreeDevicesPageByPage) {
     EXPECT_TRUE(ui().tableWidget->item(0, 2)->text() == "KYB-C 127.0.0.9");
     EXPECT_FALSE(ui().tableWidget->item(0, 1)->icon().isNull());
     EXPECT_EQ(ui().graphicsView->scene()->items().size(), 8);  // two legs per connector, two per display
-    shot("wizard-summary.png");
+    expectCaptionsUnderCircles(shot("wizard-summary.png"), "wizard-summary.png");
+    // As narrow as the window gets on a 1366 × 728 screen.
+    rig->window().resize(956, 832);
+    expectCaptionsUnderCircles(shot("wizard-summary-narrow.png"), "wizard-summary-narrow.png");
+    rig->window().resize(1344, 832);
     // The stepper: all four steps done.
     for (QLabel* icon : {ui().kybdiscoveryIcon, ui().configureHDMIPorticon, ui().configureFailoverLabel,
                          ui().PairFailovericon}) {

@@ -39,6 +39,7 @@
 #include "common/xml_file_type.h"
 #include "emu/profiles.h"
 #include "program_folder.h"
+#include "hang_report.h"
 #include "screen_checks.h"
 
 extern char** environ;
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
         return 2;
     }
+    kittest::reportHangAfter(std::chrono::seconds(200));  // ctest stops it at 300 s
     std::ifstream init("/proc/1/cmdline");
     std::string init0;
     std::getline(init, init0, '\0');

@@ -6,13 +6,13 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTimer>
 #include <memory>
 
 #include "DiagnosticCustomWidget.h"
 #include "ScreenshotRegistry.h"
 #include "StackedPageWidget.h"
+#include "edid_answer.h"
 
 namespace {
 
@@ -36,17 +36,6 @@ DiagnosticCustomWidget* diagnosticPage(shots::ShotContext& c) {
     return c.pages ? qobject_cast<DiagnosticCustomWidget*>(c.pages->content("diagnosticPage")) : nullptr;
 }
 
-// The command's own answer: a status alone may be an earlier call's that
-// came after Execute cleared the outputs; the answer fills a table or the
-// readable output too.
-bool showsAnswer(DiagnosticCustomWidget* page) {
-    auto shows = [page](const char* name) {
-        auto* view = page->findChild<QTextEdit*>(name);
-        return view && !view->toPlainText().isEmpty();
-    };
-    return shows("ErrorOutput") && (shows("CommandOutput") || shows("HumanRedableOutput"));
-}
-
 // Runs the command when port 1 is listed and Execute is free; true when sent.
 bool runEdidOnPort1(DiagnosticCustomWidget* page) {
     auto* ports = page->findChild<QComboBox*>("HdmiPortComboBox");
@@ -68,7 +57,7 @@ const bool registered = [] {
          .ready =
              [step](shots::ShotContext& c) {
                  DiagnosticCustomWidget* page = diagnosticPage(c);
-                 return step->sent && page && showsAnswer(page);
+                 return step->sent && page && diagnostic::showsEdidAnswer(page);
              },
          .waitMs = kWaitMs,
          .variants = {{"edid", [step](shots::ShotContext& c) {
@@ -78,7 +67,7 @@ const bool registered = [] {
                            poll->setInterval(kPollMs);
                            QObject::connect(poll, &QTimer::timeout, poll, [page, poll, step] {
                                if (!page) return;
-                               if (step->sent && showsAnswer(page)) {
+                               if (step->sent && diagnostic::showsEdidAnswer(page)) {
                                    poll->deleteLater();
                                    return;
                                }

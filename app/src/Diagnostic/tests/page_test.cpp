@@ -13,6 +13,7 @@
 #include "DiagnosticSwitchButton.h"
 #include "HDMICECController.h"
 #include "TeskToast.h"
+#include "edid_answer.h"
 #include "edid_blocks.h"
 #include "log_test_support.h"
 
@@ -202,6 +203,28 @@ TEST_F(DiagnosticPageTest, FailedStatusShowsItsTextAndEmptiesTheViews) {
         controller()->onWMIOutput(block({{0, c.status}}), 201);
         EXPECT_EQ(errorLine(), c.text);
     }
+}
+
+// What the screenshot walk waits for after it ran the EDID command: the
+// command's own answer, not the visit's port situation that came late.
+TEST_F(DiagnosticPageTest, TheEdidAnswerIsTheEdidCommandsOwn) {
+    portSituation(2, 0x03, 0x03);
+    run(1, 0);
+    EXPECT_FALSE(diagnostic::showsEdidAnswer(&page)) << "views cleared by Execute";
+    portSituation(2, 0x03, 0x03);  // the visit's call answered after Execute
+    ASSERT_EQ(errorLine(), "No Error");
+    ASSERT_FALSE(hexView().isEmpty());
+    EXPECT_FALSE(diagnostic::showsEdidAnswer(&page)) << "a port situation taken for the EDID";
+
+    controller()->onWMIOutput(block({{0, 228}}), 202);  // the EDID command failed
+    EXPECT_FALSE(diagnostic::showsEdidAnswer(&page));
+
+    run(1, 0);
+    wmi_output_t edid = block({{8, 0x04}, {9, 0x21}, {12, 0x02}});
+    cectest::descriptor(edid, 54, 0xFC, "PANEL\n");
+    controller()->onWMIOutput(edid, 202);
+    EXPECT_TRUE(diagnostic::showsEdidAnswer(&page)) << readable().toStdString();
+    EXPECT_FALSE(diagnostic::showsEdidAnswer(nullptr));
 }
 
 TEST_F(DiagnosticPageTest, HexTableLines) {

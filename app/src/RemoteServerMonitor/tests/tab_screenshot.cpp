@@ -18,6 +18,7 @@
 #include "emu/profiles.h"
 #include "remoteservermonitorcustomwidget.h"
 #include "remoteservermonitoremptydialog.h"
+#include "hang_report.h"
 #include "screen_checks.h"
 #include "servermonitortabledelegate.h"
 #include "servermonitortableheader.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
         return 2;
     }
+    kittest::reportHangAfter(std::chrono::seconds(200));  // ctest stops it at 300 s
     emu::Board board = emu::createTemporaryBoard("empty");
     board.activate();
     int rc = 0;
