@@ -4,7 +4,8 @@
 // shown or a notice for it comes, and the rest one per turn of the event
 // loop once buildPendingPagesInTurn() is called (the window does so after
 // its first paint), so that the first page is on the screen before the
-// others are made.
+// others are made; pages marked buildOnlyWhenAsked wait for their switch
+// or notice.
 #pragma once
 
 #include <memory>
