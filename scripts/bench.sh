@@ -24,7 +24,7 @@
 # samples each against the same after 100, resident memory and time per
 # sample with a repaint, each ratio against the goal 1.1. Last, panelapp
 # itself on an emulated failover board (scripts/panelapp-bench.sh, about
-# twelve minutes): start to first painted window against an empty window,
+# an hour): start to first painted window against an empty window,
 # CPU on the hardware information page against a bare event loop, resident
 # memory over each page in turn, ten minutes each, against the empty window
 # (--page-seconds=S to shorten).

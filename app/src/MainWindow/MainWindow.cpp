@@ -11,6 +11,7 @@
 #include "AfterFirstPaint.h"
 #include "IPCSocketSender.h"
 #include "ShellSettings.h"
+#include "SidebarItem.h"
 #include "SidebarWidget.h"
 #include "StackedPageWidget.h"
 #include "SystemTrayWidget.h"
@@ -127,6 +128,12 @@ void MainWindow::hideUnsupportedItems() {
         qInfo("Board product kind %d (status 0x%x): no board control pages", kind, status);
         for (const char* key : {"gpiocontrol", "fancontrol", "usbswitch", "buzzer", "i2ccontrol"})
             bar->hideNotSupportItem(key);
+    }
+    // A page without its entry is built only when a notice or a switch asks.
+    for (SidebarItem* item : bar->items()) {
+        const QString name = item->objectName();
+        if (item->isHidden() && name.startsWith(QLatin1String("sidebarItem_")))
+            ui_->stackedwidget->buildOnlyWhenAsked(name.mid(name.indexOf(QLatin1Char('_')) + 1) + "Page");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "StackedPageWidget.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
@@ -129,10 +131,26 @@ void StackedPageWidget::buildPendingPagesInTurn() {
     buildNextInTurn();
 }
 
+void StackedPageWidget::buildOnlyWhenAsked(const QString& pageName) {
+    if (!onlyWhenAsked_.contains(pageName)) onlyWhenAsked_.append(pageName);
+}
+
+PageWidget* StackedPageWidget::nextToBuildInTurn() const {
+    for (PageWidget* frame : pending_)
+        if (!onlyWhenAsked_.contains(frame->objectName())) return frame;
+    return nullptr;
+}
+
+int StackedPageWidget::pagesToBuildInTurn() const {
+    return static_cast<int>(std::count_if(pending_.begin(), pending_.end(), [this](const PageWidget* frame) {
+        return !onlyWhenAsked_.contains(frame->objectName());
+    }));
+}
+
 void StackedPageWidget::buildNextInTurn() {
-    if (pending_.isEmpty()) return;
+    if (!nextToBuildInTurn()) return;
     QTimer::singleShot(0, this, [this] {
-        if (!pending_.isEmpty()) buildPage(pending_.first());
+        if (PageWidget* frame = nextToBuildInTurn()) buildPage(frame);
         buildNextInTurn();
     });
 }

@@ -4,7 +4,8 @@
 // shown or a notice for it comes, and the rest one per turn of the event
 // loop once buildPendingPagesInTurn() is called (the window does so after
 // its first paint), so that the first page is on the screen before the
-// others are made.
+// others are made; pages marked buildOnlyWhenAsked wait for their switch
+// or notice.
 #pragma once
 
 #include <memory>
@@ -63,6 +64,12 @@ public:
     // Builds the pending pages one per turn of the event loop, from the
     // next turn on (once; later calls change nothing).
     void buildPendingPagesInTurn();
+    // A page the window does not offer (its sidebar entry hidden) is built
+    // only when it is shown or a notice for it comes: built in turn, its
+    // widgets would hold memory the user never sees.
+    void buildOnlyWhenAsked(const QString& pageName);
+    // Pending pages the in-turn building still makes.
+    int pagesToBuildInTurn() const;
     TeskToolTip* indicatorTip() const { return indicatorTip_; }
     TeskToolTip* ledTip() const { return ledTip_; }
 
@@ -112,6 +119,7 @@ private:
     // Runs the frame's builder unless it ran already.
     void buildPage(PageWidget* frame);
     void buildNextInTurn();
+    PageWidget* nextToBuildInTurn() const;
 
     Ui_StackedPageWidget* ui_;
     Ui_DiagnosticTopLeftWidget* diagnosticBack_;
@@ -125,6 +133,7 @@ private:
     TeskToolTip* indicatorTip_ = nullptr;
     TeskToolTip* ledTip_ = nullptr;
     QList<PageWidget*> pending_;  // frames whose builder has not run
+    QStringList onlyWhenAsked_;   // pages the in-turn building passes by
     bool switched_ = false;       // setCurrenPageWidget has run
     bool buildingInTurn_ = false;
 };

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "PageWidget.h"
 #include "SidebarItem.h"
 #include "SidebarWidget.h"
 #include "StackedPageWidget.h"
@@ -81,6 +82,15 @@ TEST_F(MainWindowTest, EntriesFollowTheFlagsAndTheBoard) {
         settings.failoverCapable = c.failover;
         auto w = make();
         EXPECT_EQ(hidden(*w), c.hidden + QSet<QString>{"switchtheme"}) << c.what;
+        // The pages of hidden entries stay unbuilt once the rest is made.
+        StackedPageWidget* stack = w->pageStack();
+        stack->buildPendingPagesInTurn();
+        for (int turn = 0; turn < 50 && stack->pagesToBuildInTurn() > 0; ++turn) QCoreApplication::processEvents();
+        QSet<QString> unbuilt;
+        for (const QString& key : c.hidden)
+            if (stack->page(key + "Page")->GetCustomWidget()->layout() == nullptr) unbuilt << key;
+        EXPECT_EQ(unbuilt, c.hidden) << c.what;
+        EXPECT_EQ(stack->pendingPages(), c.hidden.size()) << c.what;
         if (c.kind == 2 && c.kindStatus == 0 && c.initStatus == 0) {
             EXPECT_EQ(api.script->asked, (std::vector<int>{4, 5, 7, 10})) << c.what;
         }
@@ -240,7 +250,10 @@ TEST_F(MainWindowTest, OtherPagesAndTheTrayAreMadeAfterTheFirstPaint) {
         settings.advanced[0] = show;
         auto w = make();
         StackedPageWidget* stack = w->pageStack();
-        EXPECT_EQ(stack->pendingPages(), 10) << show;  // the first page only
+        // The first page is built; the board of the fixture offers no GPIO,
+        // fan, USB power or buzzer page, and those wait to be asked for.
+        EXPECT_EQ(stack->pendingPages(), 10) << show;
+        EXPECT_EQ(stack->pagesToBuildInTurn(), 6) << show;
         EXPECT_EQ(current(*w), "hwinfoPage");
         PaintCount count;
         count.window = w.get();
@@ -248,23 +261,24 @@ TEST_F(MainWindowTest, OtherPagesAndTheTrayAreMadeAfterTheFirstPaint) {
         auto trayMade = [&w] { return w->findChild<SystemTrayWidget*>() != nullptr; };
         EXPECT_FALSE(trayMade()) << show;
         w->showApplication();
-        EXPECT_EQ(stack->pendingPages(), 10) << show;
+        EXPECT_EQ(stack->pagesToBuildInTurn(), 6) << show;
         EXPECT_EQ(trayMade(), show == 0);
         int turns = 0;
         int builtBeforePaint = 0;
         bool trayBeforePaint = false;
         QDeadlineTimer deadline(20000);  // bounded, not judged
-        while (stack->pendingPages() > 0 && !deadline.hasExpired()) {
+        while (stack->pagesToBuildInTurn() > 0 && !deadline.hasExpired()) {
             QCoreApplication::processEvents();  // one turn
             ++turns;
             if (count.paints == 0) {
-                builtBeforePaint = std::max(builtBeforePaint, 10 - stack->pendingPages());
+                builtBeforePaint = std::max(builtBeforePaint, 6 - stack->pagesToBuildInTurn());
                 trayBeforePaint = trayBeforePaint || trayMade();
             }
         }
         qApp->removeEventFilter(&count);
-        EXPECT_EQ(stack->pendingPages(), 0) << show << " after " << turns << " turns";
-        EXPECT_GE(turns, 10) << show;  // one page a turn
+        EXPECT_EQ(stack->pagesToBuildInTurn(), 0) << show << " after " << turns << " turns";
+        EXPECT_EQ(stack->pendingPages(), 4) << show;
+        EXPECT_GE(turns, 6) << show;  // one page a turn
         if (show == 1) {
             EXPECT_GT(count.paints, 0);
             EXPECT_EQ(builtBeforePaint, 0);

@@ -162,6 +162,32 @@ TEST_F(LaterPageStackTest, APageIsBuiltWhenShownOrWhenANoticeForItComes) {
     EXPECT_EQ(stack.pendingPages(), 6);
 }
 
+// A page the window does not offer is passed by in turn, and still built
+// by its notice or a switch to it.
+TEST_F(LaterPageStackTest, PagesBuiltOnlyWhenAskedWaitForANoticeOrASwitch) {
+    stack.buildOnlyWhenAsked("watchdogPage");
+    stack.buildOnlyWhenAsked("fancontrolPage");
+    EXPECT_EQ(stack.pagesToBuildInTurn(), 9);
+    stack.buildPendingPagesInTurn();
+    int turns = 0;
+    while (stack.pagesToBuildInTurn() > 0 && turns < 50) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    EXPECT_EQ(turns, 9);
+    QCoreApplication::processEvents();  // one more turn builds nothing
+    EXPECT_EQ(stack.pendingPages(), 2);
+    EXPECT_FALSE(made().contains("WatchdogCustomWidget"));
+    EXPECT_FALSE(made().contains("FanControlCustomWidget"));
+    stack.onWdtEanbleChange(1, 120);
+    ASSERT_TRUE(made().contains("WatchdogCustomWidget"));
+    EXPECT_EQ(rec["WatchdogCustomWidget"]->calls, QStringList{"wdt 1 120"});
+    stack.setCurrenPageWidget("fancontrolPage");
+    EXPECT_TRUE(made().contains("FanControlCustomWidget"));
+    EXPECT_EQ(current(), "fancontrolPage");
+    EXPECT_EQ(stack.pendingPages(), 0);
+}
+
 TEST_F(LaterPageStackTest, TheRestIsBuiltOnePagePerTurnInStackOrder) {
     stack.setCurrenPageWidget("hwinfoPage");
     ASSERT_EQ(made(), QStringList{"HwInfoCustomWidget"});
