@@ -70,7 +70,10 @@ if [ "${1:-}" != --inside ]; then
     exec env XAUTHORITY="$board/.emu/xauthority" "${inside[@]}"
   else
     echo "no DISPLAY: panelapp runs under a virtual X server (its pages are in its log)"
-    exec xvfb-run -a -s "-screen 0 1366x728x24 -ac" "${inside[@]}"
+    # A session-bus address that refuses at once: with none, the D-Bus client
+    # would start a bus of its own, which can stall the program.
+    exec env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus \
+      xvfb-run -a -s "-screen 0 1366x728x24 -ac" "${inside[@]}"
   fi
 fi
 

@@ -14,6 +14,7 @@
 #include "common/desktop_info.h"
 #include "common/lock_folder.h"
 #include "common/logger.h"
+#include "common/schema_check.h"
 #include "servicemanager.h"
 #ifdef BOARD_EMULATION
 #include "BenchOptions.h"
@@ -88,6 +89,9 @@ std::vector<cli::Option> options() {
 
 int main(int argc, char** argv) {
     if (auto exit = cli::checkOptions(argc, argv, kUsage, options())) return *exit;
+    // Loaded while the application connects to the display: the settings'
+    // checks before the first paint need it.
+    common::preloadSchemaLibrary();
     wayland_desktop_param();
     QApplication app(argc, argv);
     QApplication::setApplicationName("TESK Korv Suite");

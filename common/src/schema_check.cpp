@@ -1,86 +1,64 @@
 #include "common/schema_check.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 
 #include <QtGlobal>
-#include <memory>
-#include <mutex>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/XMLGrammarPool.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/TransService.hpp>
-#include <xercesc/util/XMLException.hpp>
-#include <xercesc/validators/common/Grammar.hpp>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
-#include "common/parser_error_handler.h"
+#include "common/schema_library.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
 namespace common {
+
 namespace {
-
-std::mutex& checkMutex() {
-    static auto* m = new std::mutex;
-    return *m;
-}
-
-// Initialise/Terminate in pairs, also when a check ends by an exception.
-struct XercesSession {
-    bool started = false;
-    XercesSession() {
-        try {
-            xercesc::XMLPlatformUtils::Initialize();
-            started = true;
-        } catch (...) {
+// The program's own library path first (its RUNPATH, $ORIGIN expanded), as
+// for the libraries it links: dlopen looks at its caller's, and that is
+// not the program when dlopen is wrapped (the sanitizers do).
+void* openLibrary(const char* library) {
+    if (!std::strchr(library, '/')) {
+        void* self = dlopen(nullptr, RTLD_NOW);
+        Dl_serinfo size{};
+        if (self && dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0) {
+            std::vector<char> buffer(size.dls_size);
+            auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.data());
+            *paths = size;
+            if (dlinfo(self, RTLD_DI_SERINFO, paths) == 0) {
+                for (unsigned i = 0; i < paths->dls_cnt; ++i) {
+                    const std::string file = std::string(paths->dls_serpath[i].dls_name) + "/" + library;
+                    if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+                }
+            }
         }
     }
-    ~XercesSession() {
-        if (started) xercesc::XMLPlatformUtils::Terminate();
+    return dlopen(library, RTLD_NOW | RTLD_LOCAL);
+}
+}  // namespace
+
+SchemaCheckFunction loadSchemaLibrary(const char* library) {
+    void* handle = openLibrary(library);
+    if (!handle) {
+        qCritical("Schema checks cannot run: %s", dlerror());
+        return nullptr;
     }
-};
-
-SchemaVerdict validate(const std::string& schemaFile, const QByteArray& document) {
-    ParserErrorHandler handler;
-    xercesc::SecurityManager limits;  // bounds entity expansion
-    auto parser = std::make_unique<xercesc::XercesDOMParser>();
-    parser->setErrorHandler(&handler);
-    parser->setValidationScheme(xercesc::XercesDOMParser::Val_Always);
-    parser->setDoNamespaces(true);
-
-    xercesc::TranscodeFromStr schemaName(reinterpret_cast<const XMLByte*>(schemaFile.data()), schemaFile.size(),
-                                         "UTF-8");
-    // Cached in this parser only (it goes with the parser): the parse below
-    // must use this grammar and load nothing the document names itself.
-    xercesc::Grammar* grammar = nullptr;
-    try {
-        grammar = parser->loadGrammar(schemaName.str(), xercesc::Grammar::SchemaGrammarType, true);
-    } catch (...) {
-        grammar = nullptr;
-    }
-    if (!grammar || parser->getErrorCount() != 0) return SchemaVerdict::Unavailable;
-
-    parser->useCachedGrammarInParse(true);
-    parser->setLoadSchema(false);
-    parser->setDoSchema(true);
-    parser->setValidationConstraintFatal(true);
-    parser->setExternalNoNamespaceSchemaLocation(schemaName.str());
-    parser->setLoadExternalDTD(false);
-    parser->setDisableDefaultEntityResolution(true);
-    parser->setSecurityManager(&limits);
-
-    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(document.constData()),
-                                      static_cast<XMLSize_t>(document.size()), "settings-document");
-    try {
-        parser->parse(source);
-    } catch (...) {
-        return SchemaVerdict::Invalid;
-    }
-    return parser->getErrorCount() == 0 ? SchemaVerdict::Valid : SchemaVerdict::Invalid;
+    auto check = reinterpret_cast<SchemaCheckFunction>(dlsym(handle, kSchemaCheckSymbol));
+    if (!check) qCritical("Schema checks cannot run: %s has no %s", library, kSchemaCheckSymbol);
+    return check;
 }
 
+namespace {
+// Loaded once, at the first check; a library that is missing stays so.
+SchemaCheckFunction schemaLibrary() {
+    static const SchemaCheckFunction check = loadSchemaLibrary(kSchemaLibrary);
+    return check;
+}
 }  // namespace
+
+void preloadSchemaLibrary() { std::thread([] { schemaLibrary(); }).detach(); }
 
 bool schemaReadable(const QString& schemaPath) {
     platform::UniqueFd fd(platform::host().open(schemaPath.toStdString(), O_RDONLY | O_CLOEXEC));
@@ -89,15 +67,17 @@ bool schemaReadable(const QString& schemaPath) {
 
 SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document) {
     if (!schemaReadable(schemaPath)) return SchemaVerdict::Unavailable;
+    const SchemaCheckFunction check = schemaLibrary();
+    if (!check) return SchemaVerdict::Unavailable;
     // xerces-c opens the schema itself: hand it the file the host path stands for.
     const std::string schemaFile = platform::host().resolvePath(schemaPath.toStdString());
-    std::lock_guard<std::mutex> lock(checkMutex());
-    XercesSession session;
-    if (!session.started) {
-        qInfo("Error - XMLPlatformUtils failed to initialize");
-        return SchemaVerdict::Unavailable;
+    switch (check(schemaFile.c_str(), document.constData(), static_cast<std::size_t>(document.size()))) {
+    case kSchemaValid: return SchemaVerdict::Valid;
+    case kSchemaInvalid: return SchemaVerdict::Invalid;
+    case kSchemaNotStarted: qInfo("Error - XMLPlatformUtils failed to initialize"); break;
+    default: break;
     }
-    return validate(schemaFile, document);
+    return SchemaVerdict::Unavailable;
 }
 
 }  // namespace common

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <climits>
 
 #include "board_fixture.h"
 #include "common/schema_check.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -78,6 +83,36 @@ TEST_F(SchemaCheck, TheDocumentNamesNoSchemaOrEntityOfItsOwn) {
     EXPECT_EQ(check(QByteArray::fromStdString("<!DOCTYPE R SYSTEM \"file://" + board().root() +
                                               "/etc/check/plain.dtd\"><R/>")),
               SchemaVerdict::Invalid);
+}
+
+// The checks' library is loaded at the first check, not linked: a program
+// with the checks starts without xerces-c and its chain. What judged the
+// document is the loaded library.
+TEST_F(SchemaCheck, TheLibraryIsLoadedAtTheFirstCheckNotLinked) {
+    char self[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const auto linked = platform::spawnAndCapture({"readelf", "-d", self}, {});
+    ASSERT_NE(linked.output.find("(NEEDED)"), std::string::npos) << linked.output;
+    EXPECT_EQ(linked.output.find("libxerces-c"), std::string::npos) << linked.output;
+    EXPECT_EQ(linked.output.find("libboardschema"), std::string::npos) << linked.output;
+
+    EXPECT_EQ(check("<R A=\"five\"/>"), SchemaVerdict::Invalid);
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("/libboardschema.so")) << "not loaded";
+    EXPECT_TRUE(mapped.contains("/libxerces-c")) << "not loaded";
+}
+
+// Without the library there is no verdict, and the reason is logged: a
+// check that cannot run never passes a document.
+TEST(SchemaLibrary, AMissingLibraryIsAnErrorNotAPass) {
+    EXPECT_EQ(common::loadSchemaLibrary("libboardschema-none.so.0"), nullptr);
+    EXPECT_EQ(common::loadSchemaLibrary("libc.so.6"), nullptr);  // loads, but checks nothing
+    const common::SchemaCheckFunction check = common::loadSchemaLibrary(common::kSchemaLibrary);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check(nullptr, "<R/>", 4), common::kSchemaUnavailable);
+    EXPECT_EQ(check("/nonexistent/r.xsd", "<R/>", 4), common::kSchemaUnavailable);
 }
 
 }  // namespace

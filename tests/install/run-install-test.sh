@@ -38,7 +38,7 @@ bin=$root$prefix/bin
 
 # --- the tree: each library with its soname link, programs, units,
 # schemas, default copies and the desktop entry.
-for lib in boardio boardmgr boardlink eapi hdmictl wdtctl QtService; do
+for lib in boardio boardmgr boardlink eapi hdmictl wdtctl QtService boardschema; do
   file=$(ls "$libdir"/lib$lib.so.*.* 2>/dev/null | head -n 1 || true)
   if [ -z "$file" ]; then
     fail "lib$lib is not installed"
@@ -163,6 +163,10 @@ start_qt_program() {
 }
 start_qt_program panelapp 'init TeskApi Success' "$board/usr/lib/Brivanta/apps/logs" 'panelapp_Log_*.txt'
 start_qt_program pairingtool 'Config Tool Version' "$XDG_DATA_HOME" '*'
+# Their settings checks found the schema library (loaded at the first
+# check, not linked) through what the installed programs carry.
+! grep -rsF 'Schema checks cannot run' "$board/usr/lib/Brivanta/apps/logs" "$out"/*.stderr ||
+  fail "an installed program did not find libboardschema"
 
 stop_all
 for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done

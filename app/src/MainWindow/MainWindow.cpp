@@ -69,12 +69,15 @@ void Ui_MainWindow::setupUi(QMainWindow* w, const ShellParts& parts) {
 }
 
 MainWindow::MainWindow(QWidget* parent, ShellParts parts)
-    : QMainWindow(parent), ui_(new Ui_MainWindow), tray_(new SystemTrayWidget(this)), parts_(parts) {
+    : QMainWindow(parent), ui_(new Ui_MainWindow), parts_(parts) {
     if (!parts_.link) parts_.link = servicemanager::getInst();
     if (!parts_.api) parts_.api = teskapi::TeskApiController::getInst();
     auto& store = shell::settings();
     platformCapable_ = store.getPltDependencySetting() != 0;
-    if (!platformCapable_) return;
+    if (!platformCapable_) {
+        tray();
+        return;
+    }
 
     ledSupport_ = store.getIsHardwareLEDSupport() != 0;
     serverMonitorSupport_ = store.getIsServerMonitorSupport() != 0;
@@ -137,11 +140,6 @@ void MainWindow::makeConnections() {
     connect(link, &servicemanager::notifyUpdateConfigToolState, this, [this](int state) {
         if (state == kWizardStarted) ui_->sideBar->notifycurrentWidgetChanged("failover");
     });
-    connect(tray_, &SystemTrayWidget::notifyShowMaximized, this, &MainWindow::showApplicationEvent);
-    connect(tray_, &SystemTrayWidget::notifyExitApplication, this, &MainWindow::onSystrayExit);
-    connect(tray_, &SystemTrayWidget::notifyViewLog, stack, &StackedPageWidget::onSysTrayViewLogPressed);
-    connect(tray_, &SystemTrayWidget::notifyGetServiceVersionInfo, link, &servicemanager::getServiceVersionInfo);
-    connect(link, &servicemanager::notifyGetServiceVersionInfo, tray_, &SystemTrayWidget::updateServiceVersionInfo);
     connect(link, &servicemanager::notifyShowAdvancedSettingDialog, this, &MainWindow::showMessageBox);
     connect(link, &servicemanager::notifyUpdateStartupEnable, ui_->titleBar,
             [this](int enable) { ui_->titleBar->setAlwayShow(enable != 0); });
@@ -150,6 +148,23 @@ void MainWindow::makeConnections() {
             &StackedPageWidget::onPlayerFailoverChanged);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, SIGNAL(geometryChanged(QRect)), this, SLOT(screenChanged(QRect)));
+}
+
+SystemTrayWidget* MainWindow::tray() {
+    if (tray_) return tray_;
+    tray_ = new SystemTrayWidget(this);
+    if (formBuilt_) connectTray();
+    return tray_;
+}
+
+void MainWindow::connectTray() {
+    servicemanager* link = parts_.link;
+    StackedPageWidget* stack = ui_->stackedwidget;
+    connect(tray_, &SystemTrayWidget::notifyShowMaximized, this, &MainWindow::showApplicationEvent);
+    connect(tray_, &SystemTrayWidget::notifyExitApplication, this, &MainWindow::onSystrayExit);
+    connect(tray_, &SystemTrayWidget::notifyViewLog, stack, &StackedPageWidget::onSysTrayViewLogPressed);
+    connect(tray_, &SystemTrayWidget::notifyGetServiceVersionInfo, link, &servicemanager::getServiceVersionInfo);
+    connect(link, &servicemanager::notifyGetServiceVersionInfo, tray_, &SystemTrayWidget::updateServiceVersionInfo);
 }
 
 void MainWindow::InitTitleBar() {
@@ -191,18 +206,24 @@ void MainWindow::showApplication() {
 
 // The pages run their own start-up (the application watcher, the server
 // monitor) also while the window stays in the tray: without a paint to wait
-// for they are built at once. A window shown but never painted (no screen)
+// for they and the tray icon are made at once. A window shown but never painted (no screen)
 // gets them after kPaintWaitMs.
 void MainWindow::buildOtherPages(bool afterPaint) {
     if (!formBuilt_ || otherPagesAsked_) return;
     otherPagesAsked_ = true;
     StackedPageWidget* stack = ui_->stackedwidget;
     if (!afterPaint) {
+        tray();
         stack->buildPendingPagesInTurn();
         return;
     }
-    firstpaint::afterFirstPaint(this, stack, [stack] { stack->buildPendingPagesInTurn(); });
-    QTimer::singleShot(kPaintWaitMs, stack, [stack] { stack->buildPendingPagesInTurn(); });
+    // The tray is a turn of its own, as each page is.
+    auto rest = [this, stack] {
+        QTimer::singleShot(0, this, [this] { tray(); });
+        stack->buildPendingPagesInTurn();
+    };
+    firstpaint::afterFirstPaint(this, stack, rest);
+    QTimer::singleShot(kPaintWaitMs, stack, rest);
 }
 
 void MainWindow::showApplicationEvent() { showNormal(); }

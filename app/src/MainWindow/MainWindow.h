@@ -57,7 +57,9 @@ public:
     Titlebar* titleBar() const;
     SidebarWidget* sideBar() const;
     StackedPageWidget* pageStack() const;
-    SystemTrayWidget* tray() const { return tray_; }
+    // The tray icon and its menu: made after the window's first paint (it
+    // costs the start as much as a page), at once when asked before.
+    SystemTrayWidget* tray();
     bool heartbeatBoxOpen() const { return heartbeatBoxOpen_; }
 
 signals:
@@ -80,6 +82,7 @@ protected:
 private:
     void hideUnsupportedItems();
     void makeConnections();
+    void connectTray();
     // The pages not shown first: after the first paint, or at once when the
     // window is not shown.
     void buildOtherPages(bool afterPaint);
@@ -98,7 +101,7 @@ private:
     bool exitRequested_ = false;
     bool heartbeatBoxOpen_ = false;
     Ui_MainWindow* ui_;
-    SystemTrayWidget* tray_;
+    SystemTrayWidget* tray_ = nullptr;
     QPoint dragOrigin_;
     ShellParts parts_;
     bool formBuilt_ = false;

@@ -222,10 +222,11 @@ TEST_F(MainWindowTest, DragMovesByTheRoundedOffset) {
     EXPECT_EQ(w->pos(), start + QPoint(340 - 301, 31 - 10));
 }
 
-// The first page is on the screen before the others are made: shown, the
-// window builds them one per turn after its first paint; in the tray
-// (nothing to paint) at once, so their own start-up still runs.
-TEST_F(MainWindowTest, OtherPagesAreBuiltAfterTheFirstPaint) {
+// The first page is on the screen before the others and the tray icon are
+// made: shown, the window makes the tray and builds the pages one per turn
+// after its first paint; in the tray (nothing to paint) at once, so their
+// own start-up still runs. The tray made late is wired as one made at once.
+TEST_F(MainWindowTest, OtherPagesAndTheTrayAreMadeAfterTheFirstPaint) {
     struct PaintCount : QObject {
         QWidget* window = nullptr;
         int paints = 0;
@@ -244,15 +245,22 @@ TEST_F(MainWindowTest, OtherPagesAreBuiltAfterTheFirstPaint) {
         PaintCount count;
         count.window = w.get();
         qApp->installEventFilter(&count);
+        auto trayMade = [&w] { return w->findChild<SystemTrayWidget*>() != nullptr; };
+        EXPECT_FALSE(trayMade()) << show;
         w->showApplication();
         EXPECT_EQ(stack->pendingPages(), 10) << show;
+        EXPECT_EQ(trayMade(), show == 0);
         int turns = 0;
         int builtBeforePaint = 0;
+        bool trayBeforePaint = false;
         QDeadlineTimer deadline(20000);  // bounded, not judged
         while (stack->pendingPages() > 0 && !deadline.hasExpired()) {
             QCoreApplication::processEvents();  // one turn
             ++turns;
-            if (count.paints == 0) builtBeforePaint = std::max(builtBeforePaint, 10 - stack->pendingPages());
+            if (count.paints == 0) {
+                builtBeforePaint = std::max(builtBeforePaint, 10 - stack->pendingPages());
+                trayBeforePaint = trayBeforePaint || trayMade();
+            }
         }
         qApp->removeEventFilter(&count);
         EXPECT_EQ(stack->pendingPages(), 0) << show << " after " << turns << " turns";
@@ -260,8 +268,17 @@ TEST_F(MainWindowTest, OtherPagesAreBuiltAfterTheFirstPaint) {
         if (show == 1) {
             EXPECT_GT(count.paints, 0);
             EXPECT_EQ(builtBeforePaint, 0);
+            EXPECT_FALSE(trayBeforePaint);
         }
         EXPECT_EQ(current(*w), "hwinfoPage") << show;
+        ASSERT_TRUE(trayMade()) << show;
+        SystemTrayWidget* tray = w->findChild<SystemTrayWidget*>();
+        EXPECT_EQ(w->tray(), tray);
+        EXPECT_TRUE(tray->versionTimer()->isActive()) << show;  // asks the service for its version
+        tray->viewLogsAction()->trigger();
+        EXPECT_EQ(rec["AppMonitorCustomWidget"]->calls.count("view log"), 1) << show;
+        emit link.manager.notifyGetServiceVersionInfo("5.0.0.4");
+        EXPECT_EQ(tray->serviceVersionAction()->text(), "Service Version: 5.0.0.4") << show;
     }
 }
 

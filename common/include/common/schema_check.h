@@ -1,4 +1,5 @@
-// Validation of a settings document against its XSD with xerces-c.
+// Validation of a settings document against its XSD with xerces-c (in
+// libboardschema.so.0, loaded at the first check).
 //
 // The document is checked from the bytes the caller read (the same bytes it
 // then parses), against the one schema given: hints inside the document
@@ -8,6 +9,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include "common/schema_library.h"
 
 namespace common {
 
@@ -23,7 +26,16 @@ bool schemaReadable(const QString& schemaPath);
 // One check: xerces-c initialised, the schema loaded as a grammar, a
 // validating parse (schema processing, namespaces, validation errors fatal),
 // the parser's error count as the verdict, xerces-c terminated. Checks in one
-// process never overlap (xerces-c's global state).
+// process never overlap (xerces-c's global state). Without the schema
+// library: Unavailable, and the reason logged at the first check.
 SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document);
+
+// Loads the schema library on a thread of its own, so a program's first
+// check finds it loaded (or waits for it) instead of loading it then.
+void preloadSchemaLibrary();
+
+// The schema library's check function, or null with the reason logged
+// (`library`: a name dlopen looks up; the checks use kSchemaLibrary).
+SchemaCheckFunction loadSchemaLibrary(const char* library);
 
 }  // namespace common

@@ -1,4 +1,4 @@
-#include "common/parser_error_handler.h"
+#include "parser_error_handler.h"
 
 // The parser counts errors itself; nothing here may throw.
 void ParserErrorHandler::warning(const xercesc::SAXParseException&) {}
