@@ -364,6 +364,35 @@ std::unique_ptr<UdpEnd> LanHost::wizardEnd() {
     return end;
 }
 
+bool LanHost::addAddress(uint32_t address) {
+    if (!ok_ || (address & 0xFFFFFF00u) != (kSecondHostAddress & 0xFFFFFF00u)) return false;
+    bool added = false;
+    run([&] {
+        in_addr a{htonl(address)};
+        char text[INET_ADDRSTRLEN] = {};
+        if (!::inet_ntop(AF_INET, &a, text, sizeof text)) return;
+        added = ip({"addr", "add", std::string(text) + "/24", "dev", "eth1"}) &&
+                eventually([&] { return canBind(address); });
+    });
+    return added;
+}
+
+int LanHost::udpSocket(uint32_t address) {
+    int fd = -1;
+    if (!ok_) return fd;
+    run([&] {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(address);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    });
+    return fd;
+}
+
 bool wizardLinkUp(UdpEnd& wizard) {
     const auto until = std::chrono::steady_clock::now() + kPatience;
     int32_t sequence = 1000;

@@ -137,6 +137,12 @@ public:
     // A wizard at 10.0.0.9 sending to the device at 10.0.0.5:9088; none
     // unless ok().
     std::unique_ptr<UdpEnd> wizardEnd();
+    // One more address of the host on eth1 (host order, within
+    // 10.0.0.0/24): a further LAN host on the same link. False unless ok().
+    bool addAddress(uint32_t address);
+    // A UDP socket in the host's namespace bound to one of its addresses
+    // (any port), for raw datagrams; the caller closes it. -1 unless ok().
+    int udpSocket(uint32_t address);
 
 private:
     void serve();

@@ -1,0 +1,259 @@
+// Discovery and the heartbeat as hosts on the device's LAN meet them: one
+// host announces two hundred made-up devices and sends heartbeats with the
+// paired partner's key, the partner (another host) announces itself and
+// beats, then falls silent. Neither host can keep the partner out of the
+// list, nor keep it "heard" once it is silent: the display still moves.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "common/kyb_announcement.h"
+#include "emu/firewall.h"
+#include "emu/profiles.h"
+#include "emu/wmi_device.h"
+#include "failover_boards.h"
+#include "guardservice_test_support.h"
+
+namespace gstest {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kFlooderAddress = 0x0A000007;  // 10.0.0.7, a further host on eth1
+constexpr quint16 kHeartBeatPort = 9083;
+
+// What the desktop's end has heard so far: the last device list and the
+// partner's last monitor status.
+struct DesktopView {
+    struct Device {
+        uint32_t ip = 0;
+        std::string key;
+    };
+    std::vector<Device> devices;
+    bool haveList = false;
+    int partnerStatus = -1;  // -1: not monitored yet
+    uint32_t partnerMonitoredAt = 0;
+};
+
+void take(const Reply& r, const std::string& partnerKey, DesktopView& view) {
+    const auto& p = r.payload;
+    if (r.code == 0x40000001 && p.size() >= 4) {
+        // count, then per device: address, id count, 33-byte key, 256 bytes an id.
+        int32_t count = 0;
+        std::memcpy(&count, p.data(), 4);
+        view.devices.clear();
+        size_t at = 4;
+        for (int32_t i = 0; i < count && at + 41 <= p.size(); ++i) {
+            DesktopView::Device d;
+            int32_t ids = 0;
+            std::memcpy(&d.ip, p.data() + at, 4);
+            std::memcpy(&ids, p.data() + at + 4, 4);
+            d.key.assign(p.data() + at + 8, strnlen(p.data() + at + 8, 33));
+            view.devices.push_back(d);
+            at += 41 + 256 * size_t(std::max(ids, 0));
+        }
+        view.haveList = true;
+    } else if (r.code == 0x40000003) {
+        for (size_t at = 0; at + sizeof(PairedInfoStruct) <= p.size(); at += sizeof(PairedInfoStruct)) {
+            PairedInfoStruct e;
+            std::memcpy(&e, p.data() + at, sizeof e);
+            if (std::string(e.SelfKybKey, strnlen(e.SelfKybKey, sizeof e.SelfKybKey)) != partnerKey) continue;
+            view.partnerStatus = e.heartbeatStatus;
+            view.partnerMonitoredAt = e.ipAddress;
+        }
+    }
+}
+
+// Everything the desktop's end holds now, and what comes within `wait`.
+void drain(UdpEnd& desktop, const std::string& partnerKey, DesktopView& view, std::chrono::milliseconds wait) {
+    for (auto r = desktop.next(wait); r; r = desktop.next(0ms)) take(*r, partnerKey, view);
+}
+
+// Log lines whose text holds `part`.
+int countLoggedWith(const emu::Board& board, const std::string& part) {
+    int n = 0;
+    for (const auto& l : serviceLog(board)) n += l.text.find(part) != std::string::npos;
+    return n;
+}
+
+void sendTo(int fd, const QByteArray& datagram, quint16 port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(kLanAddress);
+    ::sendto(fd, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+// A type-1 record as a device announces itself (persistent display mode).
+QByteArray announcement(uint32_t ip, const std::string& key, QList<QString> ids) {
+    ConfigKYBDetail r;
+    r.ip = ip;
+    r.ports = 1;
+    r.displayMode = 3;
+    multicast::setTextField(r.key, sizeof r.key, QByteArray::fromStdString(key));
+    r.edidList = std::move(ids);
+    return multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message, r);
+}
+
+class LanFloodTest : public emu::testing::BoardTest {
+protected:
+    std::string profile() const override { return "failover"; }
+    void SetUp() override {
+        BoardTest::SetUp();
+        ASSERT_TRUE(makeLanAddress()) << "needs a network namespace of its own (boardemu-nsrun)";
+        // This board paired with the partner's key, failover on and set up.
+        partnerBoard_ = std::make_unique<emu::Board>(emu::createTemporaryBoard("failover"));
+        failoverpair::preparePair(board(), *partnerBoard_, SERVICE_CONFIG_DIR);
+        emu::firewall::placeScript(board(), programDir());
+        partnerKey = failoverpair::keyOf(*partnerBoard_);
+    }
+    void TearDown() override {
+        if (partnerBoard_) std::filesystem::remove_all(partnerBoard_->root());
+        BoardTest::TearDown();
+    }
+    int shownPort() const { return emu::wmi::state(board()).shownPort; }
+
+    std::string partnerKey;
+
+private:
+    std::unique_ptr<emu::Board> partnerBoard_;
+};
+
+// The 200-key flood fills the list; the partner that announces after it is
+// listed all the same (a flooded entry makes room), monitored and heard;
+// once it stops beating, the flooder's heartbeats with its key count for
+// nothing and the display moves to port 2.
+TEST_F(LanFloodTest, AFloodedListAndForeignHeartbeatsCannotHoldThePartnerOff) {
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    ASSERT_TRUE(host.addAddress(kFlooderAddress));
+    const int partner = host.udpSocket(kSecondHostAddress);
+    const int flooder = host.udpSocket(kFlooderAddress);
+    struct Close {
+        int a, b;
+        ~Close() {
+            if (a >= 0) ::close(a);
+            if (b >= 0) ::close(b);
+        }
+    } close{partner, flooder};
+    ASSERT_GE(partner, 0);
+    ASSERT_GE(flooder, 0);
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+
+    // Two hundred devices with keys of their own in well under a second:
+    // three times what the list holds besides this device.
+    std::mt19937 random(61);
+    for (uint32_t i = 0; i < 200; ++i) {
+        std::string key(32, '0');
+        for (auto& c : key) c = "0123456789abcdef"[random() % 16];
+        sendTo(flooder, announcement(0x0A010000 + i, key, {}), multicast::kAnnouncementPort);
+        std::this_thread::sleep_for(1ms);
+    }
+    // A hundred and thirty-six of them find the list full.
+    ASSERT_TRUE(eventually([&] { return countLoggedWith(board(), "Device list full, announcement of") >= 100; }))
+        << "the flood did not fill the list";
+
+    // The partner announces and beats; the flooder beats with its key as
+    // well, from its own address, all along.
+    const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
+    const QByteArray beat = QByteArray::fromStdString(partnerKey);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> partnerBeats{true};
+    std::atomic<int> partnerBeatsSent{0};
+    std::atomic<int> foreignBeatsSent{0};
+    std::thread hosts([&] {
+        // Half-second turns, five minutes at most.
+        for (int turn = 0; turn < 600 && !stop; ++turn) {
+            if (turn % 4 == 0) sendTo(partner, partnerRecord, multicast::kAnnouncementPort);
+            if (partnerBeats && turn % 2 == 0) {
+                sendTo(partner, beat, kHeartBeatPort);
+                ++partnerBeatsSent;
+            }
+            sendTo(flooder, beat, kHeartBeatPort);
+            ++foreignBeatsSent;
+            std::this_thread::sleep_for(500ms);
+        }
+    });
+    // Joined before the sockets close, also when an assertion ends the test.
+    struct Join {
+        std::atomic<bool>& stop;
+        std::thread& t;
+        void now() {
+            stop = true;
+            if (t.joinable()) t.join();
+        }
+        ~Join() { now(); }
+    } join{stop, hosts};
+
+    // Listed at its own address while the flood's entries fill the rest.
+    DesktopView view;
+    const auto partnerListed = [&] {
+        for (const auto& d : view.devices)
+            if (d.key == partnerKey) return d.ip == kSecondHostAddress;
+        return false;
+    };
+    EXPECT_TRUE(eventually(
+        [&] {
+            desktop->send(0x40000001);
+            drain(*desktop, partnerKey, view, 1s);
+            return partnerListed();
+        },
+        60s))
+        << "devices listed: " << view.devices.size();
+    // The flood's entries still fill the rest of the list.
+    EXPECT_GE(std::count_if(view.devices.begin(), view.devices.end(),
+                            [](const DesktopView::Device& d) { return (d.ip & 0xFFFF0000u) == 0x0A010000u; }),
+              60);
+    EXPECT_EQ(countLoggedWith(board(), "taken off for paired device [10.0.0.9]"), 1);
+
+    // Monitored and heard, the display on port 1.
+    EXPECT_TRUE(eventually(
+        [&] {
+            drain(*desktop, partnerKey, view, 1s);
+            return view.partnerStatus == 1 && shownPort() == 1;
+        },
+        60s))
+        << "status " << view.partnerStatus << ", shown " << shownPort();
+    EXPECT_EQ(view.partnerMonitoredAt, kSecondHostAddress);
+    ASSERT_GT(partnerBeatsSent.load(), 0);
+
+    // The partner falls silent (still announcing); the other host goes on.
+    partnerBeats = false;
+    const int foreignAtSilence = foreignBeatsSent.load();
+    EXPECT_TRUE(eventually(
+        [&] {
+            drain(*desktop, partnerKey, view, 1s);
+            return shownPort() == 2;
+        },
+        90s))
+        << "shown " << shownPort() << ", status " << view.partnerStatus;
+    // The foreign heartbeats went on through the silence (two a second,
+    // more than seven seconds of it).
+    EXPECT_GE(foreignBeatsSent.load() - foreignAtSilence, 10);
+    EXPECT_TRUE(eventually(
+        [&] {
+            drain(*desktop, partnerKey, view, 1s);
+            return view.partnerStatus == 0;
+        },
+        30s));
+
+    join.now();
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+}  // namespace
+}  // namespace gstest
