@@ -28,7 +28,10 @@ if [ "${1:-}" != --inside ]; then
   # No X access control: the X server is root's, the programs another user's.
   # boardlinkd, guardservice and panelapp make message queues: three of
   # root's machine-wide slots, taken before the board starts.
-  exec xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid --queue-room 3 "$0" --inside "$build" "$board" "$@"
+  # A session-bus address that refuses at once: with none, the D-Bus client
+  # would start a bus of its own, which can stall the program.
+  exec env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus \
+    xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid --queue-room 3 "$0" --inside "$build" "$board" "$@"
 fi
 
 build=$2
