@@ -44,7 +44,7 @@ void UDPSocket::receiveDataFromSocket() {
     // The settings files the commands change are written once, at its end,
     // and the answers that wait for those writes go then.
     dataB::SettingsWritePass writes;
-    for (int turn = 0; turn < kDatagramsPerPass && (turn == 0 || pass.elapsed() < kPassMilliseconds); ++turn) {
+    for (int turn = 0; turn < kDatagramsPerPass && (turn == 0 || pass.elapsed() < passMilliseconds_); ++turn) {
         if (!receiveSocket_->hasPendingDatagrams()) return;
         const qint64 pending = receiveSocket_->pendingDatagramSize();
         QHostAddress from;

@@ -26,6 +26,9 @@ public:
     // Commands handled before the event loop gets its turn again.
     static constexpr int kDatagramsPerPass = 32;
     static constexpr int kPassMilliseconds = 50;
+    // The time share of a pass; a test that needs one pass to take a whole
+    // burst on a busy machine makes it longer.
+    void setPassMilliseconds(int ms) { passMilliseconds_ = ms; }
 
 signals:
     void notifyMessageReceived(SocketMessageFormatCommand data);
@@ -40,6 +43,7 @@ private:
 
     QUdpSocket* receiveSocket_;
     bool bound_ = false;
+    int passMilliseconds_ = kPassMilliseconds;
     int sendFd_ = -1;
     quint16 sendPort_;
     std::mutex sendMutex_;

@@ -72,6 +72,9 @@ TEST_F(LoopbackKeeper, ASettingsChangeIsStoredReloadsTheDeviceAndIsAnsweredAndDi
 // the change was not taken.
 TEST_F(LoopbackKeeper, SettingsChangesOfOnePassShareOneWriteAndItsResult) {
     startLinked();
+    // One pass for the whole burst even on a busy machine, where the
+    // watchdog reload of one change can outlast the pass's 50 ms share.
+    link->socket.setPassMilliseconds(60000);
     const auto advancedWrites = [&] {
         return std::count_if(store.writes.begin(), store.writes.end(),
                              [](const auto& w) { return w.type == XMLFileType::WDT_ADVANCED_SETTING; });
