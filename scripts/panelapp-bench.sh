@@ -39,6 +39,6 @@ board=$3
 shift 3
 export BOARDEMU_TREE=$board
 source "$source/scripts/panelapp-board.sh"
-trap stop_all EXIT
+stop_all_at_exit
 panelapp_board_up "$source" "$build" "$board"
 "$build/app/bench/panelapp_bench" "$build" "$board" "$@"

@@ -2,7 +2,7 @@
 # boardemu-nsrun, BOARDEMU_TREE set): lays out the programs' folder as an
 # install does, starts boardlinkd and guardservice as root and hands the
 # desktop user (uid 65534) its files. Each started process is added to
-# `pids`; `stop_all` ends them (the caller traps it on EXIT). Sets
+# `pids`; `stop_all` ends them (the caller calls stop_all_at_exit). Sets
 # `desktop_group`, the group panelapp runs in to write the shared settings.
 #   panelapp_board_up SOURCE BUILD BOARD
 source "$(dirname "${BASH_SOURCE[0]}")/lib/board-services.sh"

@@ -48,7 +48,7 @@ shots=$4
 export BOARDEMU_TREE=$board
 apps=$board/usr/lib/Brivanta/apps
 source "$source/scripts/panelapp-board.sh"
-trap stop_all EXIT
+stop_all_at_exit
 panelapp_board_up "$source" "$build" "$board"
 
 wdt=$board/.emu/state/tavriwdt/state

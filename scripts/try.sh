@@ -83,7 +83,7 @@ program=$4
 export BOARDEMU_TREE=$board
 source "$source/scripts/lib/board-services.sh"
 lay_out_programs "$source" "$build" "$board"
-trap stop_all EXIT
+stop_all_at_exit
 (cd "$board" && exec "$build/boardctl/boardctld" 2>"$board/.emu/boardctld.stderr") &
 pids+=($!)
 if [ "$program" = guardservice ]; then

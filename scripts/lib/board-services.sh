@@ -2,7 +2,7 @@
 # (inside boardemu-nsrun, BOARDEMU_TREE set): the program folder as an
 # install lays it out, and boardlinkd and guardservice started as root from
 # inside the board tree. The daemons' pids are in `pids`; stop_all ends them
-# and waits for them.
+# and waits for them; stop_all_at_exit calls it at the caller's end.
 #   source scripts/lib/board-services.sh
 #   lay_out_programs SOURCE BUILD BOARD
 #   start_services BUILD BOARD
@@ -24,6 +24,17 @@ stop_all() {
     done
     kill -KILL "$p" 2>/dev/null || true
   done
+}
+
+# Traps stop_all at the shell's exit. Ctrl-C reaches this shell more than
+# once (the terminal's and the copies boardemu-nsrun passes on, a moment
+# apart): untrapped, a later one killed the shell while its exit trap was
+# just starting, the namespace went down and the daemons with it, unstopped.
+# The first signal now ends the shell through stop_all; later ones are
+# ignored.
+stop_all_at_exit() {
+  trap stop_all EXIT
+  trap 'trap "" INT TERM HUP; exit 130' INT TERM HUP
 }
 
 # The Qt programs' folder, the desktop user's files owned by uid 65534; the
