@@ -150,18 +150,29 @@ TEST_F(GpioOnDioBoard, LeavingDuringAnotherClientsToneCutsNothingOff) {
 
     tone.send(R"({"msgtype":"request","param":{"duration":3000,"freq":2000,"func":"beep","method":"set"},"trans_id":6,"type":"beep"})");
     ASSERT_TRUE(boardlink::testing::eventually([&] { return speakerTones() == 1; }));
-    // The reader's bank read waits behind the tone.
+    // A call of ours beside the reader's: the daemon takes one of them and
+    // waits for the board behind the tone, and the next one the reader
+    // makes, or ours, waits in the queue (with the reader's alone, its one
+    // call could be taken and held to the tone's end, nothing left waiting).
+    boardpages::BoardCalls* calls = &boardpages::facadeCalls();
+    auto ourCall = std::make_shared<std::promise<uint32_t>>();
+    std::future<uint32_t> ourAnswer = ourCall->get_future();
+    std::thread([calls, ourCall] {
+        int kind = 0;
+        ourCall->set_value(calls->GetDeviceProductInfo(&kind));
+    }).detach();
     ASSERT_TRUE(boardlink::testing::eventually([&] { return boardlink::testing::RawClient::waiting(requests) > 0; }));
     ::mq_close(requests);
     page->SetGpioReaderEnable(false);
     EXPECT_FALSE(page->isReaderRunning());
     EXPECT_EQ(ended.load(), 1) << "the reader finished its call and ended, it was not cut off";
     EXPECT_EQ(speakerTones(), 1);
+    ASSERT_EQ(ourAnswer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(ourAnswer.get(), 0u);
 
     // A hang here is the library's lock left held: bounded, so it fails.
     auto answer = std::make_shared<std::promise<std::pair<uint32_t, int>>>();
     std::future<std::pair<uint32_t, int>> next = answer->get_future();
-    boardpages::BoardCalls* calls = &boardpages::facadeCalls();
     std::thread([calls, answer] {
         int kind = 0;
         const uint32_t status = calls->GetDeviceProductInfo(&kind);
