@@ -40,7 +40,6 @@
 #include <thread>
 #include <vector>
 
-#include "board_log_level.h"
 #include "config/log.h"
 #include "daemon_log.h"
 #include "emu/board.h"
@@ -50,6 +49,7 @@
 #include "platform/host.h"
 #include "queue_quota.h"
 #include "ratio_reporter.h"
+#include "util/board_log_level.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ void BM_JsonOfARoundTrip(benchmark::State& state) {
 // check's info line, the response and its sending.
 void BM_DaemonLogLines(benchmark::State& state) {
     TeskCHwIoManager::Logger logger("boardlinkd");
-    boardlink::daemon::DaemonLog log(logger, boardlink::daemon::boardLogKeepsDebug());
+    boardlink::daemon::DaemonLog log(logger, UTIL::DebugLinesKept());
     const Json request = boardlink::protocol::parse(SizeNotingTransport::requestText);
     const std::string& reply = SizeNotingTransport::replyText;
     for (auto _ : state) {

@@ -5,7 +5,7 @@
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
 
-#include "boardlink/level_file.h"
+#include "log_level_file.h"
 #include "log_sink.h"
 #include "platform/host.h"
 
@@ -42,7 +42,7 @@ std::shared_ptr<spdlog::logger> clientLogger() {
     return logger;
 }
 
-int levelFromFile(const std::string& path) { return protocol::logLevelInFile(path); }
+int levelFromFile(const std::string& path) { return boardio::logLevelInFile(path); }
 
 void applyLevel(spdlog::logger& logger, int level) {
     spdlog::level::level_enum value;

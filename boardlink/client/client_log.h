@@ -22,7 +22,7 @@ inline constexpr size_t kLogFiles = 10;
 // The process's "Client" logger, made on first use.
 std::shared_ptr<spdlog::logger> clientLogger();
 
-// The level in the level file (protocol::logLevelInFile).
+// The level in the level file, by libboardio's rule (boardio::logLevelInFile).
 int levelFromFile(const std::string& path = kLevelFile);
 
 // 0 debug, 1 info, 2 error: the logger's level and its flush level. Other

@@ -17,10 +17,10 @@
 #include <exception>
 #include <vector>
 
-#include "board_log_level.h"
 #include "client_check.h"
 #include "platform/host.h"
 #include "request_parser.h"
+#include "util/board_log_level.h"
 
 namespace boardlink::daemon {
 namespace {
@@ -81,7 +81,7 @@ Daemon& Daemon::instance() {
 
 Daemon::Daemon()
     : logger_("boardlinkd"),
-      log_(logger_, boardLogKeepsDebug()),
+      log_(logger_, UTIL::DebugLinesKept()),
       errors_(kErrorInterval, kErrorBurst, kErrorSources),
       context_{manager_, logger_, &errors_, {}, log_.debugKept()},
       toneBudget_(kBudgetPerWindow, kBudgetWindow, kJobsPerWindow),

@@ -1,16 +1,13 @@
-// boardlinkd's debug lines: the daemon learns from the file libboardio
-// takes its level from whether they are kept, and builds no debug text when
-// they are not. Handlers and the dispatcher on emulated model boards, no
-// queues.
+// boardlinkd's debug lines: the daemon builds no debug text when libboardio
+// does not keep them (whether it does is read by libboardmgr's
+// UTIL::DebugLinesKept, tested with libboardmgr). Handlers and the
+// dispatcher on emulated model boards, no queues.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "board_log_level.h"
 #include "boardmgr/hw_io_manager.h"
-#include "config/config_store.h"
-#include "config/log.h"
 #include "handlers/handler.h"
 #include "manager_test_support.h"
 #include "request_parser.h"
@@ -20,36 +17,6 @@ namespace {
 using namespace boardlink::daemon;
 using boardlink::protocol::Json;
 namespace protocol = boardlink::protocol;
-
-constexpr const char* kConfigFile = "/usr/lib/Brivanta/config.xml";
-
-TEST(BoardLogLevel, TheDaemonReadsTheLevelFromTheFileAndByTheRuleOfLibboardio) {
-    boardmgr_test::ManagerBoard board(3);
-    ASSERT_EQ(boardConfigFile(), kConfigFile);
-    struct Case {
-        const char* children;
-        bool kept;
-    };
-    const Case cases[] = {
-        {"<MinLogLevel>DEBUG</MinLogLevel>", true},
-        {"<MinLogLevel>ERROR</MinLogLevel>", false},
-        {"<MinLogLevel>INFO</MinLogLevel>", false},
-        {"<MinLogLevel>debug</MinLogLevel>", false},
-        {"<MinLogLevel> DEBUG</MinLogLevel>", false},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.children);
-        board.board().writeFile(kConfigFile, std::string("<?xml version=\"1.0\"?>\n<Config>") + c.children + "</Config>");
-        boardio::ResetConfigPathsForTesting();
-        EXPECT_EQ(boardLogKeepsDebug(), c.kept);
-        EXPECT_EQ(boardio::GetLogConfigFromConfigFile().level == 0, c.kept);
-    }
-    board.board().writeFile(kConfigFile, "<Config><MinLogLevel>DEBUG</MinLogLevel>");  // does not parse
-    EXPECT_FALSE(boardLogKeepsDebug());
-    board.board().remove(kConfigFile);
-    EXPECT_FALSE(boardLogKeepsDebug());
-}
 
 // libboardio keeps every line in these tests: a debug text the daemon built
 // would show in the log.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "boardmgr/hw_io_manager.h"
+#include "util/board_log_level.h"
 #include "util/util.h"
 
 namespace {
@@ -43,6 +44,8 @@ TeskCHwIoManager::Logger::Logger(const char* name) {
 }
 
 void TeskCHwIoManager::Logger::Debug(const char* format, ...) {
+    // Not formatted at all when libboardio would drop the line.
+    if (!UTIL::DebugLinesKept()) return;
     va_list args;
     va_start(args, format);
     writeLine(0, mLoggerName, format, args);

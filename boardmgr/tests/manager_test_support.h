@@ -30,6 +30,7 @@
 #include "platform/ipc.h"
 #include "schedule/power_schedule_task.h"
 #include "usbpower/usb_port_map.h"
+#include "util/board_log_level.h"
 
 namespace boardmgr_test {
 
@@ -44,6 +45,8 @@ public:
     explicit ManagerBoard(const std::string& profile) : board_(profile) {
         ::UninitTeskIoLib();
         boardio::logConfig() = boardio::LogConfig{0, false};
+        // libboardio is linked in and keeps every line: libboardmgr builds them all.
+        UTIL::SetDebugLinesKeptForTesting(1);
         resetLibraryState();
     }
     ~ManagerBoard() {

@@ -10,14 +10,20 @@
 #include "emu/dmi.h"
 #include "emu_profiles/model_profiles.h"
 #include "model_info/model_info.h"
+#include "util/board_log_level.h"
 
 namespace boardmgr_test {
 
 // A board of a model profile; edit it, then identify() builds the ModelInfo.
 class ModelBoard {
 public:
-    explicit ModelBoard(int model) : board_(emu_models::profileName(model)) { boardio::ResetLoggerForTesting(); }
-    explicit ModelBoard(const std::string& profile) : board_(profile) { boardio::ResetLoggerForTesting(); }
+    explicit ModelBoard(int model) : ModelBoard(emu_models::profileName(model)) {}
+    // libboardio is linked in at its first level (debug lines kept), so
+    // libboardmgr builds every line too.
+    explicit ModelBoard(const std::string& profile) : board_(profile) {
+        boardio::ResetLoggerForTesting();
+        UTIL::SetDebugLinesKeptForTesting(1);
+    }
 
     const emu::Board& board() const { return board_.board(); }
     void setBoardName(const std::string& name) const { board().writeFile("/sys/class/dmi/id/board_name", name); }

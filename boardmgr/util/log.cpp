@@ -1,8 +1,11 @@
-// libboardmgr's log lines go into libboardio's log.
+// libboardmgr's log lines go into libboardio's log. A debug line is not
+// even formatted unless libboardio keeps debug lines: most calls of the
+// library log one, and libboardio would drop the text at its default level.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "util/board_log_level.h"
 #include "util/boardio_api.h"
 #include "util/util.h"
 
@@ -22,6 +25,7 @@ void logV(int level, const char* tag, const char* format, va_list args) {
 }  // namespace
 
 void Log_Debug(const char* tag, const char* format, ...) {
+    if (!DebugLinesKept()) return;
     va_list args;
     va_start(args, format);
     logV(0, tag, format, args);

@@ -10,6 +10,8 @@ class DmiData;
 namespace UTIL {
 
 // printf-style lines into libboardio's log (levels 0 debug, 1 info, 2 error).
+// A debug line is formatted only when libboardio keeps debug lines
+// (DebugLinesKept, util/board_log_level.h).
 void Log_Debug(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Log_Info(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Log_Error(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -27,7 +27,9 @@ public:
         explicit Logger(const char* name);
 
         // A format with a '%' is formatted printf-style (at most 8192
-        // characters); one without is written as it stands.
+        // characters); one without is written as it stands. A debug line
+        // is not even formatted unless libboardio keeps debug lines (its
+        // config.xml says "MinLogLevel" DEBUG, read once per process).
         void Debug(const char* format, ...) __attribute__((format(printf, 2, 3)));
         void Info(const char* format, ...) __attribute__((format(printf, 2, 3)));
         void Error(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,4 +1,4 @@
-#include "boardlink/level_file.h"
+#include "log_level_file.h"
 
 #include <sys/stat.h>
 
@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 
-namespace boardlink::protocol {
+namespace boardio {
 
 int logLevelInFile(const std::string& path) {
     struct stat st {};
@@ -35,4 +35,4 @@ int logLevelInFile(const std::string& path) {
     return 1;
 }
 
-}  // namespace boardlink::protocol
+}  // namespace boardio
