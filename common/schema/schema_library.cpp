@@ -17,10 +17,10 @@
 
 namespace {
 
-std::mutex& checkMutex() {
-    static auto* m = new std::mutex;
-    return *m;
-}
+// Constant-initialised, with nothing to tear down: the programs close and
+// reopen this library, and a mutex made with new would be left behind at
+// each close.
+constinit std::mutex checkMutex;
 
 // Initialise/Terminate in pairs, also when a check ends by an exception.
 struct XercesSession {
@@ -82,7 +82,7 @@ int validate(const char* schemaFile, const char* document, std::size_t size) {
 extern "C" __attribute__((visibility("default"))) int board_schema_check(const char* schemaFile,
                                                                           const char* document, std::size_t size) {
     if (!schemaFile || (!document && size != 0)) return common::kSchemaUnavailable;
-    std::lock_guard<std::mutex> lock(checkMutex());
+    std::lock_guard<std::mutex> lock(checkMutex);
     XercesSession session;
     if (!session.started) return common::kSchemaNotStarted;
     try {
