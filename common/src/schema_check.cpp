@@ -128,7 +128,10 @@ void preloadSchemaLibrary() {
     std::thread([] {
         SchemaLibrary& library = schemaLibrary();
         std::lock_guard<std::mutex> lock(library.mutex);
-        openLocked(library);
+        if (openLocked(library)) {
+            using Start = int (*)();
+            if (auto start = reinterpret_cast<Start>(dlsym(library.loaded.handle, kSchemaStartSymbol))) start();
+        }
         usedLocked(library);
     }).detach();
 }

@@ -24,16 +24,18 @@ enum class SchemaVerdict {
 // The schema file (a host path) opens for reading.
 bool schemaReadable(const QString& schemaPath);
 
-// One check: xerces-c initialised, the schema loaded as a grammar, a
-// validating parse (schema processing, namespaces, validation errors fatal),
-// the parser's error count as the verdict, xerces-c terminated. Checks in one
-// process never overlap (xerces-c's global state). Without the schema
+// One check: the schema loaded as a grammar (in a parser of the check's
+// own), a validating parse (schema processing, namespaces, validation errors
+// fatal), the parser's error count as the verdict. xerces-c is started at the
+// library's first check (or by its preload) and stopped when the library is
+// closed. Checks in one process never overlap (xerces-c's global state). Without the schema
 // library: Unavailable, and the reason logged once (a library found missing
 // is not looked for again).
 SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document);
 
-// Loads the schema library on a thread of its own, so a program's first
-// check finds it loaded (or waits for it) instead of loading it then.
+// Loads the schema library and starts xerces-c on a thread of its own, so a
+// program's first check finds them ready (or waits for them) instead of
+// doing that work itself.
 void preloadSchemaLibrary();
 
 // Closes the schema library once no check has run for `idle` (and opens it
