@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 
 #include <QtGlobal>
 #include <chrono>
@@ -104,6 +105,9 @@ void closeWhenIdle(SchemaLibrary& library) {
         if (std::chrono::steady_clock::now() >= due) {
             closeSchemaLibrary(library.loaded);
             ++library.counts.closes;
+            // What xerces-c freed when it stopped (in the arena of the thread
+            // that started it, mostly) goes back to the system.
+            malloc_trim(0);
             break;
         }
         library.wake.wait_until(lock, due);

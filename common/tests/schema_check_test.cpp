@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -117,6 +118,11 @@ TEST(SchemaLibrary, AMissingLibraryIsAnErrorNotAPass) {
     ASSERT_NE(library.check, nullptr);
     EXPECT_EQ(library.check(nullptr, "<R/>", 4), common::kSchemaUnavailable);
     EXPECT_EQ(library.check("/nonexistent/r.xsd", "<R/>", 4), common::kSchemaUnavailable);
+    // The preload starts xerces-c through it; without it the first check
+    // would do that work.
+    auto start = reinterpret_cast<int (*)()>(dlsym(library.handle, common::kSchemaStartSymbol));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start(), common::kSchemaValid);
     common::closeSchemaLibrary(library);
 }
 
