@@ -1,5 +1,6 @@
-// The desktop program's view of the settings files: one process-wide store,
-// filled once when it is first used, then kept in memory.
+// The desktop program's view of the settings files: one process-wide store;
+// each file is read once, when its values are first used (the capability
+// flags and advanced settings when the store is made), then kept in memory.
 //
 // It reads the service's files (advanced settings, capability flags, EDID
 // records, device state, pair table) and keeps two lists of its own (the
@@ -30,9 +31,14 @@ namespace data {
 
 class XMLReadWriteController : public iXMLReadWriteController {
 public:
-    // The one store; the first call reads every file the desktop program
-    // uses (and may schedule a reboot), so it waits for their checks.
+    // The one store; the first call reads the capability flags and the
+    // advanced settings (and may schedule a reboot), so it waits for their
+    // checks. The other files are read when their values are first asked
+    // for, or by readRemainingFiles.
     static XMLReadWriteController* Inst();
+    // The files not read yet (the window asks once it is up), in the
+    // start's order.
+    void readRemainingFiles();
     ~XMLReadWriteController() override;
 
     // --- iXMLReadWriteController
@@ -92,8 +98,11 @@ public:
 protected:
     // Reads nothing; Inst() reads the files once made.
     XMLReadWriteController();
-    // The reads of a start, capability flags first.
+    // The reads of a start, capability flags first: every file not read yet.
     void readSettingsFiles();
+    // The process's store reads a file at the first use of its values.
+    void need(XMLFileType::XML_FILE_TYPE type) const;
+    static unsigned typeBit(XMLFileType::XML_FILE_TYPE type);
 
     // --- files and checks
     bool fileExist(XMLFileType::XML_FILE_TYPE type);
@@ -177,6 +186,8 @@ private:
     QMap<QByteArray, QByteArray> edidMap_;
     QList<PairedInfoStruct> pairedList_;
     QString applicationPath_;
+    bool readOnUse_ = false;  // the process's store: each file read at its first use
+    unsigned readTypes_ = 0;  // typeBit of each file read (or being read)
 };
 
 }  // namespace data

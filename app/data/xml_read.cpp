@@ -12,6 +12,7 @@ namespace data {
 using Type = XMLFileType::XML_FILE_TYPE;
 
 bool XMLReadWriteController::readXML(Type type) {
+    readTypes_ |= typeBit(type);
     switch (type) {
     case XMLFileType::WDT_APPLICATION:
     case XMLFileType::SERVER_MONITOR: return readList(type);

@@ -20,6 +20,7 @@ namespace data {
 using Type = XMLFileType::XML_FILE_TYPE;
 
 bool XMLReadWriteController::writeXML(Type type) {
+    need(type);  // the values held start from the file's
     switch (type) {
     case XMLFileType::WDT_APPLICATION: {
         if (!fileExist(type)) return restoreAndReboot(type);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QMessageBox>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ namespace {
 // One instance per machine: the lock is let go when the process ends. A lock
 // file that cannot be made reads as a second start.
 constexpr int kLockWaitMs = 100;
+constexpr std::chrono::seconds kSchemaLibraryIdle{5};
 }  // namespace
 
 void showAppAlreadyExistDialog() {
@@ -90,7 +92,10 @@ std::vector<cli::Option> options() {
 int main(int argc, char** argv) {
     if (auto exit = cli::checkOptions(argc, argv, kUsage, options())) return *exit;
     // Loaded while the application connects to the display: the settings'
-    // checks before the first paint need it.
+    // checks before the first paint need it. After the start, checks come
+    // only with a save: the library (about 9.5 MB of xerces-c and its chain)
+    // is closed while none runs.
+    common::closeSchemaLibraryWhenIdle(kSchemaLibraryIdle);
     common::preloadSchemaLibrary();
     wayland_desktop_param();
     QApplication app(argc, argv);

@@ -17,12 +17,15 @@
 
 namespace {
 
-std::mutex& checkMutex() {
-    static auto* m = new std::mutex;
-    return *m;
-}
+// Constant-initialised, with nothing to tear down: the programs close and
+// reopen this library, and a mutex made with new would be left behind at
+// each close.
+constinit std::mutex checkMutex;
 
-// Initialise/Terminate in pairs, also when a check ends by an exception.
+// xerces-c is started once, at the first check or by board_schema_start,
+// and stopped when the library is unloaded: its start (transcoders, the
+// built-in datatypes with their patterns' character ranges) costs more than
+// a check, and each check made it anew.
 struct XercesSession {
     bool started = false;
     XercesSession() {
@@ -36,6 +39,22 @@ struct XercesSession {
         if (started) xercesc::XMLPlatformUtils::Terminate();
     }
 };
+
+XercesSession* session = nullptr;  // under checkMutex
+
+bool startedLocked() {
+    if (!session) session = new XercesSession;
+    if (session->started) return true;
+    delete session;
+    session = nullptr;
+    return false;
+}
+
+__attribute__((destructor)) void stopXerces() {
+    std::lock_guard<std::mutex> lock(checkMutex);
+    delete session;
+    session = nullptr;
+}
 
 int validate(const char* schemaFile, const char* document, std::size_t size) {
     ParserErrorHandler handler;
@@ -82,12 +101,35 @@ int validate(const char* schemaFile, const char* document, std::size_t size) {
 extern "C" __attribute__((visibility("default"))) int board_schema_check(const char* schemaFile,
                                                                           const char* document, std::size_t size) {
     if (!schemaFile || (!document && size != 0)) return common::kSchemaUnavailable;
-    std::lock_guard<std::mutex> lock(checkMutex());
-    XercesSession session;
-    if (!session.started) return common::kSchemaNotStarted;
+    std::lock_guard<std::mutex> lock(checkMutex);
+    if (!startedLocked()) return common::kSchemaNotStarted;
     try {
         return validate(schemaFile, document ? document : "", size);
     } catch (...) {
         return common::kSchemaUnavailable;
     }
+}
+
+// Starts xerces-c and loads a small schema, so the built-in datatypes are
+// made before the first check needs them (the programs call it on the
+// thread that loads the library).
+extern "C" __attribute__((visibility("default"))) int board_schema_start() {
+    static constexpr char kWarmSchema[] =
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:element name=\"R\"><xs:complexType><xs:attribute name=\"A\" type=\"xs:int\"/>"
+        "</xs:complexType></xs:element></xs:schema>";
+    std::lock_guard<std::mutex> lock(checkMutex);
+    if (!startedLocked()) return common::kSchemaNotStarted;
+    try {
+        ParserErrorHandler handler;
+        xercesc::XercesDOMParser parser;
+        parser.setErrorHandler(&handler);
+        parser.setDoNamespaces(true);
+        xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(kWarmSchema), sizeof kWarmSchema - 1,
+                                          "warm-up-schema");
+        parser.loadGrammar(source, xercesc::Grammar::SchemaGrammarType, false);
+    } catch (...) {
+        return common::kSchemaUnavailable;
+    }
+    return common::kSchemaValid;
 }

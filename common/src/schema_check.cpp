@@ -2,9 +2,13 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 
 #include <QtGlobal>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,26 +43,115 @@ void* openLibrary(const char* library) {
 }
 }  // namespace
 
-SchemaCheckFunction loadSchemaLibrary(const char* library) {
-    void* handle = openLibrary(library);
-    if (!handle) {
+LoadedSchemaLibrary loadSchemaLibrary(const char* library) {
+    LoadedSchemaLibrary loaded;
+    loaded.handle = openLibrary(library);
+    if (!loaded.handle) {
         qCritical("Schema checks cannot run: %s", dlerror());
-        return nullptr;
+        return loaded;
     }
-    auto check = reinterpret_cast<SchemaCheckFunction>(dlsym(handle, kSchemaCheckSymbol));
-    if (!check) qCritical("Schema checks cannot run: %s has no %s", library, kSchemaCheckSymbol);
-    return check;
+    loaded.check = reinterpret_cast<SchemaCheckFunction>(dlsym(loaded.handle, kSchemaCheckSymbol));
+    if (!loaded.check) {
+        qCritical("Schema checks cannot run: %s has no %s", library, kSchemaCheckSymbol);
+        closeSchemaLibrary(loaded);
+    }
+    return loaded;
+}
+
+void closeSchemaLibrary(LoadedSchemaLibrary& library) {
+    if (library.handle) dlclose(library.handle);
+    library = {};
 }
 
 namespace {
-// Loaded once, at the first check; a library that is missing stays so.
-SchemaCheckFunction schemaLibrary() {
-    static const SchemaCheckFunction check = loadSchemaLibrary(kSchemaLibrary);
-    return check;
+// The library as the checks use it: opened at the first check (or by the
+// preload), closed by a thread of its own once idle when the program asks
+// for that. A library found missing stays so: its reason is logged once.
+struct SchemaLibrary {
+    std::mutex mutex;
+    std::condition_variable wake;  // a check ran, or the idle time changed
+    LoadedSchemaLibrary loaded;
+    bool missing = false;
+    std::chrono::milliseconds idle{0};
+    std::chrono::steady_clock::time_point lastUse;
+    bool closerRunning = false;
+    SchemaLibraryCounts counts;
+};
+
+SchemaLibrary& schemaLibrary() {
+    // Never destroyed: the closer thread may still wait on it at exit.
+    static auto* library = new SchemaLibrary;
+    return *library;
+}
+
+// Under the library's mutex.
+SchemaCheckFunction openLocked(SchemaLibrary& library) {
+    if (library.loaded.check || library.missing) return library.loaded.check;
+    library.loaded = loadSchemaLibrary(kSchemaLibrary);
+    if (library.loaded.check)
+        ++library.counts.loads;
+    else
+        library.missing = true;
+    return library.loaded.check;
+}
+
+// Waits until the library has been idle for the time asked, then closes it;
+// the thread ends with the close (the next check that opens it starts
+// another).
+void closeWhenIdle(SchemaLibrary& library) {
+    std::unique_lock<std::mutex> lock(library.mutex);
+    while (library.loaded.handle && library.idle.count() > 0) {
+        const auto due = library.lastUse + library.idle;
+        if (std::chrono::steady_clock::now() >= due) {
+            closeSchemaLibrary(library.loaded);
+            ++library.counts.closes;
+            // What xerces-c freed when it stopped (in the arena of the thread
+            // that started it, mostly) goes back to the system.
+            malloc_trim(0);
+            break;
+        }
+        library.wake.wait_until(lock, due);
+    }
+    library.closerRunning = false;
+}
+
+// Under the library's mutex, after each use.
+void usedLocked(SchemaLibrary& library) {
+    library.lastUse = std::chrono::steady_clock::now();
+    if (library.closerRunning) {
+        library.wake.notify_all();
+        return;
+    }
+    if (!library.loaded.handle || library.idle.count() <= 0) return;
+    library.closerRunning = true;
+    std::thread([&library] { closeWhenIdle(library); }).detach();
 }
 }  // namespace
 
-void preloadSchemaLibrary() { std::thread([] { schemaLibrary(); }).detach(); }
+void preloadSchemaLibrary() {
+    std::thread([] {
+        SchemaLibrary& library = schemaLibrary();
+        std::lock_guard<std::mutex> lock(library.mutex);
+        if (openLocked(library)) {
+            using Start = int (*)();
+            if (auto start = reinterpret_cast<Start>(dlsym(library.loaded.handle, kSchemaStartSymbol))) start();
+        }
+        usedLocked(library);
+    }).detach();
+}
+
+void closeSchemaLibraryWhenIdle(std::chrono::milliseconds idle) {
+    SchemaLibrary& library = schemaLibrary();
+    std::lock_guard<std::mutex> lock(library.mutex);
+    library.idle = idle;
+    usedLocked(library);
+}
+
+SchemaLibraryCounts schemaLibraryCounts() {
+    SchemaLibrary& library = schemaLibrary();
+    std::lock_guard<std::mutex> lock(library.mutex);
+    return library.counts;
+}
 
 bool schemaReadable(const QString& schemaPath) {
     platform::UniqueFd fd(platform::host().open(schemaPath.toStdString(), O_RDONLY | O_CLOEXEC));
@@ -67,11 +160,19 @@ bool schemaReadable(const QString& schemaPath) {
 
 SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document) {
     if (!schemaReadable(schemaPath)) return SchemaVerdict::Unavailable;
-    const SchemaCheckFunction check = schemaLibrary();
-    if (!check) return SchemaVerdict::Unavailable;
     // xerces-c opens the schema itself: hand it the file the host path stands for.
     const std::string schemaFile = platform::host().resolvePath(schemaPath.toStdString());
-    switch (check(schemaFile.c_str(), document.constData(), static_cast<std::size_t>(document.size()))) {
+    int answer = kSchemaUnavailable;
+    {
+        // Held over the check: the library is not closed under it.
+        SchemaLibrary& library = schemaLibrary();
+        std::lock_guard<std::mutex> lock(library.mutex);
+        const SchemaCheckFunction check = openLocked(library);
+        if (!check) return SchemaVerdict::Unavailable;
+        answer = check(schemaFile.c_str(), document.constData(), static_cast<std::size_t>(document.size()));
+        usedLocked(library);
+    }
+    switch (answer) {
     case kSchemaValid: return SchemaVerdict::Valid;
     case kSchemaInvalid: return SchemaVerdict::Invalid;
     case kSchemaNotStarted: qInfo("Error - XMLPlatformUtils failed to initialize"); break;

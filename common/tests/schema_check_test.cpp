@@ -1,8 +1,11 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <chrono>
 #include <climits>
+#include <thread>
 
 #include "board_fixture.h"
 #include "common/schema_check.h"
@@ -107,12 +110,47 @@ TEST_F(SchemaCheck, TheLibraryIsLoadedAtTheFirstCheckNotLinked) {
 // Without the library there is no verdict, and the reason is logged: a
 // check that cannot run never passes a document.
 TEST(SchemaLibrary, AMissingLibraryIsAnErrorNotAPass) {
-    EXPECT_EQ(common::loadSchemaLibrary("libboardschema-none.so.0"), nullptr);
-    EXPECT_EQ(common::loadSchemaLibrary("libc.so.6"), nullptr);  // loads, but checks nothing
-    const common::SchemaCheckFunction check = common::loadSchemaLibrary(common::kSchemaLibrary);
-    ASSERT_NE(check, nullptr);
-    EXPECT_EQ(check(nullptr, "<R/>", 4), common::kSchemaUnavailable);
-    EXPECT_EQ(check("/nonexistent/r.xsd", "<R/>", 4), common::kSchemaUnavailable);
+    EXPECT_EQ(common::loadSchemaLibrary("libboardschema-none.so.0").check, nullptr);
+    const common::LoadedSchemaLibrary libc = common::loadSchemaLibrary("libc.so.6");  // loads, but checks nothing
+    EXPECT_EQ(libc.check, nullptr);
+    EXPECT_EQ(libc.handle, nullptr);
+    common::LoadedSchemaLibrary library = common::loadSchemaLibrary(common::kSchemaLibrary);
+    ASSERT_NE(library.check, nullptr);
+    EXPECT_EQ(library.check(nullptr, "<R/>", 4), common::kSchemaUnavailable);
+    EXPECT_EQ(library.check("/nonexistent/r.xsd", "<R/>", 4), common::kSchemaUnavailable);
+    // The preload starts xerces-c through it; without it the first check
+    // would do that work.
+    auto start = reinterpret_cast<int (*)()>(dlsym(library.handle, common::kSchemaStartSymbol));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start(), common::kSchemaValid);
+    common::closeSchemaLibrary(library);
+}
+
+bool schemaChainMapped() {
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly)) return true;
+    const QByteArray mapped = maps.readAll();
+    return mapped.contains("/libboardschema.so") || mapped.contains("/libxerces-c");
+}
+
+// A program that checks at its start and on a rare save gives xerces-c and
+// its chain back once no check has run for a while; the next check opens
+// them again and still judges.
+TEST_F(SchemaCheck, TheLibraryIsClosedWhenIdleAndOpenedAgainAtTheNextCheck) {
+    EXPECT_EQ(check("<R A=\"5\"/>"), SchemaVerdict::Valid);
+    ASSERT_TRUE(schemaChainMapped());
+    const common::SchemaLibraryCounts before = common::schemaLibraryCounts();
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(100));
+    int turns = 0;
+    for (; turns < 400 && common::schemaLibraryCounts().closes == before.closes; ++turns)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_EQ(common::schemaLibraryCounts().closes, before.closes + 1) << "not closed after " << turns << " turns";
+    EXPECT_FALSE(schemaChainMapped()) << "closed, but still mapped";
+
+    EXPECT_EQ(check("<R A=\"five\"/>"), SchemaVerdict::Invalid);
+    EXPECT_TRUE(schemaChainMapped());
+    EXPECT_EQ(common::schemaLibraryCounts().loads, before.loads + 1);
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(0));
 }
 
 }  // namespace

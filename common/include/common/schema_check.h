@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 
 #include "common/schema_library.h"
 
@@ -23,19 +24,41 @@ enum class SchemaVerdict {
 // The schema file (a host path) opens for reading.
 bool schemaReadable(const QString& schemaPath);
 
-// One check: xerces-c initialised, the schema loaded as a grammar, a
-// validating parse (schema processing, namespaces, validation errors fatal),
-// the parser's error count as the verdict, xerces-c terminated. Checks in one
-// process never overlap (xerces-c's global state). Without the schema
-// library: Unavailable, and the reason logged at the first check.
+// One check: the schema loaded as a grammar (in a parser of the check's
+// own), a validating parse (schema processing, namespaces, validation errors
+// fatal), the parser's error count as the verdict. xerces-c is started at the
+// library's first check (or by its preload) and stopped when the library is
+// closed. Checks in one process never overlap (xerces-c's global state). Without the schema
+// library: Unavailable, and the reason logged once (a library found missing
+// is not looked for again).
 SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document);
 
-// Loads the schema library on a thread of its own, so a program's first
-// check finds it loaded (or waits for it) instead of loading it then.
+// Loads the schema library and starts xerces-c on a thread of its own, so a
+// program's first check finds them ready (or waits for them) instead of
+// doing that work itself.
 void preloadSchemaLibrary();
 
-// The schema library's check function, or null with the reason logged
-// (`library`: a name dlopen looks up; the checks use kSchemaLibrary).
-SchemaCheckFunction loadSchemaLibrary(const char* library);
+// Closes the schema library once no check has run for `idle` (and opens it
+// again at the next check): xerces-c and its chain are mapped pages a
+// program that checks only at its start and on a rare save need not keep.
+// Zero (the default) keeps it loaded for the process's life.
+void closeSchemaLibraryWhenIdle(std::chrono::milliseconds idle);
+
+// How often this process opened and closed the schema library.
+struct SchemaLibraryCounts {
+    int loads = 0;
+    int closes = 0;
+};
+SchemaLibraryCounts schemaLibraryCounts();
+
+// The schema library opened, or no check with the reason logged (then
+// nothing stays open). `library`: a name dlopen looks up; the checks use
+// kSchemaLibrary.
+struct LoadedSchemaLibrary {
+    void* handle = nullptr;
+    SchemaCheckFunction check = nullptr;
+};
+LoadedSchemaLibrary loadSchemaLibrary(const char* library);
+void closeSchemaLibrary(LoadedSchemaLibrary& library);
 
 }  // namespace common

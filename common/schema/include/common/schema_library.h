@@ -12,6 +12,9 @@ namespace common {
 // folder).
 inline constexpr const char* kSchemaLibrary = "libboardschema.so.0";
 inline constexpr const char* kSchemaCheckSymbol = "board_schema_check";
+// int board_schema_start(void): starts xerces-c ahead of the first check
+// (optional; a check starts it too). Answers as a check does.
+inline constexpr const char* kSchemaStartSymbol = "board_schema_start";
 
 // board_schema_check's answers.
 // kSchemaNotStarted: xerces-c did not initialise.
