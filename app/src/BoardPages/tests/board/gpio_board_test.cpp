@@ -132,47 +132,38 @@ TEST_F(GpioOnDio16Board, SixteenFixedPins) {
     EXPECT_TRUE(page->sideScrollBar()->isVisibleTo(page.get()));
 }
 
-// Another client's long tone holds boardlinkd while the page is left: the
-// reader's call waits its turn and ends, nothing is cut off, and the board
-// answers the next call. Left and shown again, the reader catches up.
+// Another client's long tone sounds while the page is left (the bridge
+// plays tones off its loop, so the reader is answered meanwhile): the
+// reader's call ends by itself, nothing is cut off, and the board answers
+// the next call. Left and shown again, the reader catches up.
 TEST_F(GpioOnDioBoard, LeavingDuringAnotherClientsToneCutsNothingOff) {
-    board().setVirtualSleep(false);  // the tone really holds the daemon
+    board().setVirtualSleep(false);  // the tone takes its real time
     startDaemon();
     boardlink::testing::LiveProcess other;
     boardlink::testing::RawClient tone(other.pid());
     ASSERT_EQ(tone.registerSelf(), 1);
     auto page = makePage();
     std::atomic<int> ended{0};  // runs that ended by themselves (counted on the reader's thread)
+    std::atomic<int> reads{0};  // pin levels the reader delivered
     QObject::connect(page->worker(), &GpioReaderWorker::finished, [&ended] { ++ended; });
-    const std::string ours = boardlink::testing::queueName(boardlink::protocol::requestQueueName(::getpid()));
-    mqd_t requests = ::mq_open(ours.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_NE(requests, static_cast<mqd_t>(-1)) << ours;
+    QObject::connect(page->worker(), &GpioReaderWorker::gpioLevelRead, [&reads] { ++reads; });
 
     tone.send(R"({"msgtype":"request","param":{"duration":3000,"freq":2000,"func":"beep","method":"set"},"trans_id":6,"type":"beep"})");
     ASSERT_TRUE(boardlink::testing::eventually([&] { return speakerTones() == 1; }));
-    // A call of ours beside the reader's: the daemon takes one of them and
-    // waits for the board behind the tone, and the next one the reader
-    // makes, or ours, waits in the queue (with the reader's alone, its one
-    // call could be taken and held to the tone's end, nothing left waiting).
-    boardpages::BoardCalls* calls = &boardpages::facadeCalls();
-    auto ourCall = std::make_shared<std::promise<uint32_t>>();
-    std::future<uint32_t> ourAnswer = ourCall->get_future();
-    std::thread([calls, ourCall] {
-        int kind = 0;
-        ourCall->set_value(calls->GetDeviceProductInfo(&kind));
-    }).detach();
-    ASSERT_TRUE(boardlink::testing::eventually([&] { return boardlink::testing::RawClient::waiting(requests) > 0; }));
-    ::mq_close(requests);
+    // The reader goes on reading while the tone sounds: it delivers a
+    // change of pin 7.
+    const int before = reads.load();
+    setLine(6, 1);
+    ASSERT_TRUE(boardlink::testing::eventually([&] { return reads.load() > before; }));
     page->SetGpioReaderEnable(false);
     EXPECT_FALSE(page->isReaderRunning());
     EXPECT_EQ(ended.load(), 1) << "the reader finished its call and ended, it was not cut off";
     EXPECT_EQ(speakerTones(), 1);
-    ASSERT_EQ(ourAnswer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_EQ(ourAnswer.get(), 0u);
 
     // A hang here is the library's lock left held: bounded, so it fails.
     auto answer = std::make_shared<std::promise<std::pair<uint32_t, int>>>();
     std::future<std::pair<uint32_t, int>> next = answer->get_future();
+    boardpages::BoardCalls* calls = &boardpages::facadeCalls();
     std::thread([calls, answer] {
         int kind = 0;
         const uint32_t status = calls->GetDeviceProductInfo(&kind);
@@ -182,8 +173,8 @@ TEST_F(GpioOnDioBoard, LeavingDuringAnotherClientsToneCutsNothingOff) {
     EXPECT_EQ(next.get(), (std::pair<uint32_t, int>{0, 2}));
 
     for (int round = 0; round < 3; ++round) {
-        const bool high = round % 2 == 0;
-        setLine(6, high ? 1 : 0);  // pin 7
+        const bool high = round % 2 == 1;  // pin 7 was left high
+        setLine(6, high ? 1 : 0);
         page->SetGpioReaderEnable(true);
         EXPECT_TRUE(eventually([&] { return switchAt(*page, 6, 2)->getSwitchValue() == high; })) << round;
         page->SetGpioReaderEnable(false);
