@@ -139,8 +139,9 @@ TEST_F(LifecycleTest, TheGuiThreadNeverWaitsOnAPass) {
     EXPECT_TRUE(done) << "the GUI calls ended only after the pass";
     EXPECT_EQ(gui.get(), 2u);
     // The held pass's results were for a list that changed meanwhile; the
-    // next passes find the application running.
-    EXPECT_TRUE(waitForState(*watcher, "lc-many", RUNNING));
+    // next passes find the application running. A pass over sixty processes
+    // took up to 9 s on two busy cores: the wait leaves room for far slower.
+    EXPECT_TRUE(waitForState(*watcher, "lc-many", RUNNING, std::chrono::seconds(120)));
     stop(watcher);
 }
 

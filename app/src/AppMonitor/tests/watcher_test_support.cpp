@@ -168,8 +168,9 @@ Wdt_Application WatcherTest::recordOf(appMonitor::AppMonitorLinux& watcher, cons
     return {};
 }
 
-bool WatcherTest::waitForState(appMonitor::AppMonitorLinux& watcher, const std::string& name, APPLICATION_STATE state) {
-    return waitFor([&] { return recordOf(watcher, name).State == state; });
+bool WatcherTest::waitForState(appMonitor::AppMonitorLinux& watcher, const std::string& name, APPLICATION_STATE state,
+                               std::chrono::milliseconds timeout) {
+    return waitFor([&] { return recordOf(watcher, name).State == state; }, timeout);
 }
 
 void WatcherTest::advanceAndPass(appMonitor::AppMonitorLinux& watcher, int seconds) {

@@ -55,7 +55,8 @@ protected:
     std::unique_ptr<appMonitor::AppMonitorLinux> watch(std::vector<Wdt_Application> apps);
     static void stop(std::unique_ptr<appMonitor::AppMonitorLinux>& watcher);
     static Wdt_Application recordOf(appMonitor::AppMonitorLinux& watcher, const std::string& name);
-    bool waitForState(appMonitor::AppMonitorLinux& watcher, const std::string& name, APPLICATION_STATE state);
+    bool waitForState(appMonitor::AppMonitorLinux& watcher, const std::string& name, APPLICATION_STATE state,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(15));
     // Moves the board's clock and waits for the restart pass that follows.
     void advanceAndPass(appMonitor::AppMonitorLinux& watcher, int seconds);
 
