@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "client_check.h"
@@ -578,25 +579,28 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     SlowLane::Owner who{pid, c->serial, {}};
     if (request.contains(key::kTransId)) who.transId = number<uint32_t>(request.at(key::kTransId));
     SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : refreshes_;
-    auto job = [this, who, owner, request] {
+    auto job = [this, who, owner, request]() -> SlowLane::Tell {
         // The lane's own context: the loop goes on with its own meanwhile.
         HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid), log_.debugKept()};
-        Finished done{who, owner, {}, {}};
+        auto done = std::make_shared<Finished>(Finished{who, owner, {}, {}});
         try {
             Answer answer = AnswerRequest(request, context);
-            done.reply = std::move(answer.reply);
-            done.text = std::move(answer.text);
+            done->reply = std::move(answer.reply);
+            done->text = std::move(answer.text);
         } catch (const std::exception& e) {
-            addError(done.reply, e.what());
-            done.text = dumpReplacing(done.reply);
+            addError(done->reply, e.what());
+            done->text = dumpReplacing(done->reply);
         }
-        {
-            std::lock_guard<std::mutex> lock(finishedMutex_);
-            finished_.push_back(std::move(done));
-        }
-        uint64_t one = 1;
-        ssize_t n = ::write(wake_, &one, sizeof one);
-        (void)n;
+        // Handed to the loop once the lane is free for the client's next one.
+        return [this, done] {
+            {
+                std::lock_guard<std::mutex> lock(finishedMutex_);
+                finished_.push_back(std::move(*done));
+            }
+            uint64_t one = 1;
+            ssize_t n = ::write(wake_, &one, sizeof one);
+            (void)n;
+        };
     };
     if (!lane.submit(who, owner, slow.milliseconds, std::move(job), SlowLane::Clock::now())) {
         sendMessageToClient(pid, owner, notRunReply(request));

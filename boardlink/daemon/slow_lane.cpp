@@ -89,9 +89,14 @@ void SlowLane::run() {
         waitingMilliseconds_ -= next.milliseconds;
         running_ = true;
         lock.unlock();
-        next.job();
+        Tell tell = next.job();
         lock.lock();
         running_ = false;
+        if (tell) {
+            lock.unlock();
+            tell();
+            lock.lock();
+        }
     }
 }
 

@@ -55,7 +55,12 @@ public:
         uint64_t serial = 0;
         std::optional<uint32_t> transId;  // of its request, to answer it when it never runs
     };
-    using Job = std::function<void()>;
+    // A job does its work and gives back what tells of it (may be empty).
+    // The lane calls that once the job no longer counts as running: a
+    // client told of its answer may ask again at once, and its next job
+    // must not find the lane still busy with the last one.
+    using Tell = std::function<void()>;
+    using Job = std::function<Tell()>;
 
     explicit SlowLane(Limits limits);
     ~SlowLane();  // finish()
