@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <vector>
 
 #include "client_check.h"
@@ -582,20 +581,20 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     auto job = [this, who, owner, request]() -> SlowLane::Tell {
         // The lane's own context: the loop goes on with its own meanwhile.
         HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid), log_.debugKept()};
-        auto done = std::make_shared<Finished>(Finished{who, owner, {}, {}});
+        Finished done{who, owner, {}, {}};
         try {
             Answer answer = AnswerRequest(request, context);
-            done->reply = std::move(answer.reply);
-            done->text = std::move(answer.text);
+            done.reply = std::move(answer.reply);
+            done.text = std::move(answer.text);
         } catch (const std::exception& e) {
-            addError(done->reply, e.what());
-            done->text = dumpReplacing(done->reply);
+            addError(done.reply, e.what());
+            done.text = dumpReplacing(done.reply);
         }
         // Handed to the loop once the lane is free for the client's next one.
-        return [this, done] {
+        return [this, done = std::move(done)]() mutable {
             {
                 std::lock_guard<std::mutex> lock(finishedMutex_);
-                finished_.push_back(std::move(*done));
+                finished_.push_back(std::move(done));
             }
             uint64_t one = 1;
             ssize_t n = ::write(wake_, &one, sizeof one);
