@@ -4,8 +4,11 @@
 # never talks to the running service manager.
 #
 #   cmake -DANALYZE=<systemd-analyze> -DWORK=<scratch folder> -DTARGETS=<folder of the standard *.target units>
-#         "-DUNITS=<unit>=<highest exposure>;..." -P check_units.cmake
-# A unit with the limit "-" is only verified (timers have no rating).
+#         "-DUNITS=<unit>=<highest exposure>[=boot];..." -P check_units.cmake
+# A unit with the limit "-" is only verified (timers have no rating). A unit
+# marked "boot", or whose command reboots, powers off or suspends, must keep
+# CAP_SYS_BOOT in its capability bounding set: without it logind may refuse
+# the request of a root caller, and the reboot silently does not happen.
 foreach(var ANALYZE WORK TARGETS UNITS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} not given")
@@ -56,6 +59,14 @@ foreach(entry IN LISTS UNITS)
   string(REPLACE "=" ";" parts "${entry}")
   list(GET parts 0 unit)
   list(GET parts 1 limit)
+  get_filename_component(name "${unit}" NAME)
+  file(STRINGS "${unit}" commands REGEX "^Exec[A-Za-z]*=")
+  if(entry MATCHES "=boot$" OR commands MATCHES "[ /](reboot|poweroff|halt|suspend|hibernate|shutdown)( |$|;)")
+    file(STRINGS "${unit}" bounding REGEX "^CapabilityBoundingSet=")
+    if(NOT bounding MATCHES "CAP_SYS_BOOT")
+      list(APPEND failures "${name}: reboots, powers off or suspends without CAP_SYS_BOOT in its CapabilityBoundingSet")
+    endif()
+  endif()
   if(limit STREQUAL "-")
     continue()
   endif()
