@@ -13,7 +13,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto exit = cli::checkOptions(argc, argv, kUsage)) return *exit;
+    if (auto exit = cli::checkOptions(argc, argv, kUsage, {}, cli::Scan::OptionsOnly)) return *exit;
     boardctl::Daemon& daemon = boardctl::Daemon::instance();
     boardctl::Daemon::installSignalHandlers();
     if (!daemon.createMsgQueue()) {

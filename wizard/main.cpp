@@ -12,6 +12,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (auto exit = cli::checkOptions(argc, argv, kUsage, cli::qtApplicationOptions())) return *exit;
+    if (auto exit = cli::checkOptions(argc, argv, kUsage, cli::qtApplicationOptions(), cli::Scan::OptionsOnly))
+        return *exit;
     return pairingtool::runProgram(argc, argv);
 }

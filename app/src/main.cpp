@@ -90,7 +90,7 @@ std::vector<cli::Option> options() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto exit = cli::checkOptions(argc, argv, kUsage, options())) return *exit;
+    if (auto exit = cli::checkOptions(argc, argv, kUsage, options(), cli::Scan::OptionsOnly)) return *exit;
     // Loaded while the application connects to the display: the settings'
     // checks before the first paint need it. After the start, checks come
     // only with a save: the library (about 9.5 MB of xerces-c and its chain)

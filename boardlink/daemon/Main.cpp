@@ -11,7 +11,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto exit = cli::checkOptions(argc, argv, kUsage)) return *exit;
+    if (auto exit = cli::checkOptions(argc, argv, kUsage, {}, cli::Scan::OptionsOnly)) return *exit;
     using boardlink::daemon::Daemon;
     Daemon& daemon = Daemon::instance();
     Daemon::installSignalHandlers();

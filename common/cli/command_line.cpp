@@ -13,6 +13,14 @@ std::string_view programName(const char* argv0) {
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+int refuse(const char* argv0, const char* what, std::string_view arg, std::string_view usage) {
+    const std::string text(arg);
+    const std::string program(programName(argv0));
+    std::fprintf(stderr, "%s: %s '%s'\n", program.c_str(), what, text.c_str());
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    return 2;
+}
+
 const Option* find(const std::vector<Option>& known, std::string_view name) {
     for (const auto& o : known)
         if (o.name == name) return &o;
@@ -29,6 +37,7 @@ std::optional<int> checkOptions(int argc, const char* const* argv, std::string_v
         // A lone "-" is a word (standard input by custom), not an option.
         if (arg.size() < 2 || arg[0] != '-') {
             if (scan == Scan::UntilCommand) break;
+            if (scan == Scan::OptionsOnly) return refuse(argv[0], "unexpected argument", arg, usage);
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -37,14 +46,9 @@ std::optional<int> checkOptions(int argc, const char* const* argv, std::string_v
         }
         const auto equals = arg.find('=');
         const Option* option = find(known, arg.substr(0, equals));
-        if (!option) {
-            const std::string text(arg);
-            const std::string program(programName(argv[0]));
-            std::fprintf(stderr, "%s: unknown option '%s'\n", program.c_str(), text.c_str());
-            std::fwrite(usage.data(), 1, usage.size(), stderr);
-            return 2;
-        }
-        if (option->takesValue && equals == std::string_view::npos) ++i;
+        if (!option) return refuse(argv[0], "unknown option", arg, usage);
+        if (option->takesValue && equals == std::string_view::npos && ++i >= argc)
+            return refuse(argv[0], "missing the value of option", arg, usage);
     }
     return std::nullopt;
 }

@@ -52,6 +52,14 @@ TEST(CommandLine, HelpAndUnknownOptionsStopTheProgramKnownOnesAndWordsGoOn) {
         {{"--hostname", "h", "ls", "--bogus"}, cli::Scan::UntilCommand, std::nullopt, "", ""},
         {{"ls", "--help"}, cli::Scan::UntilCommand, std::nullopt, "", ""},
         {{"--bogus", "ls"}, cli::Scan::UntilCommand, 2, "", "tool: unknown option '--bogus'\n" + usage},
+        // A program that takes no words refuses one; an option's value is no word.
+        {{"bogus"}, cli::Scan::OptionsOnly, 2, "", "tool: unexpected argument 'bogus'\n" + usage},
+        {{"--replace", "-"}, cli::Scan::OptionsOnly, 2, "", "tool: unexpected argument '-'\n" + usage},
+        {{"-platform", "offscreen", "--replace"}, cli::Scan::OptionsOnly, std::nullopt, "", ""},
+        {{"--", "word"}, cli::Scan::OptionsOnly, std::nullopt, "", ""},
+        // An option that takes a value and comes last says so.
+        {{"DIR", "--hostname"}, cli::Scan::All, 2, "", "tool: missing the value of option '--hostname'\n" + usage},
+        {{"--hostname"}, cli::Scan::UntilCommand, 2, "", "tool: missing the value of option '--hostname'\n" + usage},
     };
     for (const auto& c : cases) {
         std::string trace;

@@ -120,6 +120,11 @@ int main(int argc, char** argv) {
     if (auto exit = cli::checkOptions(argc, argv, kUsage, {{"--replace"}})) return *exit;
     if (argc < 2) return usage();
     std::string cmd = argv[1];
+    static const char* const kCommands[] = {"profiles", "create", "tools", "events", "watchdog", "violations"};
+    if (std::find(std::begin(kCommands), std::end(kCommands), cmd) == std::end(kCommands)) {
+        std::fprintf(stderr, "boardemu: unknown command '%s'\n", cmd.c_str());
+        return usage();
+    }
     try {
         if (cmd == "profiles") {
             for (const auto& p : emu::profiles()) std::printf("%-16s %s\n", p.name.c_str(), p.description.c_str());

@@ -12,7 +12,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto exit = cli::checkOptions(argc, argv, kUsage)) return *exit;
+    if (auto exit = cli::checkOptions(argc, argv, kUsage, {}, cli::Scan::OptionsOnly)) return *exit;
     WDTService service(argc, argv, QStringLiteral("Tesk WDT"));
     service.setServiceDescription(QStringLiteral("Tesk Korv Service"));
     service.setServiceFlags(QtServiceBase::CanBeSuspended);

@@ -80,6 +80,15 @@ for p in "$sbin/boardctld" "$sbin/boardlinkd" "$apps/guardservice" "$apps/panela
     [ "$(head -n 1 "$out/help.err")" = "$name: unknown option '--no-such-option'" ]; } ||
     fail "$name --no-such-option: status $status, $(head -n 1 "$out/help.err")"
 done
+# Programs that take no words refuse one before they start anything.
+for p in "$sbin/boardctld" "$sbin/boardlinkd" "$apps/guardservice" "$apps/panelapp" "$apps/pairingtool"; do
+  name=$(basename "$p")
+  status=0
+  "$p" bogus >"$out/help.out" 2>"$out/help.err" || status=$?
+  { [ "$status" = 2 ] && [ ! -s "$out/help.out" ] &&
+    [ "$(head -n 1 "$out/help.err")" = "$name: unexpected argument 'bogus'" ]; } ||
+    fail "$name bogus: status $status, $(head -n 1 "$out/help.err")"
+done
 
 # --- the program folder as the install laid it out, debug lines in the
 # board stack's log.

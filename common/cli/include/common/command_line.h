@@ -16,14 +16,17 @@ struct Option {
 };
 
 enum class Scan {
-    All,          // options may come anywhere among the arguments
-    UntilCommand  // the first word starts a command whose arguments are its own
+    All,           // options may come anywhere among the arguments
+    UntilCommand,  // the first word starts a command whose arguments are its own
+    OptionsOnly    // the program takes no words: one is refused like an unknown option
 };
 
 // What main does: std::nullopt to go on; otherwise the exit status to return
 // at once. "--help" or "-h" prints `usage` on standard output (0). An option
 // not in `known` prints "PROGRAM: unknown option 'X'" and `usage` on
-// standard error (2). Nothing after "--" is looked at. `usage` ends with a
+// standard error (2); so does a word ("PROGRAM: unexpected argument 'X'")
+// with Scan::OptionsOnly, and an option without the value it takes
+// ("PROGRAM: missing the value of option 'X'"). Nothing after "--" is looked at. `usage` ends with a
 // newline.
 std::optional<int> checkOptions(int argc, const char* const* argv, std::string_view usage,
                                 const std::vector<Option>& known = {}, Scan scan = Scan::All);
