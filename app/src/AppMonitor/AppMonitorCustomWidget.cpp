@@ -13,6 +13,7 @@
 #include "AppMonitorTableHeader.h"
 #include "Linux/AppMonitorLinux.h"
 #include "WDTApplicationManager.h"
+#include "TeskToast.h"
 #include "TeskToolTip.h"
 #include "XMLReadWriteController.h"
 #include "remoteservermonitorcustomwidget.h"
@@ -96,6 +97,9 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
     makeTabWidgetConnection();
     makeAppMonitorTableConnection();
     ui_->btnRemoveApp->setEnabled(false);
+    // The model published its first list before the page listened: a full
+    // list must not offer Add at the first paint.
+    if (model_->rowCount() >= appMonitor::AppMonitorLinux::kApplicationLimit) ui_->btnAddApp->setEnabled(false);
 }
 
 AppMonitorCustomWidget::~AppMonitorCustomWidget() {
@@ -173,6 +177,17 @@ void AppMonitorCustomWidget::makeAppMonitorModelConnection() {
         ui_->btnMonitorAll->setText(QString::fromLatin1(start ? START_MONITORING_ALL : STOP_MONITORING_ALL));
     });
     connect(model_, &AppMonitorModel::notifyAppListChanged, this, &AppMonitorCustomWidget::decideEmptyState);
+    connect(model_, &AppMonitorModel::notifyApplicationNotAdded, this,
+            [this](const QString& why) { showRefusal(QStringLiteral("Not added: ") + why); });
+    connect(appMonitor::WDTApplicationManager::Inst(), &appMonitor::WDTApplicationManager::notifyListNotSaved, this,
+            [this] { showRefusal(QStringLiteral("Not saved: the application list file could not be written.")); });
+}
+
+void AppMonitorCustomWidget::showRefusal(const QString& text) {
+    TeskToast::showToast(":/resources/images/toast_error.png", text,
+                         "background-color: #5A140C; color: #F5F5F5; padding: 12px 0px 0px 50px; border: 1px solid "
+                         "#E75B4B; border-radius: 4px;",
+                         this, 0, 0);
 }
 
 void AppMonitorCustomWidget::onSelectionChanged() {

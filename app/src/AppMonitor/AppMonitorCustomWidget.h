@@ -63,6 +63,8 @@ private:
     void showEmptyDialog();
     void hideEmptyDialog();
     void decideEmptyState();
+    // A short notice on the page of what the program did not do.
+    void showRefusal(const QString& text);
     void onSelectionChanged();
     void statusDialogCustomUiInit(TeskToolTip* legend);
     void ledStatusDialogCustomUiInit(TeskToolTip* legend);

@@ -1,6 +1,7 @@
 #include "AppMonitorModel.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <vector>
 
 #include "AppMonitorNewApplication.h"
@@ -143,6 +144,12 @@ void AppMonitorModel::onApplicationAdded(QString fileName) {
     if (!app) return;
     qInfo("Added [%s] to Monitoring List", qUtf8Printable(app->getName()));
     WDTApplicationManager::Inst()->updateApplicationData(*app);
+    // The list just published says whether the watcher took it.
+    const bool taken = std::any_of(rows_.cbegin(), rows_.cend(),
+                                   [&](const WDTApplicationData& row) { return row.getName() == app->getName(); });
+    if (!taken && rows_.size() >= appMonitor::AppMonitorLinux::kApplicationLimit)
+        emit notifyApplicationNotAdded(QStringLiteral("%1 applications are watched already.")
+                                           .arg(appMonitor::AppMonitorLinux::kApplicationLimit));
 }
 
 void AppMonitorModel::updateAppList(QList<WDTApplicationData> app_list_data) {

@@ -47,6 +47,8 @@ signals:
     void notifyEmptyAppList();
     void notifyActivateAddRemoveButtons();
     void notifySetStartMonitoringText(bool start);
+    // An added application the watcher did not take, and why.
+    void notifyApplicationNotAdded(const QString& why);
 
 public slots:
     void onApplicationAdded(QString fileName);

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -52,6 +53,7 @@ void WDTApplicationManager::updateApplicationData(appMonitor::WDTApplicationData
 void WDTApplicationManager::removeApplicationData(appMonitor::WDTApplicationData appData) {
     if (!monitor_) return;
     monitor_->removeApplication(appData.getName().toStdString());
+    forgetKept(appData.getName());
     getApplist();
 }
 
@@ -63,12 +65,27 @@ void WDTApplicationManager::stopMonitoringAll(int monitoringEnabled) {
 
 void WDTApplicationManager::removeApplicationDatas(QList<appMonitor::WDTApplicationData>& list) {
     if (!monitor_) return;
-    for (const auto& appData : list) monitor_->removeApplication(appData.getName().toStdString());
+    for (const auto& appData : list) {
+        monitor_->removeApplication(appData.getName().toStdString());
+        forgetKept(appData.getName());
+    }
     getApplist();
 }
 
 void WDTApplicationManager::getApplist() {
     if (!monitor_) return;
+    QList<WDTApplicationData> list = publishedList();
+    freeApplist();
+    if (!storeIfChanged(list + kept_)) {
+        qWarning("Application list not saved: the monitor goes back to the stored list");
+        restoreStored();
+        list = publishedList();
+        emit notifyListNotSaved();
+    }
+    emit notifySetAppMonitorListData(list);
+}
+
+QList<WDTApplicationData> WDTApplicationManager::publishedList() {
     // One copy of the watcher's list, so count and records agree.
     const QList<Wdt_Application> apps = monitor_->getAppsList();
     QList<WDTApplicationData> list;
@@ -81,18 +98,43 @@ void WDTApplicationManager::getApplist() {
                 << data.getTimeOutValue() << "Application Restart Count :" << data.getFailureMax();
         list.append(data);
     }
-    freeApplist();
-    storeIfChanged(list + kept_);
-    emit notifySetAppMonitorListData(list);
+    return list;
 }
 
-void WDTApplicationManager::storeIfChanged(const QList<WDTApplicationData>& list) {
+// A name the operator removed goes with every entry of it the watcher did
+// not take: the next start would watch the first of them again.
+void WDTApplicationManager::forgetKept(const QString& name) {
+    kept_.removeIf([&](const WDTApplicationData& app) { return app.getName() == name; });
+}
+
+bool WDTApplicationManager::storeIfChanged(const QList<WDTApplicationData>& list) {
     auto* store = data::XMLReadWriteController::Inst();
     const QList<WDTApplicationData> before = store->getXMLAppData();
-    if (sameStoredSettings(list, before)) return;
+    if (sameStoredSettings(list, before)) return true;
     store->setXmlAppData(list);
+    if (store->writeXML(XMLFileType::WDT_APPLICATION)) return true;
     // Not written: held as it was, so the next change tries again.
-    if (!store->writeXML(XMLFileType::WDT_APPLICATION)) store->setXmlAppData(before);
+    store->setXmlAppData(before);
+    return false;
+}
+
+// What the next start would watch is what runs now: the watcher goes back
+// to the stored list (the entries it took of it), so the page shows that.
+void WDTApplicationManager::restoreStored() {
+    const StoredApplications stored =
+        splitStoredApplications(data::XMLReadWriteController::Inst()->getXMLAppData(), monitor_->getApplicationLimit());
+    for (const Wdt_Application& app : monitor_->getAppsList()) {
+        WDTApplicationData data;
+        data.setApp(app);
+        const bool keep = std::any_of(stored.watched.cbegin(), stored.watched.cend(),
+                                      [&](const WDTApplicationData& s) { return s.getName() == data.getName(); });
+        if (!keep) monitor_->removeApplication(data.getName().toStdString());
+    }
+    for (const WDTApplicationData& app : stored.watched)
+        monitor_->addOrOverrideApplication(app.getName().toStdString(), app.getPath().toStdString(),
+                                           app.getTimeOutValue(), app.getFailureMax(), app.getMonitoringEnabled(),
+                                           app.getLedMonitoringEnabled());
+    kept_ = stored.kept;
 }
 
 void WDTApplicationManager::freeApplist() {

@@ -35,6 +35,9 @@ public:
 signals:
     void notifyStateChange();
     void notifySetAppMonitorListData(QList<appMonitor::WDTApplicationData> list);
+    // The list file refused the change: the watcher is back at the stored
+    // list, which the list published next shows.
+    void notifyListNotSaved();
 
 public slots:
     void updateApplicationData(appMonitor::WDTApplicationData appData);
@@ -46,8 +49,12 @@ public slots:
 
 private:
     WDTApplicationManager();
-    // Writes the list file when `list` differs from what it keeps.
-    void storeIfChanged(const QList<WDTApplicationData>& list);
+    // Writes the list file when `list` differs from what it keeps; false
+    // when the write was refused.
+    bool storeIfChanged(const QList<WDTApplicationData>& list);
+    void restoreStored();
+    void forgetKept(const QString& name);
+    QList<WDTApplicationData> publishedList();
 
     iAppMonitor* monitor_ = nullptr;
     QList<WDTApplicationData> kept_;

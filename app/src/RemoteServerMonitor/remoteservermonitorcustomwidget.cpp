@@ -108,6 +108,9 @@ RemoteServerMonitorCustomWidget::RemoteServerMonitorCustomWidget(ServerTableDeps
 
     ui_->btnRemoveHost->setEnabled(false);
     ui_->btnMonitorAll->setEnabled(false);
+    // The model's first list came before the page listened: a full list
+    // must not offer Add at the first paint.
+    if (model_->rowCount() >= kServerTableMaxServers) ui_->btnAddHost->setEnabled(false);
 }
 
 RemoteServerMonitorCustomWidget::~RemoteServerMonitorCustomWidget() {

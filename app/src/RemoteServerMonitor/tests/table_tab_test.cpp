@@ -207,6 +207,14 @@ TEST_F(Tab, AddButtonsFollowTheListSize) {
     EXPECT_TRUE(ui()->btnAddHost->isEnabled());
 }
 
+// The model's first list comes before the tab listens to it: a full
+// stored list must not offer Add at the first paint.
+TEST_F(Tab, AFullStoredListStartsWithAddDisabled) {
+    make(15);
+    EXPECT_EQ(tab->model()->rowCount(), 15);
+    EXPECT_FALSE(ui()->btnAddHost->isEnabled());
+}
+
 TEST_F(Tab, LegendsSitUnderTheirIconsAfterAResize) {
     make(1);
     for (QSize size : {QSize(1000, 600), QSize(1400, 700), QSize(800, 500)}) {

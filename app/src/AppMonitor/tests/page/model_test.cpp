@@ -1,6 +1,7 @@
 // The application table's model over the real watcher and list manager.
 #include "AppMonitorModel.h"
 #include "WDTApplicationManager.h"
+#include "XMLReadWriteController.h"
 #include "page_test_support.h"
 
 namespace appmonpage_test {
@@ -125,6 +126,34 @@ TEST_F(PageTest, AStoredListBeyondFiveWatchesTheFirstFiveAndKeepsTheRest) {
     EXPECT_EQ(inFile, (QStringList{"amp-1", "amp-2", "amp-3", "amp-4", "amp-5", "amp-1", "amp-6"}));
     EXPECT_EQ(stored()[1].getTimeOutValue(), 120);
     EXPECT_EQ(stored()[5].getTimeOutValue(), 300);
+}
+
+// An application the operator removed stays removed across a restart, also
+// when a hand-edited list held its name again further down (there with a
+// restart limit the page never showed).
+TEST_F(PageTest, ARemovedApplicationIsNotWatchedAgainAtTheNextStart) {
+    QList<WDTApplicationData> fifty{app("zeroapp", true, 60, 0), app("amp-1"), app("amp-2"),
+                                    app("zeroapp", true, 60, 7)};
+    for (int i = 3; fifty.size() < 50; ++i) fifty.append(app(QStringLiteral("amp-%1").arg(i)));
+    store(fifty);
+    auto* store = data::XMLReadWriteController::Inst();
+    {
+        AppMonitorModel model(0, 7);
+        ASSERT_EQ(names(model).value(0), "zeroapp");
+        QList<int> first{0};
+        model.removeSelectedApps(first);
+        EXPECT_FALSE(names(model).contains("zeroapp"));
+    }
+    // The next start reads the file the last one wrote.
+    ASSERT_TRUE(store->readXML(XMLFileType::WDT_APPLICATION));
+    QStringList inFile;
+    for (const WDTApplicationData& d : stored()) inFile << d.getName();
+    EXPECT_FALSE(inFile.contains("zeroapp"));
+    EXPECT_EQ(inFile.size(), 48);
+    AppMonitorModel again(0, 7);
+    EXPECT_EQ(names(again), (QStringList{"amp-1", "amp-2", "amp-3", "amp-4", "amp-5"}));
+    for (const Wdt_Application& watched : WDTApplicationManager::Inst()->appMonitor()->getAppsList())
+        EXPECT_STRNE(watched.Name, "zeroapp");
 }
 
 TEST_F(PageTest, EditsGoThroughTheWatcherAndComeBackPublished) {

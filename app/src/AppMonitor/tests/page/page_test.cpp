@@ -8,12 +8,16 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <unistd.h>
 
 #include "AppMonitorCustomWidget.h"
 #include "AppMonitorDelegate.h"
 #include "AppMonitorPageSeams.h"
 #include "AppMonitorTableHeader.h"
 #include "TeskButton.h"
+#include "TeskToast.h"
+#include "WDTApplicationManager.h"
+#include "XMLReadWriteController.h"
 #include "TeskToolTip.h"
 #include "common/program_directory.h"
 #include "remoteservermonitorcustomwidget.h"
@@ -48,6 +52,47 @@ TEST_F(AppPageTest, ConstructionStates) {
     EXPECT_EQ(table_->columnWidth(3), 170);
     EXPECT_EQ(table_->columnWidth(4), 240);
     EXPECT_EQ(table_->rowHeight(0), 60);
+}
+
+// The texts of the notices the page shows now.
+QStringList toastTexts(const QWidget* page) {
+    QStringList texts;
+    for (const TeskToast* toast : page->findChildren<TeskToast*>())
+        for (const QLabel* label : toast->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) texts << label->text();
+    return texts;
+}
+
+// Five stored applications: Add is off from the first paint, and an
+// application that reaches the model all the same (the empty panel's Add
+// in an earlier list) is refused on the page, not only in the log.
+TEST_F(AppPageTest, AFullStoredListOffersNoAddAndARefusalIsShown) {
+    store({app("amp-1"), app("amp-2"), app("amp-3"), app("amp-4"), app("amp-5")});
+    build();
+    EXPECT_FALSE(button("btnAddApp")->isEnabled());
+    page_->model()->onApplicationAdded("/opt/amp-6");
+    EXPECT_EQ(page_->model()->rowCount(), 5);
+    EXPECT_EQ(toastTexts(page_.get()), QStringList{"Not added: 5 applications are watched already."});
+}
+
+// A change the list file refuses is not shown as made: the watcher and the
+// page go back to the stored list, and the page says so.
+TEST_F(AppPageTest, ARefusedSaveShowsTheStoredValueAgain) {
+    store({app("amp-one", true, 60, 3)});
+    build();
+    const std::string file = common::programDirectory().toStdString() + "/WatchDogTimer.data.xml";
+    const std::optional<std::string> real = board().map(file);
+    ASSERT_TRUE(real);
+    // Another user's file: the store refuses to write it.
+    ASSERT_EQ(::chown(real->c_str(), 4321, 4321), 0);
+    EXPECT_TRUE(page_->model()->setData(page_->model()->index(0, AppMonitorModel::ColRestart), 5, Qt::EditRole));
+    EXPECT_EQ(page_->model()->index(0, AppMonitorModel::ColRestart).data().toInt(), 3);
+    const auto watched = appMonitor::WDTApplicationManager::Inst()->appMonitor()->getAppsList();
+    ASSERT_EQ(watched.size(), 1);
+    EXPECT_EQ(watched[0].FailureMax, 3);
+    EXPECT_EQ(stored().value(0).getFailureMax(), 3);
+    EXPECT_EQ(toastTexts(page_.get()), QStringList{"Not saved: the application list file could not be written."});
+    ASSERT_EQ(::chown(real->c_str(), 0, 0), 0);
 }
 
 TEST_F(AppPageTest, EmptyListShowsTheCentredPanelWhoseAddOpensTheChooser) {
