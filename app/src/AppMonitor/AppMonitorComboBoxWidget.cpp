@@ -9,8 +9,8 @@ AppMonitorComboBoxWidget::AppMonitorComboBoxWidget(QWidget* parent)
     combo_->setObjectName("AppMonitorComboBoxWidget");
     combo_->setFocusPolicy(Qt::StrongFocus);
     combo_->setGeometry(20, 14, 200, 32);
-    combo_->addItem(QStringLiteral("Never"), 0);
-    for (int n = 2; n <= 10; ++n) combo_->addItem(QStringLiteral("Every %1 failures").arg(n), n);
+    combo_->addItem(failureMaxText(0), 0);
+    for (int n = 2; n <= 10; ++n) combo_->addItem(failureMaxText(n), n);
     combo_->setCurrentIndex(0);
     connect(combo_, &QComboBox::activated, this, &AppMonitorComboBoxWidget::commitComboBoxIndexChanged);
 }
@@ -30,6 +30,27 @@ bool AppMonitorComboBoxWidget::setCurrentComboIndexWithData(int value) {
     if (index < 0) return false;
     combo_->setCurrentIndex(index);
     return true;
+}
+
+QString AppMonitorComboBoxWidget::failureMaxText(int failureMax) {
+    // The watcher reboots at the failureMax-th failure, never below 1.
+    if (failureMax < 1) return QStringLiteral("Never");
+    if (failureMax == 1) return QStringLiteral("Every failure");
+    return QStringLiteral("Every %1 failures").arg(failureMax);
+}
+
+void AppMonitorComboBoxWidget::showFailureMax(int failureMax) {
+    if (setCurrentComboIndexWithData(failureMax)) return;
+    if (failureMax < 1) {
+        setCurrentComboIndexWithData(0);
+        return;
+    }
+    // A stored limit the list does not offer (a hand-edited file) acts as
+    // stored: it is shown so, in its place among the counts.
+    int at = 0;
+    while (at < combo_->count() && combo_->itemData(at).toInt() < failureMax) ++at;
+    combo_->insertItem(at, failureMaxText(failureMax), failureMax);
+    combo_->setCurrentIndex(at);
 }
 
 bool AppMonitorComboBoxWidget::getCurrentComboData(int* out) const {

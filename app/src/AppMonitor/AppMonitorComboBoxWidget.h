@@ -1,7 +1,9 @@
 // The restart cell's editor: after how many failures the system restarts
-// ("Never", or every 2 to 10 failures), the count as each entry's data.
+// ("Never", or every 2 to 10 failures, and a stored count outside those),
+// the count as each entry's data.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class TeskComboBox;
@@ -17,6 +19,10 @@ public:
     // change) when none does.
     bool setCurrentComboIndexWithData(int value);
     bool getCurrentComboData(int* out) const;
+    // Shows a stored FailureMax as the watcher acts on it: below 1 "Never";
+    // a count the list does not offer (1, or above 10) is added to it.
+    void showFailureMax(int failureMax);
+    static QString failureMaxText(int failureMax);
     void setComboBoxEnable(bool enable);
     TeskComboBox* comboBox() const { return combo_; }
 

@@ -119,7 +119,7 @@ void AppMonitorDelegate::paintRestart(QPainter* painter, const QStyleOptionViewI
                                       const QModelIndex& index) const {
     auto& editor = restartPicture_;
     if (!editor) editor = std::make_unique<AppMonitorComboBoxWidget>();
-    if (!editor->setCurrentComboIndexWithData(index.data().toInt())) editor->setCurrentComboIndex(0);
+    editor->showFailureMax(index.data().toInt());
     editor->setComboBoxEnable(rowMonitored(index));
     paintWidget(editor.get(), painter, option, index);
 }
@@ -178,7 +178,7 @@ void AppMonitorDelegate::setEditorData(QWidget* editor, const QModelIndex& index
         timeOut->setEdtValue(displayInt(index));
         timeOut->setEdtEnable(monitored);
     } else if (auto* restart = qobject_cast<AppMonitorComboBoxWidget*>(editor); restart && index.column() == 4) {
-        restart->setCurrentComboIndexWithData(index.data().toInt());
+        restart->showFailureMax(index.data().toInt());
         restart->setComboBoxEnable(monitored);
     } else {
         QStyledItemDelegate::setEditorData(editor, index);

@@ -89,6 +89,8 @@ TEST_F(RestartTest, RebootAtTheLimitForAnyLimitAndCount) {
         // Below 1 (only a hand-edited list holds one) is never, as 0 is.
         {-1, 0, false}, {-1, -2, false},   {kLow, 0, false}, {kLow, kLow, false},
         {kHigh, kHigh - 2, false}, {kHigh, kHigh - 1, true},
+        // Above the page's list (a hand-edited 11): at that count, as the page shows it.
+        {11, 9, false}, {11, 10, true},
     };
     place("rs-limit");
     auto watcher = watch({});

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <limits>
 
 #include "AppMonitorComboBoxWidget.h"
 #include "AppMonitorCustomWidget.h"
@@ -44,6 +45,35 @@ TEST(AppMonitorEditors, RestartChoicesCarryTheirCounts) {
     int value = -1;
     editor.getCurrentComboData(&value);
     EXPECT_EQ(value, 7);
+}
+
+// A stored limit is shown as the watcher acts on it (below 1 never, from 1
+// at that count, RestartTest.RebootAtTheLimitForAnyLimitAndCount): a count
+// the list does not offer is added to it, not drawn as "Never".
+TEST(AppMonitorEditors, AStoredLimitIsShownAsItActs) {
+    struct Case {
+        int stored;
+        const char* shown;
+        int entries;
+    };
+    const Case cases[] = {{-1, "Never", 10},          {0, "Never", 10},
+                          {1, "Every failure", 11},   {2, "Every 2 failures", 10},
+                          {10, "Every 10 failures", 10}, {11, "Every 11 failures", 11},
+                          {std::numeric_limits<int>::min(), "Never", 10},
+                          {std::numeric_limits<int>::max(), "Every 2147483647 failures", 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        AppMonitorComboBoxWidget editor;
+        editor.showFailureMax(c.stored);
+        EXPECT_EQ(editor.comboBox()->currentText(), c.shown);
+        EXPECT_EQ(editor.comboBox()->count(), c.entries);
+        int value = -1;
+        editor.getCurrentComboData(&value);
+        EXPECT_EQ(value, c.stored < 1 ? 0 : c.stored);
+        // The counts stay in order, the added one among them.
+        for (int i = 1; i + 1 < editor.comboBox()->count(); ++i)
+            EXPECT_LT(editor.comboBox()->itemData(i).toInt(), editor.comboBox()->itemData(i + 1).toInt());
+    }
 }
 
 class EditorPageTest : public ShownPageTest {
@@ -90,6 +120,22 @@ TEST_F(EditorPageTest, ChosenRestartEntryIsStored) {
         EXPECT_EQ(at(0, 4).data().toInt(), count);
         EXPECT_EQ(stored().value(0).getFailureMax(), count);
     }
+}
+
+// On the page: a hand-edited 11 reads as what it does, and stays 11 until
+// the operator chooses another count.
+TEST_F(EditorPageTest, AStoredLimitOutsideTheListIsShownAndKept) {
+    store({app("elevenapp", true, 60, 11)});
+    build();
+    moveTo(table_, centreOf(table_, 0, 4));
+    auto* editor = qobject_cast<AppMonitorComboBoxWidget*>(editorAt(0, 4));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->comboBox()->currentText(), "Every 11 failures");
+    EXPECT_EQ(stored().value(0).getFailureMax(), 11);
+    const int never = editor->comboBox()->findData(0);
+    editor->comboBox()->setCurrentIndex(never);
+    emit editor->comboBox()->activated(never);
+    EXPECT_EQ(stored().value(0).getFailureMax(), 0);
 }
 
 TEST_F(EditorPageTest, RestartEditorStaysWhileItsListIsDown) {
