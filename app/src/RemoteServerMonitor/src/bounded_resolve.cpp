@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <QDebug>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -18,6 +19,8 @@ namespace serverMonitor {
 namespace {
 
 std::atomic<int> strayLookups{0};
+
+constexpr std::chrono::milliseconds kEndLookSlice{20};
 
 // Shared by the caller and the lookup's thread; the last of the two frees it.
 struct Lookup {
@@ -58,7 +61,7 @@ void lookUp(const std::shared_ptr<Lookup>& lookup, const std::string& name) {
 
 }  // namespace
 
-QString firstIpv4Within(const QString& host, std::chrono::milliseconds wait) {
+QString firstIpv4Within(const QString& host, std::chrono::milliseconds wait, const std::atomic<bool>* going) {
     const std::string name = host.toStdString();
     in_addr literal{};
     if (::inet_pton(AF_INET, name.c_str(), &literal) == 1) return host;
@@ -74,10 +77,19 @@ QString firstIpv4Within(const QString& host, std::chrono::milliseconds wait) {
         return {};
     }
     std::unique_lock<std::mutex> lock(lookup->mutex);
-    if (!lookup->done.wait_for(lock, wait, [&] { return lookup->finished; })) {
+    // The caller's end is looked at between slices of the wait.
+    const auto until = std::chrono::steady_clock::now() + wait;
+    const auto ended = [&] { return going && !going->load(); };
+    while (!lookup->finished && !ended() && std::chrono::steady_clock::now() < until)
+        lookup->done.wait_for(lock, std::min<std::chrono::steady_clock::duration>(
+                                        kEndLookSlice, until - std::chrono::steady_clock::now()));
+    if (!lookup->finished) {
         lookup->abandoned = true;
         ++strayLookups;
-        qWarning().noquote() << "getaddrinfo() failed: no answer for" << host << "in" << wait.count() << "ms";
+        if (ended())
+            qInfo().noquote() << "Route of" << host << "not looked up: the monitor ends";
+        else
+            qWarning().noquote() << "getaddrinfo() failed: no answer for" << host << "in" << wait.count() << "ms";
         return {};
     }
     if (lookup->rc != 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <chrono>
 
 namespace serverMonitor {
@@ -14,7 +15,9 @@ inline constexpr int kMaxStrayLookups = 16;
 
 // The address as text; empty when the name has none, the lookup failed (said
 // in the log) or did not end within `wait`. An IPv4 address is taken as it
-// is, with no lookup.
-QString firstIpv4Within(const QString& host, std::chrono::milliseconds wait);
+// is, with no lookup. The wait also ends once `going` (when given) reads
+// false: the lookup's thread is then left to the name server.
+QString firstIpv4Within(const QString& host, std::chrono::milliseconds wait,
+                        const std::atomic<bool>* going = nullptr);
 
 }  // namespace serverMonitor

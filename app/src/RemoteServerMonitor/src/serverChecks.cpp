@@ -55,8 +55,15 @@ CheckResult ServerMonitor::checkServer(const ServerMonitorStruct& entry, const P
     if (manager_->isServerNameIsWebPage(name)) {
         const QStringList urls = name.startsWith(QLatin1String("http")) ? QStringList{name} : getHttpURLList(name);
         CheckResult result{QString(), NOT_CONFIRMED, entry.key};
+        QString unresolvedHost;
         for (const QString& url : urls) {
-            result = httpRequest(entry, url, ports, until);
+            // Both addresses of a name share its host: one failed lookup
+            // answers for the check.
+            const QString host = QUrl(url).host(QUrl::FullyDecoded);
+            if (!unresolvedHost.isNull() && host == unresolvedHost) break;
+            bool unresolved = false;
+            result = httpRequest(entry, url, ports, until, &unresolved);
+            if (unresolved) unresolvedHost = host;
             if (std::get<1>(result) != NOT_CONFIRMED || cutOff()) break;
         }
         return result;
@@ -102,7 +109,7 @@ CheckResult ServerMonitor::tcpCheck(const ServerMonitorStruct& entry, const Port
 }
 
 CheckResult ServerMonitor::httpRequest(const ServerMonitorStruct& entry, const QString& url, const PortSnapshot& ports,
-                                       Clock::time_point until) {
+                                       Clock::time_point until, bool* unresolved) {
     if (until == Clock::time_point{}) until = Clock::now() + checkDeadline_;
     CheckResult result{QString(), NOT_CONFIRMED, entry.key};
     QEventLoop loop;
@@ -141,8 +148,10 @@ CheckResult ServerMonitor::httpRequest(const ServerMonitorStruct& entry, const Q
     deadline.stop();
     stopPoll.stop();
     const QString host = QUrl(url).host(QUrl::FullyDecoded);
-    const QString label = getRoutePort(host, ports, until);
     const QNetworkReply::NetworkError error = reply->error();
+    // A name the GET could not resolve is not looked up again for its route.
+    const QString label = error == QNetworkReply::HostNotFoundError ? QString() : getRoutePort(host, ports, until);
+    if (error == QNetworkReply::HostNotFoundError && unresolved) *unresolved = true;
     const bool reached = cutStatus != 0 ? statusMeansReached(cutStatus)
                                         : error == QNetworkReply::NoError ||
                                               error == QNetworkReply::AuthenticationRequiredError;
@@ -167,7 +176,8 @@ QString ServerMonitor::getRoutePort(const QString& host, const PortSnapshot& por
     if (host.isEmpty()) return {};
     if (until == Clock::time_point{}) until = Clock::now() + checkDeadline_;
     // A name is looked up within what is left of the check's time.
-    const QString address = firstIpv4Within(host, std::chrono::milliseconds(msLeft(until)));
+    if (!running_) return {};
+    const QString address = firstIpv4Within(host, std::chrono::milliseconds(msLeft(until)), &running_);
     if (address.isEmpty()) return {};
     const QString output = runTool({"ip", "route", "get", "to", address.toStdString()});
     const QString label = routeLabel(output, ports);

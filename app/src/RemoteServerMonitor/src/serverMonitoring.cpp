@@ -233,6 +233,7 @@ void ServerMonitor::doWork() {
     while (running_) {
         if (!ticks_->waitForTick()) break;
         bool changed = false;
+        const qsizetype carriedOver = pendingChecks_.size();
         {
             std::lock_guard lock(listMutex_);
             const PortSnapshot ports = portsLocked();
@@ -249,8 +250,9 @@ void ServerMonitor::doWork() {
         }
         if (changed) announceList();
         // A slow server must not hold up the others' results nor the LED
-        // status: its check stays pending and lands at a later tick.
-        waitForChecks(tickCheckWait_);
+        // status: its check stays pending and lands at a later tick, and
+        // those ticks wait only for the checks they started themselves.
+        waitForChecks(carriedOver, tickCheckWait_);
         applyFinishedChecks();
         emit manager_->signalNetworkLEDStatusChanged(getAddedServerList());
         ticks_->tickDone();
@@ -281,10 +283,10 @@ bool ServerMonitor::checkRunningFor(long long key) const {
                        [key](const PendingCheck& c) { return c.key == key; });
 }
 
-void ServerMonitor::waitForChecks(std::chrono::milliseconds limit) {
+void ServerMonitor::waitForChecks(qsizetype from, std::chrono::milliseconds limit) {
     std::unique_lock lock(checksDoneMutex_);
-    checkDone_.wait_for(lock, limit, [this] {
-        return !running_ || std::all_of(pendingChecks_.cbegin(), pendingChecks_.cend(),
+    checkDone_.wait_for(lock, limit, [this, from] {
+        return !running_ || std::all_of(pendingChecks_.cbegin() + from, pendingChecks_.cend(),
                                         [](const PendingCheck& c) { return c.done->load(); });
     });
 }

@@ -51,8 +51,9 @@ struct ServerMonitorDeps {
     // A server that keeps answering a byte at a time restarts the transfer
     // time-out for ever: the whole check of one server ends after this.
     int checkDeadlineMs = 10000;
-    // How long a tick waits for its checks before it reports the LED status
-    // all the same; a check still running is taken up at a later tick.
+    // How long a tick waits for the checks it started before it reports the
+    // LED status all the same; a check still running is taken up at a later
+    // tick, which does not wait for it.
     int tickCheckWaitMs = 1000;
 };
 
@@ -89,12 +90,13 @@ public:
     CheckResult checkServer(const ServerMonitorStruct& entry, const PortSnapshot& ports);
     using Clock = std::chrono::steady_clock;
     // One GET, cut off at `until` (default: the check deadline from now) or
-    // when the worker is ended.
+    // when the worker is ended. `unresolved` (when given) is set when the
+    // GET could not resolve the host's name.
     CheckResult httpRequest(const ServerMonitorStruct& entry, const QString& url, const PortSnapshot& ports,
-                            Clock::time_point until = {});
+                            Clock::time_point until = {}, bool* unresolved = nullptr);
     static QStringList getHttpURLList(const QString& name);
     // A host name is looked up by `until` (none given: the check's deadline
-    // from now).
+    // from now), or until the worker is ended.
     QString getRoutePort(const QString& host, const PortSnapshot& ports, Clock::time_point until = {});
     static bool isPingAvailableFromSourceIp(const QString& sourceIp, const QString& destination);
     static void extractIpAddressAndPort(const QString& text, QString& ip, int& port);
@@ -122,7 +124,9 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
     void startCheck(const ServerMonitorStruct& entry, const PortSnapshot& ports);
-    void waitForChecks(std::chrono::milliseconds limit);
+    // Waits for the pending checks from position `from` on (those the tick
+    // started), at most `limit`.
+    void waitForChecks(qsizetype from, std::chrono::milliseconds limit);
     bool checkRunningFor(long long key) const;
     void applyFinishedChecks();
 

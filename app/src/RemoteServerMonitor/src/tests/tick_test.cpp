@@ -5,8 +5,11 @@
 
 #include <QThreadPool>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "common/kyb_ip_address.h"
@@ -69,13 +72,13 @@ struct TickTest : ::testing::Test {
     std::shared_ptr<ManualTicks> ticks = std::make_shared<ManualTicks>();
     ScriptedChecks checks;
 
-    std::unique_ptr<ServerMonitor> makeWorker() {
+    std::unique_ptr<ServerMonitor> makeWorker(int tickCheckWaitMs = 60000) {
         ServerMonitorDeps deps;
         deps.store = &store;
         deps.manager = &manager;
         deps.followNetworkMonitor = false;
         deps.ticks = ticks;
-        deps.tickCheckWaitMs = 60000;  // each tick here ends with its checks
+        deps.tickCheckWaitMs = tickCheckWaitMs;  // by default each tick here ends with its checks
         deps.check = [this](const ServerMonitorStruct& s, const PortSnapshot&) {
             return checks.run(s, ticks->done() + 1);
         };
@@ -274,6 +277,51 @@ TEST_F(TickTest, EndingTheWorkerMidTickWaitsForThatTick) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(ticks->done(), 1);  // the second tick never started
     EXPECT_EQ(checks.total(), 2);
+}
+
+// A check still running from an earlier tick holds up no later tick: each
+// waits only for the checks it started, so a slow server does not slow the
+// LED status (before, every tick waited its full second for it).
+TEST_F(TickTest, ACheckCarriedOverHoldsUpNoLaterTick) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        void wait() {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return open; });
+        }
+        void letGo() {
+            std::lock_guard lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+        ~Gate() { letGo(); }
+    } slow;
+    store.held = {server("10.0.0.5", 1, 30), server("10.0.0.6", 2, 30)};
+    checks.answer = [&slow](const ServerMonitorStruct& s) {
+        if (s.key == 1) slow.wait();
+        return CheckResult(LANPORT_1, CONFIRMED, s.key);
+    };
+    auto worker = makeWorker(1000);
+    bringUp(*worker);
+    SignalLog log(manager);
+    // The first tick started the slow check and waits for it up to its
+    // second, then reports the other server's result all the same.
+    ticks->release();
+    ASSERT_TRUE(ticks->waitDone());
+    const auto begin = std::chrono::steady_clock::now();
+    ticks->release(10);
+    const bool done = ticks->waitDone();
+    const auto took = std::chrono::steady_clock::now() - begin;
+    slow.letGo();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(log.tickEnds(), 11);
+    // Ten seconds before; the bound leaves room for a busy machine.
+    EXPECT_LT(took, std::chrono::seconds(5))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_EQ(checks.ticksOf(1), std::vector<int>{1});  // not started again while it runs
+    EXPECT_EQ(checks.ticksOf(2), std::vector<int>{1});
 }
 
 }  // namespace
