@@ -39,7 +39,9 @@ public:
     static const char* serviceVersion();
 
     // The wizard commands' actions wait while `hold` says so (set before
-    // the wizard link starts); runWizardActions goes on with them.
+    // the wizard link starts); runWizardActions goes on with them. A hold
+    // that a secondary display id's action started holds only the actions
+    // of that id's sender; any other holds every sender's.
     void holdWizardActionsWhile(std::function<bool()> hold) { holdWizardActions_ = std::move(hold); }
     int waitingWizardActions() const { return wizardActions_.pending(); }
 
@@ -121,6 +123,7 @@ private:
     // From the wizard-link thread: `action` runs on the receiver's thread.
     void postWizardAction(wizard::ActionKind kind, const ConfigSocketMessageFormatCommand& message, int value,
                           std::function<void()> action);
+    bool wizardActionsHeld() const { return holdWizardActions_ && holdWizardActions_(); }
 
     // The three int32 and the directory of an advanced-settings block; false
     // (logged) when the block is not whole.
@@ -134,6 +137,8 @@ private:
     std::atomic<bool> firstNotice_{true};
     wizard::ActionQueue wizardActions_;
     std::function<bool()> holdWizardActions_;
+    // The sender whose secondary display id started the hold (0: none known).
+    std::atomic<quint32> holdingSender_{0};
     std::atomic<bool> wizardRunAsked_{false};
 };
 

@@ -21,16 +21,19 @@ Posted ActionQueue::post(ActionKind kind, quint32 sender, int value, Action acti
     return Posted::Queued;
 }
 
-int ActionQueue::run(const std::function<bool()>& hold) {
+int ActionQueue::run(const std::function<bool()>& hold, const std::function<bool(quint32 sender)>& holdSender) {
     int ran = 0;
     for (;;) {
         if (hold && hold()) break;
         Action next;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (entries_.empty()) break;
-            next = std::move(entries_.front().action);
-            entries_.pop_front();
+            auto it = entries_.begin();
+            if (holdSender)
+                while (it != entries_.end() && holdSender(it->sender)) ++it;
+            if (it == entries_.end()) break;
+            next = std::move(it->action);
+            entries_.erase(it);
         }
         next();
         ++ran;

@@ -5,7 +5,7 @@
 // table replaces the one still waiting, a state equal to the one waiting
 // last is a resend. The main thread runs them in order unless it is told
 // to hold them (the EDID reads a secondary display id waits for must come
-// before any later command's action).
+// before the later actions of the wizard that sent it).
 #pragma once
 
 #include <QtGlobal>
@@ -29,8 +29,10 @@ public:
     // command's IPv4 source address.
     Posted post(ActionKind kind, quint32 sender, int value, Action action);
     // The owner's thread: runs the waiting actions in order, checking
-    // `hold` before each; returns how many ran.
-    int run(const std::function<bool()>& hold);
+    // `hold` before each; returns how many ran. The actions of a sender
+    // `holdSender` names wait in their order while those of others behind
+    // them run.
+    int run(const std::function<bool()>& hold, const std::function<bool(quint32 sender)>& holdSender = {});
     int pending() const;
 
 private:

@@ -62,11 +62,17 @@ void IPCMessageReceiver::runWizardActions() {
     // The settings files the actions change are written once, at its end.
     dataB::SettingsWritePass writes;
     bool heldBack = false;
-    wizardActions_.run([&] {
-        if (holdWizardActions_ && holdWizardActions_()) return true;
-        heldBack = pass.elapsed() >= kWizardPassMilliseconds;
-        return heldBack;
-    });
+    if (!wizardActionsHeld()) holdingSender_ = 0;
+    wizardActions_.run(
+        [&] {
+            heldBack = pass.elapsed() >= kWizardPassMilliseconds;
+            return heldBack;
+        },
+        [&](quint32 sender) {
+            // Another host's ids must not hold the wizard's commands back.
+            const quint32 holding = holdingSender_;
+            return wizardActionsHeld() && (holding == 0 || holding == sender);
+        });
     if (heldBack && !wizardRunAsked_.exchange(true))
         QMetaObject::invokeMethod(this, &IPCMessageReceiver::runWizardActions, Qt::QueuedConnection);
 }
@@ -103,7 +109,11 @@ void IPCMessageReceiver::ManagePrimaryEdidMessageReceived(ConfigSocketMessageFor
 void IPCMessageReceiver::ManageSecondaryEdidMessageReceived(ConfigSocketMessageFormatCommand message) {
     emit sendAckMessageToConfigTool(answerOne(message));
     postWizardAction(wizard::ActionKind::SecondaryId, message, 0,
-                     [this, id = displayId(message)] { emit notifySecondaryEdidReceived(id); });
+                     [this, id = displayId(message), sender = quint32(message.address)] {
+                         const bool heldBefore = wizardActionsHeld();
+                         emit notifySecondaryEdidReceived(id);
+                         if (!heldBefore && wizardActionsHeld()) holdingSender_ = sender;
+                     });
 }
 
 void IPCMessageReceiver::ManageStateMessageReceived(ConfigSocketMessageFormatCommand message) {

@@ -108,6 +108,50 @@ TEST_F(WizardLanTest, DisplayIdsHoldNeitherTheWatchdogNorTheLoopbackLink) {
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }
 
+// A host's secondary display id starts the 5 s wait before the EDID
+// reads: that host's later commands wait for the reads, a wizard on
+// another address is not held by them. Seen in the order the states are
+// acted on: the host's state, posted first, comes after the wizard's.
+TEST_F(WizardLanTest, OneHostsEdidWaitHoldsOnlyItsOwnLaterCommands) {
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    auto other = host.wizardEnd();
+    auto wizard = lanWizardEnd();
+    ASSERT_TRUE(other);
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(wizardLinkUp(*other));
+
+    int32_t sequence = 10;
+    other->send(int32_t(0x90000003u), text("P-OTHER"), ++sequence);
+    other->send(int32_t(0x90000005u), text("S-OTHER"), ++sequence);
+    other->send(int32_t(0x90000006u), intPayload(5), ++sequence);
+    int answered = 0;
+    while (answered < 3 && other->next(10s)) ++answered;
+    ASSERT_EQ(answered, 3);
+    wizard->send(int32_t(0x90000006u), intPayload(7), ++sequence);
+    const auto answer = wizard->waitFor(int32_t(0x90000006u));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 1);
+
+    const auto at = [&](const std::string& text) {
+        const auto lines = serviceLog(board());
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].text == text) return int(i);
+        return -1;
+    };
+    ASSERT_TRUE(eventually([&] { return at("Setting KYB Configuration State to [5]") >= 0; }, 60s));
+    const int secondary = at("Secondary Edid  - [S-OTHER] set to WMI Controller");
+    const int wizardState = at("Setting KYB Configuration State to [7]");
+    const int otherState = at("Setting KYB Configuration State to [5]");
+    EXPECT_GE(secondary, 0);
+    EXPECT_GT(wizardState, secondary);
+    EXPECT_GT(otherState, wizardState);
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
 // Commands from the desktop's loopback end and from a LAN host, every
 // 2 ms, each one a settings write: SIGTERM still stops the service (the
 // watchdog switched off first) while the flood goes on.
