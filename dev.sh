@@ -30,14 +30,24 @@ case "${1:-}" in
     ;;
 esac
 
-if [ "$1" = try ] && [ -n "${BOARD_TRY_BUILD:-}" ]; then
-  [ $# -ge 2 ] || {
-    echo "dev.sh try: which program? panelapp, guardservice or pairingtool" >&2
-    exit 2
-  }
-  exec scripts/try.sh "$BOARD_TRY_BUILD" "${@:2}"
+if [ "$1" = try ]; then
+  # The name is checked before anything is installed or built.
+  case "${2:-}" in
+    panelapp | guardservice | pairingtool) ;;
+    "")
+      echo "dev.sh try: which program? panelapp, guardservice or pairingtool" >&2
+      exit 2
+      ;;
+    *)
+      echo "dev.sh try: no program '$2' to try: panelapp, guardservice or pairingtool" >&2
+      exit 2
+      ;;
+  esac
+  [ -z "${BOARD_TRY_BUILD:-}" ] || exec scripts/try.sh "$BOARD_TRY_BUILD" "${@:2}"
 fi
 
+# The run's summary counts its time from here (install and build included).
+export BOARD_RUN_STARTED=${BOARD_RUN_STARTED:-$(date +%s)}
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p logs
 log=$PWD/logs/$1.log
@@ -63,15 +73,17 @@ install_deps() {
   fi
 }
 
-# Release build; $1 is ON when the benchmarks are wanted.
+# Release build, the benchmarks included: run, try and bench share it, and
+# the docs' benchmark lines work after any of them.
 build_release() {
   local start=$SECONDS steps
   quietly cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOARD_EMULATION=ON \
-    -DBOARD_BUILD_TESTS=OFF -DBOARD_BUILD_BENCH="$1"
+    -DBOARD_BUILD_TESTS=OFF -DBOARD_BUILD_BENCH=ON
   local before
   before=$(wc -l <"$log")
   quietly cmake --build build/release -j "$jobs"
-  steps=$(tail -n +"$((before + 1))" "$log" | grep -c '^\[[0-9]*/[0-9]*\]' || true)
+  # ninja's "Re-checking globbed directories" line is no build step.
+  steps=$(tail -n +"$((before + 1))" "$log" | grep '^\[[0-9]*/[0-9]*\]' | grep -vc 'Re-checking globbed' || true)
   echo "release build: $steps build steps in $((SECONDS - start)) s"
 }
 
@@ -79,7 +91,7 @@ case "$1" in
   run)
     echo "log of the install and build steps: $log"
     install_deps
-    build_release OFF
+    build_release
     echo
     scripts/demo.sh build/release
     ;;
@@ -106,19 +118,15 @@ case "$1" in
       --resource-spec-file "$PWD/cmake/ctest-resources.json"
     ;;
   try)
-    [ $# -ge 2 ] || {
-      echo "dev.sh try: which program? panelapp, guardservice or pairingtool" >&2
-      exit 2
-    }
     echo "log of the install and build steps: $log"
     install_deps
-    build_release OFF
+    build_release
     scripts/try.sh build/release "${@:2}"
     ;;
   bench)
     echo "log of the install and build steps: $log"
     install_deps
-    build_release ON
+    build_release
     scripts/bench.sh build/release
     ;;
   fuzz)

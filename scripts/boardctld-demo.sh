@@ -3,11 +3,20 @@
 # as the suite's programs do, through libboardmgr: start with automatic
 # clear, keep-alives from boardctld, then stop. Meant to run inside
 # boardemu-nsrun (private queues):
-#   boardemu-nsrun scripts/boardctld-demo.sh BUILD BOARD
+#   boardemu-nsrun --queue-room 2 scripts/boardctld-demo.sh BUILD BOARD
+# BOARD is made (a KBE-16A model board) when it does not exist yet; the
+# sender tool and boardctld's unit are laid into it as an install does.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 board=$2
+[ -d "$board/.emu" ] || "$build/emu/boardemu" create "$board" model-16 >/dev/null
+board=$(cd "$board" && pwd)
 export BOARDEMU_TREE=$board
+[ -e "$board/usr/lib/Brivanta/sender" ] || ln -s "$build/boardmgr/sender/sender" "$board/usr/lib/Brivanta/sender"
+if [ ! -e "$board/lib/systemd/system/teskhwioctrl.service" ]; then
+  mkdir -p "$board/lib/systemd/system"
+  cp "$build/boardmgr/teskhwioctrl.service" "$board/lib/systemd/system/"
+fi
 log=$board/var/log/brivanta/log.txt
 demo=$build/demo/boardmgr-demo
 

@@ -5,7 +5,7 @@
 # It makes the board and then runs itself again inside boardemu-nsrun
 # (private queues), where the daemon and the reader meet.
 set -euo pipefail
-build=$(cd "$1" && pwd)
+build=$(cd -P "$1" && pwd)
 
 if [ $# -lt 2 ]; then
   emu="$build/emu/boardemu"
@@ -16,13 +16,16 @@ if [ $# -lt 2 ]; then
   echo
   echo "== boardlinkd on a KBS-22A model board, read through libboardlink as uid 65534 ($board)"
   # The bridge's queue and the reader's two, out of root's machine-wide room.
-  "$build/emu/boardemu-nsrun" --queue-room 3 "$0" "$build" "$board"
+  status=0
+  "$build/emu/boardemu-nsrun" --queue-room 3 "$0" "$build" "$board" || status=$?
   echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
-  exit 0
+  exit "$status"
 fi
 
 board=$2
 export BOARDEMU_TREE=$board
+source "$(dirname "$0")/lib/desktop-user-reach.sh"
+reach_for_desktop_user "$(cd -P "$(dirname "$0")/.." && pwd)" "$build"
 log="$board/var/log/brivanta/log.txt"
 cat >"$board/usr/lib/Brivanta/config.xml" <<'XML'
 <?xml version="1.0"?>
@@ -40,7 +43,10 @@ for _ in $(seq 100); do
 done
 
 # A program on the board works in the board's tree (its relative paths).
-(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups "$build/boardlink/boardlink-read") || true
+# What the reader could not read it says, and the demo fails with it.
+read_status=0
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups "$build/boardlink/boardlink-read") ||
+  read_status=$?
 
 kill -TERM $daemon
 wait $daemon && status=0 || status=$?
@@ -48,3 +54,5 @@ trap - EXIT
 echo "  boardlinkd exited with status $status"
 echo "  boardlinkd's log, each request with its answer (the JSON lines in $log):"
 grep -F '[boardlinkd]' "$log" | awk -f "$(dirname "$0")/lib/bridge-requests.awk"
+[ "$read_status" = 0 ] || echo "  boardlink-read failed with status $read_status"
+[ "$read_status" = 0 ] && [ "$status" = 0 ]

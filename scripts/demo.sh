@@ -5,7 +5,8 @@ set -euo pipefail
 build=${1:-build/release}
 emu="$build/emu/boardemu"
 scripts=$(dirname "$0")
-start=$SECONDS
+# ./dev.sh run sets when it started, so the total includes its install and build.
+started=${BOARD_RUN_STARTED:-$(date +%s)}
 
 # Each part's outcome, for the summary at the end: a part that fails is
 # named there and the run goes on with the next one.
@@ -64,9 +65,6 @@ echo "  strict-mode violations: $("$emu" violations "$drivers_board" >/dev/null 
 ctl_board=$(new_board demo-boardctld model-16)
 echo
 echo "== boardctld on a KBE-16A model board (embedded-controller watchdog; $ctl_board)"
-ln -s "$(cd "$build/boardmgr/sender" && pwd)/sender" "$ctl_board/usr/lib/Brivanta/sender"
-mkdir -p "$ctl_board/lib/systemd/system"
-cp "$build/boardmgr/teskhwioctrl.service" "$ctl_board/lib/systemd/system/"
 part "boardctld and the watchdog" "$build/emu/boardemu-nsrun" --queue-room 2 "$scripts/boardctld-demo.sh" "$build" "$ctl_board"
 errors=$(grep -F '] [error] [' "$ctl_board/var/log/brivanta/log.txt" | sed -E 's/^\[[^]]*\] \[[^]]*\] \[error\] //' | sort | uniq -c || true)
 if [ -n "$errors" ]; then
@@ -97,7 +95,8 @@ part "two devices paired and failing over" scenario
 echo
 echo "== summary"
 for r in "${results[@]}"; do echo "  $r"; done
-echo "  total time: $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s"
+total=$(($(date +%s) - started))
+echo "  total time: $((total / 60)) min $((total % 60)) s${BOARD_RUN_STARTED:+ (package install and build included)}"
 echo "  pictures: $(cd "$build" && pwd)/panelapp-screenshots, $(cd "$build" && pwd)/panelapp-screenshots-model-16,"
 echo "            $(cd "$build" && pwd)/scenario/pictures"
 for r in "${results[@]}"; do

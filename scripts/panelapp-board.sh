@@ -6,10 +6,12 @@
 # `desktop_group`, the group panelapp runs in to write the shared settings.
 #   panelapp_board_up SOURCE BUILD BOARD
 source "$(dirname "${BASH_SOURCE[0]}")/lib/board-services.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/desktop-user-reach.sh"
 
 panelapp_board_up() {
   local source=$1 build=$2 board=$3
   local apps=$board/usr/lib/Brivanta/apps
+  reach_for_desktop_user "$source" "$build" "$board"
   lay_out_programs "$source" "$build" "$board"
   # Show at start on, watchdog on with a short timeout, failover on.
   echo '<AdvancedSetting AlwaysShow="1" EnableWDT="1" TimeOutValue="30" PlayerFailOverValue="1" ApplicationPath=""/>' \

@@ -96,3 +96,5 @@ done
 echo "  the board's watchdog after panelapp's exit: $(wdt_state)"
 # Calls of the shutdown tool (the schedule's timer units have the word too).
 echo "  reboots asked: $(grep -cE '^"([^"]*/)?shutdown"' "$board/.emu/tools.log" 2>/dev/null || true)"
+# The part fails with panelapp.
+exit "$status"

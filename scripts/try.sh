@@ -59,9 +59,20 @@ if [ "${1:-}" != --inside ]; then
   slots=3
   [ "$program" = guardservice ] || slots=4
   inside=("$build/emu/boardemu-nsrun" --pid --queue-room "$slots" "$0" --inside "$build" "$board" "$program")
+  display=${DISPLAY:-}
+  case $display in
+    "" | :* | unix:*) ;;
+    *)
+      # A display over TCP (ssh -X gives localhost:10.0) is out of reach of
+      # the board's private network.
+      echo "panelapp cannot reach DISPLAY=$display (a display over the network) from the board's" \
+        "private network; it runs under a virtual X server instead"
+      display=
+      ;;
+  esac
   if [ "$program" = guardservice ]; then
     exec "${inside[@]}"
-  elif [ -n "${DISPLAY:-}" ]; then
+  elif [ -n "$display" ]; then
     echo "panelapp's window opens on $DISPLAY"
     # The desktop user's copy of this display's key, when it has one.
     touch "$board/.emu/xauthority"
@@ -82,6 +93,9 @@ board=$3
 program=$4
 export BOARDEMU_TREE=$board
 source "$source/scripts/lib/board-services.sh"
+source "$source/scripts/lib/desktop-user-reach.sh"
+# panelapp runs as uid 65534 straight from the build folder.
+[ "$program" = guardservice ] || reach_for_desktop_user "$source" "$build" "$board"
 lay_out_programs "$source" "$build" "$board"
 stop_all_at_exit
 (cd "$board" && exec "$build/boardctl/boardctld" 2>"$board/.emu/boardctld.stderr") &
