@@ -43,18 +43,28 @@ void* openLibrary(const char* library) {
 }
 }  // namespace
 
-LoadedSchemaLibrary loadSchemaLibrary(const char* library) {
+namespace {
+LoadedSchemaLibrary load(const char* library, std::string* why) {
     LoadedSchemaLibrary loaded;
     loaded.handle = openLibrary(library);
     if (!loaded.handle) {
-        qCritical("Schema checks cannot run: %s", dlerror());
+        const char* error = dlerror();
+        *why = error ? error : library;
         return loaded;
     }
     loaded.check = reinterpret_cast<SchemaCheckFunction>(dlsym(loaded.handle, kSchemaCheckSymbol));
     if (!loaded.check) {
-        qCritical("Schema checks cannot run: %s has no %s", library, kSchemaCheckSymbol);
+        *why = std::string(library) + " has no " + kSchemaCheckSymbol;
         closeSchemaLibrary(loaded);
     }
+    return loaded;
+}
+}  // namespace
+
+LoadedSchemaLibrary loadSchemaLibrary(const char* library) {
+    std::string why;
+    LoadedSchemaLibrary loaded = load(library, &why);
+    if (!loaded.check) qCritical("Schema checks cannot run: %s", why.c_str());
     return loaded;
 }
 
@@ -66,12 +76,14 @@ void closeSchemaLibrary(LoadedSchemaLibrary& library) {
 namespace {
 // The library as the checks use it: opened at the first check (or by the
 // preload), closed by a thread of its own once idle when the program asks
-// for that. A library found missing stays so: its reason is logged once.
+// for that. A library found missing is looked for again at the next check
+// (it may be back after an upgrade); its reason is logged once while it
+// stays missing.
 struct SchemaLibrary {
     std::mutex mutex;
     std::condition_variable wake;  // a check ran, or the idle time changed
     LoadedSchemaLibrary loaded;
-    bool missing = false;
+    std::string missing;  // why the last look found none; empty once found
     std::chrono::milliseconds idle{0};
     std::chrono::steady_clock::time_point lastUse;
     bool closerRunning = false;
@@ -86,12 +98,17 @@ SchemaLibrary& schemaLibrary() {
 
 // Under the library's mutex.
 SchemaCheckFunction openLocked(SchemaLibrary& library) {
-    if (library.loaded.check || library.missing) return library.loaded.check;
-    library.loaded = loadSchemaLibrary(kSchemaLibrary);
-    if (library.loaded.check)
+    if (library.loaded.check) return library.loaded.check;
+    std::string why;
+    library.loaded = load(kSchemaLibrary, &why);
+    if (library.loaded.check) {
         ++library.counts.loads;
-    else
-        library.missing = true;
+        if (!library.missing.empty()) qInfo("Schema checks run again: %s found", kSchemaLibrary);
+        library.missing.clear();
+    } else {
+        if (library.missing != why) qCritical("Schema checks cannot run: %s", why.c_str());
+        library.missing = why;
+    }
     return library.loaded.check;
 }
 
@@ -145,6 +162,16 @@ void closeSchemaLibraryWhenIdle(std::chrono::milliseconds idle) {
     std::lock_guard<std::mutex> lock(library.mutex);
     library.idle = idle;
     usedLocked(library);
+}
+
+std::string schemaLibraryMissing() {
+    SchemaLibrary& library = schemaLibrary();
+    std::lock_guard<std::mutex> lock(library.mutex);
+    if (openLocked(library)) {
+        usedLocked(library);
+        return {};
+    }
+    return library.missing;
 }
 
 SchemaLibraryCounts schemaLibraryCounts() {

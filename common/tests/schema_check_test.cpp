@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <chrono>
 #include <climits>
 #include <thread>
@@ -124,6 +126,34 @@ TEST(SchemaLibrary, AMissingLibraryIsAnErrorNotAPass) {
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start(), common::kSchemaValid);
     common::closeSchemaLibrary(library);
+}
+
+// A library found missing is looked for again at the next check: here it
+// is laid beside a program that found none at its first check, and the
+// program's next check judges. Until then the program says what is missing.
+TEST_F(SchemaCheck, AMissingLibraryIsLookedForAgainAtTheNextCheck) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString probe = dir.filePath("probe");
+    ASSERT_TRUE(QFile::copy(SCHEMA_LOOKUP_PROBE, probe));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(probe, {"/etc/check/r.xsd"});
+    ASSERT_TRUE(process.waitForStarted());
+    const auto ask = [&process] {
+        process.write("check\n");
+        process.waitForBytesWritten();
+        for (int i = 0; i < 600 && !process.canReadLine(); ++i) process.waitForReadyRead(100);
+        return QString::fromUtf8(process.readLine()).trimmed();
+    };
+    const QString first = ask();
+    EXPECT_TRUE(first.startsWith("unavailable [")) << first.toStdString();
+    EXPECT_TRUE(first.contains("libboardschema.so.0")) << first.toStdString();
+    EXPECT_EQ(ask(), first);  // still missing: asked again, same answer
+    ASSERT_TRUE(QFile::copy(SCHEMA_LIBRARY_FILE, dir.filePath("libboardschema.so.0")));
+    EXPECT_EQ(ask(), "valid []");
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000));
 }
 
 bool schemaChainMapped() {

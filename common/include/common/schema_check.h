@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <string>
 
 #include "common/schema_library.h"
 
@@ -29,8 +30,8 @@ bool schemaReadable(const QString& schemaPath);
 // fatal), the parser's error count as the verdict. xerces-c is started at the
 // library's first check (or by its preload) and stopped when the library is
 // closed. Checks in one process never overlap (xerces-c's global state). Without the schema
-// library: Unavailable, and the reason logged once (a library found missing
-// is not looked for again).
+// library: Unavailable, and the reason logged once while it stays missing
+// (each check looks for it again).
 SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document);
 
 // Loads the schema library and starts xerces-c on a thread of its own, so a
@@ -43,6 +44,10 @@ void preloadSchemaLibrary();
 // program that checks only at its start and on a rare save need not keep.
 // Zero (the default) keeps it loaded for the process's life.
 void closeSchemaLibraryWhenIdle(std::chrono::milliseconds idle);
+
+// Empty when the schema library is there (it is opened then, as for a
+// check); otherwise what is missing, for the operator.
+std::string schemaLibraryMissing();
 
 // How often this process opened and closed the schema library.
 struct SchemaLibraryCounts {
