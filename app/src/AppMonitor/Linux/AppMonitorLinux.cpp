@@ -75,7 +75,7 @@ AppMonitorLinux::~AppMonitorLinux() {
     delete checkThread_;
     delete restartThread_;
     if (stopFd_ >= 0) ::close(stopFd_);
-    std::lock_guard<CountingMutex> lock(restartMutex_);
+    std::lock_guard<std::mutex> lock(restartMutex_);
     qDeleteAll(pendingRestarts_);
     pendingRestarts_.clear();
     // A list read-back still queued must not reach a watcher that is gone.
@@ -83,18 +83,13 @@ AppMonitorLinux::~AppMonitorLinux() {
 }
 
 QList<Wdt_Application> AppMonitorLinux::getAppsList() {
-    std::lock_guard<CountingMutex> lock(appMutex_);
+    std::lock_guard<std::mutex> lock(appMutex_);
     return apps_;
 }
 
 int AppMonitorLinux::getCurrentNumApps() {
-    std::lock_guard<CountingMutex> lock(appMutex_);
+    std::lock_guard<std::mutex> lock(appMutex_);
     return static_cast<int>(apps_.size());
-}
-
-void AppMonitorLinux::setWhileChecking(std::function<void()> hook) {
-    std::lock_guard<CountingMutex> lock(checksMutex_);
-    whileChecking_ = std::move(hook);
 }
 
 // A pass samples every process of every watched name, which takes seconds
@@ -107,20 +102,17 @@ void AppMonitorLinux::checkLoop() {
         QList<Wdt_Application> pass;
         unsigned long edits = 0;
         {
-            std::lock_guard<CountingMutex> lock(appMutex_);
+            std::lock_guard<std::mutex> lock(appMutex_);
             pass = apps_;
             edits = edits_;
         }
         QList<QFuture<APPLICATION_STATE>> checks;
         for (const Wdt_Application& app : pass)
             checks.append(QtConcurrent::run(QThreadPool::globalInstance(), checkStatusOfApplication, app));
-        std::function<void()> hook;
         {
-            std::lock_guard<CountingMutex> lock(checksMutex_);
+            std::lock_guard<std::mutex> lock(checksMutex_);
             checkResults_ = checks;
-            hook = whileChecking_;
         }
-        if (hook) hook();
         QList<APPLICATION_STATE> states;
         bool cancelled = false;
         for (QFuture<APPLICATION_STATE>& check : checks) {
@@ -129,7 +121,7 @@ void AppMonitorLinux::checkLoop() {
             if (!cancelled) states.append(check.result());
         }
         {
-            std::lock_guard<CountingMutex> lock(appMutex_);
+            std::lock_guard<std::mutex> lock(appMutex_);
             if (!cancelled && edits == edits_) {
                 for (int i = 0; i < states.size(); ++i) {
                     const APPLICATION_STATE state = states[i];
@@ -137,7 +129,7 @@ void AppMonitorLinux::checkLoop() {
                     if (state == NOT_RESPONDING) {
                         if (AddApplicationForRestart(apps_[i])) ++apps_[i].FailureCount;
                     } else {
-                        std::lock_guard<CountingMutex> restartLock(restartMutex_);
+                        std::lock_guard<std::mutex> restartLock(restartMutex_);
                         deletePendingRestart(apps_[i].Name);
                     }
                 }
@@ -158,7 +150,7 @@ void AppMonitorLinux::updateState(APPLICATION_STATE state, int index) {
 }
 
 bool AppMonitorLinux::AddApplicationForRestart(const Wdt_Application& app) {
-    std::lock_guard<CountingMutex> lock(restartMutex_);
+    std::lock_guard<std::mutex> lock(restartMutex_);
     for (const RestartApp* pending : pendingRestarts_)
         if (std::strncmp(pending->getWdtApp().Name, app.Name, sizeof app.Name) == 0) return false;
     pendingRestarts_.append(new RestartApp(app));
@@ -197,7 +189,7 @@ void AppMonitorLinux::restartLoop() {
 
         QList<Wdt_Application> due;
         {
-            std::lock_guard<CountingMutex> lock(restartMutex_);
+            std::lock_guard<std::mutex> lock(restartMutex_);
             for (RestartApp* pending : pendingRestarts_) {
                 if (!pending->GetTimeDifference() && !pending->getRestartCompleted()) {
                     pending->setRestartCompleted(true);
@@ -276,7 +268,7 @@ void AppMonitorLinux::addOrOverrideApplication(std::string name, std::string pat
     app.LedMonitoringEnabled = ledMonitoring;
     const std::string stored = nameOf(app);
 
-    std::lock_guard<CountingMutex> lock(appMutex_);
+    std::lock_guard<std::mutex> lock(appMutex_);
     ++edits_;
     bool matched = false;
     for (Wdt_Application& old : apps_) {
@@ -295,17 +287,17 @@ void AppMonitorLinux::addOrOverrideApplication(std::string name, std::string pat
             qWarning("Application %s not added: %d applications are watched already", stored.c_str(),
                      static_cast<int>(apps_.size()));
     }
-    std::lock_guard<CountingMutex> restartLock(restartMutex_);
+    std::lock_guard<std::mutex> restartLock(restartMutex_);
     deletePendingRestart(app.Name);
 }
 
 void AppMonitorLinux::removeApplication(std::string name) {
     {
-        std::lock_guard<CountingMutex> lock(appMutex_);
+        std::lock_guard<std::mutex> lock(appMutex_);
         ++edits_;
         apps_.removeIf([&](const Wdt_Application& app) { return sameName(app, name); });
     }
-    std::lock_guard<CountingMutex> restartLock(restartMutex_);
+    std::lock_guard<std::mutex> restartLock(restartMutex_);
     for (int i = 0; i < pendingRestarts_.size(); ++i) {
         if (nameOf(pendingRestarts_[i]->getWdtApp()) == name) {
             delete pendingRestarts_.takeAt(i);
@@ -318,7 +310,7 @@ void AppMonitorLinux::stopMonitorAll(int kind) {
     if (kind == 2) {
         QList<QFuture<APPLICATION_STATE>> checks;
         {
-            std::lock_guard<CountingMutex> lock(checksMutex_);
+            std::lock_guard<std::mutex> lock(checksMutex_);
             checks = checkResults_;
         }
         for (auto& f : checks) f.cancel();
@@ -326,7 +318,7 @@ void AppMonitorLinux::stopMonitorAll(int kind) {
         return;
     }
     {
-        std::lock_guard<CountingMutex> lock(appMutex_);
+        std::lock_guard<std::mutex> lock(appMutex_);
         ++edits_;
         switch (kind) {
             case 1:
@@ -338,7 +330,7 @@ void AppMonitorLinux::stopMonitorAll(int kind) {
                     app.State = NOT_MONITORING;
                     app._previousState = NOT_MONITORING;
                 }
-                std::lock_guard<CountingMutex> restartLock(restartMutex_);
+                std::lock_guard<std::mutex> restartLock(restartMutex_);
                 qDeleteAll(pendingRestarts_);
                 pendingRestarts_.clear();
                 break;

@@ -13,12 +13,10 @@
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include "CountingMutex.h"
 #include "MsgType.h"
 #include "RestartApp.h"
 #include "iAppMonitor.h"
@@ -50,12 +48,6 @@ public:
     int restartPasses() const { return restartPasses_.load(); }
     // Check-loop passes finished so far.
     int checkPasses() const { return checkPasses_.load(); }
-    // Called by the check loop in every pass while its checks run (tests
-    // hold a pass open with it). Set before the pass it is meant for.
-    void setWhileChecking(std::function<void()> hook);
-    // Locks of the list, the checks and the pending restarts that had to
-    // wait for another holder, so far.
-    int lockWaits() const { return appMutex_.waits() + checksMutex_.waits() + restartMutex_.waits(); }
 
     static constexpr int kApplicationLimit = 5;
 
@@ -78,12 +70,11 @@ private:
     QList<RestartApp*> pendingRestarts_;
     // Guards the list only for a copy or a change, never for a pass: the
     // GUI thread takes it after every state change and edit.
-    CountingMutex appMutex_;
+    std::mutex appMutex_;
     unsigned long edits_ = 0;  // under appMutex_: a pass's results are for the list it copied
-    CountingMutex checksMutex_;  // guards the two below
+    std::mutex checksMutex_;  // guards the one below
     QList<QFuture<APPLICATION_STATE>> checkResults_;
-    std::function<void()> whileChecking_;
-    CountingMutex restartMutex_;
+    std::mutex restartMutex_;
 
     std::atomic<bool> checkRunning_{true};
     std::atomic<bool> restartRunning_{true};

@@ -65,7 +65,7 @@ bool isProcessHung(pid_t pid) {
     return judgeHung(after->state, cpuSeconds / elapsed * 100.0, after->waitChannel);
 }
 
-APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app) {
+APPLICATION_STATE sampleApplication(const Wdt_Application& app) {
     if (!app.MonitoringEnabled) return NOT_MONITORING;
     const std::vector<pid_t> pids = findProcesses(std::string(app.Name, ::strnlen(app.Name, sizeof app.Name)));
     if (pids.empty()) return NOT_RUNNING;

@@ -31,6 +31,11 @@ bool isProcessHung(pid_t pid);
 
 // The state of one application right now. Processes of one name are tested
 // in parallel on Qt's global thread pool.
+APPLICATION_STATE sampleApplication(const Wdt_Application& app);
+
+// The watcher's check of one application: sampleApplication, in a file of
+// its own (ApplicationCheck.cpp), so a test program may link its own
+// definition in front of it and hold a pass open there.
 APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app);
 
 }  // namespace appMonitor

@@ -113,27 +113,26 @@ TEST_F(LifecycleTest, TheGuiThreadNeverWaitsOnAPass) {
         ~PassGate() { letGo(); }
     } gate;
     auto watcher = watch({});
-    watcher->setWhileChecking([&gate] { gate.hold(); });
+    const CheckHook holdThePass([&gate] { gate.hold(); });
+    // Whatever ends the test, the pass is let go before the watcher waits for it.
+    const struct LetGo {
+        PassGate& gate;
+        ~LetGo() { gate.letGo(); }
+    } letGo{gate};
     watcher->addOrOverrideApplication("lc-many", kAppDir, 60, 0, true, true);
     ASSERT_TRUE(gate.waitHeld());
     const int passes = watcher->checkPasses();
-    const int waitsBefore = watcher->lockWaits();
-    // What the list manager and the table do from the GUI thread.
+    // What the list manager and the table do from the GUI thread. They end
+    // while the pass is held, or they waited for it: the deadline only
+    // keeps a broken watcher from hanging the test.
     auto gui = std::async(std::launch::async, [&] {
         for (int kind : {0, 1}) watcher->stopMonitorAll(kind);
         watcher->addOrOverrideApplication("lc-other", kAppDir, 90, 0, true, true);
         watcher->removeApplication("lc-other");
         return watcher->getAppsList().size() + size_t(watcher->getCurrentNumApps());
     });
-    // Until the calls are done or one of them waits for a lock; the
-    // deadline only keeps a broken watcher from hanging the test.
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (gui.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready &&
-           watcher->lockWaits() == waitsBefore && Clock::now() < deadline) {
-    }
-    EXPECT_EQ(watcher->lockWaits(), waitsBefore) << "a GUI call waited for a lock the pass holds";
+    const bool done = gui.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     EXPECT_EQ(watcher->checkPasses(), passes) << "the pass was not held";
-    const bool done = gui.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     gate.letGo();
     ASSERT_TRUE(done || gui.wait_for(std::chrono::seconds(60)) == std::future_status::ready);
     EXPECT_TRUE(done) << "the GUI calls ended only after the pass";
@@ -148,8 +147,12 @@ TEST_F(LifecycleTest, TheGuiThreadNeverWaitsOnAPass) {
 TEST_F(LifecycleTest, EndsPromptlyMidPass) {
     place("lc-mid");
     start("lc-mid", {"spin", "2"});
+    std::promise<void> checking;
+    std::once_flag told;
+    const CheckHook inAPass([&] { std::call_once(told, [&] { checking.set_value(); }); });
     auto watcher = watch({record("lc-mid")});
-    QThread::msleep(50);  // somewhere inside a pass
+    // A check of the pass has begun: the watcher goes while it samples.
+    ASSERT_EQ(checking.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
     const auto begin = Clock::now();
     watcher.reset();
     // Far below the restart loop's 5 s.

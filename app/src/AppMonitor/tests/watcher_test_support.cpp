@@ -66,6 +66,21 @@ bool LogCapture::contains(const std::string& line) const {
     return std::find(g_log.begin(), g_log.end(), line) != g_log.end();
 }
 
+namespace {
+std::mutex g_checkHookMutex;
+std::function<void()> g_checkHook;
+}  // namespace
+
+CheckHook::CheckHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(g_checkHookMutex);
+    g_checkHook = std::move(hook);
+}
+
+CheckHook::~CheckHook() {
+    std::lock_guard<std::mutex> lock(g_checkHookMutex);
+    g_checkHook = nullptr;
+}
+
 Wdt_Application record(const std::string& name, int timeOut, int failureMax, bool monitoring) {
     Wdt_Application app;
     std::snprintf(app.Name, sizeof app.Name, "%s", name.c_str());
@@ -204,3 +219,17 @@ std::vector<pid_t> WatcherTest::relaunched(const std::string& name) const {
 }
 
 }  // namespace appwatch_test
+
+// Linked in front of the library's own (ApplicationCheck.cpp): the same
+// check, after the test's hook.
+namespace appMonitor {
+APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app) {
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(appwatch_test::g_checkHookMutex);
+        hook = appwatch_test::g_checkHook;
+    }
+    if (hook) hook();
+    return sampleApplication(app);
+}
+}  // namespace appMonitor
