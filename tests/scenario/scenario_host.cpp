@@ -12,14 +12,15 @@
 // ("FAIL ...") and "scenario passed" or "scenario failed"; exits 0 only
 // when every check held.
 //
-// --by-hand: the two devices only (panelapp on neither), and pairingtool's
-// window for a person to click through, until it is closed or SIGINT or
-// SIGTERM comes (scripts/try.sh).
+// --by-hand: the two devices only (panelapp on neither), and the pairingtool
+// program (BUILD/wizard/pairingtool) for a person to click through, until
+// its window is closed or SIGINT or SIGTERM comes (scripts/try.sh).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QRegularExpression>
@@ -253,8 +254,11 @@ void Run::noHostEffect(const std::string& bootId) {
     for (const Device* d : {&a_, &b_})
         for (const auto& e : fs::directory_iterator(d->board.stateDir())) {
             if (e.path().extension() != ".stderr") continue;
+            // Every sanitizer's report names it ("ERROR: LeakSanitizer",
+            // "SUMMARY: AddressSanitizer"); UndefinedBehaviorSanitizer's
+            // go on as "runtime error:" lines.
             const std::string text = readAll(e.path());
-            check(text.find("ERROR: AddressSanitizer") == std::string::npos && text.find("runtime error:") == std::string::npos,
+            check(text.find("Sanitizer") == std::string::npos && text.find("runtime error:") == std::string::npos,
                   QString::fromStdString("no sanitizer report in " + e.path().string()));
         }
 }
@@ -275,8 +279,16 @@ int Run::byHand() {
         event(QStringLiteral("device %1 (%2, %3) is up: board %4")
                   .arg(d->name, d->hostName, d->address(), QString::fromStdString(d->board.root())));
     }
-    window_ = pairingtool::startProgram();
-    if (!window_) {
+    // The program the operator installs, started as a person starts it on
+    // the host PC: this process's environment places it on the host's board.
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A process group of its own: Ctrl-C reaches this process, which ends
+    // the program with SIGTERM, the way it gives the devices back.
+    program.setChildProcessModifier([] { ::setpgid(0, 0); });
+    program.start(QString::fromStdString(build_ + "/wizard/pairingtool"), {});
+    if (!program.waitForStarted(30000)) {
+        std::fprintf(stderr, "pairingtool did not start: %s\n", qPrintable(program.errorString()));
         net_.stop({&a_, &b_});
         return 2;
     }
@@ -284,14 +296,22 @@ int Run::byHand() {
     std::signal(SIGINT, askStop);
     std::signal(SIGTERM, askStop);
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [this] {
+    bool asked = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         net_.poll({&a_, &b_});
-        if (stopAsked) QCoreApplication::quit();
+        // SIGTERM, as a log-out sends it: pairingtool gives the devices back
+        // and ends.
+        if (stopAsked && !asked) {
+            asked = true;
+            program.terminate();
+        }
     });
+    QObject::connect(&program, &QProcess::finished, [] { QCoreApplication::quit(); });
     watch.start(100);
-    const int status = QApplication::exec();
-    delete window_;
-    pairingtool::finishProgram();
+    QApplication::exec();
+    if (!program.waitForFinished(30000)) program.kill();
+    const int status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : 1;
+    event(QStringLiteral("pairingtool ended with status %1").arg(status));
     const bool stopped = net_.stop({&a_, &b_});
     for (Device* d : {&a_, &b_}) event(d->name + "'s supervisor: " + d->events.join(", "));
     return stopped ? status : 1;
