@@ -6,10 +6,15 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "config/log.h"
 #include "core/board_lock_holder.h"
@@ -17,9 +22,71 @@
 #include "platform/ipc.h"
 
 namespace boardio {
+
+// The threads of this process that want the board lock queue here, first
+// come first served, so that only one of them at a time polls the
+// semaphore and the next one is woken the moment the lock is let go
+// instead of finding it free at its next try, up to a second later.
+class ProcessGate {
+public:
+    bool heldByThisThread() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return held_ && owner_ == std::this_thread::get_id();
+    }
+    // Takes a place in the queue (once: *ticket keeps it between tries) and
+    // waits up to `wait` for its turn. true when the gate is now ours.
+    bool enter(std::optional<uint64_t>* ticket, std::chrono::milliseconds wait) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!*ticket) {
+            *ticket = next_++;
+            queue_.push_back(**ticket);
+        }
+        if (!changed_.wait_for(lock, wait, [&] { return !held_ && queue_.front() == **ticket; })) return false;
+        queue_.pop_front();
+        held_ = true;
+        owner_ = std::this_thread::get_id();
+        ticket->reset();
+        return true;
+    }
+    // A waiter that gives up leaves its place to the ones behind it.
+    void leave(uint64_t ticket) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+            if (*it != ticket) continue;
+            queue_.erase(it);
+            break;
+        }
+        changed_.notify_all();
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = false;
+        owner_ = {};
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<uint64_t> queue_;
+    uint64_t next_ = 0;
+    bool held_ = false;
+    std::thread::id owner_;
+};
+
 namespace {
 
 constexpr const char* TAG = CMUTEXT_LOG_TAG;
+
+// One gate per semaphore name, for the life of the process.
+ProcessGate* gateFor(const std::string& ipc) {
+    static std::mutex m;
+    static auto* gates = new std::map<std::string, ProcessGate*>;
+    std::lock_guard<std::mutex> lock(m);
+    ProcessGate*& g = (*gates)[ipc];
+    if (!g) g = new ProcessGate;
+    return g;
+}
 
 // Anyone who can write the semaphore, or who owns it, can hold it forever
 // and stop every board operation: only root or our own user may own it,
@@ -116,6 +183,7 @@ std::string boardLockName() { return platform::ipcName("my_mutex"); }
 
 CMutex::CMutex(const char* name) : name_(name ? name : "") {
     std::string ipc = boardLockName();
+    gate_ = gateFor(ipc);
     if (const Kept* k = keptSemaphore(ipc)) {
         sem_ = k->sem;
         holder_ = k->holder;
@@ -141,10 +209,21 @@ CMutex::~CMutex() {
 int CMutex::lock() { return lock(retryIntervalMs_, retryCount_); }
 
 int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
+    // A thread that holds the gate already (a locked operation inside
+    // another) polls the semaphore it holds itself, and gives up as before.
+    const bool nested = gate_->heldByThisThread();
+    std::optional<uint64_t> ticket;
     unsigned int count = 0;
+    int result = -1;
     while (count < tries) {
         ++count;
         Log_Debug(TAG, "%s : Try to wait for mutex", name_.c_str());
+        if (!nested && !inGate_ && !gate_->enter(&ticket, std::chrono::milliseconds(intervalMs))) {
+            // Another thread of this process held it for the whole try.
+            Log_Debug(TAG, "%s : Continue to wait mutex for %d times ", name_.c_str(), static_cast<int>(count + 1));
+            continue;
+        }
+        if (!nested) inGate_ = true;
         int deadHolder = 0;
         int err = holder_->tryTake(sem_, &deadHolder);
         if (err == 0) {
@@ -155,11 +234,19 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
             holding_ = true;
             return 0;
         }
-        if (err != EAGAIN) return err;
+        if (err != EAGAIN) {
+            result = err;
+            break;
+        }
         Log_Debug(TAG, "%s : Continue to wait mutex for %d times ", name_.c_str(), static_cast<int>(count + 1));
         platform::host().sleepFor(std::chrono::milliseconds(intervalMs));
     }
-    return -1;
+    if (ticket) gate_->leave(*ticket);
+    if (inGate_) {
+        inGate_ = false;
+        gate_->release();
+    }
+    return result;
 }
 
 void CMutex::unlock() {
@@ -168,6 +255,10 @@ void CMutex::unlock() {
     else
         ::sem_post(sem_);
     holding_ = false;
+    if (inGate_) {
+        inGate_ = false;
+        gate_->release();
+    }
     Log_Debug(TAG, "%s : Mutex released", name_.c_str());
 }
 

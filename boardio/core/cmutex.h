@@ -13,8 +13,14 @@
 // A lock that is not obtained gives 0 and the device function does not run;
 // the device function's result, negative codes included, comes back
 // unchanged. The lock is released on every way out, exceptions included.
-// Waiting polls: one try, then a 1 s sleep, twenty tries in all.
-// The lock is not reentrant: never run a locked operation while holding it.
+// Between processes, waiting polls: one try, then a 1 s sleep, twenty tries
+// in all. Threads of one process first queue for the process's own gate, in
+// the order they came, and a waiting thread is woken as soon as the one
+// before it lets go (each try then lasts until that wake-up, at most the
+// retry interval): only the gate's holder polls the semaphore, so a thread
+// never sleeps a whole interval behind another thread of its own process.
+// The lock is not reentrant: never run a locked operation while holding it
+// (the thread then polls the semaphore it holds until its tries run out).
 // A lock whose holder process ended while holding it is taken over at the
 // next try (core/board_lock_holder.h).
 #pragma once
@@ -31,6 +37,7 @@
 namespace boardio {
 
 class BoardLockHolder;
+class ProcessGate;
 
 class CMutex {
 public:
@@ -137,7 +144,9 @@ private:
     sem_t* sem_ = nullptr;
     bool kept_ = false;  // sem_ is the process's kept reference (not closed here)
     std::shared_ptr<BoardLockHolder> holder_;
+    ProcessGate* gate_ = nullptr;  // the process's, for this semaphore name; never freed
     bool holding_ = false;
+    bool inGate_ = false;
     unsigned int retryIntervalMs_ = kRetryIntervalMs;
     unsigned int retryCount_ = kRetryCount;
     std::string name_;

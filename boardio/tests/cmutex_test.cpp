@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -47,6 +48,15 @@ protected:
         CMutex probe("Probe");
         if (probe.lock(0, 1) != 0) return false;
         probe.unlock();
+        return true;
+    }
+    // Until the log has the line (a bound against a hang).
+    bool waitForLog(const std::string& text) const {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!logHas(text)) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         return true;
     }
     // The "Continue to wait" numbers logged for an operation, in order.
@@ -187,6 +197,57 @@ TEST_F(BoardLock, ASemaphoreMadeAgainUnderTheNameIsTheOneUsed) {
     EXPECT_TRUE(lockIsFree());
     struct stat st {};
     EXPECT_EQ(platform::statSemaphore(name, &st), 0);
+}
+
+// Threads of one process queue for the lock in the order they came and are
+// woken at the release: the one that waits never sleeps on the semaphore
+// (the board's clock, which only a sleep moves here, stays put).
+TEST_F(BoardLock, ThreadsOfOneProcessAreWokenAtTheReleaseInTheOrderTheyCame) {
+    CMutex holder("Holder");
+    ASSERT_EQ(holder.lock(), 0);
+    const long long before = board().clockOffsetNs();
+    std::mutex orderMutex;
+    std::vector<std::string> order;
+    std::vector<int> results(4, 99);
+    std::vector<std::thread> threads;
+    auto waiter = [&](int i, std::string name, unsigned interval, unsigned tries) {
+        threads.emplace_back([&, i, name, interval, tries] {
+            CMutex lock(name.c_str());
+            results[i] = lock.lock(interval, tries);
+            if (results[i] != 0) return;
+            {
+                std::lock_guard<std::mutex> g(orderMutex);
+                order.push_back(name);
+            }
+            lock.unlock();
+        });
+    };
+    // One whose single long try is cut short by the release; then three
+    // that keep trying in short slices, each started once the one before
+    // it is seen waiting; one in between gives up and leaves its place.
+    waiter(0, "Long", 30000, 1);
+    ASSERT_TRUE(waitForLog("Long : Try to wait for mutex"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // from its line into its place in the queue
+    waiter(1, "First", 50, 1200);
+    ASSERT_TRUE(waitForLog("First : Continue to wait mutex for 2 times"));
+    waiter(2, "GivesUp", 50, 3);
+    ASSERT_TRUE(waitForLog("GivesUp : Continue to wait mutex for 2 times"));
+    waiter(3, "Second", 50, 1200);
+    ASSERT_TRUE(waitForLog("Second : Continue to wait mutex for 2 times"));
+    threads[2].join();
+    EXPECT_EQ(results[2], -1);
+    holder.unlock();
+    for (auto& t : threads)
+        if (t.joinable()) t.join();
+
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    EXPECT_EQ(results[3], 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"Long", "First", "Second"}));
+    EXPECT_EQ(board().clockOffsetNs(), before) << "a thread slept on the semaphore";
+    EXPECT_EQ(logCount("Long : Continue to wait"), 0u) << "woken at the release, not at the end of its try";
+    EXPECT_EQ(logCount("GivesUp : Try to wait for mutex"), 3u);
+    EXPECT_TRUE(lockIsFree());
 }
 
 TEST_F(BoardLock, AWaitingProcessTakesTheLockAtItsNextTryAfterTheRelease) {
