@@ -58,7 +58,7 @@ CHwIoAdapter::~CHwIoAdapter() {
 
 bool CHwIoAdapter::isModelSupported() {
     if (mIsModelSupport == -1) mIsModelSupport = mModelInfo.isModelSupported() ? 1 : 0;
-    if (mIsModelSupport != 1) UTIL::Log_Debug(kTag, "mIsModelSupport is %d", mIsModelSupport);
+    if (mIsModelSupport != 1) UTIL::Log_Debug(kTag, "mIsModelSupport is %d", mIsModelSupport.load());
     return mIsModelSupport == 1;
 }
 

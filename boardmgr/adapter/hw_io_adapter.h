@@ -24,6 +24,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <string>
 
 #include "model_info/model_info.h"
@@ -200,14 +201,16 @@ private:
     // One initialisation attempt: the export the model calls for; sets mIoType.
     int initIoLibOnce();
 
-    int mIsModelSupport = -1;  // -1 not asked yet, 0 no, 1 yes
+    // What a call may change after the set-up is atomic: boardlinkd calls
+    // the manager from its loop and its lanes at once.
+    std::atomic<int> mIsModelSupport = -1;  // -1 not asked yet, 0 no, 1 yes
     ModelInfo mModelInfo;
-    unsigned short mUsbSwitchBitmap = 0;  // fixed once read as non-zero
+    std::atomic<unsigned short> mUsbSwitchBitmap = 0;  // fixed once read as non-zero
     int mFanStepCount = 0;
     int mFanModeListBitmap = 0;
     int mFanManualBitmap = 0;  // fans that take manual curves, present ones only
-    int mCurrentFanMode = 0;
-    int mExtIoFlag = -1;
+    std::atomic<int> mCurrentFanMode = 0;
+    std::atomic<int> mExtIoFlag = -1;
     int mGpioPinTypeCopy = 0;
     std::array<std::string, kTemperatureNames> mTemperatureNames;
     std::array<std::string, kVoltageNames> mVoltageNames;

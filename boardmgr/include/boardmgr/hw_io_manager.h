@@ -7,8 +7,18 @@
 //
 // Results: 1 success, 0 failure, -1 invalid argument, -2 board, feature or
 // id not supported, -4 the caller's buffer is too small. No operation throws.
-// One thread at a time; board access is serialised across processes by
-// libboardio's board lock.
+// Threads: once constructed, the manager may be called from several threads
+// at once (boardlinkd calls it from its loop and from its lanes). Every board
+// step runs under libboardio's board lock, which keeps steps apart across
+// processes (by polling) and across the threads of one process:
+// those queue for it in the order they came and the next is woken as soon as
+// it is let go, so a short call never waits a poll interval behind a long
+// one's start. What the manager keeps between calls (the model, the fan
+// capability and current mode, the USB switches, the extended-I/O answer) is
+// read at construction or kept in atomics; two changes of one kind (two fan
+// mode sets) made at once from two threads still land in either order, so a
+// caller that needs an order makes them from one thread, as boardlinkd's
+// lanes do. Construction and destruction are one thread's alone.
 #pragma once
 
 #include <memory>
