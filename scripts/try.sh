@@ -121,4 +121,9 @@ desktop_group=$(stat -c %g "$board/usr/lib/Brivanta/apps/Advanced.settings.xml")
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
   "$build/app/src/panelapp" 2>"$board/.emu/panelapp.stderr") || status=$?
 echo "panelapp ended with status $status"
+# Why, when it did not end by Ctrl-C or its own Exit.
+case $status in
+  0 | 130 | 143) ;;
+  *) tail -n 5 "$board/.emu/panelapp.stderr" | sed 's/^/  panelapp: /' ;;
+esac
 exit "$status"
