@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "MainWindow.h"
@@ -50,6 +51,19 @@ void showAppAlreadyExistDialog() {
         "program again.";
     qCritical("board service cannot be reached: the board API library did not register with boardlinkd");
     QMessageBox box(QMessageBox::Warning, "Board Service Unreachable", text);
+    box.exec();
+    std::exit(1);
+}
+
+// Without the schema library no settings file can be checked, so none is
+// read and the platform reads as not capable: that is not the board's fault.
+[[noreturn]] void showSchemaLibraryMissingDialog(const std::string& why) {
+    const QString text = QStringLiteral(
+                             "Tesk Korv Suite cannot check its settings files: its schema library is missing or "
+                             "unusable (%1). Reinstall the suite, then start this program again.")
+                             .arg(QString::fromStdString(why));
+    qCritical("settings cannot be checked: %s", why.c_str());
+    QMessageBox box(QMessageBox::Warning, "Settings Cannot Be Checked", text);
     box.exec();
     std::exit(1);
 }
@@ -115,6 +129,8 @@ int main(int argc, char** argv) {
 
     MainWindow window;
     if (!window.platformCapable()) {
+        if (const std::string missing = common::schemaLibraryMissing(); !missing.empty())
+            showSchemaLibraryMissingDialog(missing);
         if (!teskapi::TeskApiController::getInst()->initialised()) showServiceUnreachableDialog();
         showNotSupportDialog();
     }

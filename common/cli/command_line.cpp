@@ -1,6 +1,7 @@
 #include "common/command_line.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace cli {
@@ -54,11 +55,26 @@ std::optional<int> checkOptions(int argc, const char* const* argv, std::string_v
 }
 
 std::vector<Option> qtApplicationOptions() {
-    return {{"-platform", true},   {"-platformpluginpath", true}, {"-platformtheme", true}, {"-plugin", true},
-            {"-display", true},    {"-geometry", true},           {"-qwindowgeometry", true}, {"-qwindowicon", true},
-            {"-qwindowtitle", true}, {"-style", true},            {"--style", true},        {"-stylesheet", true},
-            {"--stylesheet", true}, {"-session", true},           {"-reverse"},             {"-widgetcount"},
-            {"-nograb"},           {"-dograb"},                   {"-sync"}};
+    // What QApplication, QGuiApplication and the xcb platform plugin read;
+    // each takes "--x" as "-x" (and "-x=value" where Qt does).
+    static constexpr Option kQt[] = {
+        {"-platform", true},  {"-platformpluginpath", true}, {"-platformtheme", true}, {"-plugin", true},
+        {"-qwindowgeometry", true}, {"-geometry", true}, {"-qwindowtitle", true}, {"-title", true},
+        {"-qwindowicon", true}, {"-icon", true}, {"-reverse"}, {"-session", true}, {"-style", true},
+        {"-stylesheet", true}, {"-widgetcount"}, {"-qdevel"}, {"-qdebug"}, {"-testability"},
+        {"-qmljsdebugger"}, {"-display", true}, {"-name", true}, {"-visual", true}, {"-nograb"},
+        {"-dograb"}, {"-sync"}};
+    static const std::vector<std::string> doubled = [] {
+        std::vector<std::string> names;
+        for (const Option& o : kQt) names.push_back("-" + std::string(o.name));
+        return names;
+    }();
+    std::vector<Option> all;
+    for (std::size_t i = 0; i < std::size(kQt); ++i) {
+        all.push_back(kQt[i]);
+        all.push_back({doubled[i], kQt[i].takesValue});
+    }
+    return all;
 }
 
 }  // namespace cli

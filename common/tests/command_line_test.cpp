@@ -72,4 +72,42 @@ TEST(CommandLine, HelpAndUnknownOptionsStopTheProgramKnownOnesAndWordsGoOn) {
     }
 }
 
+// The Qt programs take every option QApplication takes, in both spellings,
+// with its value; a value is never read as an option of the program's own.
+TEST(CommandLine, QtProgramsTakeQtsOwnOptionsInBothSpellings) {
+    const std::vector<cli::Option> qt = cli::qtApplicationOptions();
+    const auto run = [&qt](std::vector<const char*> args) {
+        args.insert(args.begin(), "/usr/bin/panelapp");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const std::optional<int> exit =
+            cli::checkOptions(static_cast<int>(args.size()), args.data(), "usage\n", qt, cli::Scan::OptionsOnly);
+        const std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        return std::pair{exit, err};
+    };
+    const std::vector<std::vector<const char*>> taken = {
+        {"--platform", "offscreen"}, {"-platform", "offscreen"}, {"-reverse"}, {"--reverse"},
+        {"-name", "panel"}, {"--name", "panel"}, {"-title", "Panel"}, {"--title", "Panel"},
+        {"-style", "fusion"}, {"--style", "fusion"}, {"-style=fusion"}, {"--stylesheet=a.qss"},
+        {"-display", ":1"}, {"--geometry", "800x600"}, {"-qwindowtitle", "t"}, {"--qwindowicon", "i.png"},
+        {"-icon", "i.png"}, {"-session", "s1"}, {"--platformtheme", "gtk3"}, {"-plugin", "evdevtouch"},
+        {"--widgetcount"}, {"-nograb"}, {"--dograb"}, {"-visual", "32"}, {"-qmljsdebugger=port:1234"},
+        {"--testability"}, {"--platformpluginpath", "/x"}, {"-qwindowgeometry", "1x1"},
+        // A value that looks like an option is the option's value.
+        {"-name", "--help"}, {"--title", "bogus"}};
+    for (const auto& args : taken) {
+        SCOPED_TRACE(std::string(args[0]) + (args.size() > 1 ? std::string(" ") + args[1] : ""));
+        const auto [exit, err] = run(args);
+        EXPECT_EQ(exit, std::nullopt) << err;
+    }
+    // Still refused: what Qt does not take, and a word.
+    for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{
+             {"---platform", "x"}, {"--bogus"}, {"-platformx"}, {"offscreen"}}) {
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(run(args).first, 2);
+    }
+    EXPECT_EQ(run({"--platform"}).first, 2);  // its value missing
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -72,6 +73,7 @@ protected:
         env.insert("BOARDEMU_TREE", QString::fromStdString(board->root()));
         env.insert("TMPDIR", tmp.path());
         env.insert("QT_QPA_PLATFORM", "xcb");
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it) env.insert(it.key(), it.value());
         return env;
     }
     // The service's capability file as it left it: the platform capable or
@@ -88,6 +90,7 @@ protected:
 
     QTemporaryDir tmp;
     std::optional<emu::Board> board;
+    QMap<QString, QString> extraEnv;
 };
 
 TEST_F(PanelappRun, SecondStartSavesItsBoxAndReturnsOne) {
@@ -127,6 +130,38 @@ TEST_F(PanelappRun, UnsupportedPlatformBoxThenExitZeroWithoutWindowOrWatchdogOff
     EXPECT_LT(box.width(), 1280);  // the box, not a window
     EXPECT_TRUE(r.log.contains("Tesk Korv Suite is not supported on your current platform."));
     EXPECT_FALSE(r.log.contains("TriggerCleanup"));
+}
+
+// Qt's own options, as users pass them, in both spellings.
+TEST_F(PanelappRun, QtsOwnOptionsAreTakenInBothSpellings) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(false, true);
+    const RunResult r = run({"--platform", "xcb", "-reverse", "--name", "panel", "-title", "Panel", "--style",
+                             "fusion"},
+                            true);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.pages.size(), 1);
+    EXPECT_TRUE(r.pages[0].startsWith("box-1\tUnsupported Platform\t")) << r.pages[0].toStdString();
+}
+
+// A schema library that cannot be used (here one without the check, found
+// first on the library path): no settings file can be checked, so the
+// platform reads as not capable. panelapp says what is missing and ends
+// with 1, not as if the board were unsupported.
+TEST_F(PanelappRun, WithoutAUsableSchemaLibraryItSaysWhatIsMissingAndEndsWithOne) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(true, true);
+    const QString libs = tmp.path() + "/libs";
+    ASSERT_TRUE(QDir().mkpath(libs));
+    ASSERT_TRUE(QFile::copy("/usr/lib/x86_64-linux-gnu/libdl.so.2", libs + "/libboardschema.so.0"));
+    extraEnv.insert("LD_LIBRARY_PATH", libs);
+    const RunResult r = run({}, true);
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
+    EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
+    EXPECT_TRUE(r.pages[0].contains("libboardschema.so.0 has no")) << r.pages[0].toStdString();
+    EXPECT_FALSE(r.pages[0].contains("not supported"));
+    EXPECT_TRUE(r.log.contains("settings cannot be checked: libboardschema.so.0 has no"));
 }
 
 // The service wrote "not capable" because its model check could not reach

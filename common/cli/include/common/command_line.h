@@ -31,7 +31,9 @@ enum class Scan {
 std::optional<int> checkOptions(int argc, const char* const* argv, std::string_view usage,
                                 const std::vector<Option>& known = {}, Scan scan = Scan::All);
 
-// The options QApplication itself takes, for the Qt programs' lists.
+// The options QApplication itself takes (its platform plugin's too), for
+// the Qt programs' lists: each in both spellings, "-platform" and
+// "--platform".
 std::vector<Option> qtApplicationOptions();
 
 }  // namespace cli
