@@ -41,7 +41,7 @@ void MulticastReceiver::SetKYBIp(const ConfigKYBDetail& own) { ownIp_ = own.ip; 
 
 qint64 MulticastReceiver::getLastMessageTimeStamp() const { return clock_() - lastMessage_.load(); }
 
-void MulticastReceiver::parseMulticastMessage(const QByteArray& datagram) {
+void MulticastReceiver::parseMulticastMessage(const QByteArray& datagram, const QHostAddress& source) {
     if (options_.heartbeatReports) {
         if (auto status = parseHeartbeatAnnouncement(datagram)) {
             emit signalSendHBDataReceived(*status);
@@ -50,6 +50,21 @@ void MulticastReceiver::parseMulticastMessage(const QByteArray& datagram) {
     }
     auto record = parseAnnouncement(datagram, ownIp_.load());
     if (!record) return;
+    if (options_.sourceMustMatch && !source.isNull()) {
+        bool ipv4 = false;
+        const quint32 from = source.toIPv4Address(&ipv4);
+        if (!ipv4) return;
+        if (from != record->ip) {
+            ++foreign_;
+            quint32 named = 0;
+            if (const int count = foreignLog_.note(from, clock_(), named))
+                qWarning("Announcement from [%s] stating [%s] dropped (%d since the last line)",
+                         named == PerSourceLogGate::kOtherSources ? "other sources"
+                                                                  : qPrintable(QHostAddress(named).toString()),
+                         qPrintable(QHostAddress(record->ip).toString()), count);
+            return;
+        }
+    }
     lastMessage_ = clock_();
     ++count_;
     emit notifyKYBInfoRecived(*record);
@@ -94,7 +109,10 @@ void MulticastReceiver::leavMulticastGroup(QAbstractSocket::NetworkLayerProtocol
 
 void MulticastReceiver::processPendingDatagrams() {
     for (QUdpSocket* socket : {socket4_, socket6_}) {
-        while (socket->hasPendingDatagrams()) parseMulticastMessage(socket->receiveDatagram().data());
+        while (socket->hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = socket->receiveDatagram();
+            parseMulticastMessage(datagram.data(), datagram.senderAddress());
+        }
     }
 }
 

@@ -66,7 +66,7 @@ void HeartBeatController::init(int ports) {
     connect(&checkTimer_, &QTimer::timeout, this, &HeartBeatController::checkKYBLive, Qt::UniqueConnection);
     checkTimer_.start();
 
-    auto* sender = new HeartBeatMessageSender(deps_.timing.sendInterval, deps_.timing.port);
+    auto* sender = new HeartBeatMessageSender(deps_.timing.sendInterval, deps_.timing.port, deps_.interfaces);
     sender->moveToThread(senderThread_.get());
     sender_ = sender;
     connect(senderThread_.get(), &QThread::started, sender, &HeartBeatMessageSender::HeartBeatSender);

@@ -2,10 +2,39 @@
 
 #include <QMutexLocker>
 
+#include "common/kyb_ip_address.h"
+
 namespace heartbeat {
 
-HeartBeatMessageSender::HeartBeatMessageSender(std::chrono::milliseconds interval, quint16 port, QObject* parent)
-    : QObject(parent), interval_(interval), port_(port), socket_(new QUdpSocket(this)) {}
+HeartBeatMessageSender::HeartBeatMessageSender(std::chrono::milliseconds interval, quint16 port,
+                                               playerfailover::InterfaceSource interfaces, QObject* parent)
+    : QObject(parent),
+      interval_(interval),
+      port_(port),
+      interfaces_(std::move(interfaces)),
+      socket_(new QUdpSocket(this)) {}
+
+void HeartBeatMessageSender::bindToOwnAddress() {
+    const playerfailover::KYBIPAddress address = interfaces_ ? playerfailover::KYBIPAddress(interfaces_)
+                                                              : playerfailover::KYBIPAddress();
+    const uint32_t ip = address.getIP();
+    if (ip == boundIp_) return;
+    socket_->abort();
+    boundIp_ = 0;
+    // Without an address nothing reaches a peer anyway.
+    if (ip == 0) return;
+    if (!socket_->bind(QHostAddress(ip), 0)) {
+        if (failedIp_ != ip)
+            qWarning("Heartbeat sender not bound to [%s]: %s", qPrintable(QHostAddress(ip).toString()),
+                     qPrintable(socket_->errorString()));
+        failedIp_ = ip;
+        socket_->abort();
+        return;
+    }
+    failedIp_ = 0;
+    boundIp_ = ip;
+    qInfo("Heartbeats leave from [%s]", qPrintable(QHostAddress(ip).toString()));
+}
 
 void HeartBeatMessageSender::setThreadlive(bool live) {
     QMutexLocker lock(&mutex_);
@@ -47,6 +76,7 @@ void HeartBeatMessageSender::HeartBeatSender() {
             payload = heartBeatPayload(message_);
         }
         if (send) {
+            bindToOwnAddress();
             for (const QHostAddress& address : addresses) {
                 if (socket_->writeDatagram(payload, address, port_) == -1) qCritical("Message Not send error");
             }

@@ -1,5 +1,5 @@
-// Sends the own key to every peer on the list, one datagram each, then
-// sleeps a cycle. The loop occupies the thread it runs in (no event loop
+// Sends the own key to every peer on the list, one datagram each, from the
+// device's announced address, then sleeps a cycle. The loop occupies the thread it runs in (no event loop
 // while it sends) and returns once the live flag is cleared; clearing it
 // also ends the sleep at once.
 #pragma once
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "common/net_interfaces.h"
 #include "heartbeat_datagram.h"
 
 namespace heartbeat {
@@ -23,8 +24,11 @@ class HeartBeatMessageSender : public QObject {
     Q_OBJECT
 
 public:
+    // interfaces: where the own address is looked up (empty: the device
+    // address class's default).
     explicit HeartBeatMessageSender(std::chrono::milliseconds interval = std::chrono::milliseconds(2000),
-                                    quint16 port = kHeartBeatPort, QObject* parent = nullptr);
+                                    quint16 port = kHeartBeatPort, playerfailover::InterfaceSource interfaces = {},
+                                    QObject* parent = nullptr);
 
     void setThreadlive(bool live);
     void setAddressList(const QList<QHostAddress>& addresses);
@@ -39,9 +43,18 @@ public slots:
     void startHeartBeatMessage(char* key);
 
 private:
+    // Binds the socket to the address the device announces, when that
+    // changed: peers take a heartbeat only from the partner's listed
+    // address, and with two addresses on one subnet the system's choice of
+    // source may be the other one. The send loop's thread only.
+    void bindToOwnAddress();
+
     std::chrono::milliseconds interval_;
     quint16 port_;
-    QUdpSocket* socket_;  // never bound: the system picks the source port
+    playerfailover::InterfaceSource interfaces_;
+    QUdpSocket* socket_;  // the port is the system's choice
+    uint32_t boundIp_ = 0;
+    uint32_t failedIp_ = 0;  // the address a bind last failed for, logged once
     QList<QHostAddress> addresses_;
     QString message_;
     std::atomic<bool> live_{true};

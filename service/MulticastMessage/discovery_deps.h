@@ -55,7 +55,9 @@ struct DiscoveryDeps {
     DiscoveryTiming timing;
     MonotonicSeconds clock;                               // empty: the steady clock
     std::function<std::unique_ptr<DatagramSink>()> sink;  // empty: UDP to the groups
-    ReceiverOptions receiver;
+    // A record counts only from the address it states: the heartbeat check
+    // takes a device's heartbeats from its listed address alone.
+    ReceiverOptions receiver{.sourceMustMatch = true};
     int maxOtherDevices = 64;
 };
 

@@ -59,6 +59,10 @@ MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail&
                 return out;
             }
             out.replacedIp = e.ip;
+            if (e.ip != r.ip && e.ip != 0 && keyIn(r.key, pairedKeys)) {
+                out.action = MergeOutcome::HeldAtListedAddress;
+                return out;
+            }
             e = r;
             out.action = MergeOutcome::Replaced;
             return out;

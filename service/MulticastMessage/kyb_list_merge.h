@@ -18,10 +18,10 @@ inline constexpr int kMaxOtherDevices = 64;
 inline constexpr int kMaxDisplayIds = 2;
 
 struct MergeOutcome {
-    enum Action { Ignored, Unchanged, Replaced, Appended, DroppedListFull };
+    enum Action { Ignored, Unchanged, Replaced, Appended, DroppedListFull, HeldAtListedAddress };
     Action action = Ignored;
     int incorrectConnections = 0;  // entries whose display id matched r's at a position
-    uint32_t replacedIp = 0;       // the address the replaced entry had
+    uint32_t replacedIp = 0;       // the address the replaced (or held) entry had
     bool madeRoom = false;         // an unpaired entry went for a paired device
     uint32_t removedIp = 0;        // the address that entry had
     bool listChanged() const { return action == Replaced || action == Appended; }
@@ -30,7 +30,10 @@ struct MergeOutcome {
 // ownKey: the own device's key, whose entry does not count toward
 // maxOthers; a received record claiming it is ignored (the own entry is
 // the device's own). pairedKeys: the keys of the pair table; when the list
-// is full such a device takes the place of the longest-listed unpaired one.
+// is full such a device takes the place of the longest-listed unpaired one,
+// and its entry keeps its address: a record of its key from another address
+// is held off while the entry is listed (the heartbeat check trusts that
+// address; the entry ages out once its address falls silent).
 // Display ids past the second are not taken.
 MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail& r, const QByteArray& ownKey,
                             int maxOthers = kMaxOtherDevices, const QSet<QByteArray>& pairedKeys = {});

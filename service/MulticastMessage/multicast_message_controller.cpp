@@ -184,7 +184,8 @@ void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
     QMutexLocker lock(&listMutex_);
     const bool aged = dropSilentDevices();
     const MergeOutcome out = mergeKybRecord(list_, nucinfo, ownKey_, deps_.maxOtherDevices, paired);
-    if (out.action != MergeOutcome::Ignored && out.action != MergeOutcome::DroppedListFull)
+    if (out.action != MergeOutcome::Ignored && out.action != MergeOutcome::DroppedListFull &&
+        out.action != MergeOutcome::HeldAtListedAddress)
         lastHeard_.insert(QByteArray(nucinfo.key, qsizetype(::strnlen(nucinfo.key, sizeof nucinfo.key))), deps_.clock());
     for (int i = 0; i < out.incorrectConnections; ++i) emit IncorrectConnection();
     if (out.madeRoom)
@@ -198,6 +199,18 @@ void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
         case MergeOutcome::Appended:
             emitListChanged();
             break;
+        case MergeOutcome::HeldAtListedAddress: {
+            quint32 named = 0;
+            if (const int count = heldLog_.note(nucinfo.ip, deps_.clock(), named))
+                qWarning("Paired device [%s] announced from [%s] while listed at [%s]: kept there (%d since the "
+                         "last line)",
+                         qPrintable(QString::fromLatin1(nucinfo.key, qsizetype(::strnlen(nucinfo.key, sizeof nucinfo.key)))),
+                         named == PerSourceLogGate::kOtherSources ? "other sources"
+                                                                  : qPrintable(QHostAddress(named).toString()),
+                         qPrintable(QHostAddress(out.replacedIp).toString()), count);
+            if (aged) emitListChanged();
+            break;
+        }
         case MergeOutcome::DroppedListFull:
             qWarning("Device list full, announcement of [%s] dropped", qPrintable(QHostAddress(nucinfo.ip).toString()));
             if (aged) emitListChanged();

@@ -21,6 +21,7 @@
 #include "common/kyb_detail.h"
 #include "common/multicast_receiver.h"
 #include "common/paired_info.h"
+#include "common/per_source_log_gate.h"
 #include "discovery_deps.h"
 #include "kyb_edid_info.h"
 #include "multicast_sender.h"
@@ -80,6 +81,7 @@ private:
     QPointer<MulticastReceiver> receiver_;
     QList<ConfigKYBDetail> list_;
     QHash<QByteArray, qint64> lastHeard_;  // by key: when its own announcement last came
+    PerSourceLogGate heldLog_;             // under the list lock
     mutable QRecursiveMutex listMutex_;
     QMutex stopMutex_;
     QMutex ownMutex_;  // the builder is used by the main and the WMI worker thread

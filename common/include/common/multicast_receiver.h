@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QUdpSocket>
 #include <atomic>
@@ -12,6 +13,7 @@
 
 #include "common/kyb_detail.h"
 #include "common/paired_info.h"
+#include "common/per_source_log_gate.h"
 
 namespace multicast {
 
@@ -25,6 +27,11 @@ struct ReceiverOptions {
     // true: type-3 status announcements become signalSendHBDataReceived
     // (the wizard's tray); the service leaves them out.
     bool heartbeatReports = false;
+    // true: a device record counts only from the address it states (the
+    // service's list trusts that address); others are dropped and logged
+    // once a minute per source. Records over IPv6 cannot show it and are
+    // left out: every device announces over IPv4 as well.
+    bool sourceMustMatch = false;
 };
 
 class MulticastReceiver : public QObject {
@@ -36,7 +43,11 @@ public:
     ~MulticastReceiver() override;
 
     // Other devices' type-1 and type-2 records become notifyKYBInfoRecived.
-    void parseMulticastMessage(const QByteArray& datagram);
+    // `source`: where the datagram came from (null: not from a socket,
+    // taken as it is).
+    void parseMulticastMessage(const QByteArray& datagram, const QHostAddress& source = {});
+    // Records dropped for a source other than their address.
+    uint32_t getCountOfForeignSourceRecords() const { return foreign_.load(); }
     // Seconds since the last accepted announcement (or construction).
     qint64 getLastMessageTimeStamp() const;
     // The own record; announcements with its address are dropped.
@@ -67,6 +78,8 @@ private:
     std::atomic<uint32_t> ownIp_{0};
     std::atomic<qint64> lastMessage_;
     std::atomic<uint32_t> count_{0};
+    std::atomic<uint32_t> foreign_{0};
+    PerSourceLogGate foreignLog_;  // the receiver's thread only
 };
 
 }  // namespace multicast

@@ -393,6 +393,44 @@ int LanHost::udpSocket(uint32_t address) {
     return fd;
 }
 
+int LanHost::forgingSocket(uint32_t address) {
+    int fd = -1;
+    if (!ok_) return fd;
+    run([&] {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(address);
+        if (fd >= 0 && (::setsockopt(fd, IPPROTO_IP, IP_TRANSPARENT, &on, sizeof on) != 0 ||
+                        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)) {
+            ::close(fd);
+            fd = -1;
+        }
+    });
+    return fd;
+}
+
+bool LanHost::addSecondPort(uint32_t address) {
+    if (!ok_ || (address & 0xFFFFFF00u) != (kSecondHostAddress & 0xFFFFFF00u)) return false;
+    bool added = false;
+    run([&] {
+        in_addr a{htonl(address)};
+        char text[INET_ADDRSTRLEN] = {};
+        if (!::inet_ntop(AF_INET, &a, text, sizeof text)) return;
+        added = ip({"link", "add", "eth2", "index", "50", "type", "veth", "peer", "name", "eth3", "index", "51"}) &&
+                ip({"addr", "add", std::string(text) + "/24", "dev", "eth2"}) && ip({"link", "set", "eth3", "up"}) &&
+                ip({"link", "set", "eth2", "up"}) && eventually([&] { return canBind(address); });
+    });
+    return added;
+}
+
+bool LanHost::runThere(const std::function<void()>& work) {
+    if (!ok_) return false;
+    run(work);
+    return true;
+}
+
 bool wizardLinkUp(UdpEnd& wizard) {
     const auto until = std::chrono::steady_clock::now() + kPatience;
     int32_t sequence = 1000;

@@ -143,6 +143,16 @@ public:
     // A UDP socket in the host's namespace bound to one of its addresses
     // (any port), for raw datagrams; the caller closes it. -1 unless ok().
     int udpSocket(uint32_t address);
+    // The same bound to an address the host does not have: its datagrams
+    // carry a forged source (IP_TRANSPARENT). -1 unless ok().
+    int forgingSocket(uint32_t address);
+    // A second port of the host on the same subnet: a veth pair (index
+    // 50 and 51, so listed after eth1) with `address` on eth2. Only eth1
+    // reaches the device: the system sends through it whatever the source.
+    bool addSecondPort(uint32_t address);
+    // Runs `work` on the host's thread, in its namespace (threads started
+    // there stay in it); false unless ok().
+    bool runThere(const std::function<void()>& work);
 
 private:
     void serve();

@@ -1,8 +1,11 @@
 // Discovery and the heartbeat as hosts on the device's LAN meet them: one
-// host announces two hundred made-up devices and sends heartbeats with the
-// paired partner's key, the partner (another host) announces itself and
-// beats, then falls silent. Neither host can keep the partner out of the
-// list, nor keep it "heard" once it is silent: the display still moves.
+// host announces two hundred made-up devices (from forged source
+// addresses) and sends heartbeats with the paired partner's key, the
+// partner (another host) announces itself and beats, then falls silent.
+// Neither host can keep the partner out of the list, nor keep it "heard"
+// once it is silent: the display still moves. Records naming an address
+// other than their source count for nothing, and a listed partner's entry
+// stays at its address while that address announces.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -17,12 +20,16 @@
 #include <string>
 #include <thread>
 
+#include <QThread>
+
 #include "common/kyb_announcement.h"
+#include "common/kyb_ip_address.h"
 #include "emu/firewall.h"
 #include "emu/profiles.h"
 #include "emu/wmi_device.h"
 #include "failover_boards.h"
 #include "guardservice_test_support.h"
+#include "heartbeat_message_sender.h"
 
 namespace gstest {
 namespace {
@@ -43,6 +50,8 @@ struct DesktopView {
     bool haveList = false;
     int partnerStatus = -1;  // -1: not monitored yet
     uint32_t partnerMonitoredAt = 0;
+    int partnerReports = 0;  // monitor lists naming the partner
+    int partnerDownReports = 0;
 };
 
 void take(const Reply& r, const std::string& partnerKey, DesktopView& view) {
@@ -70,6 +79,8 @@ void take(const Reply& r, const std::string& partnerKey, DesktopView& view) {
             if (std::string(e.SelfKybKey, strnlen(e.SelfKybKey, sizeof e.SelfKybKey)) != partnerKey) continue;
             view.partnerStatus = e.heartbeatStatus;
             view.partnerMonitoredAt = e.ipAddress;
+            ++view.partnerReports;
+            if (e.heartbeatStatus != 1) ++view.partnerDownReports;
         }
     }
 }
@@ -94,12 +105,13 @@ void sendTo(int fd, const QByteArray& datagram, quint16 port) {
     ::sendto(fd, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
 }
 
-// A type-1 record as a device announces itself (persistent display mode).
-QByteArray announcement(uint32_t ip, const std::string& key, QList<QString> ids) {
+// A type-1 record as a device announces itself (persistent display mode
+// unless said).
+QByteArray announcement(uint32_t ip, const std::string& key, QList<QString> ids, int displayMode = 3) {
     ConfigKYBDetail r;
     r.ip = ip;
     r.ports = 1;
-    r.displayMode = 3;
+    r.displayMode = displayMode;
     multicast::setTextField(r.key, sizeof r.key, QByteArray::fromStdString(key));
     r.edidList = std::move(ids);
     return multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message, r);
@@ -152,13 +164,17 @@ TEST_F(LanFloodTest, AFloodedListAndForeignHeartbeatsCannotHoldThePartnerOff) {
     ServiceProcess service(board());
     ASSERT_TRUE(waitForLog(board(), "End"));
 
-    // Two hundred devices with keys of their own in well under a second:
-    // three times what the list holds besides this device.
+    // Two hundred devices with keys of their own in about a second: three
+    // times what the list holds besides this device. A record counts only
+    // from the address it states, so the host forges each source.
     std::mt19937 random(61);
     for (uint32_t i = 0; i < 200; ++i) {
         std::string key(32, '0');
         for (auto& c : key) c = "0123456789abcdef"[random() % 16];
-        sendTo(flooder, announcement(0x0A010000 + i, key, {}), multicast::kAnnouncementPort);
+        const int forged = host.forgingSocket(0x0A010000 + i);
+        ASSERT_GE(forged, 0);
+        sendTo(forged, announcement(0x0A010000 + i, key, {}), multicast::kAnnouncementPort);
+        ::close(forged);
         std::this_thread::sleep_for(1ms);
     }
     // A hundred and thirty-six of them find the list full.
@@ -250,6 +266,217 @@ TEST_F(LanFloodTest, AFloodedListAndForeignHeartbeatsCannotHoldThePartnerOff) {
         30s));
 
     join.now();
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+// Sends from a thread in half-second turns (five minutes at most) until
+// stopped; joined before the sockets it uses close.
+class Turns {
+public:
+    explicit Turns(std::function<void(int turn)> each)
+        : thread_([this, each = std::move(each)] {
+              for (int turn = 0; turn < 600 && !stop_; ++turn) {
+                  each(turn);
+                  std::this_thread::sleep_for(500ms);
+              }
+          }) {}
+    ~Turns() { stop(); }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+struct Fds {
+    std::vector<int> fds;
+    ~Fds() {
+        for (int fd : fds)
+            if (fd >= 0) ::close(fd);
+    }
+};
+
+// Watches the desktop's view for `span`: the partner reported each check,
+// always heard, the display on port 1.
+void expectHeardThroughout(UdpEnd& desktop, const std::string& partnerKey, DesktopView& view,
+                           const std::function<int()>& shownPort, std::chrono::seconds span) {
+    const int reportsBefore = view.partnerReports;
+    const int downBefore = view.partnerDownReports;
+    const auto until = std::chrono::steady_clock::now() + span;
+    int shownElsewhere = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        drain(desktop, partnerKey, view, 1s);
+        shownElsewhere += shownPort() != 1;
+    }
+    // A check every 2 s: at least a report every 4 s on a busy machine.
+    EXPECT_GE(view.partnerReports - reportsBefore, int(span / 4s));
+    EXPECT_EQ(view.partnerDownReports - downBefore, 0);
+    EXPECT_EQ(shownElsewhere, 0);
+}
+
+// A healthy partner, and another host that announces the partner's key
+// stating an address nobody has, and at its own address in normal display
+// mode, and beats with the key: the partner stays listed at its address,
+// heard, the display on port 1. Once the partner stops beating (it still
+// announces) the other host's heartbeats count for nothing: the display
+// moves to port 2.
+TEST_F(LanFloodTest, AnotherHostCanNeitherMoveNorHideTheListedPartner) {
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    ASSERT_TRUE(host.addAddress(kFlooderAddress));
+    Fds fds{{host.udpSocket(kSecondHostAddress), host.udpSocket(kFlooderAddress)}};
+    const int partner = fds.fds[0], other = fds.fds[1];
+    ASSERT_GE(partner, 0);
+    ASSERT_GE(other, 0);
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+
+    const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
+    const QByteArray beat = QByteArray::fromStdString(partnerKey);
+    std::atomic<bool> partnerBeats{true};
+    std::atomic<bool> otherSends{false};
+    std::atomic<int> otherTurns{0};
+    Turns turns([&](int turn) {
+        sendTo(partner, partnerRecord, multicast::kAnnouncementPort);
+        if (partnerBeats && turn % 2 == 0) sendTo(partner, beat, kHeartBeatPort);
+        if (!otherSends) return;
+        // Ten of each a turn: every 50 ms.
+        for (int i = 0; i < 10; ++i) {
+            sendTo(other, announcement(0x0AC8004D, partnerKey, {QStringLiteral("PANEL-B")}),  // 10.200.0.77
+                   multicast::kAnnouncementPort);
+            sendTo(other, announcement(kFlooderAddress, partnerKey, {QStringLiteral("PANEL-B")}, 1),
+                   multicast::kAnnouncementPort);
+            sendTo(other, beat, kHeartBeatPort);
+        }
+        ++otherTurns;
+    });
+
+    DesktopView view;
+    const auto listedAt = [&] {
+        for (const auto& d : view.devices)
+            if (d.key == partnerKey) return d.ip;
+        return 0u;
+    };
+    ASSERT_TRUE(eventually(
+        [&] {
+            desktop->send(0x40000001);
+            drain(*desktop, partnerKey, view, 1s);
+            return listedAt() == kSecondHostAddress && view.partnerStatus == 1 && shownPort() == 1;
+        },
+        60s))
+        << "status " << view.partnerStatus << ", shown " << shownPort();
+
+    otherSends = true;
+    const auto started = std::chrono::steady_clock::now();
+    expectHeardThroughout(*desktop, partnerKey, view, [&] { return shownPort(); }, 20s);
+    EXPECT_GE(otherTurns.load(), 20);
+    desktop->send(0x40000001);
+    drain(*desktop, partnerKey, view, 1s);
+    EXPECT_EQ(listedAt(), kSecondHostAddress);
+    EXPECT_EQ(view.partnerMonitoredAt, kSecondHostAddress);
+
+    partnerBeats = false;
+    EXPECT_TRUE(eventually(
+        [&] {
+            drain(*desktop, partnerKey, view, 1s);
+            return shownPort() == 2;
+        },
+        60s))
+        << "shown " << shownPort() << ", status " << view.partnerStatus;
+    EXPECT_TRUE(logged(board(), "KYB [10.0.0.9] down, switching the display"));
+    const int otherTurnsAtEnd = otherTurns.load();
+    turns.stop();
+    // Hundreds of each, logged once a minute per source at most.
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - started);
+    for (const char* line : {"Announcement from [10.0.0.7] stating [10.200.0.77] dropped",
+                             "announced from [10.0.0.7] while listed at [10.0.0.9]: kept there"}) {
+        const int lines = countLoggedWith(board(), line);
+        EXPECT_GE(lines, 1) << line;
+        EXPECT_LE(lines, 1 + int(minutes.count())) << line;
+    }
+    EXPECT_GE(otherTurnsAtEnd, 30);
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+// The partner has two ports up on one subnet: it announces the last
+// address of its last port, while the system would send through the first
+// port from that port's address. Its heartbeats (the service's own sender,
+// run in the partner's namespace) leave from the announced address, so the
+// device hears it and the display stays on port 1.
+TEST_F(LanFloodTest, APartnerWithTwoAddressesOnOneSubnetIsHeard) {
+    constexpr uint32_t kAnnounced = 0x0A00000C;  // 10.0.0.12, on the partner's second port
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    ASSERT_TRUE(host.addSecondPort(kAnnounced));
+    uint32_t announced = 0;
+    uint32_t systemSource = 0;
+    ASSERT_TRUE(host.runThere([&] {
+        announced = playerfailover::KYBIPAddress().getIP();
+        const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(kHeartBeatPort);
+        to.sin_addr.s_addr = htonl(kLanAddress);
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+            ::getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0)
+            systemSource = ntohl(local.sin_addr.s_addr);
+        if (probe >= 0) ::close(probe);
+    }));
+    ASSERT_EQ(announced, kAnnounced);
+    ASSERT_EQ(systemSource, kSecondHostAddress) << "the system would send from the announced address anyway";
+    Fds fds{{host.udpSocket(kAnnounced)}};
+    ASSERT_GE(fds.fds[0], 0);
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+
+    // Announced from its address, as the announcement sender binds it.
+    const QByteArray record = announcement(kAnnounced, partnerKey, {QStringLiteral("PANEL-B")});
+    Turns turns([&](int) { sendTo(fds.fds[0], record, multicast::kAnnouncementPort); });
+    QThread beatThread;
+    auto* sender = new heartbeat::HeartBeatMessageSender(1000ms);
+    sender->moveToThread(&beatThread);
+    QObject::connect(&beatThread, &QThread::started, sender, &heartbeat::HeartBeatMessageSender::HeartBeatSender);
+    QByteArray key = QByteArray::fromStdString(partnerKey);
+    sender->startHeartBeatMessage(key.data());
+    sender->setAddressList({QHostAddress(quint32(kLanAddress))});
+    sender->setHeartBeatSendStatus(true);
+    // Started from the partner's thread: the send loop runs in its namespace.
+    ASSERT_TRUE(host.runThere([&] { beatThread.start(); }));
+    struct Stop {
+        QThread& thread;
+        heartbeat::HeartBeatMessageSender* sender;
+        ~Stop() {
+            sender->setThreadlive(false);
+            thread.quit();
+            thread.wait();
+            delete sender;
+        }
+    } stop{beatThread, sender};
+
+    DesktopView view;
+    ASSERT_TRUE(eventually(
+        [&] {
+            desktop->send(0x40000001);
+            drain(*desktop, partnerKey, view, 1s);
+            return view.partnerMonitoredAt == kAnnounced && view.partnerStatus == 1 && shownPort() == 1;
+        },
+        60s))
+        << "status " << view.partnerStatus << ", shown " << shownPort();
+    expectHeardThroughout(*desktop, partnerKey, view, [&] { return shownPort(); }, 20s);
+    EXPECT_GE(sender->cycles(), 15u);
+    EXPECT_FALSE(logged(board(), "KYB [10.0.0.12] down, switching the display"));
+    turns.stop();
     service.signal(SIGTERM);
     EXPECT_EQ(service.wait(), 0);
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/multicast_receiver.h"
 #include "discovery_test_support.h"
 #include "log_test_support.h"
 
@@ -170,6 +171,93 @@ TEST_F(DiscoveryTest, RecordsClaimingTheOwnKeyOrMoreThanTwoDisplaysAreCut) {
     c.onKYBInfoRecived(peer(kA, 'a', many));
     ASSERT_EQ(c.getKybList().size(), 2);
     EXPECT_EQ(c.getKybList()[1].edidList, (QList<QString>{"D0", "D1"}));
+}
+
+// The heartbeat check trusts a paired device's listed address: another
+// host's records of its key (at another address, in another display mode)
+// change nothing while the listed address announces, and are logged once a
+// minute with their count. Once the listed address has been silent for the
+// age-out time the key moves; a partner given a new address is listed there
+// only then.
+TEST_F(DiscoveryTest, APairedDeviceKeepsItsListedAddressUntilItFallsSilent) {
+    auto& c = make();
+    c.init(false);
+    c.onWMICallExecutedForKYBInfo();
+    auto partner = peer(kB, 'p', {QStringLiteral("D1")});
+    partner.displayMode = 3;
+    pairing->setPaired({QByteArray(32, 'p'), QByteArray(own().key)});
+    c.onKYBInfoRecived(partner);
+    ASSERT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
+    takeEvents();
+    LogCapture log;
+
+    auto elsewhere = partner;
+    elsewhere.ip = kA;
+    elsewhere.displayMode = 1;
+    for (int step = 0; step < 6; ++step) {  // a minute and a half, both announcing
+        *now += 15;
+        c.onKYBInfoRecived(elsewhere);
+        c.onKYBInfoRecived(partner);
+    }
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
+    EXPECT_EQ(c.getKybList()[1].displayMode, 3);
+    EXPECT_EQ(takeEvents(), Events{});
+    const QString held = QStringLiteral("Paired device [%1] announced from [10.0.0.7] while listed at [10.0.0.9]: "
+                                        "kept there (%2 since the last line)")
+                             .arg(QString(32, 'p'));
+    EXPECT_EQ(log.lines().filter("while listed at").size(), 2) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.has(held.arg(1)));
+    EXPECT_TRUE(log.has(held.arg(4)));
+
+    // The partner falls silent, the other address goes on.
+    for (int step = 0; step < 3; ++step) {
+        *now += 20;
+        c.onKYBInfoRecived(elsewhere);
+    }
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kA}));
+    EXPECT_TRUE(log.has(QStringLiteral("Device [10.0.0.9] not heard for 60 s: off the list")));
+}
+
+// The service's receiver takes a record only from the address it states
+// (an IPv4 source, mapped or not); one over IPv6 cannot show it and is
+// left out unlogged. The rest are logged once a minute per source, and a
+// flood of sources shares one line past the table.
+TEST(DiscoveryReceiver, ARecordCountsOnlyFromTheAddressItStates) {
+    qint64 clock = 1000;
+    multicast::ReceiverOptions options;
+    options.listen = false;
+    options.sourceMustMatch = true;
+    multicast::MulticastReceiver receiver(options, [&] { return clock; });
+    int taken = 0;
+    QObject::connect(&receiver, &multicast::MulticastReceiver::notifyKYBInfoRecived,
+                     [&](const ConfigKYBDetail&) { ++taken; });
+    const QByteArray record = multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message, peer(kA, 'a'));
+    LogCapture log;
+    const struct {
+        const char* source;
+        int taken;
+        uint32_t foreign;
+    } rows[] = {{"10.0.0.7", 1, 0}, {"::ffff:10.0.0.7", 1, 0}, {"10.0.0.8", 0, 1}, {"10.0.0.8", 0, 1},
+                {"fe80::1", 0, 0},  {"", 1, 0}};
+    for (const auto& row : rows) {
+        const int takenBefore = taken;
+        const uint32_t foreignBefore = receiver.getCountOfForeignSourceRecords();
+        receiver.parseMulticastMessage(record, QHostAddress(QString::fromLatin1(row.source)));
+        EXPECT_EQ(taken - takenBefore, row.taken) << row.source;
+        EXPECT_EQ(receiver.getCountOfForeignSourceRecords() - foreignBefore, row.foreign) << row.source;
+    }
+    EXPECT_EQ(log.lines(), QStringList{"Announcement from [10.0.0.8] stating [10.0.0.7] dropped (1 since the last line)"});
+    clock += 60;
+    receiver.parseMulticastMessage(record, QHostAddress(QStringLiteral("10.0.0.8")));
+    EXPECT_TRUE(log.has("Announcement from [10.0.0.8] stating [10.0.0.7] dropped (2 since the last line)"));
+
+    log.clear();
+    for (uint32_t i = 0; i < 1000; ++i) receiver.parseMulticastMessage(record, QHostAddress(0x0A010000 + i));
+    // The table's 256 sources (10.0.0.8 is one) a line each, the rest one.
+    const QStringList lines = log.lines();
+    EXPECT_EQ(lines.size(), 256);
+    EXPECT_EQ(lines.filter("Announcement from [other sources]").size(), 1);
+    EXPECT_EQ(taken, 3);
 }
 
 }  // namespace
