@@ -163,6 +163,32 @@ int CHwIoAdapter::fanSpeedIdForIoLib(int fanType) {
     return mModelInfo.GetIoFanId(fanType - 1) + 1;
 }
 
+namespace {
+
+// The fans a model lists (not the Kyb mini PC's, which libboardio lists).
+SensorList fanList(CHwIoAdapter& adapter) {
+    ModelInfo& info = adapter.modelInfo();
+    const int model = info.mCurrentModelType;
+    if (model == 1 || model == 2) return {{1, adapter.fanName(1)}};
+    if (model == 32) return {{1, "GPU"}, {4, "HDD"}};
+    if (info.mDmiData && info.mDmiData->mDmiStringAvailable) {
+        // CPU first, then the system fan and the chassis fans.
+        SensorList list;
+        for (int index : {1, 0, 2, 3, 4})
+            if (info.GetIoFanId(index) >= 0) list.emplace_back(index + 1, adapter.fanName(index + 1));
+        return list;
+    }
+    return {{2, adapter.fanName(2)}, {1, adapter.fanName(1)}};
+}
+
+bool fanListed(CHwIoAdapter& adapter, int fanType) {
+    for (const auto& [id, name] : fanList(adapter))
+        if (id == fanType) return true;
+    return false;
+}
+
+}  // namespace
+
 int CHwIoAdapter::HwmGetFanSpeed(int fanType, int* value) {
     UTIL::Log_Debug(kTag, "HwmGetFanSpeed(fanType=%d)", fanType);
     if (!value) return -1;
@@ -173,7 +199,9 @@ int CHwIoAdapter::HwmGetFanSpeed(int fanType, int* value) {
             result = iolib::GetFanSpeedByKyb(fanType, value);
             return;
         }
-        const int id = fanSpeedIdForIoLib(fanType);
+        // A fan the model does not list is no fan of this board, whatever
+        // libboardio would read at its input (as libeapi, which follows the list).
+        const int id = fanListed(*this, fanType) ? fanSpeedIdForIoLib(fanType) : 0;
         if (id <= 0) {
             result = -2;
             return;
@@ -239,19 +267,7 @@ int CHwIoAdapter::HwmGetSupportedFanSpeedGroup(char* idList, char* nameList, uns
             result = kybListResult(iolib::GetSupportedFanSpeedGroup(idList, nameList, idLength, nameLength));
             return;
         }
-        SensorList list;
-        if (model == 1 || model == 2) {
-            list = {{1, fanName(1)}};
-        } else if (model == 32) {
-            list = {{1, "GPU"}, {4, "HDD"}};
-        } else if (dmiParsed) {
-            // CPU first, then the system fan and the chassis fans.
-            for (int index : {1, 0, 2, 3, 4})
-                if (mModelInfo.GetIoFanId(index) >= 0) list.emplace_back(index + 1, fanName(index + 1));
-        } else {
-            list = {{2, fanName(2)}, {1, fanName(1)}};
-        }
-        result = copyLists("HwmGetSupportedFanSpeedGroup", list, idList, nameList, idLength, nameLength);
+        result = copyLists("HwmGetSupportedFanSpeedGroup", fanList(*this), idList, nameList, idLength, nameLength);
     });
     return result;
 }

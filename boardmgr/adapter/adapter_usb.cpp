@@ -121,6 +121,20 @@ int CHwIoAdapter::SetUsbPowerByGroup(unsigned int switchByte) {
     return 1;
 }
 
+int CHwIoAdapter::setNamedSwitches(unsigned int named, bool on) {
+    UTIL::Log_Info(kTag, "SetUsbPowerByGroup(switchByte=%d, mask=%d)", static_cast<int>(on ? named : 0),
+                   static_cast<int>(named));
+    int result = 0;
+    guarded("SetUsbPowerByGroup", [&] {
+        result = iolib::TeskIoSetUsbPowerGroup(named, on ? named : 0);
+    });
+    if (result != 1) {
+        UTIL::Log_Error(kTag, "Fail to enable usb power with group.");
+        return 0;
+    }
+    return 1;
+}
+
 int CHwIoAdapter::RefreshUsbPowerBySingle(int switchNr, int interval) {
     UTIL::Log_Info(kTag, "RefreshUsbPowerBySingle(switch=%d)", switchNr);
     if (!switchSupported(mUsbSwitchBitmap, switchNr)) return -2;
@@ -173,16 +187,18 @@ int CHwIoAdapter::RefreshUsbPowerByGroup(unsigned int switchByte, int interval) 
         UTIL::Log_Error(kTag, "Fail to get usb switch status.");
         return 0;
     }
-    // Both bytes narrowed to the supported switches: a named bit outside the
-    // bitmap (accepted above, and left out by libboardio) would otherwise
-    // make the switch-on byte larger than the bitmap, refused after the
-    // switch-off went through.
-    if (SetUsbPowerByGroup(states & ~switchByte & mUsbSwitchBitmap) != 1) {
+    // Only the named switches are written, off and then on: others may be
+    // switched by anyone while this one waits (another client of the
+    // bridge, another process), and the states read before the wait must
+    // not undo that. A named bit outside the bitmap is left out here as
+    // libboardio would leave it out.
+    const unsigned int named = switchByte & mUsbSwitchBitmap;
+    if (setNamedSwitches(named, false) != 1) {
         UTIL::Log_Error(kTag, "Disable usb power group failed");
         return 0;
     }
     sleepMilliseconds(interval);
-    if (SetUsbPowerByGroup((states | switchByte) & mUsbSwitchBitmap) != 1) {
+    if (setNamedSwitches(named, true) != 1) {
         UTIL::Log_Error(kTag, "Eanble usb power group failed");
         return 0;
     }

@@ -195,6 +195,9 @@ private:
     // Sensors (adapter_sensors.cpp): the caller's fan speed id as libboardio
     // numbers it.
     int fanSpeedIdForIoLib(int fanType);
+    // USB power (adapter_usb.cpp): the switches of `named` (supported ones
+    // only) on or off, every other switch left as it is.
+    int setNamedSwitches(unsigned int named, bool on);
     // GPIO kind and hardware-monitor kind handed to libboardio's initialisation.
     int gpioKindForIoLib() const;
     int monitorKindForIoLib() const;

@@ -80,7 +80,7 @@ TEST(AdapterSensors, ReadsOnEachKindOfBoard) {
         // Super I/O: the board and CPU sensors only.
         {25, {{1, 38.123f}, {2, 39.123f}}, {3, 4, 14, 21}, {{1, 1255}, {2, 1255}}},
         // Embedded controller: more sensors, but the CPU (NOT PECI) one only on 28 and 30.
-        {16, {{1, 33.333f}, {2, 31.111f}, {4, 32.222f}, {8, 37.777f}}, {3}, {{1, 1000}, {3, 1000}}},
+        {16, {{1, 33.333f}, {2, 31.111f}, {4, 32.222f}, {8, 37.777f}}, {3}, {{1, 1000}}},
         // Mixed back-end, model 30: id 3 allowed.
         {30, {{1, 33.333f}, {3, 32.222f}, {16, 38.888f}}, {}, {{1, 1000}}},
         // Kyb mini PC: libboardio's answers as they are, fans renumbered.
@@ -166,6 +166,20 @@ TEST(AdapterSensors, FanIdsFollowTheDmiFanMap) {
         CHwIoAdapter a;
         EXPECT_EQ(fanSpeed(a, 2), c.fan2) << c.map;
         EXPECT_EQ(fanSpeed(a, 6), std::make_pair(-2, -1)) << c.map;  // no sixth entry in the map
+    }
+}
+
+// A fan the model does not list is no fan, even where libboardio would
+// read an input there (model 16 lists "2,1" and has an input 3).
+TEST(AdapterSensors, AFanTheModelDoesNotListIsRefused) {
+    struct Case {
+        int model;
+        int fan;
+    };
+    for (const Case& c : {Case{16, 3}, Case{16, 4}, Case{1, 2}}) {
+        ManagerBoard b(c.model);
+        CHwIoAdapter a;
+        EXPECT_EQ(fanSpeed(a, c.fan), std::make_pair(-2, -1)) << c.model << " F" << c.fan;
     }
 }
 

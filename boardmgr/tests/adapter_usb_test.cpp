@@ -113,7 +113,8 @@ TEST_F(EcUsbPower, GroupRefreshEndsWithTheNamedSwitchesOn) {
 
 // Ports on switches 1 and 2 only: supported bitmap 0b0110. A byte naming a
 // switch outside it passes the size check (5 is not above 6); the refresh
-// still switches the supported ones it names off and on again.
+// still switches the supported ones it names off and on again, and only
+// those: switch 1 is not written.
 TEST(UsbPowerGappedBitmap, GroupRefreshWithABitOutsideTheBitmapEndsWithItsSwitchesOn) {
     ManagerBoard b(16);
     b.board().setVirtualSleep(true);
@@ -121,7 +122,7 @@ TEST(UsbPowerGappedBitmap, GroupRefreshWithABitOutsideTheBitmapEndsWithItsSwitch
     CHwIoAdapter adapter;
     ASSERT_EQ(adapter.usbSwitchBitmap(), 0b0110);
     EXPECT_EQ(adapter.RefreshUsbPowerByGroup(0b0101, 500), 1);
-    EXPECT_EQ(emu::usbPowerWrites(b.board()), (std::vector<UsbPowerWrite>{{1, 1}, {2, 0}, {1, 1}, {2, 1}}));
+    EXPECT_EQ(emu::usbPowerWrites(b.board()), (std::vector<UsbPowerWrite>{{2, 0}, {2, 1}}));
     unsigned int states = 0;
     EXPECT_EQ(adapter.GetUsbPowerStatusByGroup(&states), 1);
     EXPECT_EQ(states, 0b0110u);
