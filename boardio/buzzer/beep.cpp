@@ -8,6 +8,7 @@
 #include "gpio/gpio_attr.h"
 #include "gpio/sio_gpio.h"
 #include "platform/host.h"
+#include "platform/sleep_cut.h"
 #include "config/log.h"
 
 namespace boardio {
@@ -118,7 +119,8 @@ int SioBeep(int kind, unsigned int frequency, unsigned int duration, ToneLock* l
     double half = period / 2;
     Log_Debug(kTag, "SioBeep - period %f ms, %d periods", period, static_cast<int>(duration / period));
     double elapsed = 0;
-    for (int count = 0; elapsed <= duration; ++count) {
+    // A tone whose waits were cut (its caller stops) ends with the period.
+    for (int count = 0; elapsed <= duration && !platform::sleepsCut(); ++count) {
         double t0 = wallClockUs();
         if (SioGpio::GpioSioSetBuzzerOn(line) != 0) {
             Log_Error(kTag, "SioBeep - buzzer line %d refused its level", line);

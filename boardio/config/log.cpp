@@ -52,6 +52,17 @@ std::atomic<bool> g_exiting{false};  // constant-initialised
 
 std::atomic<bool> g_unflushed{false};
 
+// The calling thread's info lines held back (HoldInfoLines).
+thread_local bool t_holdInfo = false;
+thread_local unsigned t_heldInfo = 0;
+
+// An info line of a thread that holds them back is counted here instead.
+bool heldBack(int level) {
+    if (level != 1 || !t_holdInfo || logConfig().level <= 0) return false;
+    if (t_heldInfo < ~0u) ++t_heldInfo;
+    return true;
+}
+
 // Writes out the lines that wait in the file's buffer.
 void flushFile() {
     std::shared_ptr<spdlog::logger> logger;
@@ -205,8 +216,15 @@ void ResetLoggerForTesting() {
     state().creationTried = false;
 }
 
+unsigned HoldInfoLines(bool hold) {
+    t_holdInfo = hold;
+    const unsigned held = t_heldInfo;
+    t_heldInfo = 0;
+    return held;
+}
+
 void PrintLog(int level, const char* line) {
-    if (level < logConfig().level) return;
+    if (level < logConfig().level || heldBack(level)) return;
     if (g_exiting.load()) return;
     auto logger = fileLogger();
     spdlog::string_view_t text(line ? line : "");
@@ -264,7 +282,7 @@ void Log_Debug(const char* tag, const char* format, ...) {
 }
 
 void Log_Info(const char* tag, const char* format, ...) {
-    if (logConfig().level > 1) return;
+    if (logConfig().level > 1 || heldBack(1)) return;
     va_list args;
     va_start(args, format);
     vlog(1, tag, format, args);

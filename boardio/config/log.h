@@ -43,6 +43,11 @@ LogConfig GetLogConfigFromConfigFile();
 // Reads the settings into logConfig(); done once when libboardio.so loads.
 void LoadLogSettings();
 
+// While on, the calling thread's info lines are counted, not written (not
+// while debug lines are kept: someone reads along then). Returns the count
+// since the last call on this thread and starts it again.
+unsigned HoldInfoLines(bool hold);
+
 // Writes out the lines waiting in the file's buffer now.
 void FlushLog();
 

@@ -82,6 +82,7 @@ const std::set<std::string> kExports = {
     "TeskIoBeep",
     "HwmBoardStrGetData",
     "Tesk_Log",
+    "Tesk_LogHoldInfo",
     "HwmGetWmiDmiOemString8",
     "GetConfigByTagName",
     "SetConfigByTagName",
@@ -90,7 +91,7 @@ const std::set<std::string> kExports = {
 };
 
 TEST(SharedLibrary, ExportsExactlyThePublicFunctions) {
-    ASSERT_EQ(kExports.size(), 77u);
+    ASSERT_EQ(kExports.size(), 78u);
     auto r = platform::spawnAndCapture({"nm", "-D", "--defined-only", BOARDIO_SO}, {});
     ASSERT_TRUE(r.ok()) << r.errorOutput;
     std::set<std::string> functions, others;

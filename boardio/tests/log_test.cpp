@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "boardio/log_hold.h"
 #include "boardio_fixture.h"
 #include "platform/process.h"
 
@@ -90,6 +91,30 @@ TEST_F(Log, LevelsOutsideTheThreeWriteNothing) {
     Tesk_Log(1, "T", "kept info");
     EXPECT_FALSE(logHas("dropped debug"));
     EXPECT_TRUE(logHas("kept info"));
+}
+
+// A thread that holds back its info lines has them counted, not written
+// (through every way in: the library's own, Tesk_Log, a finished line);
+// its errors, other threads' lines and lines while debugging still go out.
+TEST_F(Log, HeldInfoLinesAreCountedNotWritten) {
+    logConfig().level = 1;
+    EXPECT_EQ(Tesk_LogHoldInfo(1), 0u);
+    boardio::Log_Info("T", "held %d", 1);
+    Tesk_Log(1, "T", "held 2");
+    boardio::PrintLog(1, "[T] : held 3");
+    boardio::Log_Error("T", "error while holding");
+    std::thread([] { boardio::Log_Info("T", "another thread's line"); }).join();
+    EXPECT_EQ(Tesk_LogHoldInfo(0), 3u);
+    boardio::Log_Info("T", "written again");
+    EXPECT_EQ(Tesk_LogHoldInfo(0), 0u);
+    logConfig().level = 0;
+    Tesk_LogHoldInfo(1);
+    boardio::Log_Info("T", "kept while debugging");
+    EXPECT_EQ(Tesk_LogHoldInfo(0), 0u);
+    boardio::FlushLog();
+    EXPECT_FALSE(logHas("held"));
+    for (const char* text : {"error while holding", "another thread's line", "written again", "kept while debugging"})
+        EXPECT_TRUE(logHas(text)) << text;
 }
 
 TEST_F(Log, LongLinesAreCut) {

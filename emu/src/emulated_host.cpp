@@ -26,6 +26,7 @@
 #include "platform/ipc.h"
 #include "platform/process.h"
 #include "platform/proc_table.h"
+#include "platform/sleep_cut.h"
 #include "time_zone.h"
 #include "virtual_timers.h"
 
@@ -289,14 +290,14 @@ public:
         return ts;
     }
     void sleepFor(std::chrono::nanoseconds duration) override {
-        if (duration.count() <= 0) return;
+        if (duration.count() <= 0 || platform::sleepsCut()) return;
         if (clock_.read().virtualSleep) {
             // Virtual time: the board's clock jumps, the process barely waits.
             board_.advanceClock(duration.count());
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             return;
         }
-        std::this_thread::sleep_for(duration);
+        platform::sleepUnlessCut(duration);
     }
     int timerCreate(clockid_t clock, int flags) override { return timers_.create(clock, flags); }
     int timerSet(int fd, int flags, const itimerspec* value, itimerspec* old) override {

@@ -16,6 +16,7 @@
 #include "platform/ipc.h"
 #include "platform/process.h"
 #include "platform/proc_table.h"
+#include "platform/sleep_cut.h"
 
 namespace platform {
 
@@ -200,9 +201,7 @@ timespec RealHost::now(clockid_t clock) {
     ::clock_gettime(clock, &ts);
     return ts;
 }
-void RealHost::sleepFor(std::chrono::nanoseconds duration) {
-    if (duration.count() > 0) std::this_thread::sleep_for(duration);
-}
+void RealHost::sleepFor(std::chrono::nanoseconds duration) { sleepUnlessCut(duration); }
 int RealHost::timerCreate(clockid_t clock, int flags) {
     guardRealAccess("timerCreate", {});
     return ::timerfd_create(clock, flags);
