@@ -1,9 +1,13 @@
 #include "XMLReadWriteController.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <QDateTime>
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
@@ -11,6 +15,7 @@
 
 #include "common/program_directory.h"
 #include "common/settings_file.h"
+#include "platform/files.h"
 #include "platform/host.h"
 
 namespace data {
@@ -96,7 +101,7 @@ bool XMLReadWriteController::readXML(XMLFileType::XML_FILE_TYPE type) {
     case common::SchemaVerdict::Invalid:
         qInfo("Read :: Schema invalid. xml file type - [%d]. File exists", static_cast<int>(type));
         if (!setAsideInvalidList(type)) return false;
-        rebuildFromPictures();
+        rebuildFromPictures(*bytes);
         if (!writeConfigurationXML(type)) qWarning("The rebuilt saved topology list was not written");
         return true;
     case common::SchemaVerdict::Unavailable:
@@ -171,36 +176,108 @@ bool XMLReadWriteController::writeConfigurationXML(XMLFileType::XML_FILE_TYPE ty
 
 bool XMLReadWriteController::setAsideInvalidList(XMLFileType::XML_FILE_TYPE type) {
     const QString path = getXMLFileName(type);
-    const QString aside = path + QStringLiteral(".invalid-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
-    if (platform::host().rename(path.toStdString(), aside.toStdString()) != 0) {
-        qWarning("The invalid saved topology list could not be moved aside to %s", qPrintable(aside));
+    const QString stamped = path + QStringLiteral(".invalid-") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
+    auto& host = platform::host();
+    // The name is taken first (created, never opened over an existing one),
+    // then the list renamed onto it: a second invalid list in the same
+    // second gets "-2", and no copy set aside earlier is replaced.
+    QString aside;
+    for (int n = 1; n <= 100 && aside.isEmpty(); ++n) {
+        const QString candidate = n == 1 ? stamped : stamped + QLatin1Char('-') + QString::number(n);
+        const int fd = host.open(candidate.toStdString(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            host.close(fd);
+            aside = candidate;
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (aside.isEmpty() || host.rename(path.toStdString(), aside.toStdString()) != 0) {
+        if (!aside.isEmpty()) host.unlink(aside.toStdString());
+        qWarning("The invalid saved topology list could not be moved aside to %s", qPrintable(stamped));
         return false;
     }
     qInfo("The invalid saved topology list was moved aside to %s", qPrintable(aside));
     return true;
 }
 
-void XMLReadWriteController::rebuildFromPictures() {
-    static const QRegularExpression pictureName(
+void XMLReadWriteController::rebuildFromPictures(const QByteArray& invalidList) {
+    static const QRegularExpression stampedName(
         QStringLiteral("^QELD_TOPOLOGY_(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})\\.png$"));
+    static const QRegularExpression stampText(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}$"));
     imageList_.clear();
     auto& host = platform::host();
     const QString folder = dataFolder();
-    auto names = host.listDir(folder.toStdString());
-    if (!names) return;
-    for (const auto& n : *names) {
-        const QString name = QString::fromStdString(n);
-        const auto match = pictureName.match(name);
-        if (!match.hasMatch()) continue;
-        const QString path = folder + QLatin1Char('/') + name;
-        struct stat st {};
-        if (host.lstat(path.toStdString(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        imageList_.append(ImageData{n, path.toStdString(), match.captured(1).toStdString()});
+    // Only a plain picture directly in the data folder: a row never leads
+    // View or Delete out of it, whatever the invalid list said.
+    const auto pictureIn = [&](const QString& name, struct stat* st) {
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
+            name == QLatin1String(".."))
+            return false;
+        return host.lstat((folder + QLatin1Char('/') + name).toStdString(), st) == 0 && S_ISREG(st->st_mode);
+    };
+    const auto stampOf = [](const struct stat& st) {
+        return QDateTime::fromSecsSinceEpoch(st.st_mtime).toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
+    };
+    QStringList taken;
+    // The rows of the invalid list whose picture is there, in its order:
+    // names the operator gave in the tab stay offered.
+    QDomDocument doc;
+    if (doc.setContent(invalidList)) {
+        for (QDomElement e = doc.documentElement().firstChildElement(ImageSetting); !e.isNull();
+             e = e.nextSiblingElement(ImageSetting)) {
+            const QString file = QFileInfo(e.attribute(ImagePath)).fileName();
+            struct stat st {};
+            if (taken.contains(file) || e.attribute(ImagePath) != folder + QLatin1Char('/') + file ||
+                !pictureIn(file, &st))
+                continue;
+            const QString name = e.attribute(Name).isEmpty() ? file : e.attribute(Name);
+            const QString date = stampText.match(e.attribute(ModifiedDate)).hasMatch() ? e.attribute(ModifiedDate)
+                                                                                         : stampOf(st);
+            imageList_.append(ImageData{name.toStdString(), (folder + QLatin1Char('/') + file).toStdString(),
+                                        date.toStdString()});
+            taken << file;
+        }
     }
-    std::sort(imageList_.begin(), imageList_.end(),
-              [](const ImageData& a, const ImageData& b) { return a.modifiedDate < b.modifiedDate; });
+    // Then every other picture of the folder, oldest first: the stamp from
+    // a saved picture's name, else from the file.
+    QList<ImageData> others;
+    auto names = host.listDir(folder.toStdString());
+    for (const auto& n : names ? *names : std::vector<std::string>{}) {
+        const QString name = QString::fromStdString(n);
+        struct stat st {};
+        if (!name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) || taken.contains(name) ||
+            !pictureIn(name, &st))
+            continue;
+        const auto match = stampedName.match(name);
+        const QString date = match.hasMatch() ? match.captured(1) : stampOf(st);
+        others.append(ImageData{n, (folder + QLatin1Char('/') + name).toStdString(), date.toStdString()});
+    }
+    std::stable_sort(others.begin(), others.end(),
+                     [](const ImageData& a, const ImageData& b) { return a.modifiedDate < b.modifiedDate; });
+    imageList_ += others;
     qInfo("The saved topology list rebuilt from %d picture(s)", int(imageList_.size()));
+}
+
+int XMLReadWriteController::removeAbandonedTemporaries() {
+    // "<file>.tmp.<pid>.<n>": what a writer killed during a save left. A
+    // picture's name is used once, so no later save of it sweeps its own.
+    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.tmp\\.\\d+\\.\\d+$"));
+    const QString folder = dataFolder();
+    auto names = platform::host().listDir(folder.toStdString());
+    if (!names) return 0;
+    QStringList files;
+    for (const auto& n : *names) {
+        const auto match = temporary.match(QString::fromStdString(n));
+        if (match.hasMatch() && !files.contains(match.captured(1))) files << match.captured(1);
+    }
+    int removed = 0;
+    // Only abandoned ones: a live writer holds its temporary file's lock.
+    for (const QString& file : std::as_const(files))
+        removed += platform::removeAbandonedTemporaries((folder + QLatin1Char('/') + file).toStdString());
+    if (removed) qInfo("Removed %d temporary file(s) of saves that never finished", removed);
+    return removed;
 }
 
 }  // namespace data

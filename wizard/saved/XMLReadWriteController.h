@@ -34,12 +34,19 @@ public:
     QByteArray document() const;
     bool writeConfigurationXML(XMLFileType::XML_FILE_TYPE type);
     // An invalid list (another version's, a damaged one) is moved aside as
-    // "ImageSetting.xml.invalid-<time>", never deleted, and no picture goes.
+    // "ImageSetting.xml.invalid-<time>" ("-2", "-3" for more in the same
+    // second), never deleted, and no picture goes.
     bool setAsideInvalidList(XMLFileType::XML_FILE_TYPE type);
-    // The list anew from the topology pictures in the data folder
-    // ("QELD_TOPOLOGY_<date>_<time>.png", the time from the name), oldest
-    // first; other files are left as they are.
-    void rebuildFromPictures();
+    // The list anew after an invalid one: the rows of `invalidList` (as far
+    // as it parses) whose picture lies in the data folder, in their order,
+    // then every other PNG of the folder, oldest first (the time from a
+    // "QELD_TOPOLOGY_<date>_<time>.png" name, else the file's); other files
+    // are left as they are.
+    void rebuildFromPictures(const QByteArray& invalidList = {});
+    // The temporary files of picture and list saves that a kill or power
+    // cut left in the data folder; a live writer's are kept. The number
+    // removed. Run at the window's start.
+    int removeAbandonedTemporaries();
 
     // The user's data folder (from the application name) and the schema
     // beside the program; tests put both elsewhere.

@@ -82,6 +82,9 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
     setToolTipOnNextPushButton();
     setLabelWithoutLink();
 
+    // A save killed half-way left its temporary file; nothing else would
+    // ever remove it.
+    data::XMLReadWriteController::Inst()->removeAbandonedTemporaries();
     data::XMLReadWriteController::Inst()->readXML(XMLFileType::SAVED_TOPOLOGY);
     imageList = data::XMLReadWriteController::Inst()->getImagedatalist();
     loadImageData();

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +41,13 @@ protected:
     std::string read(const std::string& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The file's time, local, as "yyyy-MM-dd_hh-mm-ss".
+    void setTime(const std::string& path, const char* stamp) {
+        const qint64 t = QDateTime::fromString(QString::fromLatin1(stamp), QStringLiteral("yyyy-MM-dd_hh-mm-ss"))
+                             .toSecsSinceEpoch();
+        const struct timespec times[2] = {{time_t(t), 0}, {time_t(t), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
     }
     ImageData picture(const std::string& name) { return {name, folder + "/" + name, "2026-01-02_03-04-05"}; }
 
