@@ -294,6 +294,14 @@ wizard_announcement.update({
     "type3-long": status_announce(0, 0x0AC80002, KEY_A, KEY_B) + b"x" * 1000,
     "type2-spaced-key": announce(2, 0x0AC8000B, b"  " + b"c" * 30, [b"DEL-9000"], host=b" named "),
     "type1-empty-key": announce(1, 0x0AC8000C, b"", [b"X"]),
+    # the two devices the harness's wizard walks, with ports beyond the two bits
+    "type2-walked-ports-5": announce(2, 0x0AC80005, b"c" * 32, [b"DEL-9000"], host=b"walked", ports=5, mode=1, state=0),
+    "type2-walked-ports-7": announce(2, 0x0AC80006, b"d" * 32, [b"LG-1"], host=b"walked", ports=7, mode=1, state=0),
+    "type2-walked-ports-4": announce(2, 0x0AC80005, b"c" * 32, [], host=b"walked", ports=4, mode=1, state=0),
+    "type1-walked-ports-255": announce(1, 0x0AC80006, b"d" * 32, [b"LG-1"], ports=255, mode=1, state=0),
+    "type2-walked-ports-negative": announce(2, 0x0AC80005, b"c" * 32, [], host=b"walked", ports=-1, mode=1, state=0),
+    "type2-walked-port-one-lost": announce(2, 0x0AC80005, b"c" * 32, [], host=b"walked", ports=2, mode=1, state=0),
+    "type2-walked-emulation-on": announce(2, 0x0AC80006, b"d" * 32, [], host=b"walked", ports=3, mode=3, state=0),
 })
 
 # --- heartbeats: the sender's key as text

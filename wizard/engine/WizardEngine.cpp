@@ -12,6 +12,7 @@
 #include "WizardController.h"
 #include "common/port_type.h"
 #include "common/qeld_state.h"
+#include "common/wizard_link_header.h"
 #include "multicast_message_controller.h"
 
 namespace wizardengine {
@@ -123,6 +124,8 @@ void WizardEngine::makeconnection() {
     // nobody answers) is logged too. Once only, or a give-up would box twice.
     connect(controller_, &WizardController::notifyKYBNotResponding, this, &WizardEngine::KYBNotResponding,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    connect(controller_, &WizardController::notifyKYBRefused, this, &WizardEngine::KYBRefused,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 }
 
 // ---- Ideal, Discovery, EDID1Config --------------------------------------
@@ -233,6 +236,7 @@ void WizardEngine::initConfigureHDMI1CheckState() {
     activeState = hdmi1Check_;
     emit notifyUpdateUI(kybConfigList, currentKybIndex);
     if (currentKyb.ports & 1) {
+        portOnePassed_ = currentKybIndex;
         emit checkforHDMI2Disconnected();
         qInfo("Primary Port connected on [%s]", qPrintable(dotted(currentKyb.ip)));
     } else {
@@ -271,6 +275,13 @@ void WizardEngine::initConfigureHDMI2CheckState() {
         qInfo("Disconnect secondary port error !!!");
         storeBack([](KYBData& k) { commands()->DisconnectSecondaryPort(k); });
         view_->showNotice(QStringLiteral("Disconnect HDMI2 from KYB ") + "(" + address + ")");
+    } else if (portOnePassed_ == currentKybIndex) {
+        // Port 1 both there and lost on one record: nothing to do until the
+        // device announces again; the next tick looks.
+        if (!portsDisagreementTold_)
+            qWarning("KYB [%s] ports [%u]: waiting for its next announcement", qPrintable(address),
+                     unsigned(currentKyb.ports));
+        portsDisagreementTold_ = true;
     } else {
         view_->hideNotice();
         checkConfiguration();
@@ -494,6 +505,9 @@ void WizardEngine::updateKybInfo(KYBData record) {
     const qsizetype at = kybConfigList.indexOf(record);
     if (at < 0) return;
     const KYBData& stored = kybConfigList.at(at);
+    // A run keeps to the address each device had at its start: another
+    // device announcing the same key does not take its place.
+    if (activeState != ideal_ && record.ip != stored.ip) return;
     const bool changed = record.ports != stored.ports || record.displayMode != stored.displayMode;
     record.configenabled = stored.configenabled;
     record.persistentDisableMessageSent = stored.persistentDisableMessageSent;
@@ -508,6 +522,10 @@ void WizardEngine::updateKybInfo(KYBData record) {
     {
         QMutexLocker lock(&configListMutex);
         kybConfigList[at] = record;
+    }
+    if (changed && at == portOnePassed_) {
+        portOnePassed_ = -1;
+        portsDisagreementTold_ = false;
     }
     if (changed) checkForPortStatus(record);
 }
@@ -559,6 +577,26 @@ void WizardEngine::KYBNotResponding(int ip) {
         QStringLiteral("KYB ") + dotted(uint32_t(ip)) + " Not Responding for P2P Message.\nPlease restart the configuration. ";
     emit startOver();
     view_->showMessageBox(QStringLiteral("KYB Not Responding"), text);
+}
+
+void WizardEngine::KYBRefused(int ip, int functionId) {
+    const bool inRun = activeState != ideal_ && std::any_of(kybConfigList.begin(), kybConfigList.end(),
+                                                            [ip](const KYBData& k) { return int(k.ip) == ip; });
+    if (!inRun) {
+        qWarning("KYB [%s] refused a command, not in this configuration: it goes on", qPrintable(dotted(uint32_t(ip))));
+        return;
+    }
+    QString what = QStringLiteral("a command");
+    if (functionId == wizard::ManagePairedInfo) what = QStringLiteral("the pair table");
+    else if (functionId == wizard::UpdateConfigToolState) what = QStringLiteral("a configuration state");
+    else if (functionId == wizard::ManageHDMIPort) what = QStringLiteral("a port operation");
+    else if (functionId == wizard::ManagePrimaryEdid || functionId == wizard::ManageSecondaryEdid)
+        what = QStringLiteral("a display id");
+    view_->hideNotice();
+    const QString text = QStringLiteral("KYB ") + dotted(uint32_t(ip)) + " refused " + what +
+                         ".\nPlease restart the configuration. ";
+    emit startOver();
+    view_->showMessageBox(QStringLiteral("KYB Refused"), text);
 }
 
 // ---- Waiting without progress --------------------------------------------
@@ -692,6 +730,8 @@ void WizardEngine::on_pushButton_Next_clicked() {
     view_->setConfirmRowVisible(false);
     qInfo("KYB Discovery Next Button Pressed");
     currentKybIndex = 0;
+    portOnePassed_ = -1;
+    portsDisagreementTold_ = false;
     kybConfigList = controller_->getKybdiscoverymodel()->getKYBList();
     for (const KYBData& k : std::as_const(kybConfigList)) commands()->updateKYBState(int(k.ip), CONFIG_START);
     currentKyb = kybConfigList.value(0);
@@ -759,6 +799,21 @@ void WizardEngine::restorePersistentDisplay() {
 }
 
 void WizardEngine::clickDiscoveryNext() {
+    // A key announced from two addresses is two devices the run cannot
+    // tell apart: its commands would go to whichever announced last.
+    KYBDiscoveryModel* model = controller_->getKybdiscoverymodel();
+    QStringList shared;
+    for (const KYBData& k : model->getKYBList()) {
+        const QString warning = model->sharedKeyWarning(k.key);
+        if (!warning.isEmpty()) shared << warning;
+    }
+    if (!shared.isEmpty()) {
+        qWarning("Next refused: %s", qPrintable(shared.join(QStringLiteral("; "))));
+        view_->showMessageBox(QStringLiteral("KYB Key Shared"),
+                              shared.join(QLatin1Char('\n')) +
+                                  QStringLiteral(".\nGive each KYB a machine id of its own, or untick it."));
+        return;
+    }
     on_pushButton_Next_clicked();
     emit pushButtonNextClicked();
 }

@@ -118,6 +118,9 @@ public slots:
     void updateKybInfo(KYBData record);
     void ShowHotPlugPopup(KYBData record);
     void KYBNotResponding(int ip);
+    // A device of the run refused a command (status 0): the run ends as for
+    // one that does not answer.
+    void KYBRefused(int ip, int functionId);
 
 public:
     void checkForPortStatus(KYBData& record);
@@ -174,6 +177,11 @@ private:
     // Keys of the devices this run told to leave persistent display.
     QStringList switchedOffPersistent_;
     bool confirmChecked_ = false;
+    // The device whose port-1 check passed on the record it still holds:
+    // its port-2 check then cannot send it back (the two would chase each
+    // other without returning to the event loop); -1 for none.
+    int portOnePassed_ = -1;
+    bool portsDisagreementTold_ = false;
     QList<PairedInfoStruct> pairedInfoList;
     QStringList pairNameList;
     // Sequence ids of the completion's commands: [first, end).

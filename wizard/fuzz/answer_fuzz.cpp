@@ -3,7 +3,9 @@
 // the command queue, whose head is a command to the device on 127.0.0.1.
 // The sequence id field is taken relative to the head's (the process-wide
 // counter moves on with every input), so seeds can answer it. The head may
-// leave the queue only for an answer of its device, function and sequence.
+// leave the queue only for an answer of its device, function and sequence;
+// with status 0 that answer is a refusal: every command of the device goes,
+// and the refusal is reported once.
 #include <QCoreApplication>
 #include <cstring>
 
@@ -23,9 +25,14 @@ struct Link {
     bool timers = (wizardfuzz::useStillTimers(), true);
     IPCHandler handler;
     qtfuzz::LoopbackSocket device;
+    int refusals = 0;
 
     Link() {
         if (!handler.isListening()) qtfuzz::unusable("answer port taken: run the harness under boardemu-nsrun");
+        QObject::connect(&handler, &IPCHandler::KYBRefused, [this](int ip, int) {
+            if (ip != kDevice) __builtin_trap();
+            ++refusals;
+        });
     }
     static Link& instance() {
         static Link* l = new Link;  // kept to the end of the process
@@ -37,7 +44,12 @@ struct Link {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Link& l = Link::instance();
-    if (l.handler.queuedCommands().isEmpty()) l.handler.sendMessageToUpdateState(kDevice, QELD_STATE(6));
+    // Every input meets the same two commands: a state, then a port operation.
+    l.handler.pubClearP2POnStartover();
+    l.handler.sendMessageToUpdateState(kDevice, QELD_STATE(6));
+    l.handler.sendMessageToManageKYBHDMIPort(kDevice, PortType(6));
+    l.refusals = 0;
+    const qsizetype before = l.handler.queuedCommands().size();
     const SocketMessageFormatCommand head = l.handler.queuedCommands().front();
 
     QByteArray datagram = qtfuzz::datagramOf(data, size);
@@ -57,5 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto queued = l.handler.queuedCommands();
     const bool taken = queued.isEmpty() || queued.front().seqId != head.seqId;
     if (taken != matches) __builtin_trap();
+    const bool refused = matches && answer->status == 0;
+    if (l.refusals != (refused ? 1 : 0)) __builtin_trap();
+    if (refused && !queued.isEmpty()) __builtin_trap();
+    if (matches && !refused && queued.size() != before - 1) __builtin_trap();
     return 0;
 }

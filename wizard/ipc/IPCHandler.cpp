@@ -116,6 +116,17 @@ void IPCHandler::ReceiveMessage(const SocketMessageFormatResponse& r) {
     const auto head = std::find_if(queue_.begin(), queue_.end(),
                                    [&](const SocketMessageFormatCommand& c) { return c.ip == r.ip; });
     if (head == queue_.end() || head->functionId != r.functionId || head->seqId != r.seqId) return;
+    if (r.status == 0) {
+        // Refused: sending it again changes nothing, and the device's later
+        // commands build on it.
+        qWarning("Kyb [%s] refused Function ID[%x] Seq ID[%d]", qPrintable(dotted(r.ip)), unsigned(r.functionId),
+                 int(r.seqId));
+        queue_.removeIf([&](const SocketMessageFormatCommand& c) { return c.ip == r.ip; });
+        retries_.remove(r.ip);
+        lock.unlock();
+        emit KYBRefused(r.ip, r.functionId);
+        return;
+    }
     queue_.erase(head);
     retries_[r.ip] = 0;
     if (std::none_of(queue_.cbegin(), queue_.cend(), [&](const SocketMessageFormatCommand& c) { return c.ip == r.ip; }))

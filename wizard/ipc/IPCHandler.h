@@ -2,7 +2,9 @@
 // in their order, the first of every device sent every 500 ms until that
 // device's matching answer arrives. After 101 sends without one the link
 // gives up on that device: its commands are dropped and it is reported;
-// the other devices' commands go on. Main thread only.
+// the other devices' commands go on. A matching answer with status 0 is the
+// device refusing the command: its commands are dropped and it is reported
+// the same way. Main thread only.
 #pragma once
 
 #include <QHash>
@@ -65,6 +67,8 @@ public:
 
 signals:
     void KYBNotResponding(int ip);
+    // The device answered its first command with status 0.
+    void KYBRefused(int ip, int functionId);
 
 public slots:
     void sendMessage();

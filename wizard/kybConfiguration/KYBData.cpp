@@ -5,7 +5,9 @@
 KYBData KYBData::fromDetail(const ConfigKYBDetail& d) {
     KYBData r;
     r.ip = d.ip;
-    r.ports = uint32_t(d.ports);
+    // Bit 0 is HDMI port 1, bit 1 port 2; nothing else is defined, and a
+    // value the checks do not know could send them round in circles.
+    r.ports = uint32_t(d.ports) & kKnownPorts;
     r.displayMode = uint32_t(d.displayMode);
     r.currentState = uint32_t(d.currentState);
     r.key = QString::fromUtf8(d.key, qsizetype(strnlen(d.key, sizeof d.key))).trimmed();

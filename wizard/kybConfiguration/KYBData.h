@@ -18,6 +18,9 @@ public:
     static KYBData fromDetail(const ConfigKYBDetail& detail);
 
     uint32_t ip = 0;  // first octet in the most significant byte; 0 none
+    // Bits of `ports` a record keeps: HDMI port 1 and port 2.
+    static constexpr uint32_t kKnownPorts = 3;
+
     uint32_t ports = 0;
     uint32_t displayMode = 0;  // 3: persistent display emulation on
     uint32_t currentState = 0;

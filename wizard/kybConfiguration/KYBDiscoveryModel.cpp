@@ -27,10 +27,23 @@ QVariant KYBDiscoveryModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= list_.size()) return {};
     const KYBData& r = list_.at(index.row());
     if (index.column() == 0) return r.configenabled;
-    if (index.column() == 1)
-        return QStringLiteral("KYB-") + rowLetter(index.row()) + QStringLiteral(": ") + r.systemName +
-               QStringLiteral(" (") + dotted(r.ip) + QStringLiteral(")");
+    if (index.column() == 1) {
+        QString text = QStringLiteral("KYB-") + rowLetter(index.row()) + QStringLiteral(": ") + r.systemName +
+                       QStringLiteral(" (") + dotted(r.ip) + QStringLiteral(")");
+        const QString shared = sharedKeyWarning(r.key);
+        if (!shared.isEmpty()) text += QStringLiteral("  ") + shared;
+        return text;
+    }
     return {};
+}
+
+QString KYBDiscoveryModel::sharedKeyWarning(const QString& key) const {
+    const Heard heard = heard_.value(key);
+    if (!heard.shared) return {};
+    QStringList texts;
+    for (uint32_t ip : heard.ips) texts << dotted(ip);
+    const QString last = texts.takeLast();
+    return QStringLiteral("one key announced by ") + texts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 Qt::ItemFlags KYBDiscoveryModel::flags(const QModelIndex& index) const {
@@ -86,6 +99,14 @@ QList<KYBData> KYBDiscoveryModel::getKYBList() const {
 }
 
 void KYBDiscoveryModel::updateKybInfo(const KYBData& incoming) {
+    Heard& heard = heard_[incoming.key];
+    if (heard.ips.isEmpty()) {
+        heard.ips.append(incoming.ip);
+    } else if (incoming.ip != heard.last) {
+        if (heard.ips.contains(incoming.ip)) heard.shared = true;
+        else if (heard.ips.size() < kAddressesKept) heard.ips.append(incoming.ip);
+    }
+    heard.last = incoming.ip;
     const qsizetype at = list_.indexOf(incoming);
     if (at < 0) {
         list_.append(incoming);
@@ -111,6 +132,8 @@ void KYBDiscoveryModel::updateKybInfo(const KYBData& incoming) {
 void KYBDiscoveryModel::init() {
     tickedCount_ = 0;
     list_ = listSource_ ? listSource_() : QList<KYBData>{};
+    heard_.clear();
+    for (const KYBData& r : std::as_const(list_)) heard_[r.key] = {{r.ip}, r.ip, false};
     setRowCount(int(list_.size()));
     setColumnCount(2);
 }

@@ -4,6 +4,7 @@
 // not from the item storage it inherits. Main thread only.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QStandardItemModel>
 #include <functional>
@@ -28,6 +29,16 @@ public:
     QList<KYBData> getKYBList() const;
     void sendlistfortopologyupdate();
 
+    // Addresses heard announcing `key` since the rows were last loaded, in
+    // order, at most kAddressesKept.
+    QList<uint32_t> addressesOf(const QString& key) const { return heard_.value(key).ips; }
+    // "one key announced by 10.0.0.7 and 10.0.0.9" once `key` came from an
+    // address again after another one (two devices announcing in turn, as
+    // boards imaged from one master do; a device that moved to a new address
+    // is not one), else empty.
+    QString sharedKeyWarning(const QString& key) const;
+    static constexpr int kAddressesKept = 4;
+
     const QList<KYBData>& rows() const { return list_; }
     int tickedCount() const { return tickedCount_; }
 
@@ -41,6 +52,12 @@ private:
     void emitWholeTable(int role);
 
     QList<KYBData> list_;
+    struct Heard {
+        QList<uint32_t> ips;
+        uint32_t last = 0;
+        bool shared = false;
+    };
+    QHash<QString, Heard> heard_;
     int tickedCount_ = 0;
     bool unnamedTicked_ = false;
     std::function<QList<KYBData>()> listSource_;

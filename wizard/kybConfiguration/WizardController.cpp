@@ -24,6 +24,7 @@ KybConfigurationHandler* WizardController::getKybConfigurationHandler() const {
 
 void WizardController::retire(IPCHandler* handler) {
     disconnect(handler, &IPCHandler::KYBNotResponding, this, &WizardController::KYBNotResponding);
+    disconnect(handler, &IPCHandler::KYBRefused, this, &WizardController::notifyKYBRefused);
     handler->shutDown();
     handler->deleteLater();
 }
@@ -36,6 +37,7 @@ void WizardController::resetIPCSocket() {
     handler_ = new IPCHandler();
     connect(handler_, &IPCHandler::KYBNotResponding, this, &WizardController::KYBNotResponding,
             Qt::DirectConnection);
+    connect(handler_, &IPCHandler::KYBRefused, this, &WizardController::notifyKYBRefused, Qt::DirectConnection);
 }
 
 void WizardController::KYBNotResponding(int ip) { emit notifyKYBNotResponding(ip); }

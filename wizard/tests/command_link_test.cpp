@@ -92,6 +92,37 @@ TEST_F(CommandLink, SilentDeviceEndsInItsOwnGiveUp) {
     EXPECT_TRUE(link()->queuedCommands().isEmpty());
 }
 
+// A status-0 answer is the device refusing: its commands are dropped at once
+// and the refusal relayed once; another device's commands go on, and a
+// later answer of the refused command finds nothing to pop.
+TEST_F(CommandLink, RefusalDropsOnlyThatDevicesCommands) {
+    a.refuses << wizard::ManagePairedInfo;
+    QSignalSpy refused(WizardController::getInst(), &WizardController::notifyKYBRefused);
+    QSignalSpy gaveUp(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
+    LogCapture log;
+    PairedInfoStruct entry{};
+    link()->SendKybPairTableMessageToService(int(a.ip()), {entry});
+    const int32_t behind = queueState(a, CONFIG_END);
+    const int32_t other = queueState(b);
+    const int32_t otherBehind = queueState(b, CONFIG_END);
+    ticks(3);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused[0][0].toInt(), int(a.ip()));
+    EXPECT_EQ(refused[0][1].toInt(), int(wizard::ManagePairedInfo));
+    EXPECT_EQ(a.timesReceived(behind), 0);
+    EXPECT_EQ(b.timesReceived(other), 1);
+    EXPECT_EQ(b.timesReceived(otherBehind), 1);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+    EXPECT_TRUE(log.has(QStringLiteral("Kyb [127.0.0.2] refused Function ID[90000009] Seq ID[%1]").arg(behind - 1)));
+    // A status-1 answer still pops as before; nothing else is reported.
+    const int32_t again = queueState(a);
+    ticks(2);
+    EXPECT_EQ(a.timesReceived(again), 1);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(gaveUp.count(), 0);
+}
+
 // A step that asks a waiting device again on every tick: the repeat of the
 // command still waiting last for that device is not queued; anything else
 // in between is.

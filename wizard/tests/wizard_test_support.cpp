@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/paired_info.h"
 #include "common/wizard_link_header.h"
 
 namespace wizardtest {
@@ -105,18 +106,31 @@ void FakeDevice::read() {
         wizard_ = d.senderAddress();
         received.append(c);
         answer(c);
-        if (rules_) apply(c);
+        if (rules_ && !refused(c)) apply(c);
     }
+}
+
+bool FakeDevice::refused(const ReceivedCommand& c) const {
+    if (refuses.contains(c.functionId)) return true;
+    if (c.functionId != wizard::ManagePairedInfo) return false;
+    // As the service: a table is refused whole for one entry without two keys.
+    for (qsizetype at = 0; at + qsizetype(sizeof(PairedInfoStruct)) <= c.payload.size(); at += sizeof(PairedInfoStruct)) {
+        PairedInfoStruct entry;
+        std::memcpy(&entry, c.payload.constData() + at, sizeof entry);
+        if (!isKybKey(entry.SelfKybKey) || !isKybKey(entry.PairedKYBKey)) return true;
+    }
+    return false;
 }
 
 void FakeDevice::answer(const ReceivedCommand& c) {
     if (fault == Fault::Silence) return;
-    const int32_t one = 1;
-    const bool echo = c.functionId == wizard::ManageHDMIPort;
-    const QByteArray payload = echo ? c.payload : QByteArray(reinterpret_cast<const char*>(&one), 4);
+    const int32_t one = 1, zero = 0;
+    const bool refuse = refused(c);
+    const bool echo = c.functionId == wizard::ManageHDMIPort && !refuse;
+    const QByteArray payload = echo ? c.payload : QByteArray(reinterpret_cast<const char*>(refuse ? &zero : &one), 4);
     const uint32_t stated = fault == Fault::OtherAddress ? statedAddress : ip_;
-    const QByteArray datagram =
-        wizard::packAnswer({stated, c.functionId, c.seqId, 1, int32_t(payload.size())}, payload.constData());
+    const QByteArray datagram = wizard::packAnswer({stated, c.functionId, c.seqId, refuse ? 0 : 1, int32_t(payload.size())},
+                                                   payload.constData());
     if (fault == Fault::Hold) {
         held_.append(datagram);
         return;

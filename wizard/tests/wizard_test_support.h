@@ -83,6 +83,9 @@ public:
 
     Fault fault = Fault::None;
     uint32_t statedAddress = 0;  // for OtherAddress
+    // Functions answered with status 0 and not acted on, besides what a
+    // service refuses by itself (a pair table entry without two keys).
+    QList<int32_t> refuses;
     QList<ReceivedCommand> received;
 
     int timesReceived(int32_t seqId) const;
@@ -131,6 +134,7 @@ public:
 private:
     void read();
     void answer(const ReceivedCommand& command);
+    bool refused(const ReceivedCommand& command) const;
     void apply(const ReceivedCommand& command);
     void portOperation(int op);
     void checkWatch();

@@ -63,6 +63,7 @@ void MulticastMessageController::stop() {
 void MulticastMessageController::UpdateSocket() {
     stop();
     roundKeys_.clear();
+    oddPortsTold_.clear();
     build();
 }
 
@@ -75,6 +76,11 @@ void MulticastMessageController::onKYBInfoRecived(const ConfigKYBDetail& detail)
             return;
         }
         roundKeys_.insert(kyb.key);
+    }
+    if ((uint32_t(detail.ports) & ~KYBData::kKnownPorts) && !oddPortsTold_.contains(kyb.key)) {
+        oddPortsTold_.insert(kyb.key);
+        qWarning("KYB [%s] announces ports [%d]: only HDMI port 1 and port 2 are read",
+                 qPrintable(QHostAddress(kyb.ip).toString()), int(detail.ports));
     }
     emit notifyKYBInfoChanged(kyb);
 }

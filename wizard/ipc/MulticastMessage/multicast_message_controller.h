@@ -53,6 +53,9 @@ private:
     QThread* thread_ = nullptr;
     MulticastReceiver* receiver_ = nullptr;
     QSet<QString> roundKeys_;
+    // Keys whose announced ports carried bits beyond the two ports, told
+    // once a round.
+    QSet<QString> oddPortsTold_;
 };
 
 }  // namespace multicast

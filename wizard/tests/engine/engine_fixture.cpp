@@ -167,7 +167,7 @@ void EngineTest::discover(const std::vector<DeviceSetup>& setups) {
         auto d = std::make_unique<wizardtest::FakeDevice>(s.address);
         ASSERT_TRUE(d->ready()) << s.address;
         d->state = s.state;
-        const QString key = keyOf(int(devices.size()));
+        const QString key = s.key ? QString::fromLatin1(s.key) : keyOf(int(devices.size()));
         d->playDevice(key.toLatin1().constData(), s.hostName, s.ports, s.displayMode,
                       {QStringLiteral("PANEL-%1").arg(s.hostName)}, 20ms, 80ms);
         devices.push_back(std::move(d));

@@ -88,6 +88,7 @@ struct DeviceSetup {
     int ports = 1;
     int displayMode = 1;
     int state = 0;
+    const char* key = nullptr;  // keyOf(row) unless given
 };
 
 class EngineTest : public ::testing::Test {

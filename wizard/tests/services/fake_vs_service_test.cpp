@@ -7,7 +7,10 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMap>
+#include <QSignalSpy>
 #include <QThread>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -121,6 +124,30 @@ TEST(FakeDeviceRules, MatchARealService) {
     ASSERT_TRUE(eventually([&] { return notices(real).size() >= 2; }, 20s)) << notices(real).join(", ").toStdString();
     EXPECT_EQ(notices(real), notices(fake.ip()));
     EXPECT_EQ(notices(fake.ip()), (QStringList{"90000005", "90000002"}));
+
+    // Pair tables: both take one of two device keys and refuse (status 0)
+    // one whose partner key has another form.
+    QSignalSpy refused(WizardController::getInst(), &WizardController::notifyKYBRefused);
+    for (const char* partner : {"fedcba9876543210fedcba9876543210", "HALL-0001-not-a-hex-machine-key!"}) {
+        PairedInfoStruct entry{};
+        std::memcpy(entry.SelfKybKey, "0123456789abcdef0123456789abcdef", kKybKeyLength);
+        std::memcpy(entry.PairedKYBKey, partner, kKybKeyLength);
+        for (uint32_t ip : {real, fake.ip()})
+            WizardController::getInst()->getHandler()->SendKybPairTableMessageToService(int(ip), {entry});
+        IPCHandler* link = WizardController::getInst()->getHandler();
+        ASSERT_TRUE(eventually([&] { return link->queuedCommands().isEmpty(); }, 20s)) << partner;
+    }
+    ASSERT_EQ(refused.count(), 2);
+    QList<int> refusers;
+    for (const auto& r : refused) {
+        refusers << r[0].toInt();
+        EXPECT_EQ(r[1].toInt(), int(wizard::ManagePairedInfo));
+    }
+    std::sort(refusers.begin(), refusers.end());
+    QList<int> devices{int(real), int(fake.ip())};
+    std::sort(devices.begin(), devices.end());
+    EXPECT_EQ(refusers, devices);
+    EXPECT_EQ(fake.pairTable.size(), 76);  // the first table, kept
     net.stopAll();
 }
 
