@@ -7,13 +7,18 @@
 // registered. Then, in this process on the same board, what one round
 // trip spends in JSON (both sides' parse and write), in the daemon's log
 // lines at its level and in system calls and wake-ups (the bare round trip
-// and the daemon's extra calls), as shares of the bridge round trip. The
+// and the daemon's extra calls), as shares of the bridge round trip. Last,
+// the slowest answer to a temperature read (every 10 ms) while another
+// client process plays 20 tones of 100 ms one after another, and while it
+// starts the watchdog with the service, whose sender waits 2 s for
+// boardctld's full queue (goal: at most 50 ms each, in real time). The
 // daemon runs at the default log level on an emulated model board the
 // benchmark makes; run it inside boardemu-nsrun (private queues), on one CPU
 // for the ratio the goal is set for:
 //   taskset -c 7 boardemu-nsrun build/release/boardlink/boardlink_bench
 // Goals: bridge at most 4x bare on one CPU; memory after / start at most
-// 1.1; no CPU while idle (it sleeps in epoll).
+// 1.1; no CPU while idle (it sleeps in epoll); a read beside a tone or a
+// tool answered within 50 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <mqueue.h>
@@ -26,8 +31,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +62,7 @@
 namespace {
 
 constexpr double kTargetRatio = 4.0;
+constexpr double kTargetWorstReadMs = 50.0;
 constexpr int kClientProcesses = 4;
 constexpr int kCallsPerClient = 2000;
 
@@ -238,6 +247,61 @@ void BM_DaemonExtraSystemCalls(benchmark::State& state) {
     ::close(ready);
 }
 
+// A client process (forked before this process has a client of its own)
+// that holds the buzzer or a tool when told: 't' 20 tones of 100 ms one
+// after another, 'w' a watchdog start with the service; it writes a byte
+// back when done, 'q' ends it.
+struct Holder {
+    pid_t pid = -1;
+    int command = -1;
+    int done = -1;
+};
+
+Holder startHolder() {
+    int toChild[2], fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return {};
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        TeskPipeClient client;
+        bool ready = false;
+        client.IsBridgeServiceReady(&ready);
+        char c = 0;
+        while (::read(toChild[0], &c, 1) == 1 && c != 'q') {
+            if (c == 't')
+                for (int i = 0; i < 20; ++i) client.Beep(2000, 100);
+            if (c == 'w') client.WDogStart(true, 10, 5, 60);
+            if (::write(fromChild[1], &c, 1) != 1) break;
+        }
+        ::_exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    return {child, toChild[1], fromChild[0]};
+}
+
+// The slowest of the reads made while the holder does what it is told, in
+// milliseconds, and how many there were.
+std::pair<double, int> worstReadBeside(const Holder& holder, char what) {
+    double worst = 0;
+    int reads = 0;
+    if (::write(holder.command, &what, 1) != 1) return {NAN, 0};
+    for (;;) {
+        pollfd p{holder.done, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 0) break;
+        float value = 0;
+        const auto start = std::chrono::steady_clock::now();
+        g_client->HwmGetTemperature(1, &value);
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        worst = std::max(worst, took.count());
+        ++reads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    char c = 0;
+    if (::read(holder.done, &c, 1) != 1) return {NAN, reads};
+    return {worst, reads};
+}
+
 // Client processes (forked before this process has a client of its own),
 // each making its calls.
 bool callsFromSeveralClients() {
@@ -314,6 +378,7 @@ int main(int argc, char** argv) {
 
     const bool manyServed = callsFromSeveralClients();
     const long rssAfter = statusKb(g_daemon, "VmRSS:");
+    const Holder holder = startHolder();
 
     TeskPipeClient client(std::make_unique<SizeNotingTransport>(::getpid()));
     bool ready = false;
@@ -337,6 +402,25 @@ int main(int argc, char** argv) {
     const long ticksBefore = cpuTicks(g_daemon);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long idleTicks = cpuTicks(g_daemon) - ticksBefore;
+
+    // Reads beside a tone and a tool, in real time: sender (the suite's, as
+    // a board has it) finds boardctld's queue full and tries for 2 s.
+    const std::string sender = board.map("/usr/lib/Brivanta/sender").value();
+    std::filesystem::create_directories(std::filesystem::path(sender).parent_path());
+    std::filesystem::create_symlink(BOARDMGR_SENDER, sender);
+    const std::string controlName = platform::ipcName("/boardctld");
+    mq_attr controlAttr{};
+    controlAttr.mq_maxmsg = 1;
+    controlAttr.mq_msgsize = 64;
+    const mqd_t control = ::mq_open(controlName.c_str(), O_RDWR | O_CREAT | O_NONBLOCK, 0600, &controlAttr);
+    if (control != static_cast<mqd_t>(-1)) ::mq_send(control, "BUSY", 5, 0);
+    board.setVirtualSleep(false);
+    const auto [besideTone, toneReads] = worstReadBeside(holder, 't');
+    const auto [besideTool, toolReads] = worstReadBeside(holder, 'w');
+    board.setVirtualSleep(true);
+    if (::write(holder.command, "q", 1) == 1) ::waitpid(holder.pid, nullptr, 0);
+    if (control != static_cast<mqd_t>(-1)) ::mq_close(control);
+    ::mq_unlink(controlName.c_str());
 
     auto bridge = reporter.perIteration("bridge_round_trip");
     auto bare = reporter.perIteration("bare_round_trip");
@@ -365,5 +449,12 @@ int main(int argc, char** argv) {
                 rssStart > 0 ? static_cast<double>(rssEnd) / static_cast<double>(rssStart) : NAN);
     std::printf("boardlinkd CPU time over 2 s idle with a client registered: %ld ticks of 1/%ld s (target 0)\n",
                 idleTicks, ::sysconf(_SC_CLK_TCK));
+    auto over = [](double ms) { return std::isnan(ms) || ms > kTargetWorstReadMs ? "  (over target)" : ""; };
+    std::printf("slowest of %d reads beside 20 tones of 100 ms from another client: %.1f ms (target at most %.0f "
+                "ms)%s\n",
+                toneReads, besideTone, kTargetWorstReadMs, over(besideTone));
+    std::printf("slowest of %d reads beside another client's watchdog start running its tools: %.1f ms (target at "
+                "most %.0f ms)%s\n",
+                toolReads, besideTool, kTargetWorstReadMs, over(besideTool));
     return manyServed ? 0 : 1;
 }

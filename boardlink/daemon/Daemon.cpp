@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -57,6 +58,10 @@ constexpr auto kBudgetWindow = std::chrono::minutes(1);
 constexpr auto kBudgetPerWindow = std::chrono::seconds(45);
 constexpr size_t kJobsPerWindow = 60;
 SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
+// Tool requests (a fan or schedule change, a watchdog start or stop) take
+// what the tools take: each user is charged the time they took, the same
+// 45 s per minute, and at most ten requests a second.
+constexpr size_t kToolJobsPerWindow = 600;
 
 // What the signal handler touches lives outside the daemon object, so a
 // signal that comes while the process is exiting finds it still there.
@@ -86,14 +91,17 @@ Daemon::Daemon()
       context_{manager_, logger_, &errors_, {}, log_.debugKept()},
       toneBudget_(kBudgetPerWindow, kBudgetWindow, kJobsPerWindow),
       refreshBudget_(kBudgetPerWindow, kBudgetWindow, kJobsPerWindow),
+      toolBudget_(kBudgetPerWindow, kBudgetWindow, kToolJobsPerWindow),
       tones_(slowLimits(&toneBudget_)),
       refreshes_(slowLimits(&refreshBudget_)),
+      tools_(slowLimits(&toolBudget_)),
       registrationName_(platform::ipcName(kRegistrationQueue)) {}
 
 Daemon::~Daemon() {
     // Before the wake descriptor goes: a job that ends writes it.
     tones_.finish();
     refreshes_.finish();
+    tools_.finish();
     g_wakeFd.store(-1);
     if (registration_ >= 0) ::mq_close(registration_);
     if (epoll_ >= 0) ::close(epoll_);
@@ -534,6 +542,7 @@ void Daemon::dropClient(int pid, bool processEnded) {
     // A slow request of its that still waits never runs.
     tones_.drop({pid, c->serial, {}});
     refreshes_.drop({pid, c->serial, {}});
+    tools_.drop({pid, c->serial, {}});
     ::mq_close(c->requestFd);
     ::mq_close(c->replyFd);
     ::close(c->processFd);
@@ -577,11 +586,13 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     if (!c) return;
     SlowLane::Owner who{pid, c->serial, {}};
     if (request.contains(key::kTransId)) who.transId = number<uint32_t>(request.at(key::kTransId));
-    SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : refreshes_;
-    auto job = [this, who, owner, request]() -> SlowLane::Tell {
+    SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : slow.kind == SlowKind::UsbRefresh ? refreshes_ : tools_;
+    const bool tool = slow.kind == SlowKind::Tool;
+    auto job = [this, who, owner, request, tool]() -> SlowLane::Tell {
         // The lane's own context: the loop goes on with its own meanwhile.
         HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid), log_.debugKept()};
         Finished done{who, owner, {}, {}};
+        const auto started = SlowLane::Clock::now();
         try {
             Answer answer = AnswerRequest(request, context);
             done.reply = std::move(answer.reply);
@@ -589,6 +600,11 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
         } catch (const std::exception& e) {
             addError(done.reply, e.what());
             done.text = dumpReplacing(done.reply);
+        }
+        if (tool) {
+            const auto ended = SlowLane::Clock::now();
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count();
+            toolBudget_.add(owner, static_cast<uint32_t>(std::min<int64_t>(took, UINT32_MAX)), ended);
         }
         // Handed to the loop once the lane is free for the client's next one.
         return [this, done = std::move(done)]() mutable {
@@ -623,7 +639,7 @@ void Daemon::answerFinishedSlowRequests() {
 }
 
 void Daemon::finishSlowRequests() {
-    for (SlowLane* lane : {&tones_, &refreshes_}) {
+    for (SlowLane* lane : {&tones_, &refreshes_, &tools_}) {
         for (const SlowLane::Owner& who : lane->finish()) {
             const Client* c = clients_.byPid(who.pid);
             if (!c || c->serial != who.serial || !who.transId) continue;

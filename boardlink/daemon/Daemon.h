@@ -83,9 +83,9 @@ private:
     void dropClient(int pid, bool processEnded);
     void removeClientQueue(const std::string& name, ino_t checked);
 
-    // A tone or USB refresh goes to its lane; the client's queue is not
-    // read until its answer is posted. One the lane does not take is
-    // answered at once with result 0.
+    // A tone, USB refresh or tool request goes to its lane; the client's
+    // queue is not read until its answer is posted. One the lane does not
+    // take is answered at once with result 0.
     void startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow);
     // Posts the answers of slow requests that ended (on the loop's thread).
     void answerFinishedSlowRequests();
@@ -106,8 +106,10 @@ private:
     // After the manager: the lanes end (and their threads with them) first.
     UserBudget toneBudget_;
     UserBudget refreshBudget_;
+    UserBudget toolBudget_;  // charged the time each tool request took
     SlowLane tones_;
     SlowLane refreshes_;
+    SlowLane tools_;
     struct Finished {
         SlowLane::Owner who;
         uid_t owner = 0;

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace boardlink::daemon {
@@ -11,6 +12,7 @@ UserBudget::UserBudget(std::chrono::milliseconds perWindow, Clock::duration wind
     : perWindow_(perWindow), window_(window), jobsPerWindow_(jobsPerWindow) {}
 
 bool UserBudget::charge(uid_t user, uint32_t milliseconds, Clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mutex_);
     // Uses that left the window are forgotten, and users without any.
     for (auto it = uses_.begin(); it != uses_.end();) {
         auto& uses = it->second;
@@ -20,12 +22,19 @@ bool UserBudget::charge(uid_t user, uint32_t milliseconds, Clock::time_point now
     std::deque<Use>& uses = uses_[user];
     const uint64_t spent = std::accumulate(uses.begin(), uses.end(), uint64_t{0},
                                            [](uint64_t sum, const Use& u) { return sum + u.milliseconds; });
-    if (uses.size() >= jobsPerWindow_ || spent + milliseconds > static_cast<uint64_t>(perWindow_.count())) {
+    const auto jobs = static_cast<size_t>(std::count_if(uses.begin(), uses.end(), [](const Use& u) { return u.job; }));
+    if (jobs >= jobsPerWindow_ || spent + milliseconds > static_cast<uint64_t>(perWindow_.count())) {
         if (uses.empty()) uses_.erase(user);
         return false;
     }
     uses.push_back({now, milliseconds});
     return true;
+}
+
+void UserBudget::add(uid_t user, uint32_t milliseconds, Clock::time_point now) {
+    if (milliseconds == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    uses_[user].push_back({now, milliseconds, false});
 }
 
 SlowLane::SlowLane(Limits limits) : limits_(limits) {

@@ -29,15 +29,19 @@ public:
     UserBudget(std::chrono::milliseconds perWindow, Clock::duration window, size_t jobsPerWindow);
     // Charges the job when it fits; false (nothing charged) when not.
     bool charge(uid_t user, uint32_t milliseconds, Clock::time_point now);
+    // Adds time a job took beyond what was charged for it (a tool's run).
+    void add(uid_t user, uint32_t milliseconds, Clock::time_point now);
 
 private:
     struct Use {
         Clock::time_point at;
         uint32_t milliseconds;
+        bool job = true;  // false: time added to a job charged before
     };
     const std::chrono::milliseconds perWindow_;
     const Clock::duration window_;
     const size_t jobsPerWindow_;
+    std::mutex mutex_;  // the loop charges, a lane adds
     std::map<uid_t, std::deque<Use>> uses_;  // only users with uses in the window
 };
 

@@ -34,6 +34,17 @@ SlowRequest classify(const Json& request) {
         if (interval < 0 || interval > static_cast<int32_t>(kMaxUsbRefreshInterval)) return {};
         return {SlowKind::UsbRefresh, static_cast<uint32_t>(interval)};
     }
+    // Tools: systemctl and sender (boardctld, or the wait for its queue).
+    const bool tool =
+        (type == category::kWdt &&
+         ((func == "wdtstart" && param.contains("service") && param.at("service").is_boolean() &&
+           param.at("service").get<bool>()) ||
+          func == "wdtstop")) ||
+        // sender after every change made
+        (type == category::kFanControl && method == "set") ||
+        // systemctl, and the firmware-setup tool for a power-on
+        (type == category::kSchedule && (method == "set" || method == "setfullweek"));
+    if (tool) return {SlowKind::Tool, 0};
     return {};
 }
 

@@ -1,7 +1,11 @@
 // Requests whose board work waits out a time the client names: a tone (up
 // to kMaxBeepDuration) and a USB refresh (the switch stays off up to
-// kMaxUsbRefreshInterval). The daemon runs them off its loop, so one client's
-// tone never holds another client's call, registration or clean-up.
+// kMaxUsbRefreshInterval); and requests that run outside tools or wait on
+// boardctld (a watchdog start with the service and a stop: systemctl and
+// sender; fan and power-schedule changes: sender, systemctl, the
+// firmware-setup tool), whose time nobody bounds but the tools. The daemon
+// runs them off its loop, so one client's tone or tool never holds another
+// client's call, registration or clean-up.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +14,20 @@
 
 namespace boardlink::daemon {
 
-enum class SlowKind { None, Tone, UsbRefresh };
+enum class SlowKind { None, Tone, UsbRefresh, Tool };
 
 struct SlowRequest {
     SlowKind kind = SlowKind::None;
-    uint32_t milliseconds = 0;  // how long the board work waits
+    // How long the board work waits; a tool request's time is known only
+    // once it ran (0 here: its user is charged the time it took).
+    uint32_t milliseconds = 0;
 };
 
 // A parsed request that would sound a tone or refresh USB power, with every
 // member the handler reads of the right kind and range (a valid "trans_id"
-// too); anything else is None, and the handler answers it at once (most of
-// them without touching the board). Never throws.
+// too), or one that may run an outside tool (a valid "trans_id", when it has
+// one; its members are the handler's to check, on the lane); anything else
+// is None, and the handler answers it at once. Never throws.
 SlowRequest slowRequestOf(const Json& request);
 
 // The reply to a slow request that is not run (the buzzer or the switches

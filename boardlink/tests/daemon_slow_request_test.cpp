@@ -1,8 +1,12 @@
-// Tones and USB refreshes wait out a time the client names: boardlinkd runs
-// them off its loop, one at a time, with a budget per user. A client
-// holding the buzzer never holds another client's call, registration or
+// Tones and USB refreshes wait out a time the client names, and requests
+// that run outside tools wait on those: boardlinkd runs them off its loop,
+// one at a time per kind, with a budget per user. A client holding the
+// buzzer or a tool never holds another client's call, registration or
 // clean-up, and no user keeps the buzzer for good.
+#include <memory>
+
 #include "client_process.h"
+#include "control_daemon.h"
 #include "daemon_support.h"
 
 namespace {
@@ -100,6 +104,96 @@ TEST_F(DaemonSlowRequests, ToneTimePerUserIsBounded) {
     for (const std::string& l : other.lines()) results.push_back(l.substr(0, l.find(' ')));
     EXPECT_EQ(results, (std::vector<std::string>{"create=1", "ready=1", "beep=1", "dispose"}));
     EXPECT_EQ(speakerEvents("outb 0x43 0xb6"), 6);
+}
+
+// A watchdog start with the service runs systemctl and sender, which waits
+// about 10 s for boardctld's queue (boardctld is not running, as after a
+// crash). Meanwhile another client's reads are answered at once; fan mode
+// changes of other clients wait behind it on the same lane, at most 8 of
+// them: the next is told result 0 at once, without running; a client that
+// ends while its change waits has it dropped.
+class DaemonToolRequests : public DaemonSlowRequests {
+protected:
+    int model() const override { return 16; }  // the embedded controller's watchdog, fans
+    void SetUp() override {
+        DaemonSlowRequests::SetUp();
+        installControlHandOff(board());
+        ::mq_unlink(controlQueue().c_str());
+    }
+    static std::string fanModeSet(int transId) {
+        return R"({"msgtype":"request","param":{"func":"fanmodenum","method":"set","mode":3},"trans_id":)" +
+               std::to_string(transId) + R"(,"type":"fancontrol"})";
+    }
+    // The reply's result (null when it has none, as the error reply).
+    static Json resultOf(const std::string& reply) {
+        const Json r = protocol::parse(reply);
+        return r.contains("param") ? r.at("param").value("result", Json()) : Json();
+    }
+};
+
+TEST_F(DaemonToolRequests, ToolRunnerDelaysNoOtherClientAndWhatWaitsIsBounded) {
+    board().setVirtualSleep(false);  // sender's wait for the queue takes its real time
+    startDaemon();
+    RawClient reader;
+    ASSERT_EQ(reader.registerSelf(), 1);
+    struct Other {
+        LiveProcess process;
+        std::unique_ptr<RawClient> client;
+    };
+    std::vector<std::unique_ptr<Other>> others;
+    for (int i = 0; i < 10; ++i) {
+        others.push_back(std::make_unique<Other>());
+        others.back()->client = std::make_unique<RawClient>(others.back()->process.pid());
+        ASSERT_EQ(others.back()->client->registerSelf(), 1);
+    }
+    RawClient& starter = *others[0]->client;
+    const auto sent = Clock::now();
+    starter.send(R"({"msgtype":"request","param":{"func":"wdtstart","method":"set","service":true,)"
+                 R"("delay":10,"clear":5,"reset":60},"trans_id":7,"type":"wdt"})");
+    ASSERT_TRUE(eventually([&] { return RawClient::waiting(starter.requestFd()) == 0; }));
+    // Eight changes wait behind the start; the ninth is refused at once.
+    for (int i = 1; i <= 8; ++i) others[i]->client->send(fanModeSet(100 + i));
+    ASSERT_TRUE(eventually([&] {
+        for (int i = 1; i <= 8; ++i)
+            if (RawClient::waiting(others[i]->client->requestFd()) != 0) return false;
+        return true;
+    }));
+    const auto bound = std::chrono::seconds(3);  // a guard: the goal is the benchmark's
+    auto start = Clock::now();
+    const std::string refused = others[9]->client->ask(fanModeSet(109));
+    EXPECT_LT(Clock::now() - start, bound);
+    EXPECT_EQ(resultOf(refused), 0) << refused;
+    EXPECT_EQ(protocol::parse(refused).at("trans_id"), 109);
+    // The last of the eight ends while it waits: its change never runs.
+    others[8]->process.end();
+
+    int reads = 0;
+    while (RawClient::waiting(starter.replyFd()) == 0 && Clock::now() - sent < std::chrono::seconds(60)) {
+        SCOPED_TRACE(reads);
+        start = Clock::now();
+        Json reply = protocol::parse(reader.ask(temperatureRequest(reads)));
+        EXPECT_LT(Clock::now() - start, bound);
+        EXPECT_EQ(reply.at("trans_id"), reads);
+        ++reads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // The reads went on while sender waited (about 10 s).
+    EXPECT_GE(reads, 10);
+    const std::string started = starter.nextReply().value_or("");
+    EXPECT_EQ(resultOf(started), 0) << "nobody took WDT_START: " << started;
+    EXPECT_EQ(protocol::parse(started).at("trans_id"), 7);
+    for (int i = 1; i <= 7; ++i) {
+        const std::string changed = others[i]->client->nextReply().value_or("");
+        EXPECT_EQ(resultOf(changed), 1) << changed;
+        EXPECT_EQ(protocol::parse(changed).at("trans_id"), 100 + i);
+    }
+    EXPECT_TRUE(daemon().running());
+    std::vector<std::string> words;
+    for (const auto& call : board().toolCalls())
+        if (call.size() == 2 && call[0] == kSenderPath) words.push_back(call[1]);
+    EXPECT_EQ(words, (std::vector<std::string>{"WDT_START", "FANSETTING_UPDATE", "FANSETTING_UPDATE",
+                                               "FANSETTING_UPDATE", "FANSETTING_UPDATE", "FANSETTING_UPDATE",
+                                               "FANSETTING_UPDATE", "FANSETTING_UPDATE"}));
 }
 
 }  // namespace

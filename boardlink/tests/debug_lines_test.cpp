@@ -11,6 +11,7 @@
 #include "handlers/handler.h"
 #include "manager_test_support.h"
 #include "request_parser.h"
+#include "util/board_log_level.h"
 
 namespace {
 
@@ -59,5 +60,22 @@ TEST_P(DebugLines, AreBuiltOnlyWhenKeptAndTheSpecifiedLinesStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptOrNot, DebugLines, ::testing::Bool());
+
+// A context made without saying follows the program's level, as the daemon
+// reads it, rather than building every debug text.
+TEST(DebugLinesByDefault, FollowTheProgramsLevel) {
+    boardmgr_test::ManagerBoard board(3);
+    TeskCHwIoManager manager;
+    TeskCHwIoManager::Logger logger("boardlinkd");
+    for (const bool kept : {false, true}) {
+        UTIL::SetDebugLinesKeptForTesting(kept ? 1 : 0);
+        HandlerContext context{manager, logger};
+        EXPECT_EQ(context.logger.debugKept(), kept);
+        ParseRequest(protocol::dump(protocol::request("boardinfo", {{"func", "temperature"}, {"type", "CPU"}}, 1)),
+                     context);
+        EXPECT_EQ(context.logger.debugTextsBuilt() > 0, kept);
+    }
+    UTIL::SetDebugLinesKeptForTesting(-1);
+}
 
 }  // namespace

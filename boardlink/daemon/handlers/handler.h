@@ -18,14 +18,17 @@
 #include "boardmgr/hw_io_manager.h"
 #include "daemon_log.h"
 #include "error_throttle.h"
+#include "util/board_log_level.h"
 
 namespace boardlink::daemon {
 
 using protocol::Json;
 
 struct HandlerContext {
+    // Debug texts are built when the board log keeps them, as the running
+    // program reads its level; a test that looks at them passes true.
     HandlerContext(TeskCHwIoManager& m, TeskCHwIoManager::Logger& l, ErrorThrottle* e = nullptr, std::string source = {},
-                   bool debugKept = true)
+                   bool debugKept = UTIL::DebugLinesKept())
         : manager(m), logger(l, debugKept), errors(e), errorSource(std::move(source)) {}
 
     TeskCHwIoManager& manager;
