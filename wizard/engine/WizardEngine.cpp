@@ -214,11 +214,31 @@ void WizardEngine::initPersistentDisplayCheckState() {
     activeState = persistentDisplayCheck_;
     view_->setStepper(Stepper::PrimaryReached);
     if (!wizardTimer.isActive()) wizardTimer.start();
+    if (heldForReboot(currentKyb)) {
+        // Told to reboot back into persistent display (by the end of an
+        // earlier run): its mode 1 is from before the reboot.
+        firsttimeconfigcheck = true;
+        view_->setConfirmRowVisible(false);
+        view_->showNotice(QStringLiteral("KYB") + "(" + dotted(currentKyb.ip) + ")" +
+                          " will reboot \n to Enable Persistent Display Emulation");
+        lastDisableNoticeMode = -1;
+        return;
+    }
     if (currentKyb.displayMode == 3) {
         firsttimeconfigcheck = true;
         view_->setConfirmRowVisible(false);
-        storeBack([](KYBData& k) { commands()->SendPersistentDisableMessage(k); });
-        if (!switchedOffPersistent_.contains(trimmedKey(currentKyb))) switchedOffPersistent_ << trimmedKey(currentKyb);
+        bool sent = false;
+        storeBack([&sent](KYBData& k) {
+            const bool before = k.persistentDisableMessageSent;
+            commands()->SendPersistentDisableMessage(k);
+            sent = !before && k.persistentDisableMessageSent;
+        });
+        if (sent) {
+            Told& told = told_[trimmedKey(currentKyb)];
+            told.ip = currentKyb.ip;
+            told.switchedOff = true;
+            told.heardUnchanged = 0;
+        }
     } else {
         qInfo("Persistent mode disabled on [%s]", qPrintable(dotted(currentKyb.ip)));
         emit checkforHDMI1Connected();
@@ -396,6 +416,11 @@ void WizardEngine::initPersistentDisplayEnableCheck() {
     if (!wizardTimer.isActive()) wizardTimer.start();
     if (currentKyb.displayMode != 3) {
         storeBack([](KYBData& k) { commands()->SendPersistentEnableMessage(k); });
+        if (auto told = told_.find(trimmedKey(currentKyb)); told != told_.end() && told->switchedOff) {
+            // Asked back once: an end of the run meanwhile must not ask again.
+            told->switchedOff = false;
+            told->toldOn = true;
+        }
         const QString text = QStringLiteral("KYB") + "(" + dotted(currentKyb.ip) + ")" +
                              " will reboot \n to Enable Persistent Display Emulation";
         if (int(currentKyb.displayMode) != lastEnableNoticeMode) lastEnableNoticeMode = int(currentKyb.displayMode);
@@ -477,7 +502,7 @@ void WizardEngine::completeConfiguration() {
     view_->saveTopologyImage();
     wizardTimer.stop();
     qInfo("Configuration END moving to ideal state");
-    switchedOffPersistent_.clear();
+    for (const KYBData& k : std::as_const(kybConfigList)) told_.remove(trimmedKey(k));
     emit configurationCompleted();
     // The pairs are made: from now on their silence is an alert.
     emit signalSetKYBListUnderConfig({});
@@ -502,6 +527,7 @@ void WizardEngine::updateKybInfo(KYBData record) {
         kybDiscoveryList[seen] = r;
     }
     waitWatch_.heard(trimmedKey(record), wizardTimer.elapsed());
+    noteHeard(record);
     const qsizetype at = kybConfigList.indexOf(record);
     if (at < 0) return;
     const KYBData& stored = kybConfigList.at(at);
@@ -641,7 +667,11 @@ QList<Wait> WizardEngine::awaited() const {
     const bool onDevice = currentKybIndex >= 0 && currentKybIndex < count;
     const KYBData current = onDevice ? kybConfigList.at(currentKybIndex) : KYBData{};
     if (activeState == persistentDisplayCheck_) {
-        if (current.displayMode == 3) add(current, Awaiting::RebootOff);
+        const auto told = told_.constFind(trimmedKey(current));
+        if (told != told_.constEnd() && told->toldOn && current.displayMode != 3)
+            add(current, Awaiting::RebootOn);
+        else if (current.displayMode == 3)
+            add(current, Awaiting::RebootOff);
     } else if (activeState == hdmi1Check_) {
         if (!(current.ports & 1)) add(current, Awaiting::PortOnePlug);
     } else if (activeState == hdmi2Check_) {
@@ -775,6 +805,12 @@ void WizardEngine::on_pushButtonNextOnPrimaryConfig_clicked() {
 
 void WizardEngine::closeConfiguration() {
     qInfo("Close Button Pressed");
+    // The run stops here: no check sends anything more, and no give-up or
+    // hot plug starts it over (which would drop the close flush's queue).
+    closing_ = true;
+    wizardTimer.stop();
+    disconnect(this, &WizardEngine::notifyPortHotPlugged, this, &WizardEngine::ShowHotPlugPopup);
+    disconnect(controller_, nullptr, this, nullptr);
     for (const KYBData& k : std::as_const(kybConfigList))
         controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
     controller_->getHandler()->clearIPCQueue();
@@ -783,19 +819,89 @@ void WizardEngine::closeConfiguration() {
     emit signalSetKYBListUnderConfig({});
 }
 
+bool WizardEngine::inRun(const KYBData& k) const {
+    if (closing_ || !activeState || activeState == ideal_ || activeState == completed_) return false;
+    return std::any_of(kybConfigList.begin(), kybConfigList.end(),
+                       [&](const KYBData& c) { return trimmedKey(c) == trimmedKey(k); });
+}
+
+QString WizardEngine::giveBack(const KYBData& k) {
+    KYBData copy = k;
+    copy.persistentEnableMessageSent = false;
+    commands()->SendPersistentEnableMessage(copy);
+    Told& told = told_[trimmedKey(k)];
+    told.ip = k.ip;
+    told.switchedOff = false;
+    told.toldOn = true;
+    told.heldSince.reset();
+    return QStringLiteral("KYB") + "(" + dotted(k.ip) + ")" + " will reboot \n to Enable Persistent Display Emulation";
+}
+
 void WizardEngine::restorePersistentDisplay() {
     QStringList notices;
     for (const KYBData& k : std::as_const(kybConfigList)) {
-        // Still in mode 3: the device never left it (or refused to).
-        if (!switchedOffPersistent_.contains(trimmedKey(k)) || k.displayMode == 3) continue;
-        KYBData copy = k;
-        copy.persistentEnableMessageSent = false;
-        commands()->SendPersistentEnableMessage(copy);
-        notices << QStringLiteral("KYB") + "(" + dotted(k.ip) + ")" + " will reboot \n to Enable Persistent Display Emulation";
+        const auto told = told_.constFind(trimmedKey(k));
+        if (told == told_.constEnd() || !told->switchedOff) continue;
+        if (k.displayMode == 3) {
+            // Its last record is from before its reboot (or it refused to
+            // switch): it is given back once heard in another mode.
+            qInfo("KYB [%s] is rebooting: persistent display goes back on once it is heard again",
+                  qPrintable(dotted(k.ip)));
+            continue;
+        }
+        notices << giveBack(k);
     }
-    // Once: a device that does not answer ends nothing more by it.
-    switchedOffPersistent_.clear();
     if (!notices.isEmpty()) view_->showNotice(notices.join(QLatin1Char('\n')));
+}
+
+void WizardEngine::noteHeard(const KYBData& record) {
+    const auto told = told_.find(trimmedKey(record));
+    if (told == told_.end()) return;
+    told->ip = record.ip;
+    if (record.displayMode == 3 && told->toldOn) {
+        told->toldOn = false;
+        told->heldSince.reset();
+    }
+    if (told->switchedOff && record.displayMode == 3 && ++told->heardUnchanged > kRefusedAfter) {
+        qWarning("KYB [%s] kept persistent display on: nothing to give back", qPrintable(dotted(record.ip)));
+        told->switchedOff = false;
+    }
+    // In a run, the run gives it back at its end (or switches it on).
+    if (told->switchedOff && record.displayMode != 3 && !inRun(record)) {
+        qInfo("KYB [%s] is back out of persistent display: it gets it back", qPrintable(dotted(record.ip)));
+        view_->showNotice(giveBack(record));
+    }
+    if (!told->switchedOff && !told->toldOn) told_.erase(told);
+}
+
+bool WizardEngine::heldForReboot(const KYBData& k) {
+    const auto told = told_.find(trimmedKey(k));
+    if (told == told_.end() || !told->toldOn || k.displayMode == 3) return false;
+    const auto now = wizardTimer.elapsed();
+    if (!told->heldSince) told->heldSince = now;
+    if (now - *told->heldSince < kRebootPatience) return true;
+    qWarning("KYB [%s] never came back with persistent display on: taken as it announces", qPrintable(dotted(k.ip)));
+    told->toldOn = false;
+    return false;
+}
+
+QStringList WizardEngine::owedPersistentDisplay() const {
+    QStringList owed;
+    for (const Told& t : told_)
+        if (t.switchedOff) owed << QStringLiteral("KYB(") + dotted(t.ip) + ")";
+    return owed;
+}
+
+QStringList WizardEngine::tickedWithPairing() const {
+    QStringList paired;
+    // The table's rows keep what they first showed; the latest record says
+    // whether a pairing is held now.
+    for (const KYBData& ticked : controller_->getKybdiscoverymodel()->getKYBList()) {
+        const qsizetype at = kybDiscoveryList.indexOf(ticked);
+        const KYBData& k = at >= 0 ? kybDiscoveryList.at(at) : ticked;
+        if (k.currentState == FULLY_CONFIGURED) paired << QStringLiteral("KYB(") + dotted(k.ip) + ")";
+    }
+    return paired;
 }
 
 void WizardEngine::clickDiscoveryNext() {

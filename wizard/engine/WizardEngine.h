@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QAbstractState>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <QStateMachine>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "KYBData.h"
 #include "common/paired_info.h"
@@ -52,8 +54,14 @@ public:
     void on_pushButtonNextOnPrimaryConfig_clicked();
     void on_resetKYBButton_clicked();
     // Close: port operation 6 and state 9 to every device, the link in its
-    // close flush; the caller lets events run for a while before exiting.
+    // close flush, the run stopped; the caller lets events run for a while
+    // before exiting. Devices heard meanwhile still get back what they owe.
     void closeConfiguration();
+    // Devices this wizard took out of persistent display that have not got
+    // it back yet (still rebooting out of it): "KYB(10.0.0.5)".
+    QStringList owedPersistentDisplay() const;
+    // Ticked devices that announce a pairing (state 6), which Next removes.
+    QStringList tickedWithPairing() const;
     void updateKYBDiscovery(const QList<KYBData>& ticked);
     // The ticked devices become the configuration list, in discovery order;
     // the window's topology drawing calls it with the table's ticked rows.
@@ -126,8 +134,13 @@ public:
     void checkForPortStatus(KYBData& record);
     void checkConfiguration();
     // A run that ends before Completed: the devices it switched out of
-    // persistent display get it back on, with the reboot notice.
+    // persistent display get it back on, with the reboot notice; one still
+    // rebooting out of it gets it once it is heard again.
     void restorePersistentDisplay();
+    // A device told to reboot back into persistent display is held at its
+    // check until it announces mode 3: its record until then is stale. At
+    // most this long on the wizard's clock (a device that never switches).
+    static constexpr std::chrono::milliseconds kRebootPatience{180000};
     // After every tick: a step without progress for a minute tells the
     // operator what it waits for; progress takes the notice away.
     void watchProgress();
@@ -174,8 +187,28 @@ private:
     int currentKybIndex = 0;
     int lastDisableNoticeMode = 0;
     int lastEnableNoticeMode = 0;
-    // Keys of the devices this run told to leave persistent display.
-    QStringList switchedOffPersistent_;
+    // What this wizard told a device of persistent display, by key, kept
+    // across runs until the device shows it done.
+    struct Told {
+        uint32_t ip = 0;
+        bool switchedOff = false;  // told to leave it: owed it back once its run ends
+        bool toldOn = false;       // told to go back to it: its record is stale until mode 3
+        std::optional<std::chrono::milliseconds> heldSince;  // a check first held it
+        int heardUnchanged = 0;  // announcements still in mode 3 since told to leave it
+    };
+    // Still announcing mode 3 this often after being told to leave it (half
+    // a second apart, a minute or so): it refused, nothing is owed.
+    static constexpr int kRefusedAfter = 120;
+    QHash<QString, Told> told_;
+    bool closing_ = false;
+    // Persistent display on for a device that owes it: the command and the
+    // notice text.
+    QString giveBack(const KYBData& k);
+    // An announcement of a device this wizard told something.
+    void noteHeard(const KYBData& record);
+    bool inRun(const KYBData& k) const;
+    // Held at the persistent display check (see kRebootPatience).
+    bool heldForReboot(const KYBData& k);
     bool confirmChecked_ = false;
     // The device whose port-1 check passed on the record it still holds:
     // its port-2 check then cannot send it back (the two would chase each

@@ -76,7 +76,7 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
     connect(engine_.get(), &WizardEngine::signalRefreshSystrayList, tray_,
             &view::SystemTrayWidget::slotRefreshSystrayList);
     connect(tray_, &view::SystemTrayWidget::notifyShowMaximized, this, &MainWindow::showApplicationEvent);
-    connect(tray_, &view::SystemTrayWidget::notifyExitApplication, this, &MainWindow::onSystrayExit);
+    connect(tray_, &view::SystemTrayWidget::notifyExitApplication, this, &MainWindow::onTrayExit);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, &MainWindow::screenChanged);
     setToolTipOnNextPushButton();
@@ -444,7 +444,21 @@ void MainWindow::onDelete(QListWidgetItem* item, const QString& name) {
 
 // ---- page actions -------------------------------------------------------
 
-void MainWindow::on_pushButton_Next_clicked() { engine_->clickDiscoveryNext(); }
+void MainWindow::on_pushButton_Next_clicked() {
+    // Next sends state 8, which clears each device's pair table: said
+    // first, with Cancel, when a ticked device holds a pairing.
+    const QStringList paired = engine_->tickedWithPairing();
+    if (!paired.isEmpty()) {
+        const QString text = paired.join(QStringLiteral(", ")) +
+                             QStringLiteral(":\nthe current pairing of these devices will be removed.");
+        qInfo("Asked before Next: %s", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        if (!windowHooks().confirm || !windowHooks().confirm(QStringLiteral("KYB Pairing"), text)) {
+            qInfo("Next cancelled: the pairings stay");
+            return;
+        }
+    }
+    engine_->clickDiscoveryNext();
+}
 void MainWindow::on_resetKYBButton_clicked() { engine_->on_resetKYBButton_clicked(); }
 void MainWindow::on_checkBoxConfirmPrimaryConnections_stateChanged(int state) {
     engine_->on_checkBoxConfirmPrimaryConnections_stateChanged(state);
@@ -454,12 +468,47 @@ void MainWindow::on_primaryStartover_clicked() { engine_->clickStartOver(); }
 void MainWindow::on_pushButtonStartFromOverFailover_clicked() { engine_->clickStartOver(); }
 void MainWindow::on_pushButtonSummaryStartOver_clicked() { engine_->clickStartOver(); }
 
-void MainWindow::on_closebutton_clicked() {
+void MainWindow::on_closebutton_clicked() { endReleasing(true); }
+
+void MainWindow::onTrayExit() { endReleasing(true); }
+
+void MainWindow::endOnSignal() { endReleasing(false); }
+
+void MainWindow::endReleasing(bool waitForReboots) {
+    if (closeWait_) {
+        // A second request (a repeated signal, Close again) cuts only the
+        // wait for rebooting devices, never the release's first second.
+        if (closeTurns_ == 0) return;
+        qInfo("Asked again: the program ends without waiting for %s",
+              qPrintable(engine_->owedPersistentDisplay().join(QStringLiteral(", "))));
+        closeWait_->stop();
+        onSystrayExit();
+        return;
+    }
     // The devices get the end of the configuration; the link's close flush
     // runs in the event loop during the wait, then the program ends.
     engine_->closeConfiguration();
+    closeTurns_ = 0;
     closeWait_ = wizardtime::timers().makeTicker();
-    closeWait_->start(std::chrono::milliseconds(1000), [this] {
+    closeWait_->start(std::chrono::milliseconds(1000), [this, waitForReboots] {
+        const QStringList owed = engine_->owedPersistentDisplay();
+        const bool sending = !WizardController::getInst()->getHandler()->queuedCommands().isEmpty();
+        if (waitForReboots && closeTurns_ < kRebootWaitTurns && !owed.isEmpty()) {
+            if (closeTurns_ == 0) {
+                qInfo("Close waits for %s to come back from its reboot", qPrintable(owed.join(QStringLiteral(", "))));
+                showNotice(owed.join(QStringLiteral(", ")) +
+                           QStringLiteral(" rebooting: the wizard closes once Persistent Display Emulation is back "
+                                          "on.\nClose again to leave now."));
+            }
+            ++closeTurns_;
+            return;
+        }
+        // What a device just got back goes out before the end.
+        if (waitForReboots && closeTurns_ > 0 && closeTurns_ < kRebootWaitTurns && sending) {
+            ++closeTurns_;
+            return;
+        }
+        if (!owed.isEmpty()) qWarning("The program ends before %s got persistent display back", qPrintable(owed.join(QStringLiteral(", "))));
         closeWait_->stop();
         onSystrayExit();
     });

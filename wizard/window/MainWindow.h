@@ -89,6 +89,12 @@ public slots:
     void on_closebutton_clicked();
     void on_minimizeButton_clicked();
     void showApplicationEvent();
+    // The tray's Exit: as the close button.
+    void onTrayExit();
+    // SIGTERM and its kind (a log-out, a shutdown): the devices released
+    // as by the close button, within its first second only.
+    void endOnSignal();
+    // The program's end itself, once the devices are released.
     void onSystrayExit();
     // Re-centres the window on the primary screen's available area.
     void screenChanged(const QRect& geometry);
@@ -106,6 +112,12 @@ private:
     void setStepIcon(QLabel* icon, wizardart::Step step);
     void setLabelWithoutLink();
     void setToolTipOnNextPushButton();
+    // Every way out: the devices released, the link's close flush given a
+    // second, then (when asked) up to kRebootWaitTurns more seconds for
+    // devices rebooting out of persistent display to be heard and get it
+    // back. Asked again after the first second: the end at once.
+    void endReleasing(bool waitForReboots);
+    static constexpr int kRebootWaitTurns = 120;
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<wizardengine::WizardEngine> engine_;
@@ -117,6 +129,7 @@ private:
     QMetaObject::Connection animationTick_;
     // Close's wait while the link's close flush runs.
     std::unique_ptr<wizardtime::Ticker> closeWait_;
+    int closeTurns_ = 0;
     QList<ImageData> imageList;
     bool dragging = false;
     QPoint dragPosition;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -71,6 +72,13 @@ void finishProgram() {
     logger::finishLogging();
 }
 
+void endOnUnixSignals(MainWindow& window) {
+    onUnixSignal([target = QPointer<MainWindow>(&window)](int number) {
+        qInfo("Signal %d: the program ends", number);
+        if (target) target->endOnSignal();
+    });
+}
+
 int runProgram(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
     wayland_desktop_param();
     QCoreApplication::setApplicationName(QStringLiteral("Tesk Korv Suite Configuration Tool"));
@@ -81,10 +89,7 @@ int runProgram(int argc, char** argv, const std::function<void(MainWindow&)>& st
         QApplication app(argc, argv);
         MainWindow* window = startProgram();
         if (!window) return 1;
-        onUnixSignal([](int number) {
-            qInfo("Signal %d: the program ends", number);
-            if (windowHooks().endProgram) windowHooks().endProgram(0);
-        });
+        endOnUnixSignals(*window);
         if (started) started(*window);
         rc = app.exec();
         // No widget outlives the application object.

@@ -34,6 +34,11 @@ MainWindow* start(QLockFile& lock);
 MainWindow* startProgram();
 void finishProgram();
 
+// The signals runProgram catches (SIGTERM, SIGINT, SIGHUP: a log-out, a
+// shutdown, Ctrl-C) end the program as the close button does: the devices
+// released, the link's close flush given its second.
+void endOnUnixSignals(MainWindow& window);
+
 // The whole program, main()'s body: the application object, the start,
 // the event loop, the end. Every way out (the close button, the tray's
 // Exit, SIGTERM, SIGINT or SIGHUP) quits the event loop and ends here, so

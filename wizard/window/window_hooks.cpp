@@ -13,6 +13,10 @@ WindowHooks& windowHooks() {
                                          QMessageBox::No) == QMessageBox::Yes;
         },
         [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
+        [](const QString& title, const QString& text) {
+            return QMessageBox::question(nullptr, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                         QMessageBox::Cancel) == QMessageBox::Ok;
+        },
         [](int code) { QCoreApplication::exit(code); },
     };
     return hooks;

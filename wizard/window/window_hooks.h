@@ -13,6 +13,8 @@ struct WindowHooks {
     std::function<bool(const QString& title, const QString& text)> question;
     // View: the picture in the desktop's default program.
     std::function<void(const QString& path)> openFile;
+    // A modal OK/Cancel question, Cancel the default; true for OK.
+    std::function<bool(const QString& title, const QString& text)> confirm;
     // The program ends with this code: its event loop quits and main()'s
     // end follows (window, listener, log, then the statics).
     std::function<void(int code)> endProgram;

@@ -29,6 +29,7 @@ WindowRig::WindowRig(bool listen) : saved_(windowHooks()) {
     windowHooks().warning = [this](const QString&, const QString& text) { warnings << text; };
     windowHooks().question = [](const QString&, const QString&) { return false; };
     windowHooks().openFile = [](const QString&) {};
+    windowHooks().confirm = [](const QString&, const QString&) { return true; };
     windowHooks().endProgram = [this](int code) { exits.push_back(code); };
     multicast::ReceiverOptions options;
     options.listen = listen;

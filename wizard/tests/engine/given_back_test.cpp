@@ -1,0 +1,102 @@
+// What the wizard told a device outlives the run that told it: a device
+// still rebooting out of persistent display when the run ends gets it back
+// once it is heard again, and a device told to reboot back into it is not
+// taken on the record it announced before that reboot.
+#include "KYBDiscoveryModel.h"
+#include "WizardController.h"
+#include "engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+const QString kEnableNotice = QStringLiteral("KYB(10.0.0.5) will reboot \n to Enable Persistent Display Emulation");
+
+class GivenBack : public EngineTest, public ::testing::WithParamInterface<const char*> {};
+
+// A starts in persistent display and reboots slowly out of it; the run ends
+// while it is silent, its last record still saying mode 3.
+TEST_P(GivenBack, ADeviceRebootingWhenTheRunEndsGetsPersistentDisplayBackOnceHeard) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
+                           700ms);
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+    ASSERT_TRUE(engineSees(0, [](const KYBData& k) { return k.displayMode == 3; }));
+    const qsizetype mark = commands(0).size();
+    const QByteArray way = GetParam();
+    if (way == "start over") {
+        engine->clickStartOver();
+    } else {
+        engine->closeConfiguration();
+        EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    }
+    EXPECT_FALSE(view.notices.contains(kEnableNotice)) << view.notices.join(" | ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(mark).contains("port 4") && devices[0]->displayMode == 3; }, 15s))
+        << commands(0).join(", ").toStdString();
+    EXPECT_EQ(view.notices.back(), kEnableNotice);
+    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
+    EXPECT_FALSE(commands(1).contains("port 4")) << commands(1).join(", ").toStdString();
+    // Once: later announcements in mode 3 ask nothing more.
+    ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getHandler()->queuedCommands().isEmpty(); }));
+    const qsizetype after = commands(0).size();
+    wizardtest::pump();
+    EXPECT_EQ(commands(0).size(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GivenBack, ::testing::Values("start over", "close"),
+                         [](const auto& info) { return std::string(info.param) == "close" ? "Close" : "StartOver"; });
+
+// A device that never leaves persistent display (the platform refuses the
+// switch) owes nothing: once it has gone on announcing mode 3 for a while
+// after being told, a close no longer waits for it.
+TEST_F(EngineTest, ADeviceThatKeepsPersistentDisplayOwesNothing) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    devices[0]->softwareControl = false;
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return commands(0).contains("port 3"); }));
+    engine->clickStartOver();
+    EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    const qsizetype before = devices[0]->announced.size();
+    ASSERT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
+    EXPECT_EQ(devices[0]->announced.size(), before);  // still mode 3 throughout
+    EXPECT_FALSE(commands(0).contains("port 4")) << commands(0).join(", ").toStdString();
+}
+
+// Run 1 takes A out of persistent display and is started over: A is told to
+// reboot back into it, but announces mode 1 until its reboot begins (the
+// platform queues the switch). Run 2 holds A at its check until A announces
+// mode 3, then takes it out again: it never passes on the stale record.
+TEST_F(EngineTest, ADeviceToldToRebootIsHeldAtItsCheckUntilItAnnouncesAgain) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    ASSERT_NO_FATAL_FAILURE(runPrimaryChecks());
+    ASSERT_EQ(devices[0]->displayMode, 1);
+    devices[0]->softwareControl = false;  // the switch back waits in the platform's queue
+    const qsizetype mark = commands(0).size();
+    engine->clickStartOver();
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(mark).contains("port 4"); }));
+    KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
+    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
+    for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
+    engine->selectDevices(model->getKYBList());
+    const qsizetype run2 = commands(0).size();
+    engine->clickDiscoveryNext();
+    // Many ticks, A still announcing mode 1: held, nothing more sent to it.
+    const auto start = engine->timer().elapsed();
+    ASSERT_TRUE(waitFor([&] { return engine->timer().elapsed() - start >= 20 * 3000ms || view.confirmVisible; }));
+    EXPECT_FALSE(view.confirmVisible);
+    EXPECT_EQ(engine->activeStateName(), "PersistentDisplayCheck");
+    EXPECT_EQ(engine->currentIndex(), 0);
+    EXPECT_EQ(view.notices.back(), kEnableNotice);
+    EXPECT_FALSE(commands(0).mid(run2).contains("port 3")) << commands(0).join(", ").toStdString();
+    // The reboot comes: A announces mode 3 and is taken out of it again.
+    devices[0]->softwareControl = true;
+    devices[0]->displayMode = 3;
+    ASSERT_TRUE(waitFor([&] { return view.confirmVisible && engine->isActive("ConfigureHDMI2Check"); }))
+        << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return inOrder(commands(0).mid(run2), {"state 8", "port 3", "state 2", "state 0"}); }))
+        << commands(0).join(", ").toStdString();
+    EXPECT_EQ(devices[0]->displayMode, 1);
+}
+
+}  // namespace
+}  // namespace enginetest

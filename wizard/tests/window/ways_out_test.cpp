@@ -1,0 +1,174 @@
+// Every way out of the program gives the devices back: the close button,
+// the tray's Exit and SIGTERM release a run's devices within the close's
+// second; the close waits (with a way to leave at once) for a device still
+// rebooting out of persistent display. Next asks before it removes a
+// pairing the ticked devices hold.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QStackedWidget>
+
+#include "common/unix_signals.h"
+#include "pairingtool_start.h"
+#include "ui_MainWindow.h"
+#include "window_rig.h"
+#include "window_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class WaysOut : public WindowBoardTest {
+protected:
+    void SetUp() override {
+        WindowBoardTest::SetUp();
+        ASSERT_TRUE(wizardtest::inPrivateNetworkNamespace()) << "fixed ports: only in a network namespace of our own";
+        rig = std::make_unique<windowtest::WindowRig>();
+    }
+    void TearDown() override {
+        rig.reset();
+        WindowBoardTest::TearDown();
+    }
+    Ui::MainWindow& ui() { return *rig->window().form(); }
+    // The way out as the operator or the host gives it.
+    void leave(const std::string& way) {
+        if (way == "close") {
+            rig->click("closebutton");
+        } else if (way == "tray") {
+            for (QAction* action : rig->window().findChildren<QAction*>())
+                if (action->text() == QStringLiteral("Exit")) action->trigger();
+        } else {
+            // The program's own signal wiring, SIGTERM as a log-out sends it.
+            const auto before = qApp->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly);
+            catchUnixSignals({SIGTERM});
+            pairingtool::endOnUnixSignals(rig->window());
+            ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+            for (int i = 0; i < 20; ++i) wizardtest::pump();
+            ::signal(SIGTERM, SIG_DFL);
+            // Its reader goes with this window, or a later test's signal
+            // could be read by it.
+            for (QSocketNotifier* n : qApp->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
+                if (!before.contains(n)) delete n;
+        }
+    }
+    // Two devices under configuration, A (127.0.0.5) in `modeA`.
+    void startRun(int modeA) {
+        rig->addDevice(5, "lobby", 1, modeA);
+        rig->addDevice(7, "hall");
+        rig->tick(0);
+        rig->tick(1);
+        rig->click("pushButton_Next");
+        ASSERT_EQ(ui().stackedWidget->currentWidget(), ui().pagePrimaryConfigure);
+        rig->advance(2s);
+    }
+
+    std::unique_ptr<windowtest::WindowRig> rig;
+};
+
+class EveryWayOut : public WaysOut, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryWayOut, ReleasesTheDevicesWithinTheClosesSecond) {
+    ASSERT_NO_FATAL_FAILURE(startRun(1));
+    ASSERT_NO_FATAL_FAILURE(leave(GetParam()));
+    EXPECT_TRUE(rig->exits.empty());  // the devices get their commands first
+    rig->advance(1s);
+    EXPECT_EQ(rig->exits, std::vector<int>{0});
+    for (int i : {0, 1}) {
+        const QStringList got = rig->commands(i);
+        const auto port6 = got.indexOf("port 6");
+        EXPECT_GT(port6, 0) << got.join(", ").toStdString();
+        EXPECT_GT(got.indexOf("state 9"), port6) << got.join(", ").toStdString();
+    }
+    EXPECT_TRUE(rig->window().isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EveryWayOut, ::testing::Values("close", "tray", "signal"));
+
+// A is told to leave persistent display and is rebooting (silent, its last
+// record mode 3) when the program is asked to end.
+class EndDuringAReboot : public WaysOut, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EndDuringAReboot, TheCloseWaitsForTheDeviceUnlessToldNotTo) {
+    ASSERT_NO_FATAL_FAILURE(startRun(3));
+    ASSERT_TRUE(rig->commands(0).contains("port 3")) << rig->commands(0).join(", ").toStdString();
+    const std::string how = GetParam();
+    ASSERT_NO_FATAL_FAILURE(leave(how == "signal" ? "signal" : "close"));
+    rig->advance(1s);
+    if (how == "signal") {
+        // A host going down waits for nobody.
+        EXPECT_EQ(rig->exits, std::vector<int>{0});
+        EXPECT_FALSE(rig->commands(0).contains("port 4"));
+        return;
+    }
+    rig->advance(5s);
+    EXPECT_TRUE(rig->exits.empty());
+    EXPECT_TRUE(rig->window().notice()->isVisible());
+    EXPECT_TRUE(rig->window().notice()->text().startsWith(
+        "KYB(127.0.0.5) rebooting: the wizard closes once Persistent Display Emulation is back on."))
+        << rig->window().notice()->text().toStdString();
+    if (how == "close again") {
+        rig->click("closebutton");
+        EXPECT_EQ(rig->exits, std::vector<int>{0});
+        EXPECT_FALSE(rig->commands(0).contains("port 4"));
+        return;
+    }
+    // Back from the reboot: persistent display on again, then the end.
+    rig->announce(0, 2, 1, 1);
+    rig->advance(2s);
+    EXPECT_TRUE(rig->commands(0).contains("port 4")) << rig->commands(0).join(", ").toStdString();
+    EXPECT_FALSE(rig->commands(1).contains("port 4"));
+    EXPECT_EQ(rig->exits, std::vector<int>{0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndDuringAReboot, ::testing::Values("heard again", "close again", "signal"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// Next sends state 8, which clears the pair tables: asked first, with
+// Cancel, only when a ticked device announces a pairing (state 6).
+TEST_F(WaysOut, NextAsksBeforeItRemovesAPairing) {
+    struct Case {
+        int stateA, stateB;
+        bool answer;
+        const char* asked;  // nullptr: no question
+    } cases[] = {
+        {0, 0, false, nullptr},
+        {6, 0, false, "KYB(127.0.0.5):\nthe current pairing of these devices will be removed."},
+        {6, 6, true, "KYB(127.0.0.5), KYB(127.0.0.7):\nthe current pairing of these devices will be removed."},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row++);
+        rig.reset();
+        rig = std::make_unique<windowtest::WindowRig>();
+        QStringList asked;
+        windowHooks().confirm = [&](const QString& title, const QString& text) {
+            asked << title + " | " + text;
+            return c.answer;
+        };
+        rig->addDevice(5, "lobby");
+        rig->addDevice(7, "hall");
+        rig->announce(0, c.stateA, 1, 1);
+        rig->announce(1, c.stateB, 1, 1);
+        rig->tick(0);
+        rig->tick(1);
+        rig->click("pushButton_Next");
+        rig->advance(1s);
+        EXPECT_EQ(asked, c.asked ? QStringList{QStringLiteral("KYB Pairing | ") + c.asked} : QStringList{});
+        const bool goesOn = !c.asked || c.answer;
+        EXPECT_EQ(ui().stackedWidget->currentWidget(), goesOn ? ui().pagePrimaryConfigure : ui().pageDiscover);
+        for (int i : {0, 1}) EXPECT_EQ(rig->commands(i).contains("state 8"), goesOn) << i;
+        if (!goesOn) {
+            EXPECT_EQ(rig->engine().machineStateName(), "Discovery");
+        }
+    }
+}
+
+}  // namespace
