@@ -27,6 +27,8 @@ const char* kFilled =
     ":hover {\ncolor:#FFFFFF;\nbackground-color:#0051A8;border-left:0px;\nborder-top:0px;\nborder-bottom:0px;\n}";
 
 QSpacerItem* hSpacer() { return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum); }
+// After each button: the gap to the next one, and the last one's margin.
+QSpacerItem* buttonGap() { return new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum); }
 
 }  // namespace
 
@@ -74,10 +76,12 @@ void Ui_Form2::setupUi(QWidget* Form2) {
     auto button = [&](const char* name, const char* text, const char* style) {
         auto* b = new QPushButton(QString::fromLatin1(text), horizontalWidget);
         b->setObjectName(name);
+        // Room around the words: the style sheets leave no padding.
+        b->setMinimumSize(90, 30);
         b->setMaximumSize(120, 30);
         b->setStyleSheet(QString::fromLatin1(style));
         horizontalLayout->addWidget(b);
-        horizontalLayout->addItem(hSpacer());
+        horizontalLayout->addItem(buttonGap());
         return b;
     };
     delete_ = button("delete_", "Delete", kOutline);

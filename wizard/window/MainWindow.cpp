@@ -67,6 +67,12 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
     ui->tableViewKYBDiscovery->setItemDelegateForColumn(0, new SelectKYBDelegate(this));
     ui->tableViewKYBDiscovery->setItemDelegateForColumn(1, new KYBNameDelegate(this));
     connect(model, &KYBDiscoveryModel::updateTopologyDiagram, this, &MainWindow::drawTopology);
+    // Every port-1 check draws its device: a walk that passes several
+    // devices between two ticks leaves each its connector.
+    connect(engine_.get(), &WizardEngine::notifyUpdateUI, this, [this](const QList<KYBData>& list, int index) {
+        if (index >= 0 && index < list.size())
+            drawing_->draw(ui->graphicsViewPrimaryAnnimation, TopologyDrawing::Mode::Primary, list, list.at(index).key);
+    });
 
     tray_ = new view::SystemTrayWidget(this);
     connect(engine_.get(), &WizardEngine::signalHeartBeatStatus, tray_,
@@ -244,8 +250,10 @@ void MainWindow::animatePri() {
 
 void MainWindow::animateSec() {
     const QList<KYBData> devices = engine_->configList();
-    drawing_->draw(ui->graphicsViewSecondaryAnnimation, TopologyDrawing::Mode::Failover, devices,
-                   engine_->current().key);
+    // Until the failover step has begun, the device still current is the
+    // primary walk's last: no connector is made yet.
+    const QString currentKey = engine_->isActive("EDID2Config") ? engine_->current().key : QString();
+    drawing_->draw(ui->graphicsViewSecondaryAnnimation, TopologyDrawing::Mode::Failover, devices, currentKey);
     // Both ports plugged while only the primary one should be: the operator
     // follows the animation instead.
     const KYBData& current = engine_->current();
