@@ -58,14 +58,17 @@ void IPCMessageReceiver::GetServiceVersion(SocketMessageFormatCommand) {
 bool IPCMessageReceiver::decodeAdvancedSettings(const SocketMessageFormatCommand& message, int32_t (&fields)[3],
                                                 QString& directory) {
     if (message.size != loopback::kAdvancedSettingsSize || !message.payload) {
-        qWarning("Advanced settings command %#x dropped: %d bytes instead of %d", unsigned(message.command),
-                 int(message.size), loopback::kAdvancedSettingsSize);
+        if (const int count = advancedSizeLines_.note())
+            qWarning("Advanced settings command %#x dropped: %d bytes instead of %d (%d since the last such line)",
+                     unsigned(message.command), int(message.size), loopback::kAdvancedSettingsSize, count);
         return false;
     }
     const char* dir = message.payload + loopback::kDirectoryOffset;
     const void* end = std::memchr(dir, 0, loopback::kDirectorySize);
     if (!end) {
-        qWarning("Advanced settings command %#x dropped: directory not terminated", unsigned(message.command));
+        if (const int count = advancedDirectoryLines_.note())
+            qWarning("Advanced settings command %#x dropped: directory not terminated (%d since the last such line)",
+                     unsigned(message.command), count);
         return false;
     }
     std::memcpy(fields, message.payload, sizeof fields);
@@ -93,7 +96,9 @@ void IPCMessageReceiver::AdvancedSettingChange(SocketMessageFormatCommand messag
 
 void IPCMessageReceiver::PlayerFailoverSettingChange(SocketMessageFormatCommand message) {
     if (message.size != 4 || !message.payload) {
-        qWarning("Player failover command dropped: %d bytes instead of 4", int(message.size));
+        if (const int count = failoverSizeLines_.note())
+            qWarning("Player failover command dropped: %d bytes instead of 4 (%d since the last such line)",
+                     int(message.size), count);
         return;
     }
     int32_t value = 0;

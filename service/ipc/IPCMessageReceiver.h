@@ -8,10 +8,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <functional>
 
 #include "common/advanced_status.h"
+#include "common/log_throttle.h"
 #include "common/loopback_message.h"
 #include "common/paired_info.h"
 #include "common/wmi_blocks.h"
@@ -120,14 +122,18 @@ public slots:
     void runWizardActions();
 
 private:
-    // From the wizard-link thread: `action` runs on the receiver's thread.
+    // From the wizard-link thread, before the command is answered: whether
+    // its action will be taken (else it is logged and not answered).
+    bool wizardActionTaken(wizard::ActionKind kind, const ConfigSocketMessageFormatCommand& message, int value);
+    // From the wizard-link thread, once wizardActionTaken said so: `action`
+    // runs on the receiver's thread.
     void postWizardAction(wizard::ActionKind kind, const ConfigSocketMessageFormatCommand& message, int value,
                           std::function<void()> action);
     bool wizardActionsHeld() const { return holdWizardActions_ && holdWizardActions_(); }
 
     // The three int32 and the directory of an advanced-settings block; false
     // (logged) when the block is not whole.
-    static bool decodeAdvancedSettings(const SocketMessageFormatCommand& message, int32_t (&fields)[3],
+    bool decodeAdvancedSettings(const SocketMessageFormatCommand& message, int32_t (&fields)[3],
                                        QString& directory);
 
     static constexpr int kWizardPassMilliseconds = 50;
@@ -140,6 +146,12 @@ private:
     // The sender whose secondary display id started the hold (0: none known).
     std::atomic<quint32> holdingSender_{0};
     std::atomic<bool> wizardRunAsked_{false};
+    // Lines a flood could write per datagram: one a second per kind.
+    std::array<logger::LineThrottle, wizard::kActionKinds> notActedOnLines_;
+    logger::LineThrottle refusedTableLines_;
+    logger::LineThrottle advancedSizeLines_;
+    logger::LineThrottle advancedDirectoryLines_;
+    logger::LineThrottle failoverSizeLines_;
 };
 
 }  // namespace ipc

@@ -53,8 +53,9 @@ void UDPSocket::receiveDataFromSocket() {
             QByteArray head(loopback::kMaxCommandDatagram + 1, '\0');
             const qint64 got = receiveSocket_->readDatagram(head.data(), head.size(), &from);
             if (got < 0) return;
-            qWarning("Loopback datagram dropped: %s",
-                     loopback::describe(loopback::DatagramFault::TooLong));
+            if (const int count = faultLines_[size_t(loopback::DatagramFault::TooLong)].note())
+                qWarning("Loopback datagram dropped: %s (%d since the last such line)",
+                         loopback::describe(loopback::DatagramFault::TooLong), count);
             continue;
         }
         QByteArray datagram(qsizetype(pending), '\0');
@@ -62,7 +63,9 @@ void UDPSocket::receiveDataFromSocket() {
         if (got < 0) return;
         datagram.truncate(qsizetype(got));
         if (from != QHostAddress(QHostAddress::LocalHost)) {
-            qWarning("Loopback datagram from %s dropped", qPrintable(from.toString()));
+            if (const int count = foreignLines_.note())
+                qWarning("Loopback datagram from %s dropped (%d since the last such line)", qPrintable(from.toString()),
+                         count);
             continue;
         }
         handleDatagram(datagram, from.toString());
@@ -73,7 +76,9 @@ void UDPSocket::handleDatagram(const QByteArray& datagram, const QString&) {
     SocketMessageFormatCommand command;
     const auto fault = loopback::parseCommandDatagram(datagram.constData(), datagram.size(), command);
     if (fault != loopback::DatagramFault::None) {
-        qWarning("Loopback datagram of %d bytes dropped: %s", int(datagram.size()), loopback::describe(fault));
+        if (const int count = faultLines_[size_t(fault)].note())
+            qWarning("Loopback datagram of %d bytes dropped: %s (%d since the last such line)", int(datagram.size()),
+                     loopback::describe(fault), count);
         return;
     }
     // The dispatcher runs inside this call; the payload lives until it returns.

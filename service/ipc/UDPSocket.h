@@ -6,8 +6,10 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <array>
 #include <mutex>
 
+#include "common/log_throttle.h"
 #include "common/loopback_message.h"
 
 class QUdpSocket;
@@ -47,6 +49,10 @@ private:
     int sendFd_ = -1;
     quint16 sendPort_;
     std::mutex sendMutex_;
+    // Lines a flood could write per datagram: one a second per kind, with
+    // the count since the last.
+    logger::LineThrottle foreignLines_;
+    std::array<logger::LineThrottle, 5> faultLines_;  // by loopback::DatagramFault
 };
 
 }  // namespace ipc

@@ -47,24 +47,24 @@ void ConfigToolSocket::receiveDataFromSocket() {
         bool ipv4 = false;
         const quint32 sender = from.toIPv4Address(&ipv4);
         if (!ipv4 || sender == 0) {
-            qWarning("Wizard datagram from %s dropped", qPrintable(from.toString()));
+            if (const int count = notIpv4Lines_.note())
+                qWarning("Wizard datagram from %s dropped (%d since the last such line)", qPrintable(from.toString()),
+                         count);
             continue;
         }
         ConfigSocketMessageFormatCommand command;
         const auto fault = wizard::parseCommandDatagram(datagram.constData(), datagram.size(), command);
         if (fault != wizard::DatagramFault::None) {
-            qWarning("Wizard datagram of %d bytes from %s dropped: %s", int(datagram.size()),
-                     qPrintable(from.toString()), wizard::describe(fault));
+            if (const int count = faultLines_[size_t(fault)].note())
+                qWarning("Wizard datagram of %d bytes from %s dropped: %s (%d since the last such line)",
+                         int(datagram.size()), qPrintable(from.toString()), wizard::describe(fault), count);
             continue;
         }
         const auto now = wizard::SenderRateLimit::Clock::now();
         if (!rateLimit_.allow(sender, now)) {
-            // One line a second at most, with the count since the last.
-            if (now - lastRefusalLog_ >= std::chrono::seconds(1)) {
-                lastRefusalLog_ = now;
-                qWarning("Wizard commands from %s dropped: %d over %d a second", qPrintable(from.toString()),
-                         rateLimit_.takeRefused(sender), wizard::SenderRateLimit::kPerSecond);
-            }
+            if (rateLines_.note(now))
+                qWarning("Wizard commands from %s dropped: %d over the rate limit since the last such line",
+                         qPrintable(from.toString()), rateLimit_.takeRefused());
             continue;
         }
         wizardAddress_ = QHostAddress(sender);

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <array>
+
+#include "common/log_throttle.h"
 
 #include "config_tool_message.h"
 #include "sender_rate_limit.h"
@@ -41,7 +44,11 @@ private:
     quint16 receivePort_;
     quint16 wizardPort_;
     wizard::SenderRateLimit rateLimit_;
-    wizard::SenderRateLimit::Clock::time_point lastRefusalLog_;
+    // Lines a flood could write per datagram: one a second per kind, with
+    // the count since the last.
+    logger::LineThrottle notIpv4Lines_;
+    std::array<logger::LineThrottle, wizard::kDatagramFaults> faultLines_;
+    logger::LineThrottle rateLines_;
 };
 
 }  // namespace ipc

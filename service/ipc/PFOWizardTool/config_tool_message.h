@@ -37,6 +37,7 @@ Q_DECLARE_METATYPE(ConfigSocketMessageFormatResponse)
 namespace wizard {
 
 enum class DatagramFault { None, Short, NegativeSize, SizeMismatch, PayloadTooShort };
+inline constexpr int kDatagramFaults = 5;
 
 const char* describe(DatagramFault fault);
 

@@ -2,23 +2,49 @@
 
 namespace wizard {
 
-Posted ActionQueue::post(ActionKind kind, quint32 sender, int value, Action action) {
-    std::lock_guard<std::mutex> lock(mutex_);
+Posted ActionQueue::decide(ActionKind kind, quint32 sender, int value, int& last) const {
     int sameKind = 0;
-    Entry* last = nullptr;
-    for (Entry& e : entries_) {
-        if (e.kind != kind || e.sender != sender) continue;
+    bool waiting = false;
+    last = -1;
+    for (int i = 0; i < int(entries_.size()); ++i) {
+        const Entry& e = entries_[size_t(i)];
+        if (e.sender != sender) continue;
+        waiting = true;
+        if (e.kind != kind) continue;
         ++sameKind;
-        last = &e;
+        last = i;
     }
-    if (last && kind == ActionKind::PairTable) {
-        last->action = std::move(action);
-        return Posted::Replaced;
-    }
-    if (last && kind == ActionKind::State && last->value == value) return Posted::Replaced;
-    if (sameKind >= kPerSenderAndKind || int(entries_.size()) >= kTotal) return Posted::Dropped;
-    entries_.push_back({kind, sender, value, std::move(action)});
+    if (last >= 0 && kind == ActionKind::PairTable) return Posted::Replaced;
+    if (last >= 0 && kind == ActionKind::State && entries_[size_t(last)].value == value) return Posted::Replaced;
+    const int room = waiting ? kTotal - kKeptForNewSenders : kTotal;
+    if (sameKind >= kPerSenderAndKind || int(entries_.size()) >= room) return Posted::Dropped;
     return Posted::Queued;
+}
+
+Posted ActionQueue::wouldTake(ActionKind kind, quint32 sender, int value) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int last = -1;
+    return decide(kind, sender, value, last);
+}
+
+Posted ActionQueue::take(ActionKind kind, quint32 sender, int value, Action action, bool promised) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int last = -1;
+    Posted posted = decide(kind, sender, value, last);
+    if (posted == Posted::Dropped && promised) posted = Posted::Queued;
+    if (posted == Posted::Replaced && kind == ActionKind::PairTable)
+        entries_[size_t(last)].action = std::move(action);
+    else if (posted == Posted::Queued)
+        entries_.push_back({kind, sender, value, std::move(action)});
+    return posted;
+}
+
+Posted ActionQueue::post(ActionKind kind, quint32 sender, int value, Action action) {
+    return take(kind, sender, value, std::move(action), false);
+}
+
+void ActionQueue::postPromised(ActionKind kind, quint32 sender, int value, Action action) {
+    take(kind, sender, value, std::move(action), true);
 }
 
 int ActionQueue::run(const std::function<bool()>& hold, const std::function<bool(quint32 sender)>& holdSender) {

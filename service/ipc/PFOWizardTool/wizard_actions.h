@@ -16,6 +16,7 @@
 namespace wizard {
 
 enum class ActionKind { PortOperation, PrimaryId, SecondaryId, State, PairTable };
+inline constexpr int kActionKinds = 5;
 
 enum class Posted { Queued, Replaced, Dropped };
 
@@ -24,10 +25,19 @@ public:
     using Action = std::function<void()>;
     static constexpr int kPerSenderAndKind = 4;
     static constexpr int kTotal = 64;
+    // The last places are kept for senders with nothing waiting: a few
+    // hosts that keep the queue full leave a wizard room.
+    static constexpr int kKeptForNewSenders = 16;
 
     // Any thread. `value` tells two states apart; `sender` is the
     // command's IPv4 source address.
     Posted post(ActionKind kind, quint32 sender, int value, Action action);
+    // A command is answered only when its action is taken: the wizard-link
+    // thread asks wouldTake first, answers, then posts what it was promised
+    // (taken even if the main thread ran the entry it was to replace in
+    // between; only that thread posts, so the bound grows by one at most).
+    Posted wouldTake(ActionKind kind, quint32 sender, int value) const;
+    void postPromised(ActionKind kind, quint32 sender, int value, Action action);
     // The owner's thread: runs the waiting actions in order, checking
     // `hold` before each; returns how many ran. The actions of a sender
     // `holdSender` names wait in their order while those of others behind
@@ -42,6 +52,11 @@ private:
         int value;
         Action action;
     };
+    // Under the mutex; `last` is the place of the sender's latest entry of
+    // the kind (-1: none).
+    Posted decide(ActionKind kind, quint32 sender, int value, int& last) const;
+    Posted take(ActionKind kind, quint32 sender, int value, Action action, bool promised);
+
     mutable std::mutex mutex_;
     std::deque<Entry> entries_;
 };

@@ -41,13 +41,20 @@ QString displayId(const ConfigSocketMessageFormatCommand& message) {
 
 }  // namespace
 
+bool IPCMessageReceiver::wizardActionTaken(wizard::ActionKind kind, const ConfigSocketMessageFormatCommand& message,
+                                           int value) {
+    if (wizardActions_.wouldTake(kind, quint32(message.address), value) != wizard::Posted::Dropped) return true;
+    // Not answered: the wizard sends a command again until it is, while an
+    // answer (whatever its status) would end its sending.
+    if (const int count = notActedOnLines_[size_t(kind)].note())
+        qWarning("Wizard command %x from %s not acted on: too many of its kind waiting (%d since the last such line)",
+                 unsigned(message.functionId), qPrintable(senderText(message)), count);
+    return false;
+}
+
 void IPCMessageReceiver::postWizardAction(wizard::ActionKind kind, const ConfigSocketMessageFormatCommand& message,
                                           int value, std::function<void()> action) {
-    if (wizardActions_.post(kind, quint32(message.address), value, std::move(action)) == wizard::Posted::Dropped) {
-        qWarning("Wizard command %x from %s not acted on: too many of its kind waiting",
-                 unsigned(message.functionId), qPrintable(senderText(message)));
-        return;
-    }
+    wizardActions_.postPromised(kind, quint32(message.address), value, std::move(action));
     if (!wizardRunAsked_.exchange(true))
         QMetaObject::invokeMethod(this, &IPCMessageReceiver::runWizardActions, Qt::QueuedConnection);
 }
@@ -94,6 +101,7 @@ void IPCMessageReceiver::parseConfigToolMessage(ConfigSocketMessageFormatCommand
 void IPCMessageReceiver::ManageHDMIPortMessageReceived(ConfigSocketMessageFormatCommand message) {
     if (!message.payload || message.size < 4) return;  // refused by the socket already
     const int operation = firstInt(message);
+    if (!wizardActionTaken(wizard::ActionKind::PortOperation, message, operation)) return;
     emit sendAckToConfigTool({0, message.functionId, message.sequenceId, 1, message.size, message.payload});
     emit SendPortConnectivity(relay(loopback::ManageHDMIPort, message), 1);
     postWizardAction(wizard::ActionKind::PortOperation, message, operation,
@@ -101,12 +109,14 @@ void IPCMessageReceiver::ManageHDMIPortMessageReceived(ConfigSocketMessageFormat
 }
 
 void IPCMessageReceiver::ManagePrimaryEdidMessageReceived(ConfigSocketMessageFormatCommand message) {
+    if (!wizardActionTaken(wizard::ActionKind::PrimaryId, message, 0)) return;
     emit sendAckMessageToConfigTool(answerOne(message));
     postWizardAction(wizard::ActionKind::PrimaryId, message, 0,
                      [this, id = displayId(message)] { emit notifyPrimaryEdidReceived(id); });
 }
 
 void IPCMessageReceiver::ManageSecondaryEdidMessageReceived(ConfigSocketMessageFormatCommand message) {
+    if (!wizardActionTaken(wizard::ActionKind::SecondaryId, message, 0)) return;
     emit sendAckMessageToConfigTool(answerOne(message));
     postWizardAction(wizard::ActionKind::SecondaryId, message, 0,
                      [this, id = displayId(message), sender = quint32(message.address)] {
@@ -119,6 +129,7 @@ void IPCMessageReceiver::ManageSecondaryEdidMessageReceived(ConfigSocketMessageF
 void IPCMessageReceiver::ManageStateMessageReceived(ConfigSocketMessageFormatCommand message) {
     if (!message.payload || message.size < 4) return;
     const int state = firstInt(message);
+    if (!wizardActionTaken(wizard::ActionKind::State, message, state)) return;
     emit sendAckMessageToConfigTool(answerOne(message));
     qInfo("State Received [%d]", state);
     postWizardAction(wizard::ActionKind::State, message, state, [this, state] { emit notifyStateMessageReceived(state); });
@@ -142,8 +153,10 @@ void IPCMessageReceiver::ManagePairedInfoReceived(ConfigSocketMessageFormatComma
         // Stored as it came and checked against the keys' form at the next
         // start: a table the file would not hold is no table at all.
         if (!isKybKey(entry.SelfKybKey) || !isKybKey(entry.PairedKYBKey)) {
-            qWarning("Pair table from %s refused: entry %d does not hold two device keys",
-                     qPrintable(senderText(message)), i);
+            if (const int refused = refusedTableLines_.note())
+                qWarning("Pair table from %s refused: entry %d does not hold two device keys (%d since the last "
+                         "such line)",
+                         qPrintable(senderText(message)), i, refused);
             const int32_t zero = 0;
             emit sendAckMessageToConfigTool(
                 {0, message.functionId, message.sequenceId, 0, 4, reinterpret_cast<const char*>(&zero)});
@@ -151,6 +164,7 @@ void IPCMessageReceiver::ManagePairedInfoReceived(ConfigSocketMessageFormatComma
         }
         table.append(entry);
     }
+    if (!wizardActionTaken(wizard::ActionKind::PairTable, message, 0)) return;
     emit sendAckMessageToConfigTool(answerOne(message));
     emit signalSetPairedInfoToApplication(relay(loopback::ManagePairedInfo, message), 1);
     postWizardAction(wizard::ActionKind::PairTable, message, 0,

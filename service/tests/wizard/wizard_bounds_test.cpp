@@ -2,6 +2,9 @@
 // and the commands each sender may have acted on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -55,6 +58,36 @@ TEST(WizardActionQueue, TheLatestPairTableWinsAndARepeatedStateIsAResend) {
     EXPECT_EQ(r.ran, (std::vector<std::string>{"state 8", "table 2", "state 9", "state 6"}));
 }
 
+// What wouldTake says is what post does; the last places are kept for
+// senders with nothing waiting, so a host with actions waiting cannot take
+// them from a wizard; what was promised is taken even past the bound.
+TEST(WizardActionQueue, TheLastPlacesAreKeptForSendersWithNothingWaiting) {
+    ActionQueue q;
+    Recorder r;
+    const int shared = ActionQueue::kTotal - ActionQueue::kKeptForNewSenders;
+    // Hosts with four kinds each fill the shared part.
+    const ActionKind kinds[] = {ActionKind::PortOperation, ActionKind::PrimaryId, ActionKind::SecondaryId,
+                                ActionKind::State};
+    int queued = 0;
+    for (quint32 host = 100; queued < shared; ++host)
+        for (ActionKind kind : kinds)
+            for (int i = 0; i < ActionQueue::kPerSenderAndKind && queued < shared; ++i, ++queued)
+                ASSERT_EQ(q.post(kind, host, i, r.note("x")), Posted::Queued);
+    // A host with actions waiting finds no room, in what it is told and in fact.
+    EXPECT_EQ(q.wouldTake(ActionKind::PairTable, 100, 0), Posted::Dropped);
+    EXPECT_EQ(q.post(ActionKind::PairTable, 100, 0, r.note("x")), Posted::Dropped);
+    // A sender with nothing waiting does.
+    EXPECT_EQ(q.wouldTake(ActionKind::State, kA, 6), Posted::Queued);
+    EXPECT_EQ(q.post(ActionKind::State, kA, 6, r.note("wizard")), Posted::Queued);
+    // Its resend of the same state is one.
+    EXPECT_EQ(q.wouldTake(ActionKind::State, kA, 6), Posted::Replaced);
+    // Past the bound, only what was promised gets in.
+    for (quint32 sender = 1000; q.pending() < ActionQueue::kTotal; ++sender) q.post(ActionKind::State, sender, 1, {});
+    EXPECT_EQ(q.wouldTake(ActionKind::State, kB, 1), Posted::Dropped);
+    q.postPromised(ActionKind::State, kB, 1, r.note("promised"));
+    EXPECT_EQ(q.pending(), ActionQueue::kTotal + 1);
+}
+
 TEST(WizardActionQueue, TheTotalIsBoundedWhateverTheSenders) {
     ActionQueue q;
     Recorder r;
@@ -90,8 +123,8 @@ TEST(WizardSenderRateLimit, EachSenderHasItsOwnBurstAndRate) {
     int allowed = 0;
     for (int i = 0; i < SenderRateLimit::kBurst + 25; ++i) allowed += limit.allow(kA, t0) ? 1 : 0;
     EXPECT_EQ(allowed, SenderRateLimit::kBurst);
-    EXPECT_EQ(limit.takeRefused(kA), 25);
-    EXPECT_EQ(limit.takeRefused(kA), 0);
+    EXPECT_EQ(limit.takeRefused(), 25);
+    EXPECT_EQ(limit.takeRefused(), 0);
     // Another host is not held up by the flood.
     EXPECT_TRUE(limit.allow(kB, t0));
     // The bucket fills again at the steady rate.
@@ -104,12 +137,92 @@ TEST(WizardSenderRateLimit, EachSenderHasItsOwnBurstAndRate) {
     for (int i = 0; i < 120; ++i, at += std::chrono::milliseconds(500)) EXPECT_TRUE(limit.allow(kA, at)) << i;
 }
 
+// Each new sender starts with nothing of its own: ten thousand of them in
+// 10 ms share one allowance, and the table stays bounded.
 TEST(WizardSenderRateLimit, ManySendersKeepABoundedTable) {
     SenderRateLimit limit;
     auto at = SenderRateLimit::Clock::time_point{} + std::chrono::hours(1);
+    int allowed = 0;
     for (quint32 sender = 1; sender <= 10000; ++sender, at += std::chrono::microseconds(1))
-        EXPECT_TRUE(limit.allow(sender, at));
+        allowed += limit.allow(sender, at) ? 1 : 0;
+    EXPECT_EQ(allowed, SenderRateLimit::kCeilingBurst);
     EXPECT_EQ(limit.trackedSenders(), SenderRateLimit::kSenders);
+}
+
+// A host cycling through source addresses, four commands every 2 ms for
+// 35 s (the addresses more or fewer than the table holds), and a wizard
+// on another address that sends each command again every 500 ms until it
+// is taken, as the wizard does: the flood gets no more than the ceiling
+// over all senders, and each of the wizard's commands is taken by its
+// second send. The wizard either talked to the device before the flood or
+// starts during it.
+TEST(WizardSenderRateLimit, AFloodFromManyAddressesStaysUnderTheCeilingAndAWizardGetsThrough) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        int addresses;
+        bool wizardKnown;
+    } cases[] = {
+        {"40 addresses, a new wizard", 40, false},
+        {"40 addresses, a known wizard", 40, true},
+        {"100 addresses, a known wizard", 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SenderRateLimit limit;
+        const auto t0 = SenderRateLimit::Clock::time_point{} + std::chrono::hours(1);
+        const quint32 wizard = 0x0A000009;
+        if (c.wizardKnown) {
+            for (int i = 0; i < 4; ++i) ASSERT_TRUE(limit.allow(wizard, t0 - 10s + i * 500ms));
+        }
+        int flood = 0;
+        int floodTurns = 0;
+        auto wizardNext = t0 + 5s;  // its next send
+        auto wizardFirst = wizardNext;
+        int wizardTaken = 0;
+        std::chrono::milliseconds slowest{0};
+        for (auto at = t0; at < t0 + 35s; at += 2ms, ++floodTurns) {
+            const quint32 from = 0x0A000064 + quint32(floodTurns % c.addresses);
+            for (int k = 0; k < 4; ++k) flood += limit.allow(from, at) ? 1 : 0;
+            if (at < wizardNext) continue;
+            if (limit.allow(wizard, at)) {
+                slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(at - wizardFirst));
+                ++wizardTaken;
+                wizardFirst = at + 2s;  // the next command, two seconds on
+                wizardNext = wizardFirst;
+            } else {
+                wizardNext = at + 500ms;
+            }
+        }
+        EXPECT_EQ(floodTurns, 17500);
+        // 35 s of the ceiling, its burst and the one second of debt the
+        // wizard's pace may take it into.
+        EXPECT_LE(flood, SenderRateLimit::kCeilingBurst + 36 * SenderRateLimit::kCeilingPerSecond);
+        EXPECT_GE(wizardTaken, 14);
+        EXPECT_LE(slowest, 500ms);
+    }
+}
+
+// A sender that the table forgot comes back with an empty bucket: what
+// it may send at once is what the shared allowance still holds, not a
+// burst of its own.
+TEST(WizardSenderRateLimit, AnEvictedSenderComesBackWithNothing) {
+    SenderRateLimit limit;
+    const auto t0 = SenderRateLimit::Clock::time_point{} + std::chrono::hours(1);
+    ASSERT_TRUE(limit.allow(kA, t0));
+    // Ten seconds on its bucket is full; it sends thirty at once, the
+    // heaviest sender of the table from then on.
+    auto at = t0 + std::chrono::seconds(10);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(limit.allow(kA, at));
+    // Sixty-four new senders, one command each; the last of them pushes kA out.
+    for (quint32 sender = 100; sender < 100 + quint32(SenderRateLimit::kSenders); ++sender)
+        limit.allow(sender, at += std::chrono::microseconds(1));
+    EXPECT_EQ(limit.trackedSenders(), SenderRateLimit::kSenders);
+    // The shared allowance, full again after the ten seconds, holds
+    // 100 - 30 - 64 now.
+    int allowed = 0;
+    for (int i = 0; i < SenderRateLimit::kBurst; ++i) allowed += limit.allow(kA, at) ? 1 : 0;
+    EXPECT_EQ(allowed, SenderRateLimit::kCeilingBurst - 30 - SenderRateLimit::kSenders);
 }
 
 }  // namespace

@@ -151,8 +151,18 @@ TEST_F(WizardLinkTest, BadDatagramsAreDroppedAndTheRestHandled) {
     EXPECT_EQ(first.receive(), answer(int32_t(0x90000006u), 9, int32Bytes({1})));
     ASSERT_TRUE(w.waitForEvents(1));
     EXPECT_EQ(w.events, std::vector<std::string>{"state 2"});
-    EXPECT_EQ(log.lines().filter("Wizard datagram of").size(), qsizetype(std::size(bad)));
+    // One line a second per kind of fault (four kinds above), each with
+    // the count since its last line.
+    EXPECT_EQ(log.lines().filter("Wizard datagram of").size(), 4);
+    EXPECT_EQ(log.lines().filter("(1 since the last such line)").size(), 4);
     EXPECT_FALSE(first.hasPending());
+    // A second on, the next of a kind says how many went unwritten.
+    QTest::qWait(1100);
+    ASSERT_TRUE(first.send(command(int32_t(0x90000006u), 10, QByteArray(1, '\1'))));
+    ASSERT_TRUE(first.send(command(int32_t(0x90000006u), 11, int32Bytes({2}))));
+    EXPECT_EQ(first.receive(), answer(int32_t(0x90000006u), 11, int32Bytes({1})));
+    EXPECT_EQ(log.lines().filter("Wizard datagram of").size(), 5);
+    EXPECT_EQ(log.lines().filter("(3 since the last such line)").size(), 1);
 }
 
 // A table whose entries are not two device keys would be written into the
@@ -182,7 +192,8 @@ TEST_F(WizardLinkTest, PairTablesWithoutDeviceKeysAreRefused) {
         ASSERT_TRUE(first.send(command(int32_t(0x90000009u), ++sequence, c.table)));
         EXPECT_EQ(first.receive(), refusal(int32_t(0x90000009u), sequence));
     }
-    EXPECT_EQ(log.lines().filter("Pair table from 127.0.0.1 refused").size(), qsizetype(std::size(refused)));
+    // Within a second: one line for them all.
+    EXPECT_EQ(log.lines().filter("Pair table from 127.0.0.1 refused").size(), 1);
     // The marker: a good table is relayed and handed on, and nothing came before it.
     ASSERT_TRUE(first.send(command(int32_t(0x90000009u), ++sequence, pairTable(76))));
     EXPECT_EQ(first.receive(), answer(int32_t(0x90000009u), sequence, int32Bytes({1})));
@@ -193,7 +204,9 @@ TEST_F(WizardLinkTest, PairTablesWithoutDeviceKeysAreRefused) {
 
 // While the hold says so (the EDID reads after a secondary display id are
 // not queued yet) commands are answered at once and their actions wait, in
-// order and bounded; they run when the receiver is told to go on.
+// order and bounded; they run when the receiver is told to go on. A
+// command whose action finds no room is neither answered nor relayed (a
+// wizard sends it again until it is answered) and is taken once there is.
 TEST_F(WizardLinkTest, ActionsWaitWhileHeldAndAreBounded) {
     bool held = true;
     w.link.receiver.holdWizardActionsWhile([&] { return held; });
@@ -205,21 +218,39 @@ TEST_F(WizardLinkTest, ActionsWaitWhileHeldAndAreBounded) {
         EXPECT_EQ(first.receive(), answer(int32_t(0x90000009u), sequence, int32Bytes({1})));
         EXPECT_TRUE(desktop.receive());
     }
-    for (int op = 0; op < 7; ++op) {
+    for (int op = 0; op < wizard::ActionQueue::kPerSenderAndKind; ++op) {
         ASSERT_TRUE(first.send(command(int32_t(0x90000001u), ++sequence, int32Bytes({op % 3}))));
         EXPECT_EQ(first.receive(), answer(int32_t(0x90000001u), sequence, int32Bytes({op % 3})));
         EXPECT_TRUE(desktop.receive());
     }
+    // Three more find no room: no answer, no relay. The compatibility
+    // check behind them is answered and relayed first.
+    for (int op = 0; op < 3; ++op)
+        ASSERT_TRUE(first.send(command(int32_t(0x90000001u), ++sequence, int32Bytes({2}))));
+    const int refusedSequence = sequence;
+    ASSERT_TRUE(first.send(command(int32_t(0x90000008u), ++sequence, int32Bytes({1}))));
+    EXPECT_EQ(first.receive(), answer(int32_t(0x90000008u), sequence, int32Bytes({1})));
+    EXPECT_EQ(desktop.receive(), looptest::reply(int32_t(0x90000008u), 1, int32Bytes({1})));
     // The event loop turned (400 rounds) and nothing ran.
     EXPECT_FALSE(w.waitForEvents(1));
     EXPECT_EQ(w.link.receiver.waitingWizardActions(), 2 + wizard::ActionQueue::kPerSenderAndKind);
-    EXPECT_EQ(log.lines().filter("Wizard command 90000001 from 127.0.0.1 not acted on").size(), 3);
+    // One line for the three within the second.
+    EXPECT_EQ(log.lines().filter("Wizard command 90000001 from 127.0.0.1 not acted on").size(), 1);
+    EXPECT_FALSE(first.hasPending());
+    EXPECT_FALSE(desktop.hasPending());
 
     held = false;
     w.link.receiver.runWizardActions();
     EXPECT_EQ(w.events, (std::vector<std::string>{"state 8", "pairs 2", "port 0", "port 1", "port 2", "port 0"}));
     // All in one pass: the settings files they change are written once.
     EXPECT_EQ(w.actionsOutsideAWritePass, 0);
+
+    // The wizard's resend finds room now: answered, relayed and acted on.
+    ASSERT_TRUE(first.send(command(int32_t(0x90000001u), refusedSequence, int32Bytes({2}))));
+    EXPECT_EQ(first.receive(), answer(int32_t(0x90000001u), refusedSequence, int32Bytes({2})));
+    EXPECT_EQ(desktop.receive(), looptest::reply(int32_t(0x90000001u), 1, int32Bytes({2})));
+    ASSERT_TRUE(w.waitForEvents(7));
+    EXPECT_EQ(w.events.back(), "port 2");
 }
 
 // A flood from one host empties only its own share: another wizard's
