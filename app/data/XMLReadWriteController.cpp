@@ -14,6 +14,7 @@ XMLReadWriteController* XMLReadWriteController::Inst() {
     struct Instance : XMLReadWriteController {
         Instance() {
             readOnUse_ = true;
+            retryRefused_ = true;
             need(XMLFileType::WDT_PLT_DEPENDENCY);
             need(XMLFileType::WDT_ADVANCED_SETTING);
         }

@@ -132,6 +132,14 @@ protected:
     void insertDataInXMLTag(QDomElement& element, const appMonitor::WDTApplicationData& record);
     void addServerDataTagData(QDomElement& element, const ServerMonitorStruct& record);
 
+    // A write refused for want of the lock (the service is between the steps
+    // of its own) is tried again a second later on this thread's event loop,
+    // from the values held then: the process's store, and a test's.
+    static constexpr int kRetryPauseMs = 1000;
+    void retryLater(XMLFileType::XML_FILE_TYPE type);
+    bool retryRefused_ = false;  // set by the process's store (and tests)
+    unsigned retryTypes_ = 0;  // typeBit of each write waiting to be tried again
+
 private:
     enum class Check {
         Valid,
@@ -159,6 +167,12 @@ private:
     bool readServiceFile(XMLFileType::XML_FILE_TYPE type);
     bool readAdvancedSettings();
     bool readList(XMLFileType::XML_FILE_TYPE type);
+    // The list's second copy when it is trusted as the list is and passes
+    // the list's schema.
+    std::optional<QByteArray> readSecondCopy(XMLFileType::XML_FILE_TYPE type);
+    // A list about to be replaced by its default is kept first, beside the
+    // logs (its owner's alone); false when it could not be.
+    bool keepAside(XMLFileType::XML_FILE_TYPE type);
     bool restoreAndReboot(XMLFileType::XML_FILE_TYPE type);
     bool putDefault(XMLFileType::XML_FILE_TYPE type, const QString& name, const QString& schemaName, mode_t mode);
     bool parseContent(const QByteArray& content);

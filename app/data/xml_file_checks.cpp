@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
+#include <cerrno>
 #include <cstring>
 
 #include "XMLReadWriteController.h"
+#include "common/logger.h"
 #include "common/program_directory.h"
 #include "common/schema_check.h"
 #include "common/settings_file.h"
@@ -228,7 +231,49 @@ bool XMLReadWriteController::putDefault(Type type, const QString& name, const QS
     return true;
 }
 
+std::optional<QByteArray> XMLReadWriteController::readSecondCopy(Type type) {
+    const ListFiles* files = listFiles(type);
+    const QString copy = common::secondCopyOf(programPath(files->list));
+    if (!platform::exists(copy.toStdString())) return std::nullopt;
+    QByteArray bytes;
+    if (checkFile(type, files->listSchema, copy, &bytes) != Check::Valid) return std::nullopt;
+    return bytes;
+}
+
+bool XMLReadWriteController::keepAside(Type type) {
+    auto& h = platform::host();
+    const QString path = programPath(listFiles(type)->list);
+    auto bytes = platform::readFile(path.toStdString());
+    if (!bytes) return errno == ENOENT;  // nothing to keep
+    const QString folder = logger::logFolder();
+    if (!platform::isDirectory(folder.toStdString())) logger::makeFolder(folder, 01777);
+    // The folder may be open to every user: a new name of our own, never
+    // through a link, readable by this user alone.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd__hh_mm_ss"));
+    for (int n = 0; n < 100; ++n) {
+        const QString kept = QStringLiteral("%1/%2.damaged_%3_%4").arg(folder, listFiles(type)->list, stamp).arg(n);
+        platform::UniqueFd fd(h.open(kept.toStdString(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.valid() && errno == EEXIST) continue;
+        int err = fd.valid() ? platform::writeAll(fd.get(), bytes->data(), bytes->size()) : errno;
+        if (!err && h.fsync(fd.get()) != 0) err = errno;
+        if (err) {
+            qCritical("Damaged %s could not be kept in %s: %s", qPrintable(path), qPrintable(folder), std::strerror(err));
+            if (fd.valid()) h.unlink(kept.toStdString());
+            return false;
+        }
+        qCritical("Damaged %s kept as %s", qPrintable(path), qPrintable(kept));
+        return true;
+    }
+    qCritical("Damaged %s could not be kept in %s: no free name", qPrintable(path), qPrintable(folder));
+    return false;
+}
+
 bool XMLReadWriteController::restoreAndReboot(Type type) {
+    // The operator's list is never lost to the default.
+    if (listFiles(type) && !keepAside(type)) {
+        qCritical("Settings file type %d not restored: the damaged list could not be kept", static_cast<int>(type));
+        return false;
+    }
     if (copyDefaultXmls(type))
         restartSystem();
     else

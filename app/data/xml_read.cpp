@@ -2,7 +2,10 @@
 // files (the two lists' parsers are in their own files).
 #include <QDomDocument>
 
+#include <cstring>
+
 #include "XMLReadWriteController.h"
+#include "common/settings_file.h"
 #include "common/xml_values.h"
 #include "platform/files.h"
 #include "xml_file_names.h"
@@ -73,6 +76,17 @@ bool XMLReadWriteController::readList(Type type) {
     const Check entryTemplate = checkFile(type, files->templateSchema, programPath(files->entryTemplate));
     const Check listCheck = checkFile(type, files->listSchema, path, &list);
     if (entryTemplate == Check::Unchecked || listCheck == Check::Unchecked) return false;
+    if (entryTemplate == Check::Valid && listCheck == Check::Invalid) {
+        // Torn by a power cut during its rewrite: the second copy, written
+        // and synced before it, holds the new list whole (or the cut came
+        // before the list was touched, and the list would have been whole).
+        if (auto copy = readSecondCopy(type)) {
+            qCritical("%s damaged: read from its second copy", qPrintable(path));
+            if (int err = common::writeInPlace(path, *copy))
+                qCritical("%s not put right from its second copy: %s", qPrintable(path), std::strerror(err));
+            return parseContent(*copy);
+        }
+    }
     if (entryTemplate == Check::Invalid || listCheck == Check::Invalid) {
         if (type == XMLFileType::WDT_APPLICATION)
             qInfo("Invalid Application Format Schema - xml file type - [%d] exists", static_cast<int>(type));

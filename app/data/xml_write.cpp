@@ -1,12 +1,15 @@
 // Writing: the desktop program writes its two lists and the advanced
 // settings. A new document must pass its schema before the file is even
-// opened; the file is then rewritten in place under the exclusive lock (the
-// program folder is root's: this program makes no files there but where
-// the folder allows it).
+// opened; the file is then rewritten in place under the exclusive lock of
+// its lock file, a list after its second copy (the program folder is root's:
+// this program makes no files there but where the folder allows it).
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDomDocument>
+#include <QTimer>
+#include <cerrno>
 #include <cstring>
 
 #include "XMLReadWriteController.h"
@@ -95,11 +98,19 @@ bool XMLReadWriteController::writeDocument(Type type, const QString& path, const
         if (ownList && st.st_uid == ::geteuid() && (st.st_mode & 07777) != wanted &&
             h.chmod(path.toStdString(), wanted) != 0)
             qWarning("%s keeps mode %o: %s", qPrintable(path), st.st_mode & 07777, std::strerror(errno));
-        err = common::writeInPlace(path, document);
+        // A list may pass a page, which a power cut can tear: its second
+        // copy is written (and synced) before it.
+        err = ownList ? common::writeInPlaceWithCopy(path, document) : common::writeInPlace(path, document);
     } else if (mayCreate) {
         err = common::writeNew(path, document, listFileMode(type));
     } else {
         err = ENOENT;
+    }
+    if (err == EWOULDBLOCK) {
+        // The other program is between the steps of its own write.
+        qCritical("%s not written: another writer holds its lock; tried again later", qPrintable(path));
+        retryLater(type);
+        return false;
     }
     if (err) {
         qCritical("Error While Reading the File");
@@ -107,6 +118,16 @@ bool XMLReadWriteController::writeDocument(Type type, const QString& path, const
         return false;
     }
     return true;
+}
+
+void XMLReadWriteController::retryLater(Type type) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!retryRefused_ || !app || (retryTypes_ & typeBit(type))) return;
+    retryTypes_ |= typeBit(type);
+    QTimer::singleShot(kRetryPauseMs, app, [this, type] {
+        retryTypes_ &= ~typeBit(type);
+        if (writeXML(type)) qInfo("Settings file type %d written on a later try", static_cast<int>(type));
+    });
 }
 
 }  // namespace data

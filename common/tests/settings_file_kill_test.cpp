@@ -40,7 +40,8 @@ protected:
     std::vector<std::string> temporaries() const {
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::directory_iterator(board().root() + "/etc/s"))
-            if (e.path().filename() != "shared.xml") out.push_back(e.path().filename());
+            if (e.path().filename() != "shared.xml" && e.path().filename() != "shared.xml.lock")
+                out.push_back(e.path().filename());
         return out;
     }
 };

@@ -1,9 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -40,10 +44,12 @@ TEST_F(SettingsFile, InPlaceKeepsTheFileAndCutsItToTheNewLength) {
     EXPECT_FALSE(board().exists("/etc/s/missing.xml"));
 }
 
-TEST_F(SettingsFile, AHeldLockIsWaitedForAFifthOfASecondAtMost) {
+TEST_F(SettingsFile, AHeldLockIsWaitedForAFifthOfASecondAtMostAndNothingIsWrittenWithoutIt) {
     board().writeFile("/etc/s/shared.xml", "<old/>", 0666);
+    ASSERT_EQ(common::layOutLockFile("/etc/s/shared.xml", 0, common::desktopGroup()), 0);
     board().setVirtualSleep(true);
-    platform::UniqueFd other(platform::host().open("/etc/s/shared.xml", O_RDONLY | O_CLOEXEC));
+    // Another writer between two of its steps.
+    platform::UniqueFd other(platform::host().open("/etc/s/shared.xml.lock", O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(platform::host().flock(other.get(), LOCK_EX), 0);
 
     long long before = monotonicNs();
@@ -53,16 +59,113 @@ TEST_F(SettingsFile, AHeldLockIsWaitedForAFifthOfASecondAtMost) {
     EXPECT_LT(waited, 400'000'000LL);
 
     before = monotonicNs();
-    EXPECT_EQ(common::writeInPlace("/etc/s/shared.xml", "<new/>"), 0);
-    EXPECT_GE(monotonicNs() - before, 200'000'000LL);
-    EXPECT_EQ(board().readFile("/etc/s/shared.xml"), "<new/>");
+    EXPECT_EQ(common::writeInPlace("/etc/s/shared.xml", "<new/>"), EWOULDBLOCK);
+    waited = monotonicNs() - before;
+    EXPECT_GE(waited, 200'000'000LL);
+    EXPECT_LT(waited, 400'000'000LL);
+    EXPECT_EQ(board().readFile("/etc/s/shared.xml"), "<old/>");
 
-    // Readers share: no wait at all.
+    // Readers share: no wait at all; a writer still gets nothing done.
     ASSERT_EQ(platform::host().flock(other.get(), LOCK_SH), 0);
     before = board().clockOffsetNs();
     EXPECT_TRUE(common::readShared("/etc/s/shared.xml"));
     EXPECT_EQ(board().clockOffsetNs(), before);
+    EXPECT_EQ(common::writeInPlace("/etc/s/shared.xml", "<new/>"), EWOULDBLOCK);
+    EXPECT_EQ(board().readFile("/etc/s/shared.xml"), "<old/>");
+
+    ASSERT_EQ(platform::host().flock(other.get(), LOCK_UN), 0);
+    EXPECT_EQ(common::writeInPlace("/etc/s/shared.xml", "<new/>"), 0);
+    EXPECT_EQ(board().readFile("/etc/s/shared.xml"), "<new/>");
     EXPECT_FALSE(common::readShared("/etc/s/missing.xml"));
+}
+
+// The process's effective ids while it lives, no supplementary group.
+class EffectiveUser {
+public:
+    EffectiveUser(uid_t uid, gid_t gid) {
+        saved_.resize(static_cast<size_t>(::getgroups(0, nullptr)));
+        saved_.resize(static_cast<size_t>(::getgroups(static_cast<int>(saved_.size()), saved_.data())));
+        ok_ = ::setgroups(0, nullptr) == 0 && ::setresgid(-1, gid, -1) == 0 && ::setresuid(-1, uid, -1) == 0;
+    }
+    ~EffectiveUser() {
+        if (::setresuid(-1, 0, -1) != 0 || ::setresgid(-1, 0, -1) != 0 || ::setgroups(saved_.size(), saved_.data()) != 0)
+            std::abort();
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::vector<gid_t> saved_;
+    bool ok_ = false;
+};
+
+// The file is readable by every local user, its lock file only by root and
+// the desktop operator's group: another user holding a lock on the file
+// itself no longer holds up a writer, and cannot open the lock file.
+TEST_F(SettingsFile, AnotherUserCannotTakeTheLockAWriterWaitsFor) {
+    const std::string path = "/etc/s/shared.xml";
+    board().writeFile(path, "<old/>", 0664);
+    emu::testing::openTreeToOtherUsers(board().root());
+    ASSERT_EQ(common::layOutLockFile(QString::fromStdString(path), 0, common::desktopGroup()), 0);
+    platform::UniqueFd onTheFile;
+    {
+        EffectiveUser other(65534, 65534);
+        ASSERT_TRUE(other.ok());
+        EXPECT_LT(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC), 0);
+        EXPECT_EQ(errno, EACCES);
+        onTheFile.reset(platform::host().open(path, O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(onTheFile.valid());
+        ASSERT_EQ(platform::host().flock(onTheFile.get(), LOCK_EX), 0);
+    }
+    board().setVirtualSleep(true);
+    const long long before = board().clockOffsetNs();
+    EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), "<new/>"), 0);
+    EXPECT_EQ(common::readShared(QString::fromStdString(path)), QByteArray("<new/>"));
+    EXPECT_EQ(board().clockOffsetNs(), before);  // no wait at all
+}
+
+// What the lay-out makes of the lock file it finds, as root.
+TEST_F(SettingsFile, TheLockFileIsLaidOutAsRootsAndTheGroupsOnly) {
+    const std::string path = "/etc/s/shared.xml";
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        int result;
+    };
+    const std::string lock = board().root() + path + ".lock";
+    const Case cases[] = {
+        {"missing", [] {}, 0},
+        {"open to every user, another's", [&] {
+             board().writeFile(path + ".lock", "", 0666);
+             ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+             ASSERT_EQ(::chmod(lock.c_str(), 0666), 0);
+         }, 0},
+        {"a link to another file", [&] {
+             board().writeFile("/etc/s/target", "kept", 0644);
+             ASSERT_EQ(::symlink("target", lock.c_str()), 0);
+         }, ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board().writeFile(path, "<old/>", 0664);
+        std::filesystem::remove(lock);
+        c.before();
+        EXPECT_EQ(common::layOutLockFile(QString::fromStdString(path), 0, common::desktopGroup()), c.result);
+        struct stat st {};
+        ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+        if (c.result == 0) {
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 07777, common::kLockFileMode);
+            EXPECT_EQ(st.st_uid, 0u);
+            EXPECT_EQ(st.st_gid, common::desktopGroup());
+        } else {
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            EXPECT_EQ(statOf("/etc/s/target").st_mode & 07777, 0644u);
+            EXPECT_EQ(statOf("/etc/s/target").st_uid, 0u);
+            // Nor does a writer lock through it.
+            EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), "<new/>"), ELOOP);
+            EXPECT_EQ(board().readFile(path), "<old/>");
+        }
+    }
 }
 
 // What the reads without the lock give, for the copies a writer's file shows

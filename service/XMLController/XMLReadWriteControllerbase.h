@@ -15,9 +15,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "common/edid_detail.h"
@@ -102,6 +106,29 @@ public:
     // The pass's end: each marked file written once, each waiting caller told.
     void writeRequested();
 
+    // --- writes refused for want of the lock
+    // The advanced settings are written only under their lock. A write that
+    // does not get it within its bound is refused (its callers are told it
+    // failed), and the store tries it again on a thread of its own, from the
+    // record as it stands then, so the main thread, which feeds the
+    // watchdog, never waits longer than that bound.
+    static constexpr std::chrono::milliseconds kRetryLockWait{1000};
+    static constexpr std::chrono::milliseconds kRetryPause{1000};
+    // A refused write is waiting to be tried again.
+    bool writesRefused() const;
+    // Tries it now on the calling thread, waiting up to `lockWait` for the
+    // lock without holding the store. True when none is left waiting (also
+    // when it then failed for another reason: logged, not tried again).
+    bool retryRefusedWrites(std::chrono::milliseconds lockWait);
+    // Ends the retry thread; a refused write stays refused (a stop may still
+    // call retryRefusedWrites itself).
+    void stopRetrying();
+    // Lays out the lock file of the advanced settings (root's, the desktop
+    // operator's group) and, beside each of the desktop program's lists and
+    // entry templates, its lock file, and for a list its second copy, owned
+    // like the file. Done at each read and repair of the advanced settings.
+    void layOutSharedFiles();
+
     // --- files
     bool IsSchemaValid(XMLFileType::XML_FILE_TYPE type);
     bool fileExist(XMLFileType::XML_FILE_TYPE type);
@@ -166,8 +193,24 @@ private:
     // readXML of a marked file: the record is ahead of the file.
     bool readMarked(XMLFileType::XML_FILE_TYPE type, bool& result);
 
+    // A write of the advanced settings refused for want of the lock: from
+    // the whole record, or only the failover value into the file's others.
+    struct Refused {
+        bool wholeRecord = false;
+    };
+    void refuse();
+    void retryLoop();
+
     mutable std::recursive_mutex mutex_;
     std::map<XMLFileType::XML_FILE_TYPE, MarkedWrite> marked_;
+    std::optional<Refused> refused_;
+    bool failoverOnlyWrite_ = false;  // writePlayerFailOverValue's write under way
+
+    std::mutex retryMutex_;  // the retry thread's wake-up, apart from the store's
+    std::condition_variable retryWake_;
+    bool retryWanted_ = false;
+    bool retryStop_ = false;
+    std::thread retryThread_;
 
     // The record, advanced settings first (handed out as one block).
     int advanced_[kAdvancedCount] = {};

@@ -13,6 +13,15 @@ inline const QString StateFilename = QStringLiteral("KybState.settings.xml");
 inline const QString KybFilename = QStringLiteral("KybPlayerFailover.xml");
 inline const QString PairedInfoFileName = QStringLiteral("PairedInfoDetails.xml");
 
+// The desktop program's lists, which it rewrites in place: the service lays
+// out their lock files and second copies (the desktop program cannot make
+// files in the program directory).
+inline const QString ApplicationListFileName = QStringLiteral("WatchDogTimer.data.xml");
+inline const QString ServerListFileName = QStringLiteral("ServerMontoringDataFile.xml");
+// Their entry templates, rewritten only when put back from their defaults.
+inline const QString ApplicationTemplateFileName = QStringLiteral("WatchDogApplicationXMLFormat.xml");
+inline const QString ServerTemplateFileName = QStringLiteral("ServerMonitoringDataFormatFile.xml");
+
 inline const QString WDTAdvancedSettingSchemaFileName = QStringLiteral("advanced-settings-schema-definition.xsd");
 inline const QString WDTDependencySchemaFilename = QStringLiteral("Dependency-settings-schema-definition.xsd");
 inline const QString EdidSettingSchemaFilename = QStringLiteral("EDID-settings-schema-definition.xsd");

@@ -195,6 +195,7 @@ bool XMLReadWriteControllerbase::parseFile(Type type, const QString& path, const
     if (!setFilePermissions(path, fileMode(type)))
         qWarning("Unable to set Permission to log file %s", qPrintable(path));
     shareWithDesktopGroup(type, path);
+    if (type == XMLFileType::WDT_ADVANCED_SETTING) layOutSharedFiles();
     return parseContent(content);
 }
 
@@ -264,7 +265,9 @@ bool XMLReadWriteControllerbase::writePlayerFailOverValue(int value) {
     const QString heldPath = applicationPath_;
     const bool read = readXML(XMLFileType::WDT_ADVANCED_SETTING);
     advanced_[kFailoverOn] = value;
+    failoverOnlyWrite_ = true;  // a refusal is tried again the same way
     const bool written = read && writeXML(XMLFileType::WDT_ADVANCED_SETTING);
+    failoverOnlyWrite_ = false;
     if (!read) qCritical("Failover value %d not written: the advanced settings could not be read", value);
     std::copy(std::begin(held), std::end(held), std::begin(advanced_));
     applicationPath_ = heldPath;
@@ -338,6 +341,7 @@ bool XMLReadWriteControllerbase::putDefaultCopy(Type type, const QString& path) 
         if (!err) {
             setFilePermissions(path, fileMode(type));
             shareWithDesktopGroup(type, path);
+            layOutSharedFiles();
         }
     } else {
         err = common::replaceWhole(path, copy, fileMode(type));

@@ -88,7 +88,21 @@ void XMLReadWriteControllerbase::writeRequested() {
 bool XMLReadWriteControllerbase::readMarked(Type type, bool& result) {
     Lock lock(mutex_);
     auto it = marked_.find(type);
-    if (it == marked_.end()) return false;
+    if (it == marked_.end()) {
+        // A refused write: the record is ahead of the file as with a mark.
+        if (type != XMLFileType::WDT_ADVANCED_SETTING || !refused_) return false;
+        if (refused_->wholeRecord) {
+            result = true;
+            return true;
+        }
+        const int failover = advanced_[kFailoverOn];
+        const Refused refused = *refused_;
+        refused_.reset();  // read as not refused, then refused again
+        result = readXML(type);
+        advanced_[kFailoverOn] = failover;
+        refused_ = refused;
+        return true;
+    }
     switch (type) {
     case XMLFileType::WDT_ADVANCED_SETTING:
         if (!it->second.wholeRecord) {

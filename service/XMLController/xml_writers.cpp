@@ -55,17 +55,24 @@ bool XMLReadWriteControllerbase::writeWDTAdvancedSettingXML(Type type) {
         root.setAttribute(QStringLiteral("PlayerFailOverValue"), advanced_[kFailoverOn]);
     });
     // The desktop program reads and writes this file too: it is rewritten
-    // in place (same file, same mode) under the exclusive lock, and only
-    // with a document its schema accepts.
+    // in place (same file, same mode) under the exclusive lock of its lock
+    // file, and only with a document its schema accepts.
     if (checkContent(type, path, bytes) != Check::Valid) {
         qCritical("%s not written: the new document does not pass its schema", qPrintable(path));
         return false;
     }
     if (int err = putDocument(path, bytes, Way::InPlace)) {
+        if (err == EWOULDBLOCK) {
+            // Another writer is between its steps: writing now would be cut.
+            qCritical("%s not written: another writer holds its lock; tried again later", qPrintable(path));
+            refuse();
+            return false;
+        }
         qCritical("Error While Reading the File");
         qCritical("%s not written: %s", qPrintable(path), std::strerror(err));
         return false;
     }
+    refused_.reset();  // the record is on disk: nothing left to try again
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -67,23 +68,32 @@ TEST_F(StoreSharing, AWorkerWritingTheEdidListNeverLeavesAPartFile) {
 
 TEST_F(StoreSharing, TheAdvancedSettingsAreRewrittenInPlaceUnderTheLock) {
     const ino_t before = inode(XMLFileType::WDT_ADVANCED_SETTING);
+    Store store;
+    ASSERT_TRUE(store.readXML(XMLFileType::WDT_ADVANCED_SETTING));  // lays out the lock file
     board().setVirtualSleep(true);
     // The desktop program in the middle of its own write.
-    platform::UniqueFd desktop(platform::host().open(workingPath(XMLFileType::WDT_ADVANCED_SETTING), O_RDWR));
+    platform::UniqueFd desktop(platform::host().open(workingPath(XMLFileType::WDT_ADVANCED_SETTING) + ".lock", O_RDONLY));
     ASSERT_EQ(platform::host().flock(desktop.get(), LOCK_EX), 0);
 
-    Store store;
     store.setAdvanceSetting(1, 90);
+    const auto held = working(XMLFileType::WDT_ADVANCED_SETTING);
     timespec start = platform::host().now(CLOCK_MONOTONIC);
-    EXPECT_TRUE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
+    EXPECT_FALSE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
     timespec end = platform::host().now(CLOCK_MONOTONIC);
-    // It waited, then went on: the main thread also feeds the watchdog.
+    // It waited, then gave up: the main thread also feeds the watchdog.
     EXPECT_GE((end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec), 200'000'000LL);
-    EXPECT_TRUE(logged(QtWarningMsg, "within 200 ms"));
+    EXPECT_TRUE(logged(QtWarningMsg, "within 200 ms: not written"));
+    EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING), held);
+    EXPECT_TRUE(store.writesRefused());
+    // Tried again on a thread that may wait: not while the lock is held.
+    std::thread([&] { EXPECT_FALSE(store.retryRefusedWrites(std::chrono::milliseconds(300))); }).join();
+    EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING), held);
 
     ASSERT_EQ(platform::host().flock(desktop.get(), LOCK_UN), 0);
+    std::thread([&] { EXPECT_TRUE(store.retryRefusedWrites(std::chrono::milliseconds(300))); }).join();
+    EXPECT_FALSE(store.writesRefused());
     EXPECT_EQ(inode(XMLFileType::WDT_ADVANCED_SETTING), before);
-    EXPECT_EQ(workingMode(XMLFileType::WDT_ADVANCED_SETTING), 0666u);
+    EXPECT_EQ(workingMode(XMLFileType::WDT_ADVANCED_SETTING), 0664u);
     EXPECT_NE(working(XMLFileType::WDT_ADVANCED_SETTING)->find("TimeOutValue=\"90\""), std::string::npos);
 
     // A repair rewrites it in place too.
@@ -130,10 +140,16 @@ TEST_F(StoreSharing, OnlyRootAndTheDesktopGroupMayWriteTheAdvancedSettings) {
     EXPECT_EQ(st.st_gid, common::desktopGroup());
 
     const std::string before = working(XMLFileType::WDT_ADVANCED_SETTING).value_or("");
+    // Its lock file too, laid out by that read: no other user may open it.
+    ASSERT_EQ(::stat((board().root() + path + ".lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, common::kLockFileMode);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, common::desktopGroup());
     {
         EffectiveUser other(65534, 65534);
         ASSERT_TRUE(other.ok());
         EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), "garbage"), EACCES);
+        EXPECT_LT(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC), 0);
     }
     EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING), before);
     EXPECT_TRUE(service.readXML(XMLFileType::WDT_ADVANCED_SETTING));
@@ -217,8 +233,10 @@ TEST_F(StoreSharing, AFileTheDesktopHoldsAndChangesIsTakenOnlyWhenAtRest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeWorking(type, defaultText(type), 0664);
+        ASSERT_EQ(common::layOutLockFile(QString::fromStdString(path), 0, common::desktopGroup()), 0);
+        platform::UniqueFd desktopLock(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(platform::host().flock(desktopLock.get(), LOCK_EX), 0);
         platform::UniqueFd desktop(platform::host().open(path, O_RDWR | O_CLOEXEC));
-        ASSERT_EQ(platform::host().flock(desktop.get(), LOCK_EX), 0);
         size_t reads = 0;
         std::string placed;
         const auto run = qttest::runStoppedAtEachCall(
@@ -257,6 +275,85 @@ TEST_F(StoreSharing, ADocumentItsSchemaRefusesIsNotWritten) {
     EXPECT_FALSE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
     EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING), before);
     EXPECT_TRUE(logged(QtCriticalMsg, "does not pass its schema"));
+}
+
+// The desktop program rewrites the file for a shorter document and holds
+// its lock through a slow sync, its padded document on disk and its cut to
+// length still to come. A settings change reaching the service meanwhile is
+// not written over it (it would be cut mid-attribute, and the next start
+// would put the default back, the watchdog off, and reboot): it is answered
+// as not taken, and the store's own thread writes it once the lock is free.
+TEST_F(StoreSharing, AChangeThatMeetsAWriteInProgressIsRefusedAndWrittenLater) {
+    const Type type = XMLFileType::WDT_ADVANCED_SETTING;
+    const std::string path = workingPath(type);
+    Store service;
+    ASSERT_TRUE(service.readXML(type));
+    service.setAppPath(QStringLiteral("/opt/a much longer application path than the shipped one/bin/player"));
+    ASSERT_TRUE(service.writeXML(type));
+    const std::string longer = working(type).value_or("");
+    const std::string desktopDoc = defaultText(type);
+    ASSERT_LT(desktopDoc.size(), longer.size());
+
+    platform::UniqueFd lock(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(platform::host().flock(lock.get(), LOCK_EX), 0);
+    platform::UniqueFd file(platform::host().open(path, O_WRONLY | O_CLOEXEC));
+    const std::string padded = desktopDoc + std::string(longer.size() - desktopDoc.size(), ' ');
+    ASSERT_EQ(platform::writeAll(file.get(), padded.data(), padded.size()), 0);
+
+    board().setVirtualSleep(true);
+    service.setShowStartup(1);
+    service.setAdvanceSetting(1, 90);
+    std::vector<bool> told;
+    service.requestWrite(type, [&](bool written) { told.push_back(written); });
+    EXPECT_EQ(told, std::vector<bool>{false});
+    EXPECT_EQ(working(type), padded);  // the service wrote nothing
+
+    // The desktop's last step, then its lock goes.
+    ASSERT_EQ(platform::host().ftruncate(file.get(), static_cast<off_t>(desktopDoc.size())), 0);
+    ASSERT_EQ(platform::host().fsync(file.get()), 0);
+    lock.reset();
+    EXPECT_TRUE(passesSchema(type, working(type).value_or("")));
+
+    // The store's thread tries again by itself (at most a second apart).
+    int turns = 0;
+    for (; service.writesRefused() && turns < 3000; ++turns) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(service.writesRefused()) << "after " << turns << " turns";
+    EXPECT_TRUE(logged(QtInfoMsg, "written on a later try"));
+
+    Store next;
+    ASSERT_TRUE(next.readXML(type));
+    EXPECT_EQ(next.getAdvanceSetting()[0], 1);
+    EXPECT_EQ(next.getAdvanceSetting()[1], 1);
+    EXPECT_EQ(next.getAdvanceSetting()[2], 90);
+    EXPECT_EQ(reboots(), 0);
+    EXPECT_FALSE(logged(QtInfoMsg, "duriing reboot"));
+}
+
+// While a refused write waits, a read of the file must not take the older
+// settings back into the record, and a failover switch keeps the change.
+TEST_F(StoreSharing, ARefusedChangeIsNotLostToAReadOrAFailoverSwitch) {
+    const Type type = XMLFileType::WDT_ADVANCED_SETTING;
+    Store service;
+    ASSERT_TRUE(service.readXML(type));
+    {
+        platform::UniqueFd lock(platform::host().open(workingPath(type) + ".lock", O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(platform::host().flock(lock.get(), LOCK_EX), 0);
+        board().setVirtualSleep(true);
+        service.setAdvanceSetting(1, 95);
+        EXPECT_FALSE(service.writeXML(type));
+        service.stopRetrying();  // tried again below, by hand
+        EXPECT_TRUE(service.readXML(type));
+        EXPECT_EQ(service.getAdvanceSetting()[2], 95);
+        EXPECT_FALSE(service.writePlayerFailOverValue(1));
+    }
+    EXPECT_EQ(service.getAdvanceSetting()[2], 95);
+    EXPECT_TRUE(service.writesRefused());
+    EXPECT_TRUE(service.retryRefusedWrites(std::chrono::milliseconds(300)));
+    Store next;
+    ASSERT_TRUE(next.readXML(type));
+    EXPECT_EQ(next.getAdvanceSetting()[2], 95);
+    EXPECT_EQ(next.getPlayerFailOverValue(), 1);
+    EXPECT_EQ(reboots(), 0);
 }
 
 }  // namespace

@@ -56,8 +56,14 @@ for f in boardlinkd.service guardservice.service teskhwioctrl.service; do
 done
 for f in "$apps"/config/advanced-settings-schema-definition.xsd "$apps"/config/Image-Setting-schema-definition.xsd \
   "$apps"/WatchDogTimer.data.xml "$apps"/ServerMontoringDataFile.xml "$apps"/firewall.sh \
+  "$apps"/WatchDogTimer.data.xml.copy "$apps"/ServerMontoringDataFile.xml.copy \
+  "$apps"/WatchDogTimer.data.xml.lock "$apps"/Advanced.settings.xml.lock \
   "$root"/etc/xdg/autostart/panelapp.desktop; do
   [ -f "$f" ] || fail "${f#"$root"} is not installed"
+done
+# The lock files only root and the desktop operator (or the group) may open.
+for f in "$apps"/WatchDogTimer.data.xml.lock "$apps"/Advanced.settings.xml.lock; do
+  [ "$(stat -c %a "$f" 2>/dev/null)" = 660 ] || fail "${f#"$root"} is not mode 0660"
 done
 # Nothing of the tests or the emulator's tools goes onto a board.
 for f in scenario_device scenario_host servermonitor_peer boardemu boardemu-nsrun panelapp-program-folder; do

@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/program_directory.h"
+#include "common/settings_file.h"
 
 namespace panelapp::emulated {
 namespace {
@@ -16,6 +20,7 @@ namespace fs = std::filesystem;
 // The working copies panelapp keeps: its two lists and their templates.
 constexpr const char* kWorkingCopies[] = {"WatchDogTimer.data.xml", "WatchDogApplicationXMLFormat.xml",
                                           "ServerMontoringDataFile.xml", "ServerMonitoringDataFormatFile.xml"};
+const std::string kLists[] = {"WatchDogTimer.data.xml", "ServerMontoringDataFile.xml"};
 
 void copyFolder(const fs::path& from, const fs::path& to) {
     for (const auto& entry : fs::directory_iterator(from)) {
@@ -42,6 +47,29 @@ void placeProgramFolder(const emu::Board& board, uid_t desktopUid, gid_t desktop
         if (::chown(target.c_str(), desktopUid, desktopGid) != 0)
             throw std::runtime_error("cannot hand " + target.string() + " to the desktop user");
     }
+    // Beside each of them, as the install lays them out: its lock file, and
+    // for a list its second copy, owned like the file.
+    for (const char* name : kWorkingCopies) {
+        const fs::path file = folder / name;
+        std::vector<fs::path> beside = {file.string() + ".lock"};
+        if (std::find(std::begin(kLists), std::end(kLists), std::string(name)) != std::end(kLists))
+            beside.push_back(file.string() + ".copy");
+        for (const fs::path& made : beside) {
+            if (made.extension() == ".lock")
+                std::ofstream(made).flush();
+            else
+                fs::copy_file(file, made, fs::copy_options::overwrite_existing);
+            fs::permissions(made, made.extension() == ".lock" ? fs::perms(0660) : fs::status(file).permissions());
+            if (::chown(made.c_str(), desktopUid, desktopGid) != 0)
+                throw std::runtime_error("cannot hand " + made.string() + " to the desktop user");
+        }
+    }
+    // The lock file of the advanced settings: root's, the desktop group's.
+    const fs::path advancedLock = folder / "Advanced.settings.xml.lock";
+    std::ofstream(advancedLock).flush();
+    fs::permissions(advancedLock, fs::perms(0660));
+    if (::chown(advancedLock.c_str(), 0, common::desktopGroup()) != 0)
+        throw std::runtime_error("cannot hand " + advancedLock.string() + " to the desktop group");
 }
 
 }  // namespace panelapp::emulated

@@ -11,7 +11,10 @@ namespace panelapp::emulated {
 // Schemas and default copies of the service and of panelapp into
 // "<program folder>/config/" (root's, 0644), and working copies of the
 // application list, the server list and their entry templates beside them,
-// owned by the desktop operator `desktopUid` (group `desktopGid`), mode 0644.
+// owned by the desktop operator `desktopUid` (group `desktopGid`), mode 0644,
+// each with its lock file (0660), each list with its second copy, owned
+// likewise; the
+// advanced settings' lock file, root's with the desktop group, 0660.
 // Files already there are replaced.
 void placeProgramFolder(const emu::Board& board, uid_t desktopUid, gid_t desktopGid);
 

@@ -138,6 +138,10 @@ TEST_P(StoreReadTable, AnswerValuesFileAndReboots) {
     const Row& row = GetParam();
     const FileKind& k = kind(row.type);
     const std::string invalid = "<Unexpected/>\n";
+    // No second copy beside a list here: what a damaged list gets without a
+    // sound one (store_list_copy_test reads it from one).
+    if (row.type == XMLFileType::WDT_APPLICATION || row.type == XMLFileType::SERVER_MONITOR)
+        board().remove(working(k.name + ".copy"));
     switch (row.found) {
     case Found::Missing: board().remove(working(k.name)); break;
     case Found::MissingFolderOurs:

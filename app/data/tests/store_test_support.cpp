@@ -1,5 +1,6 @@
 #include "store_test_support.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 
 #include "common/program_directory.h"
 #include "common/schema_check.h"
+#include "common/settings_file.h"
 #include "program_folder.h"
 
 namespace storetest {
@@ -18,18 +20,28 @@ std::string programDir() { return common::programDirectory().toStdString(); }
 
 }  // namespace
 
+// The desktop operator is in the desktop group, which may write the shared
+// advanced settings and open their lock file.
 AsDesktopUser::AsDesktopUser() {
-    if (::setresgid(-1, kDesktopGid, -1) != 0 || ::setresuid(-1, kDesktopUid, -1) != 0)
+    saved_.resize(static_cast<size_t>(::getgroups(0, nullptr)));
+    saved_.resize(static_cast<size_t>(::getgroups(static_cast<int>(saved_.size()), saved_.data())));
+    const gid_t desktopGroup = common::desktopGroup();
+    if (::setgroups(1, &desktopGroup) != 0 || ::setresgid(-1, kDesktopGid, -1) != 0 ||
+        ::setresuid(-1, kDesktopUid, -1) != 0)
         ADD_FAILURE() << "cannot become uid " << kDesktopUid;
 }
 
 AsDesktopUser::~AsDesktopUser() {
-    if (::setresuid(-1, 0, -1) != 0 || ::setresgid(-1, 0, -1) != 0) std::abort();
+    if (::setresuid(-1, 0, -1) != 0 || ::setresgid(-1, 0, -1) != 0 || ::setgroups(saved_.size(), saved_.data()) != 0)
+        std::abort();
 }
 
 void StoreTest::SetUp() {
     BoardTest::SetUp();
     panelapp::emulated::placeProgramFolder(board(), kDesktopUid, kDesktopGid);
+    // The log folder as the service leaves it, open to every user.
+    board().mkdirs(programDir() + "/logs");
+    fs::permissions(board().root() + programDir() + "/logs", fs::perms(01777));
     emu::testing::openTreeToOtherUsers(board().root());
     qttest::CaughtMessages::start();
 }

@@ -38,6 +38,9 @@ public:
     ~AsDesktopUser();
     AsDesktopUser(const AsDesktopUser&) = delete;
     AsDesktopUser& operator=(const AsDesktopUser&) = delete;
+
+private:
+    std::vector<gid_t> saved_;
 };
 
 using Message = qttest::Message;

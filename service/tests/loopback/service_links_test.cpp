@@ -2,8 +2,16 @@
 // and the real WMI controller (failover board, cycles run by the test).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
+
+#include "common/settings_file.h"
+#include "platform/files.h"
 
 #include "emu/wdt_device.h"
 #include "emu/wmi_device.h"
@@ -104,6 +112,41 @@ TEST_F(LoopbackKeeper, SettingsChangesOfOnePassShareOneWriteAndItsResult) {
         const std::string stored = working(XMLFileType::WDT_ADVANCED_SETTING).value_or("");
         EXPECT_NE(stored.find(round.stored), std::string::npos) << stored;
     }
+}
+
+// The desktop program is between the steps of its own write of the file
+// (its lock held through a slow sync): a change from the link is not written
+// over it, the desktop is told it was not taken, and the store's own thread
+// writes it once the lock is free. The service's loop answers meanwhile.
+TEST_F(LoopbackKeeper, AChangeMeetingTheDesktopsWriteIsAnsweredNotTakenAndStoredLater) {
+    startLinked();
+    const auto type = XMLFileType::WDT_ADVANCED_SETTING;
+    const std::string path = workingPath(type);
+    ASSERT_EQ(common::layOutLockFile(QString::fromStdString(path), 0, common::desktopGroup()), 0);
+    platform::UniqueFd lock(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(platform::host().flock(lock.get(), LOCK_EX), 0);
+    const std::string before = working(type).value_or("");
+
+    ASSERT_TRUE(desktop->send(command(0x30000002, settingsBlock(0, 1, 120, "/opt/panel"))));
+    const auto got = desktop->receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->mid(0, 8), int32Bytes({0x30000002, 0}));
+    EXPECT_EQ(got->right(4), int32Bytes({0}));
+    EXPECT_EQ(working(type), before);
+    ASSERT_TRUE(desktop->send(command(0x10000004)));
+    const auto version = desktop->receive();
+    ASSERT_TRUE(version.has_value());
+    EXPECT_EQ(*version, kVersionReply);
+
+    lock.reset();
+    int turns = 0;
+    for (; working(type).value_or("").find("TimeOutValue=\"120\"") == std::string::npos && turns < 3000; ++turns)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string stored = working(type).value_or("");
+    EXPECT_NE(stored.find("TimeOutValue=\"120\""), std::string::npos) << "after " << turns << " turns: " << stored;
+    EXPECT_NE(stored.find("ApplicationPath=\"/opt/panel\""), std::string::npos) << stored;
+    EXPECT_FALSE(store.writesRefused());
+    EXPECT_EQ(reboots(), 0);
 }
 
 class LoopbackWmi : public wmitest::WmiControllerTest {
