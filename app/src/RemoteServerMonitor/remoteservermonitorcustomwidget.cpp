@@ -9,6 +9,7 @@
 #include "TeskButton.h"
 #include "PageTable.h"
 #include "TeskScrollBar.h"
+#include "TeskToast.h"
 #include "TeskToolTip.h"
 #include "animatewidget.h"
 #include "remoteservermonitoraddserverdialog.h"
@@ -199,6 +200,13 @@ void RemoteServerMonitorCustomWidget::makeRemoteServerModelConnection() {
     connect(model_, &ServerMonitorTableModel::notifyServerListChanged, this,
             &RemoteServerMonitorCustomWidget::onServerListChanged);
     connect(model_, &ServerMonitorTableModel::notifyNewInvokeLedWMICall, link_, &servicemanager::invokeLedWMICall);
+    connect(model_, &ServerMonitorTableModel::notifyListNotSaved, this, [this] {
+        TeskToast::showToast(":/resources/images/toast_error.png",
+                             QStringLiteral("Not saved: the server list file could not be written."),
+                             "background-color: #5A140C; color: #F5F5F5; padding: 12px 0px 0px 50px; border: 1px "
+                             "solid #E75B4B; border-radius: 4px;",
+                             this, 0, 0);
+    });
 }
 
 void RemoteServerMonitorCustomWidget::onaddServerPressed() {

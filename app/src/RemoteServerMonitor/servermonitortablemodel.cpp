@@ -54,6 +54,8 @@ ServerMonitorTableModel::~ServerMonitorTableModel() {
 void ServerMonitorTableModel::remoteServerModelAndServerManagerConnection() {
     connect(manager_, &serverMonitor::ServerMonitorManager::notifySetServerMonitorListData, this,
             &ServerMonitorTableModel::updateServerList);
+    connect(manager_, &serverMonitor::ServerMonitorManager::notifyListNotSaved, this,
+            &ServerMonitorTableModel::notifyListNotSaved);
     if (hardwareLedSupport_)
         connect(manager_, &serverMonitor::ServerMonitorManager::signalNetworkLEDStatusChanged, this,
                 &ServerMonitorTableModel::slotNetworkLEDStatusChanged);

@@ -78,6 +78,9 @@ signals:
     void notifyEmptyServerList();
     void notifyActivateAddRemoveButtons();
     void notifyNewInvokeLedWMICall(int ledColor, int lanPort, int function);
+    // The server list file refused a change; the list that follows is the
+    // stored one.
+    void notifyListNotSaved();
 
 public slots:
     void onServerAdded(QString monitorUrl, int refreshInterval);

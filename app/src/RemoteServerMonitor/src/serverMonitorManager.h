@@ -28,11 +28,15 @@ public:
     // The worker whose list this manager changes; not owned.
     void setServerMonitor(ServerMonitor* worker);
 
-    // Copies the worker's list, announces it and writes it to the store.
+    // Writes the worker's list to the store and announces it; a refused
+    // write puts the worker back to the stored list first.
     void updateServerMonitorXML();
 
 signals:
     void notifySetServerMonitorListData(QList<ServerMonitorStruct> list);
+    // The server list file refused a change: the list announced next is the
+    // stored one.
+    void notifyListNotSaved();
     void signalNetworkLEDStatusChanged(QList<ServerMonitorStruct> list);
 
 public slots:

@@ -154,6 +154,26 @@ void ServerMonitor::setServerMonitoring(int index, bool flag) {
     }
 }
 
+void ServerMonitor::restoreWatched(const QList<ServerMonitorStruct>& stored) {
+    const qsizetype watched = std::min<qsizetype>(std::max<qsizetype>(stored.size() - unwatched_.size(), 0), kMaxServers);
+    std::lock_guard lock(listMutex_);
+    QList<ServerMonitorStruct> back;
+    for (const ServerMonitorStruct& s : stored.mid(0, watched)) {
+        ServerMonitorStruct entry = s;
+        entry.state = s.monitoringEnabled ? NOT_CONFIRMED : NOT_MONITORED;
+        entry.countdown = 0;
+        for (const ServerMonitorStruct& now : serverList_) {
+            if (now.key != s.key || now.monitoringEnabled != s.monitoringEnabled) continue;
+            entry.state = now.state;
+            entry.correspondingLed = now.correspondingLed;
+            entry.countdown = now.countdown;
+        }
+        if (!entry.monitoringEnabled) entry.correspondingLed.clear();
+        back.append(entry);
+    }
+    serverList_ = back;
+}
+
 bool ServerMonitor::applyResult(ServerMonitorStruct& entry, const CheckResult& result, bool anyPortUp) {
     const auto& [label, state, key] = result;
     (void)key;

@@ -80,6 +80,10 @@ public:
     void AddNewServer(QString name, QString correspondingLed, int refreshInterval, bool monitoringEnabled);
     void removeServer(ServerMonitorStruct serverData);
     void setServerMonitoring(int index, bool flag);
+    // The watched part of `stored` (the store's list: watched, then the
+    // unwatched rest) becomes the list again; servers that stay keep their
+    // check state.
+    void restoreWatched(const QList<ServerMonitorStruct>& stored);
     // Applies a result to the entry at index when it still carries the
     // result's key.
     void updateServerState(CheckResult result, int index);

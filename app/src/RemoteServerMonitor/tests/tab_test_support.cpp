@@ -16,7 +16,9 @@ const QNetworkInterface::InterfaceFlags kUsable =
 
 }  // namespace
 
-World::World() { ServerMonitorTableModel::resetRememberedLinkStates(); }
+World::World(serverMonitor::ServerListStore* list) : list(list ? *list : store) {
+    ServerMonitorTableModel::resetRememberedLinkStates();
+}
 
 World::~World() {
     playerfailover::KYBIPAddress::setDefaultInterfaceSource({});
@@ -32,7 +34,7 @@ ServerTableDeps World::deps(bool hardwareLed, bool serverMonitor) {
     d.fillAdapterMap = false;
     d.makeWorker = [this] {
         serverMonitor::ServerMonitorDeps w;
-        w.store = &store;
+        w.store = &list;
         w.manager = &manager;
         w.followNetworkMonitor = false;
         w.ticks = ticks;

@@ -24,7 +24,8 @@ struct Links {
 };
 
 struct World {
-    World();
+    // `list`: where the list is kept (the test's fake store when null).
+    explicit World(serverMonitor::ServerListStore* list = nullptr);
     ~World();
 
     // Model deps on this world; a worker only when server monitoring is on.
@@ -32,7 +33,8 @@ struct World {
     void setLinks(Links links);
 
     srvtest::FakeStore store;
-    serverMonitor::ServerMonitorManager manager{store};
+    serverMonitor::ServerListStore& list;
+    serverMonitor::ServerMonitorManager manager{list};
     std::shared_ptr<srvtest::ManualTicks> ticks = std::make_shared<srvtest::ManualTicks>();
     networkmonitor::NetworkMonitor network;
 };

@@ -11,14 +11,24 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
 
 #include "TeskButton.h"
+#include "TeskToast.h"
 #include "TeskToolTip.h"
+#include "XMLReadWriteController.h"
 #include "animatewidget.h"
+#include "common/program_directory.h"
+#include "emu/board.h"
+#include "program_folder.h"
 #include "remoteservermonitorcustomwidget.h"
 #include "remoteservermonitoremptydialog.h"
 #include "servermonitortabledelegate.h"
 #include "servermonitortableheader.h"
+#include "server_list_store.h"
 #include "tab_test_support.h"
 #include "ui_remoteservermonitorcustomwidget.h"
 
@@ -213,6 +223,80 @@ TEST_F(Tab, AFullStoredListStartsWithAddDisabled) {
     make(15);
     EXPECT_EQ(tab->model()->rowCount(), 15);
     EXPECT_FALSE(ui()->btnAddHost->isEnabled());
+}
+
+struct FileStore : data::XMLReadWriteController {};
+
+// The rows as the table shows them: address, and "-" when not monitored.
+std::string rowsOf(const ServerMonitorTableModel& model) {
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows << model.data(model.index(r, ServerMonitorTableModel::ServerNameCol)).toString() +
+                    (model.data(model.index(r, ServerMonitorTableModel::MonitorCol)).toBool() ? "" : "-");
+    return rows.join(' ').toStdString();
+}
+
+QStringList toastTexts(const QWidget* page) {
+    QStringList texts;
+    for (const TeskToast* toast : page->findChildren<TeskToast*>())
+        for (const QLabel* label : toast->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) texts << label->text();
+    return texts;
+}
+
+// A change the server list file refuses is not shown as made: the worker
+// and the table go back to the stored list (what the next start watches),
+// and the tab says so. Through the program's settings store and its file.
+TEST(TabOnTheStore, ARefusedSaveShowsTheStoredListAgain) {
+    auto board = emu::Board::open(std::getenv(emu::kTreeEnv));
+    ASSERT_TRUE(board);
+    panelapp::emulated::placeProgramFolder(*board, 0, 0);
+    const std::string file = common::programDirectory().toStdString() + "/ServerMontoringDataFile.xml";
+    const auto entry = [](const char* name, int key, bool on) {
+        return std::string(" <ServerMonitorElement><ServerName>") + name + "</ServerName><ServerKey>" +
+               std::to_string(key) + "</ServerKey><RefreshIntervalValue>60</RefreshIntervalValue><ServerMonitoringEnabled>" + (on ? "1" : "0") +
+               "</ServerMonitoringEnabled></ServerMonitorElement>\n";
+    };
+    using Tab = RemoteServerMonitorCustomWidget;
+    const struct {
+        const char* change;
+        std::function<void(Tab&)> make;
+    } changes[] = {
+        {"monitoring off", [](Tab& t) { t.model()->setData(t.model()->index(0, ServerMonitorTableModel::MonitorCol), false); }},
+        {"monitoring on", [](Tab& t) { t.model()->setData(t.model()->index(1, ServerMonitorTableModel::MonitorCol), true); }},
+        {"monitor all", [](Tab& t) { t.model()->monitorAllServers(); }},
+        {"removed", [](Tab& t) { t.model()->removeSelectedServer({0}); }},
+        {"added", [](Tab& t) { t.model()->onServerAdded("10.0.0.9", 30); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        board->writeFile(file, "<ArrayOfServerMonitor>\n" + entry("10.0.0.1", 1700000001, true) +
+                                   entry("10.0.0.2", 1700000002, false) + "</ArrayOfServerMonitor>\n");
+        FileStore xml;
+        ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
+        serverMonitor::XmlServerList list(xml);
+        World world(&list);
+        Tab tab(world.deps(true, true), nullptr);
+        ASSERT_EQ(rowsOf(*tab.model()), "10.0.0.1 10.0.0.2-");
+        const std::string before = *board->readFile(file);
+        const std::optional<std::string> real = board->map(file);
+        ASSERT_TRUE(real);
+        // Another user's file: the store refuses to write it.
+        ASSERT_EQ(::chown(real->c_str(), 4321, 4321), 0);
+        c.make(tab);
+        EXPECT_EQ(rowsOf(*tab.model()), "10.0.0.1 10.0.0.2-");
+        EXPECT_EQ(toastTexts(&tab).join('|').toStdString(), "Not saved: the server list file could not be written.");
+        EXPECT_EQ(*board->readFile(file), before);
+        ASSERT_EQ(::chown(real->c_str(), 0, 0), 0);
+        // The next change that is written starts from the stored list, not
+        // from the refused one.
+        tab.model()->onServerAdded("10.0.0.7", 30);
+        ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
+        QStringList inFile;
+        for (const ServerMonitorStruct& s : xml.getXMLServerData())
+            inFile << s.serverName + (s.monitoringEnabled ? "" : "-");
+        EXPECT_EQ(inFile.join(' ').toStdString(), "10.0.0.1 10.0.0.2- 10.0.0.7");
+    }
 }
 
 TEST_F(Tab, LegendsSitUnderTheirIconsAfterAResize) {

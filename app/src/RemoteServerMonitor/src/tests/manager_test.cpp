@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include "common/kyb_ip_address.h"
 #include "servermonitor_test_support.h"
@@ -162,12 +163,20 @@ TEST_F(ManagerTest, RemovalLogsTheAddressWithoutItsPassword) {
     EXPECT_EQ(store.written()[0].serverName, "http://op:secret@10.0.0.6/");
 }
 
-TEST_F(ManagerTest, AFailedWriteIsLoggedAndTheListStaysChanged) {
+// The next start watches what the file holds: a refused write puts the
+// worker back to it, and the list announced is that one.
+TEST_F(ManagerTest, AFailedWriteIsLoggedAndTheWorkerGoesBackToTheStoredList) {
     auto worker = makeWorker();
     store.writeFails = true;
     LogCapture log;
+    QSignalSpy refused(&manager, &ServerMonitorManager::notifyListNotSaved);
+    QSignalSpy announced(&manager, &ServerMonitorManager::notifySetServerMonitorListData);
     manager.updateServerData(server("10.0.0.5", 0));
-    EXPECT_EQ(worker->getAddedServerList().size(), 1);
+    EXPECT_EQ(worker->getAddedServerList().size(), 0);
+    EXPECT_EQ(store.servers().size(), 0);
+    EXPECT_EQ(refused.count(), 1);
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_TRUE(announced[0][0].value<QList<ServerMonitorStruct>>().isEmpty());
     EXPECT_TRUE(log.contains("Server list could not be written"));
 }
 
