@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "WDTMain.h"
+#include "XMLReadWriteControllerbase.h"
 #include "common/logger.h"
 #include "common/program_directory.h"
 #include "xml_file_names.h"
@@ -35,6 +36,10 @@ void WDTService::start() {
 void WDTService::stop() {
     if (main_) {
         main_->pubDisableWDT();
+        // A settings write still marked for its pass's end is done now, and
+        // whoever waits for it answered, while the links still exist: a
+        // change the keeper took is stored, or answered as not taken.
+        dataB::XMLReadWriteControllerbase::Inst()->writeRequested();
         delete main_;
         main_ = nullptr;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "emu/shutdown.h"
 #include "emu/wdt_device.h"
@@ -127,6 +128,60 @@ TEST_F(StopTest, ADisableRequestFromTheWmiWorkerStopsTheWatchdogBeforeTheRestart
     service.signal(SIGTERM);
     EXPECT_EQ(service.wait(), 0);
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+// The desktop's settings change (watchdog on, 77 s) at or right after the
+// start, and SIGTERM right behind it: whatever the keeper took is in the
+// file and answered before the service ends. The file names this change
+// exactly when the keeper said it took it, and then the desktop has its
+// answer with status 1.
+TEST_F(StopTest, ASettingsChangeJustBeforeAStopIsStoredAndAnswered) {
+    setBiosVersion(board(), "KYBM1.0.12");
+    const struct {
+        const char* name;
+        const char* sentAt;  // the log line after which the change is sent
+        int stopAfterMs;
+    } cases[] = {
+        {"at the start, stop 200 ms on", "Start", 200},
+        {"after the start, stop 200 ms on", "End", 200},
+        {"after the start, stop at once", "End", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(board().root() + programDir() + "/logs");
+        // Both display ids stored: the start's EDID reads wait their 5 s.
+        board().writeFile(programDir() + "/EDID.settings.xml",
+                          "<EDIDInfo><Detail manufacture_name=\"ACM\" EDID=\"PANEL-1\"/><Detail "
+                          "manufacture_name=\"ACM\" EDID=\"PANEL-2\"/></EDIDInfo>\n");
+        writeAdvanced(board(), 0, 0, 30);
+        auto desktop = desktopEnd();
+        ServiceProcess service(board());
+        ASSERT_TRUE(waitForLog(board(), c.sentAt));
+        desktop->send(0x30000002, advancedBlock(1, 1, 77));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.stopAfterMs));
+        service.signal(SIGTERM);
+        EXPECT_EQ(service.wait(), 0);
+        const std::string file = board().readFile(programDir() + "/Advanced.settings.xml").value_or("");
+        const bool stored = file.find("TimeOutValue=\"77\"") != std::string::npos &&
+                            file.find("EnableWDT=\"1\"") != std::string::npos;
+        const auto lines = serviceLog(board());
+        const bool taken = std::any_of(lines.begin(), lines.end(), [](const LogLine& l) {
+            return l.text.find("Status of Advance Setting change [ true ]") != std::string::npos;
+        });
+        EXPECT_EQ(stored, taken) << file;
+        std::optional<Reply> answer;
+        if (taken) answer = desktop->waitFor(0x30000002, std::chrono::seconds(5));
+        if (taken) {
+            ASSERT_TRUE(answer) << "taken and stored, but not answered";
+            EXPECT_EQ(answer->status, 1);
+        }
+        // The stop still ends with the watchdog off.
+        EXPECT_FALSE(emu::wdt::state(board()).running);
+        const auto log = serviceLog(board());
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().text, "Service stopped");
+        EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    }
 }
 
 }  // namespace
