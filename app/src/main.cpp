@@ -146,7 +146,6 @@ int main(int argc, char** argv) {
         sheet.close();
     }
     app.setStyleSheet(style);
-    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window.resize(1280, 720);
 #ifdef BOARD_EMULATION
     shots::applyBenchOptions(QApplication::arguments(), &window);

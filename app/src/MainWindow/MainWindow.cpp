@@ -69,8 +69,11 @@ void Ui_MainWindow::setupUi(QMainWindow* w, const ShellParts& parts) {
     w->setCentralWidget(centralwidget);
 }
 
+// Frameless from the start (the title bar is the window's own): flags set
+// after the form is built make Qt create the native window again and polish
+// every widget a second time.
 MainWindow::MainWindow(QWidget* parent, ShellParts parts)
-    : QMainWindow(parent), ui_(new Ui_MainWindow), parts_(parts) {
+    : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint), ui_(new Ui_MainWindow), parts_(parts) {
     if (!parts_.link) parts_.link = servicemanager::getInst();
     if (!parts_.api) parts_.api = teskapi::TeskApiController::getInst();
     auto& store = shell::settings();

@@ -100,6 +100,15 @@ TEST_F(MainWindowTest, EntriesFollowTheFlagsAndTheBoard) {
     }
 }
 
+// The title bar is the window's own: the window is a frameless top level
+// as made, so the program sets no flags after the form is built (that made
+// Qt create the native window again and polish every widget a second time).
+TEST_F(MainWindowTest, IsAFramelessTopLevelAsMade) {
+    auto w = make();
+    EXPECT_EQ(w->windowType(), Qt::Window);
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
 TEST_F(MainWindowTest, RunningWizardOpensOnTheFailoverPage) {
     settings.configStatus = 1;
     auto w = make();
