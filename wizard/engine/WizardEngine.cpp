@@ -920,6 +920,23 @@ void WizardEngine::clickDiscoveryNext() {
                                   QStringLiteral(".\nGive each KYB a machine id of its own, or untick it."));
         return;
     }
+    // Every device refuses a pair table that holds a key of another form:
+    // the device whose key it is is named before anything is sent.
+    QStringList oddKeys;
+    for (const KYBData& k : model->getKYBList()) {
+        const QByteArray key = k.key.toLatin1();
+        char field[kKybKeyLength + 1] = {};
+        if (key.size() == kKybKeyLength) std::memcpy(field, key.constData(), kKybKeyLength);
+        if (!isKybKey(field)) oddKeys << QStringLiteral("KYB ") + dotted(k.ip);
+    }
+    if (!oddKeys.isEmpty()) {
+        qWarning("Next refused: %s announce a key of another form", qPrintable(oddKeys.join(QStringLiteral(", "))));
+        view_->showMessageBox(QStringLiteral("KYB Key Invalid"),
+                              oddKeys.join(QStringLiteral(", ")) +
+                                  QStringLiteral(": the key is not 32 hexadecimal digits, and every KYB would "
+                                                 "refuse a pair table holding it."));
+        return;
+    }
     on_pushButton_Next_clicked();
     emit pushButtonNextClicked();
 }

@@ -9,10 +9,7 @@ namespace {
 
 struct RefusalCase {
     const char* name;
-    // B's key: another form than 32 hexadecimal characters makes every
-    // device refuse the table that carries it, as a service does.
-    const char* keyOfB;
-    bool aRefusesEverything;  // A refuses its table whatever it holds
+    bool aRefuses, bRefuses;  // the table, whatever it holds
     QStringList named;        // the box names one of these
 };
 
@@ -22,8 +19,9 @@ class PairTableRefused : public EngineTest, public ::testing::WithParamInterface
 
 TEST_P(PairTableRefused, TheRunEndsWithoutCompletingOrSaving) {
     const RefusalCase& c = GetParam();
-    discover({{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall", 1, 1, 0, c.keyOfB}});
-    if (c.aRefusesEverything) devices[0]->refuses << wizard::ManagePairedInfo;
+    discover({{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall"}});
+    if (c.aRefuses) devices[0]->refuses << wizard::ManagePairedInfo;
+    if (c.bRefuses) devices[1]->refuses << wizard::ManagePairedInfo;
     cableAsAsked();
     ASSERT_NO_FATAL_FAILURE(runPrimaryChecks());
     ASSERT_NO_FATAL_FAILURE(leavePrimaryPage());
@@ -46,7 +44,7 @@ TEST_P(PairTableRefused, TheRunEndsWithoutCompletingOrSaving) {
     EXPECT_FALSE(view.log.contains("page Summary"));
     EXPECT_TRUE(commands(0).contains(QStringLiteral("pairs 152")));
     EXPECT_TRUE(devices[0]->pairTable.isEmpty());
-    if (!c.aRefusesEverything) {
+    if (c.bRefuses) {
         EXPECT_TRUE(devices[1]->pairTable.isEmpty());
     }
     EXPECT_EQ(int(std::count_if(view.log.begin(), view.log.end(), [](const QString& e) { return e.startsWith("box KYB"); })),
@@ -55,10 +53,20 @@ TEST_P(PairTableRefused, TheRunEndsWithoutCompletingOrSaving) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, PairTableRefused,
-    ::testing::Values(RefusalCase{"KeyOfAnotherForm", "HALL-0001-not-a-hex-machine-key!", false,
-                                  {"10.0.0.5", "10.0.0.7"}},
-                      RefusalCase{"OneDeviceRefuses", nullptr, true, {"10.0.0.5"}}),
+    ::testing::Values(RefusalCase{"BothRefuse", true, true, {"10.0.0.5", "10.0.0.7"}},
+                      RefusalCase{"OneDeviceRefuses", true, false, {"10.0.0.5"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A device announcing a key of another form would have every device refuse
+// the table: Next names it and sends nothing.
+TEST_F(EngineTest, AKeyOfAnotherFormIsNamedAtNext) {
+    discover({{"10.0.0.5", "lobby"}, {"10.0.0.7", "hall", 1, 1, 0, "HALL-0001-not-a-hex-machine-key!"}});
+    engine->clickDiscoveryNext();
+    ASSERT_EQ(view.log.back(), "box KYB Key Invalid | KYB 10.0.0.7: the key is not 32 hexadecimal digits, and every "
+                               "KYB would refuse a pair table holding it.");
+    EXPECT_EQ(engine->machineStateName(), "Discovery");
+    EXPECT_TRUE(WizardController::getInst()->getHandler()->queuedCommands().isEmpty());
+}
 
 }  // namespace
 }  // namespace enginetest
