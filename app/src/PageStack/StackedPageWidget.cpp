@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -294,12 +295,27 @@ void StackedPageWidget::ledIndicatorDialogCustomUiInit(TeskToolTip* tip) {
     }
 }
 
-void StackedPageWidget::commitFailover(int value) {
+bool StackedPageWidget::commitFailover(int value) {
     auto& store = shell::settings();
+    const int stored = store.getPlayerFailOverValue();
     store.setPlayerFailOverValue(value);
-    if (!store.writeXML(1)) qWarning("Player failover setting %d not written to the settings file", value);
+    if (!store.writeXML(1)) {
+        // The next start reads the file: the switch and the service stay at
+        // what it holds, and the page says the change was not saved.
+        qWarning("Player failover setting %d not written to the settings file: the stored value %d stays", value,
+                 stored);
+        store.setPlayerFailOverValue(stored);
+        if (failoverHead_) {
+            const QSignalBlocker quiet(failoverHead_);
+            QMetaObject::invokeMethod(failoverHead_, "setSwitchChecked", Qt::DirectConnection,
+                                      Q_ARG(bool, stored == 1));
+        }
+        invoke(failoverContent_, "showNotSaved");
+        return false;
+    }
     servicemanager* link = link_ ? link_ : servicemanager::getInst();
     link->setPlayerFailoverSetting(value != 0);
+    return true;
 }
 
 void StackedPageWidget::GenereateFailoverPage() {
@@ -400,7 +416,9 @@ void StackedPageWidget::onFailoverSwitchPressed(int state) {
     }
     QMetaObject::invokeMethod(failoverContent_, "showSelfKYB", Qt::DirectConnection, Q_ARG(int, 0));
     QMetaObject::invokeMethod(failoverContent_, "onSwitchPage", Qt::DirectConnection, Q_ARG(int, 1));
-    commitFailover(1);
+    // Not saved: failover stays off, so the page goes back to its set-up view.
+    if (!commitFailover(1) && shell::settings().getPlayerFailOverValue() != 1)
+        QMetaObject::invokeMethod(failoverContent_, "onSwitchPage", Qt::DirectConnection, Q_ARG(int, 0));
 }
 
 void StackedPageWidget::onFailoverDisableRejected() {

@@ -114,8 +114,9 @@ private:
     // The common steps: head line, content made by the factory in a new
     // vertical layout (zero spacing and margins when `tight`).
     QWidget* fillPage(PageWidget* page, const QString& headLine, const QString& className, bool tight);
-    // Stores, writes and sends the failover setting.
-    void commitFailover(int value);
+    // Stores, writes and sends the failover value; false when the file
+    // refused it (the stored value is shown again).
+    bool commitFailover(int value);
     // Runs the frame's builder unless it ran already.
     void buildPage(PageWidget* frame);
     void buildNextInTurn();

@@ -16,6 +16,7 @@
 #include "FailoverPariedLine.h"
 #include "FailoverSettings.h"
 #include "TeskScrollBar.h"
+#include "TeskToast.h"
 #include "common/kyb_ip_address.h"
 #include "servicemanager.h"
 
@@ -215,12 +216,31 @@ void FailoverCustomWidget::onUpdateConfigToolState(int state) {
     if (step.switchChecked >= 0) emit notifyBtnSwitchSetChecked(step.switchChecked == 1);
     if (step.clearPaired) paired_.clear();
     if (step.failoverOff) {
+        const int stored = settings_->playerFailOverValue();
         settings_->setPlayerFailOverValue(0);
-        if (!settings_->writeAdvanced()) qWarning("Player failover setting 0 not written to the settings file");
-        link_->setPlayerFailoverSetting(false);
+        if (settings_->writeAdvanced()) {
+            link_->setPlayerFailoverSetting(false);
+        } else {
+            // The next start reads the file: the switch and the service stay
+            // at what it holds (shown by the re-read below).
+            qWarning("Player failover setting 0 not written to the settings file: the stored value %d stays", stored);
+            settings_->setPlayerFailOverValue(stored);
+            showNotSaved();
+        }
     }
     if (step.view >= 0) onSwitchPage(step.view);
     reportSwitchFromStore();
+}
+
+void FailoverCustomWidget::showNotSaved() {
+    const QString text = QStringLiteral("Not saved: the failover setting could not be written.");
+    for (const TeskToast* toast : findChildren<TeskToast*>())
+        for (const QLabel* label : toast->findChildren<QLabel*>())
+            if (label->text() == text) return;
+    TeskToast::showToast(":/resources/images/toast_error.png", text,
+                         "background-color: #5A140C; color: #F5F5F5; padding: 12px 0px 0px 50px; border: 1px solid "
+                         "#E75B4B; border-radius: 4px;",
+                         this, 0, 0);
 }
 
 void FailoverCustomWidget::reportSwitchFromStore() {

@@ -80,6 +80,9 @@ public:
     Q_INVOKABLE void showSelfKYB(int up);
     Q_INVOKABLE void onSwitchPage(int view);
     Q_INVOKABLE bool SetToFailOverPageIfNeed();
+    // Says on the page that the failover setting was not saved (once while
+    // the notice shows).
+    Q_INVOKABLE void showNotSaved();
     void DisplayFullScreenMessage(ConfigDisplayType type, QString text);
 
     int currentView() const { return getStackedWidgetIndex(); }

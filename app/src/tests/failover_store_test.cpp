@@ -9,9 +9,12 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "FailoverCustomWidget.h"
 #include "FailoverTopRightWidget.h"
 #include "StackedPageWidget.h"
 #include "TeskSwitch.h"
+#include "TeskToast.h"
+#include "XMLReadWriteController.h"
 #include "board_fixture.h"
 #include "common/program_directory.h"
 #include "program_folder.h"
@@ -71,6 +74,58 @@ TEST_F(FailoverOnTheStore, CommitsWriteTheFileThenTellTheService) {
     EXPECT_EQ(storedValue(), 0);
     EXPECT_EQ(storedAtSend, (QList<int>{1, 0}));
     EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x30000005, 0}}));
+}
+
+// A failover change the settings file refuses is not shown as made: the
+// switch and the page show the stored value again, the page says so, and
+// the service is not told a value the next start would not have.
+TEST_F(FailoverOnTheStore, ARefusedSaveShowsTheStoredValueAgain) {
+    panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
+    teskapi::TeskApiController::setAdapterMakerForTesting(
+        [] { return std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>(); });
+    const struct {
+        const char* change;
+        int stored;
+        std::function<void(StackedPageWidget&, FailoverTopRightWidget&, FailoverCustomWidget&)> make;
+    } changes[] = {
+        {"switched on", 0, [](auto&, auto& head, auto&) { QTest::mousePress(head.enableSwitch(), Qt::LeftButton); }},
+        {"disable confirmed", 1,
+         [](auto& stack, auto&, auto&) { QMetaObject::invokeMethod(&stack, "onFailoverDisableAccepted"); }},
+        {"device reset by the wizard", 1, [](auto&, auto&, auto& page) { page.onUpdateConfigToolState(10); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        board().writeFile(file("Advanced.settings.xml"),
+                          "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"0\" TimeOutValue=\"60\" PlayerFailOverValue=\"" +
+                              std::to_string(c.stored) + "\" ApplicationPath=\"\"/>\n");
+        ASSERT_TRUE(data::XMLReadWriteController::Inst()->readXML(XMLFileType::WDT_ADVANCED_SETTING));
+        const std::string before = *board().readFile(file("Advanced.settings.xml"));
+        shelltest::Link link;
+        StackedPageWidget stack(nullptr, nullptr, &link.manager);
+        auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
+        auto* page = stack.findChild<FailoverCustomWidget*>();
+        ASSERT_NE(head, nullptr);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(head->enableSwitch()->isChecked(), c.stored == 1);
+        const int viewBefore = page->getStackedWidgetIndex();
+        link.commands();
+        const std::optional<std::string> real = board().map(file("Advanced.settings.xml"));
+        ASSERT_TRUE(real);
+        // Another user's file: the store refuses to write it.
+        ASSERT_EQ(::chown(real->c_str(), 4321, 4321), 0);
+        c.make(stack, *head, *page);
+        EXPECT_EQ(head->enableSwitch()->isChecked(), c.stored == 1);
+        EXPECT_EQ(page->getPlayerFailOverValue(), c.stored);
+        EXPECT_EQ(page->getStackedWidgetIndex(), viewBefore);
+        EXPECT_EQ(*board().readFile(file("Advanced.settings.xml")), before);
+        for (const auto& command : link.commands()) EXPECT_NE(command.first, 0x30000005) << command.second;
+        QStringList toasts;
+        for (const TeskToast* toast : stack.findChildren<TeskToast*>())
+            for (const QLabel* label : toast->findChildren<QLabel*>())
+                if (!label->text().isEmpty()) toasts << label->text();
+        EXPECT_EQ(toasts.join('|').toStdString(), "Not saved: the failover setting could not be written.");
+        ASSERT_EQ(::chown(real->c_str(), 0, 0), 0);
+    }
 }
 
 }  // namespace
