@@ -2,6 +2,8 @@
 // still rebooting out of persistent display when the run ends gets it back
 // once it is heard again, and a device told to reboot back into it is not
 // taken on the record it announced before that reboot.
+#include <algorithm>
+
 #include "KYBDiscoveryModel.h"
 #include "WizardController.h"
 #include "engine_fixture.h"
@@ -77,7 +79,11 @@ TEST_F(EngineTest, ADeviceToldToRebootIsHeldAtItsCheckUntilItAnnouncesAgain) {
     KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
     ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
     for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
-    engine->selectDevices(model->getKYBList());
+    // The rows come back in the order the devices are heard again: A is
+    // checked first whichever that was.
+    QList<KYBData> ticked = model->getKYBList();
+    std::sort(ticked.begin(), ticked.end(), [](const KYBData& x, const KYBData& y) { return x.getIp() < y.getIp(); });
+    engine->selectDevices(ticked);
     const qsizetype run2 = commands(0).size();
     engine->clickDiscoveryNext();
     // Many ticks, A still announcing mode 1: held, nothing more sent to it.
