@@ -218,4 +218,33 @@ TEST(StoreFile, AStoredListBeyondFifteenWatchesTheFirstFifteenAndKeepsTheRest) {
     EXPECT_EQ(stored[15].key, 17);
 }
 
+// A refused write puts back the watched part of the stored list only: the
+// unwatched rest of a long list does not become watched, also after a
+// written removal made room under the limit.
+TEST(StoreFile, ARefusedWriteBesideAnUnwatchedRestKeepsItUnwatched) {
+    std::string entries;
+    for (int i = 1; i <= 17; ++i)
+        entries += entry("10.0.0." + std::to_string(i), "<ServerKey>" + std::to_string(i) + "</ServerKey>");
+    const auto board = boardWithServerList(entries);
+    ASSERT_TRUE(board);
+    WorkerOnStoredList on;
+    ASSERT_TRUE(on.read);
+    on.manager.removeServerData(on.worker.getAddedServerList()[0]);  // written
+    const std::string file = common::programDirectory().toStdString() + "/ServerMontoringDataFile.xml";
+    const std::string before = *board->readFile(file);
+    const std::optional<std::string> real = board->map(file);
+    ASSERT_TRUE(real);
+    // Another user's file: the store refuses to write it.
+    ASSERT_EQ(::chown(real->c_str(), 4321, 4321), 0);
+    on.manager.removeServerData(on.worker.getAddedServerList()[0]);
+    on.manager.updateServerData(server("10.0.1.1", 0));
+    EXPECT_EQ(namesOf(on.worker.getAddedServerList()),
+              "10.0.0.2 10.0.0.3 10.0.0.4 10.0.0.5 10.0.0.6 10.0.0.7 10.0.0.8 10.0.0.9 10.0.0.10 10.0.0.11 "
+              "10.0.0.12 10.0.0.13 10.0.0.14 10.0.0.15");
+    EXPECT_EQ(on.worker.unwatchedCount(), 2);
+    EXPECT_EQ(on.list.servers().size(), 16);
+    EXPECT_EQ(*board->readFile(file), before);
+    ASSERT_EQ(::chown(real->c_str(), ::getuid(), ::getgid()), 0);
+}
+
 }  // namespace
