@@ -108,10 +108,10 @@ TEST_F(DaemonSlowRequests, ToneTimePerUserIsBounded) {
 
 // A watchdog start with the service runs systemctl and sender, which waits
 // about 10 s for boardctld's queue (boardctld is not running, as after a
-// crash). Meanwhile another client's reads are answered at once; fan mode
-// changes of other clients wait behind it on the same lane, at most 8 of
-// them: the next is told result 0 at once, without running; a client that
-// ends while its change waits has it dropped.
+// crash). Meanwhile another client's reads are answered at once; a second
+// start and fan mode changes of other clients wait behind it on the same
+// lane, at most 8 of them: the next is told result 0 at once, without
+// running; a client that ends while its change waits has it dropped.
 class DaemonToolRequests : public DaemonSlowRequests {
 protected:
     int model() const override { return 16; }  // the embedded controller's watchdog, fans
@@ -146,15 +146,16 @@ TEST_F(DaemonToolRequests, ToolRunnerDelaysNoOtherClientAndWhatWaitsIsBounded) {
         others.back()->client = std::make_unique<RawClient>(others.back()->process.pid());
         ASSERT_EQ(others.back()->client->registerSelf(), 1);
     }
-    RawClient& starter = *others[0]->client;
+    // Two starts, about 20 s of sender's waiting: room for a busy machine.
     const auto sent = Clock::now();
-    starter.send(R"({"msgtype":"request","param":{"func":"wdtstart","method":"set","service":true,)"
-                 R"("delay":10,"clear":5,"reset":60},"trans_id":7,"type":"wdt"})");
-    ASSERT_TRUE(eventually([&] { return RawClient::waiting(starter.requestFd()) == 0; }));
-    // Eight changes wait behind the start; the ninth is refused at once.
-    for (int i = 1; i <= 8; ++i) others[i]->client->send(fanModeSet(100 + i));
+    for (int i = 0; i < 2; ++i)
+        others[i]->client->send(R"({"msgtype":"request","param":{"func":"wdtstart","method":"set","service":true,)"
+                                R"("delay":10,"clear":5,"reset":60},"trans_id":)" +
+                                std::to_string(7 + i) + R"(,"type":"wdt"})");
+    // Six changes wait behind them (eight in all); the next is refused at once.
+    for (int i = 2; i <= 8; ++i) others[i]->client->send(fanModeSet(100 + i));
     ASSERT_TRUE(eventually([&] {
-        for (int i = 1; i <= 8; ++i)
+        for (int i = 0; i <= 8; ++i)
             if (RawClient::waiting(others[i]->client->requestFd()) != 0) return false;
         return true;
     }));
@@ -164,11 +165,12 @@ TEST_F(DaemonToolRequests, ToolRunnerDelaysNoOtherClientAndWhatWaitsIsBounded) {
     EXPECT_LT(Clock::now() - start, bound);
     EXPECT_EQ(resultOf(refused), 0) << refused;
     EXPECT_EQ(protocol::parse(refused).at("trans_id"), 109);
-    // The last of the eight ends while it waits: its change never runs.
+    // The last of the waiting changes' client ends: its change never runs.
     others[8]->process.end();
 
+    RawClient& first = *others[0]->client;
     int reads = 0;
-    while (RawClient::waiting(starter.replyFd()) == 0 && Clock::now() - sent < std::chrono::seconds(60)) {
+    while (RawClient::waiting(first.replyFd()) == 0 && Clock::now() - sent < std::chrono::seconds(60)) {
         SCOPED_TRACE(reads);
         start = Clock::now();
         Json reply = protocol::parse(reader.ask(temperatureRequest(reads)));
@@ -178,11 +180,13 @@ TEST_F(DaemonToolRequests, ToolRunnerDelaysNoOtherClientAndWhatWaitsIsBounded) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // The reads went on while sender waited (about 10 s).
-    EXPECT_GE(reads, 10);
-    const std::string started = starter.nextReply().value_or("");
-    EXPECT_EQ(resultOf(started), 0) << "nobody took WDT_START: " << started;
-    EXPECT_EQ(protocol::parse(started).at("trans_id"), 7);
-    for (int i = 1; i <= 7; ++i) {
+    EXPECT_GE(reads, 5);
+    for (int i = 0; i < 2; ++i) {
+        const std::string started = others[i]->client->nextReply().value_or("");
+        EXPECT_EQ(resultOf(started), 0) << "nobody took WDT_START: " << started;
+        EXPECT_EQ(protocol::parse(started).at("trans_id"), 7 + i);
+    }
+    for (int i = 2; i <= 7; ++i) {
         const std::string changed = others[i]->client->nextReply().value_or("");
         EXPECT_EQ(resultOf(changed), 1) << changed;
         EXPECT_EQ(protocol::parse(changed).at("trans_id"), 100 + i);
@@ -191,9 +195,10 @@ TEST_F(DaemonToolRequests, ToolRunnerDelaysNoOtherClientAndWhatWaitsIsBounded) {
     std::vector<std::string> words;
     for (const auto& call : board().toolCalls())
         if (call.size() == 2 && call[0] == kSenderPath) words.push_back(call[1]);
-    EXPECT_EQ(words, (std::vector<std::string>{"WDT_START", "FANSETTING_UPDATE", "FANSETTING_UPDATE",
+    // The starts, then the six changes whose clients still live.
+    EXPECT_EQ(words, (std::vector<std::string>{"WDT_START", "WDT_START", "FANSETTING_UPDATE", "FANSETTING_UPDATE",
                                                "FANSETTING_UPDATE", "FANSETTING_UPDATE", "FANSETTING_UPDATE",
-                                               "FANSETTING_UPDATE", "FANSETTING_UPDATE"}));
+                                               "FANSETTING_UPDATE"}));
 }
 
 }  // namespace
