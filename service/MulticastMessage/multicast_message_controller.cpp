@@ -212,7 +212,9 @@ void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
             break;
         }
         case MergeOutcome::DroppedListFull:
-            qWarning("Device list full, announcement of [%s] dropped", qPrintable(QHostAddress(nucinfo.ip).toString()));
+            if (const int count = listFullLog_.note())
+                qWarning("Device list full, announcement of [%s] dropped (%d since the last such line)",
+                         qPrintable(QHostAddress(nucinfo.ip).toString()), count);
             if (aged) emitListChanged();
             break;
         default:

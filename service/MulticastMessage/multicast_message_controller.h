@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "common/kyb_detail.h"
+#include "common/log_throttle.h"
 #include "common/multicast_receiver.h"
 #include "common/paired_info.h"
 #include "common/per_source_log_gate.h"
@@ -82,6 +83,7 @@ private:
     QList<ConfigKYBDetail> list_;
     QHash<QByteArray, qint64> lastHeard_;  // by key: when its own announcement last came
     PerSourceLogGate heldLog_;             // under the list lock
+    logger::LineThrottle listFullLog_;     // a flood of new keys: one line a second
     mutable QRecursiveMutex listMutex_;
     QMutex stopMutex_;
     QMutex ownMutex_;  // the builder is used by the main and the WMI worker thread

@@ -177,8 +177,9 @@ TEST_F(LanFloodTest, AFloodedListAndForeignHeartbeatsCannotHoldThePartnerOff) {
         ::close(forged);
         std::this_thread::sleep_for(1ms);
     }
-    // A hundred and thirty-six of them find the list full.
-    ASSERT_TRUE(eventually([&] { return countLoggedWith(board(), "Device list full, announcement of") >= 100; }))
+    // A hundred and thirty-six of them find the list full (one line a second
+    // says so, with the count).
+    ASSERT_TRUE(eventually([&] { return countLoggedWith(board(), "Device list full, announcement of") >= 1; }))
         << "the flood did not fill the list";
 
     // The partner announces and beats; the flooder beats with its key as
@@ -269,6 +270,8 @@ TEST_F(LanFloodTest, AFloodedListAndForeignHeartbeatsCannotHoldThePartnerOff) {
     service.signal(SIGTERM);
     EXPECT_EQ(service.wait(), 0);
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    // The flood's 136 refusals wrote a line a second at most, not one each.
+    EXPECT_LE(countLoggedWith(board(), "Device list full, announcement of"), 5);
 }
 
 // Sends from a thread in half-second turns (five minutes at most) until

@@ -100,7 +100,7 @@ TEST_F(DiscoveryTest, AtMost64OtherDevices) {
     c.onKYBInfoRecived(peer(0x0A020000, 'n'));
     EXPECT_EQ(c.getKybList().size(), 65);
     EXPECT_EQ(takeEvents(), Events{});
-    EXPECT_TRUE(log.has(QStringLiteral("Device list full, announcement of [10.2.0.0] dropped")));
+    EXPECT_TRUE(log.has(QStringLiteral("Device list full, announcement of [10.2.0.0] dropped (1 since the last such line)")));
 
     // Known devices still move.
     auto known = peer(0x0A030000, 'a');
