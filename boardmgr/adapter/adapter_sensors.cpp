@@ -181,7 +181,12 @@ SensorList fanList(CHwIoAdapter& adapter) {
     return {{2, adapter.fanName(2)}, {1, adapter.fanName(1)}};
 }
 
+// Fan 6, the "vicha_fan_in" input, is in no model's list: it is read
+// wherever the board has it, as before.
+constexpr int kUnlistedFanInput = 6;
+
 bool fanListed(CHwIoAdapter& adapter, int fanType) {
+    if (fanType == kUnlistedFanInput) return true;
     for (const auto& [id, name] : fanList(adapter))
         if (id == fanType) return true;
     return false;
@@ -199,8 +204,9 @@ int CHwIoAdapter::HwmGetFanSpeed(int fanType, int* value) {
             result = iolib::GetFanSpeedByKyb(fanType, value);
             return;
         }
-        // A fan the model does not list is no fan of this board, whatever
-        // libboardio would read at its input (as libeapi, which follows the list).
+        // A fan 1..5 the model does not list is no fan of this board,
+        // whatever libboardio would read at its input (as libeapi, which
+        // follows the list, answers).
         const int id = fanListed(*this, fanType) ? fanSpeedIdForIoLib(fanType) : 0;
         if (id <= 0) {
             result = -2;

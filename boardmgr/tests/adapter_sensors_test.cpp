@@ -170,7 +170,8 @@ TEST(AdapterSensors, FanIdsFollowTheDmiFanMap) {
 }
 
 // A fan the model does not list is no fan, even where libboardio would
-// read an input there (model 16 lists "2,1" and has an input 3).
+// read an input there (model 16 lists "2,1" and has an input 3). Fan 6,
+// the "vicha_fan_in" input no list names, is still read where it exists.
 TEST(AdapterSensors, AFanTheModelDoesNotListIsRefused) {
     struct Case {
         int model;
@@ -181,6 +182,10 @@ TEST(AdapterSensors, AFanTheModelDoesNotListIsRefused) {
         CHwIoAdapter a;
         EXPECT_EQ(fanSpeed(a, c.fan), std::make_pair(-2, -1)) << c.model << " F" << c.fan;
     }
+    ManagerBoard b(14);
+    b.board().writeFile("/sys/devices/platform/nct61x6.2592/fan6_input", "1234\n");
+    CHwIoAdapter a;
+    EXPECT_EQ(fanSpeed(a, 6), std::make_pair(1, 1234));
 }
 
 TEST(AdapterSensors, KybFanSixIsNoFan) {
