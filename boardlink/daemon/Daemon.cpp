@@ -20,6 +20,7 @@
 
 #include "client_check.h"
 #include "platform/host.h"
+#include "platform/sleep_cut.h"
 #include "request_parser.h"
 #include "util/board_log_level.h"
 
@@ -49,9 +50,9 @@ constexpr size_t kErrorSources = 256;
 constexpr const char* kRegistrationSource = "registration";
 std::string clientSource(int pid) { return "client " + std::to_string(pid); }
 
-// Slow requests: per user at most three quarters of each minute of tones (a
-// tone is at most kMaxBeepDuration) and of USB refreshes, and a bounded wait behind
-// the running one, so an answer comes well within a client's reply wait.
+// Slow requests: per user at most 45 s of each minute of tones (a tone is at
+// most kMaxBeepDuration) and 45 s of USB refreshes, and a bounded wait
+// behind the running one, so an answer comes well within a client's reply wait.
 constexpr auto kBudgetWindow = std::chrono::minutes(1);
 // Room for the longest tone (30 s) after a short one, as the buzzer page
 // plays them.
@@ -68,6 +69,19 @@ constexpr size_t kToolJobsPerWindow = 600;
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_stopRequested{false};
 std::atomic<int> g_wakeFd{-1};
+
+// A client's calls beyond the few dozen a second whose info lines are
+// written: libboardio counts the lines of this thread instead.
+constexpr unsigned kCallsWrittenPerSecond = 40;
+
+// The answer to a request that never ran, or was ended early, because the
+// daemon stops.
+Json stoppingReply(std::optional<uint32_t> transId) {
+    Json error;
+    addError(error, "boardlinkd is stopping");
+    if (transId) error[key::kTransId] = *transId;
+    return error;
+}
 
 int openPidFd(int pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
@@ -88,6 +102,7 @@ Daemon::Daemon()
     : logger_("boardlinkd"),
       log_(logger_, UTIL::DebugLinesKept()),
       errors_(kErrorInterval, kErrorBurst, kErrorSources),
+      callLines_(kCallsWrittenPerSecond),
       context_{manager_, logger_, &errors_, {}, log_.debugKept()},
       toneBudget_(kBudgetPerWindow, kBudgetWindow, kJobsPerWindow),
       refreshBudget_(kBudgetPerWindow, kBudgetWindow, kJobsPerWindow),
@@ -152,8 +167,19 @@ int Daemon::onStart() {
     }
     // The board manager starts outside tools; they get none of the daemon's descriptors.
     ::fcntl(epoll_, F_SETFD, FD_CLOEXEC);
+    // The lanes' answers come back through it: without it a finished tone
+    // would never be answered and its client's queue stay paused, so the
+    // start fails instead (the unit starts the daemon again).
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wake_ >= 0 && watch(wake_)) g_wakeFd.store(wake_);
+    if (wake_ < 0) {
+        log_.Error("fail to create wake descriptor, errno %d", errno);
+        return 0;
+    }
+    if (!watch(wake_)) {
+        log_.Error("fail to add poll wake descriptor, errno %d", errno);
+        return 0;
+    }
+    g_wakeFd.store(wake_);
 
     // Open to every local user: any process may ask to be registered.
     mode_t previous = ::umask(0);
@@ -193,8 +219,14 @@ int Daemon::onStart() {
 
 void Daemon::onStop() {
     log_.Info("enter onStop");
-    // A tone that sounds is waited out and answered first, while
-    // "/MQ_PID" is still there: a client that finds it gone gives its call up.
+    // Nothing waits out what it asked for: the waiting slow requests and
+    // every request still queued are answered at once, the running ones are
+    // cut short and answered as soon as they have ended, all while
+    // "/MQ_PID" is still there (a client that finds it gone gives its call up).
+    stopSlowRequests();
+    std::vector<int> pids;
+    clients_.forEach([&](const Client& c) { pids.push_back(c.pid); });
+    for (int pid : pids) refuseWaitingRequests(pid);
     finishSlowRequests();
     g_wakeFd.store(-1);
     // Removed first, so no new registration comes in; what already waits is
@@ -206,10 +238,10 @@ void Daemon::onStop() {
         ::mq_close(registration_);
     }
     registration_ = -1;
-    std::vector<int> pids;
+    pids.clear();
     clients_.forEach([&](const Client& c) { pids.push_back(c.pid); });
     for (int pid : pids) {
-        refuseWaitingRequests(pid);
+        refuseWaitingRequests(pid);  // what came in meanwhile
         dropClient(pid, false);
     }
     if (epoll_ >= 0) ::close(epoll_);
@@ -237,7 +269,6 @@ void Daemon::refuseWaitingRequests(int pid) {
     for (int n = 0; n < kDrainAtStop && receiveOne(requestFd, msgSize, &text); ++n) {
         // Never run: the error reply ends the call now, and the client
         // registers again with the next start.
-        Json error;
         uint32_t transId = 0;
         try {
             Json request = parse(text);
@@ -246,9 +277,7 @@ void Daemon::refuseWaitingRequests(int pid) {
         } catch (const std::exception&) {
             continue;
         }
-        addError(error, "boardlinkd is stopping");
-        error[key::kTransId] = transId;
-        sendMessageToClient(pid, owner, error);
+        sendMessageToClient(pid, owner, stoppingReply(transId));
     }
 }
 
@@ -448,10 +477,14 @@ void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) 
                 startSlowRequest(pid, owner, request, slow);
                 return;
             }
+            HeldLines held = holdCallLines(context_.errorSource);
             const Answer answer = AnswerRequest(request, context_);
             sendMessageToClient(pid, owner, answer.reply, false, &answer.text);
+            if (held.on()) callLines_.held(context_.errorSource, CallLines::kindOf(request), held.end());
         } else {
+            HeldLines held = holdCallLines(context_.errorSource);
             sendMessageToClient(pid, owner, ParseRequest(text, context_));
+            if (held.on()) callLines_.held(context_.errorSource, "unparsed", held.end());
         }
     } catch (const std::exception& e) {
         throttledError(clientSource(pid), "fail to answer client " + std::to_string(pid) + ": " + e.what());
@@ -539,6 +572,7 @@ bool Daemon::postReply(int queue, size_t msgSize, int pid, const std::string& na
 void Daemon::dropClient(int pid, bool processEnded) {
     std::optional<Client> c = clients_.take(pid);
     if (!c) return;
+    if (std::string line = callLines_.forget(clientSource(pid)); !line.empty()) log_.Info("%s", line.c_str());
     // A slow request of its that still waits never runs.
     tones_.drop({pid, c->serial, {}});
     refreshes_.drop({pid, c->serial, {}});
@@ -563,10 +597,21 @@ void Daemon::removeClientQueue(const std::string& name, ino_t checked) {
     if (same) ::mq_unlink(name.c_str());
 }
 
+HeldLines Daemon::holdCallLines(const std::string& source) {
+    const auto now = CallLines::Clock::now();
+    for (const std::string& line : callLines_.due(now)) log_.Info("%s", line.c_str());
+    std::string summary;
+    const bool hold = callLines_.starts(source, now, &summary);
+    if (!summary.empty()) log_.Info("%s", summary.c_str());
+    return HeldLines(hold);
+}
+
 void Daemon::throttledError(const std::string& source, const std::string& text) {
     unsigned leftOut = 0;
-    if (errors_.admit(source, ErrorThrottle::Clock::now(), &leftOut))
-        log_.Error("%s", ErrorThrottle::withCount(text, leftOut).c_str());
+    std::vector<std::string> notes;
+    const bool logged = errors_.admit(source, text, ErrorThrottle::Clock::now(), &leftOut, &notes);
+    for (const std::string& note : notes) log_.Error("%s", note.c_str());
+    if (logged) log_.Error("%s", ErrorThrottle::withCount(text, leftOut).c_str());
 }
 
 void Daemon::setPaused(Client& client, bool paused) {
@@ -588,7 +633,9 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     if (request.contains(key::kTransId)) who.transId = number<uint32_t>(request.at(key::kTransId));
     SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : slow.kind == SlowKind::UsbRefresh ? refreshes_ : tools_;
     const bool tool = slow.kind == SlowKind::Tool;
-    auto job = [this, who, owner, request, tool]() -> SlowLane::Tell {
+    // A tone or refresh whose wait a stop cut short did not do what was asked.
+    const bool timed = slow.kind == SlowKind::Tone || slow.kind == SlowKind::UsbRefresh;
+    auto job = [this, who, owner, request, tool, timed]() -> SlowLane::Tell {
         // The lane's own context: the loop goes on with its own meanwhile.
         HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid), log_.debugKept()};
         Finished done{who, owner, {}, {}};
@@ -599,6 +646,11 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
             done.text = std::move(answer.text);
         } catch (const std::exception& e) {
             addError(done.reply, e.what());
+            done.text = dumpReplacing(done.reply);
+        }
+        if (timed && platform::sleepsCut()) {
+            // Ended early by a stop: not what was asked for.
+            done.reply = stoppingReply(who.transId);
             done.text = dumpReplacing(done.reply);
         }
         if (tool) {
@@ -638,17 +690,18 @@ void Daemon::answerFinishedSlowRequests() {
     }
 }
 
-void Daemon::finishSlowRequests() {
+void Daemon::stopSlowRequests() {
     for (SlowLane* lane : {&tones_, &refreshes_, &tools_}) {
-        for (const SlowLane::Owner& who : lane->finish()) {
+        for (const SlowLane::Owner& who : lane->stop()) {
             const Client* c = clients_.byPid(who.pid);
             if (!c || c->serial != who.serial || !who.transId) continue;
-            Json error;
-            addError(error, "boardlinkd is stopping");
-            error[key::kTransId] = *who.transId;
-            sendMessageToClient(who.pid, c->owner, error);
+            sendMessageToClient(who.pid, c->owner, stoppingReply(who.transId));
         }
     }
+}
+
+void Daemon::finishSlowRequests() {
+    for (SlowLane* lane : {&tones_, &refreshes_, &tools_}) lane->finish();
     answerFinishedSlowRequests();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boardmgr/hw_io_manager.h"
+#include "call_lines.h"
 #include "client_table.h"
 #include "error_throttle.h"
 #include "handlers/handler.h"
@@ -89,10 +90,16 @@ private:
     void startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow);
     // Posts the answers of slow requests that ended (on the loop's thread).
     void answerFinishedSlowRequests();
-    // At stop: the waiting slow requests get the error reply (never run),
-    // the running ones end and are answered.
+    // At stop: the lanes take nothing more, the waiting slow requests get
+    // the error reply at once (never run), and the running ones are cut
+    // short (their waits end: a tone is silenced, a refresh switches back on).
+    void stopSlowRequests();
+    // Then: waits for the running ones to end and answers them.
     void finishSlowRequests();
     void setPaused(Client& client, bool paused);
+    // A call of this client starts: its info lines are held back while the
+    // returned object lives when it calls too often (the lines due told first).
+    HeldLines holdCallLines(const std::string& source);
     // An error line of this source, a few per interval (the rest counted).
     void throttledError(const std::string& source, const std::string& text);
 
@@ -100,6 +107,7 @@ private:
     TeskCHwIoManager::Logger logger_;
     DaemonLog log_;  // the lines go through it: debug text only when kept
     ErrorThrottle errors_;
+    CallLines callLines_;
     HandlerContext context_;
     ClientTable clients_;
     uint64_t lastSerial_ = 0;

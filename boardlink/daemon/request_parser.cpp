@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "handlers/handler_table.h"
 
@@ -13,8 +15,11 @@ namespace {
 
 Json failed(Json reply, const char* what, bool haveTransId, uint32_t transId, HandlerContext& context) {
     unsigned leftOut = 0;
-    if (!context.errors || context.errors->admit(context.errorSource, ErrorThrottle::Clock::now(), &leftOut))
-        context.logger.Error("parse json error: %s", ErrorThrottle::withCount(what, leftOut).c_str());
+    std::vector<std::string> notes;
+    const bool logged =
+        !context.errors || context.errors->admit(context.errorSource, what, ErrorThrottle::Clock::now(), &leftOut, &notes);
+    for (const std::string& note : notes) context.logger.Error("%s", note.c_str());
+    if (logged) context.logger.Error("parse json error: %s", ErrorThrottle::withCount(what, leftOut).c_str());
     addError(reply, what);
     if (haveTransId) reply[key::kTransId] = transId;
     return reply;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/sleep_cut.h"
+
 namespace boardlink::daemon {
 
 UserBudget::UserBudget(std::chrono::milliseconds perWindow, Clock::duration window, size_t jobsPerWindow)
@@ -42,6 +44,8 @@ SlowLane::SlowLane(Limits limits) : limits_(limits) {
     sigset_t stop, previous;
     sigemptyset(&stop);
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, s);
+    // Kept blocked on the lane's thread: its waits can be cut at a stop.
+    platform::addSleepCutSignal(&stop);
     pthread_sigmask(SIG_BLOCK, &stop, &previous);
     thread_ = std::thread([this] { run(); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -74,16 +78,20 @@ bool SlowLane::drop(Owner owner) {
     return false;
 }
 
-std::vector<SlowLane::Owner> SlowLane::finish() {
+std::vector<SlowLane::Owner> SlowLane::stop() {
     std::vector<Owner> dropped;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        finishing_ = true;
-        for (const Waiting& w : waiting_) dropped.push_back(w.owner);
-        waiting_.clear();
-        waitingMilliseconds_ = 0;
-        changed_.notify_all();
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    finishing_ = true;
+    for (const Waiting& w : waiting_) dropped.push_back(w.owner);
+    waiting_.clear();
+    waitingMilliseconds_ = 0;
+    if (running_ && thread_.joinable()) platform::cutSleeps(thread_.native_handle());
+    changed_.notify_all();
+    return dropped;
+}
+
+std::vector<SlowLane::Owner> SlowLane::finish() {
+    std::vector<Owner> dropped = stop();
     if (thread_.joinable()) thread_.join();
     return dropped;
 }

@@ -77,7 +77,11 @@ public:
     // Drops the owner's job while it waits; true when there was one.
     bool drop(Owner owner);
     // Takes no more jobs, returns the owners of the jobs that waited (never
-    // run), and waits for the running one to end.
+    // run), and cuts the running job's waits short (platform/sleep_cut.h):
+    // a tone ends, a refresh switches back on, now rather than after the
+    // time its client named. Does not wait for it.
+    std::vector<Owner> stop();
+    // stop(), and waits for the running job to end.
     std::vector<Owner> finish();
 
 private:

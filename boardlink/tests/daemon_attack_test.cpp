@@ -241,8 +241,8 @@ TEST_F(DaemonAttacks, RestartWithClientsIdleAndMidCall) {
     ASSERT_EQ(busy.line(), "create=1");
     ASSERT_EQ(busy.line(), "ready=1 flag=1");
     ASSERT_TRUE(eventually([&] { return speakerSounds() == 1; }));
-    EXPECT_EQ(stopDaemon(), 0);  // mid-tone
-    EXPECT_EQ(busy.line().substr(0, 7), "beep=1 ");
+    EXPECT_EQ(stopDaemon(), 0);  // mid-tone: the tone is cut short, and its client told so
+    EXPECT_EQ(busy.line().substr(0, 7), "beep=0 ");
     startDaemon();
     for (auto& c : idle) c->closeInput();
     for (auto* c : {idle[0].get(), idle[1].get(), idle[2].get(), &busy}) {

@@ -49,8 +49,9 @@ Json startReply(const char* category);
 // --- each entered in the table of handler_table.cpp
 
 // "beep": sounds the buzzer ("method" "set", "func" "beep", "freq",
-// "duration"). A tone holds the daemon and the board lock, so a duration
-// above kMaxBeepDuration is refused with -1.
+// "duration"). The calling thread waits the tone out (boardlinkd runs it on
+// its tone lane, off the loop; the board lock is held only for the tone's
+// start and end), so a duration above kMaxBeepDuration is refused with -1.
 inline constexpr unsigned int kMaxBeepDuration = 30000;  // ms
 Json ProcessBeepReq(const Json& param, HandlerContext& context);
 
@@ -89,7 +90,8 @@ Json ProcessGPIOReq(const Json& param, HandlerContext& context);
 Json ProcessI2CReq(const Json& param, HandlerContext& context);
 
 // "usbpower": the USB power switches (handlers/usbpower_handler.h). A
-// refresh holds the daemon for its interval, so one above
+// refresh holds its calling thread (boardlinkd's refresh lane) and the
+// switches it names off for its interval, so one above
 // kMaxUsbRefreshInterval (or below 0) is refused with -1; the port-name
 // buffer is capped at kMaxUsbPortListBuffer bytes, the names are short.
 inline constexpr unsigned int kMaxUsbRefreshInterval = 10000;  // ms

@@ -13,7 +13,7 @@
 // The values of "group" and "swsupport" are not read.
 //
 // Refusals of its own: a refresh interval outside 0..kMaxUsbRefreshInterval
-// gives -1 without switching (the daemon serves no one while it waits); a
+// gives -1 without switching (the named switches stay off that long); a
 // negative "bufsize" is the error reply, and the name buffer is at most
 // kMaxUsbPortListBuffer bytes.
 #pragma once
