@@ -2,8 +2,6 @@
 // still rebooting out of persistent display when the run ends gets it back
 // once it is heard again, and a device told to reboot back into it is not
 // taken on the record it announced before that reboot.
-#include <algorithm>
-
 #include "KYBDiscoveryModel.h"
 #include "WizardController.h"
 #include "engine_fixture.h"
@@ -79,11 +77,7 @@ TEST_F(EngineTest, ADeviceToldToRebootIsHeldAtItsCheckUntilItAnnouncesAgain) {
     KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
     ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
     for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
-    // The rows come back in the order the devices are heard again: A is
-    // checked first whichever that was.
-    QList<KYBData> ticked = model->getKYBList();
-    std::sort(ticked.begin(), ticked.end(), [](const KYBData& x, const KYBData& y) { return x.getIp() < y.getIp(); });
-    engine->selectDevices(ticked);
+    engine->selectDevices(model->getKYBList());
     const qsizetype run2 = commands(0).size();
     engine->clickDiscoveryNext();
     // Many ticks, A still announcing mode 1: held, nothing more sent to it.
@@ -91,7 +85,9 @@ TEST_F(EngineTest, ADeviceToldToRebootIsHeldAtItsCheckUntilItAnnouncesAgain) {
     ASSERT_TRUE(waitFor([&] { return engine->timer().elapsed() - start >= 20 * 3000ms || view.confirmVisible; }));
     EXPECT_FALSE(view.confirmVisible);
     EXPECT_EQ(engine->activeStateName(), "PersistentDisplayCheck");
-    EXPECT_EQ(engine->currentIndex(), 0);
+    // The run takes the devices in the order they were heard again after
+    // Start Over: A is the one held, whichever place it has.
+    EXPECT_EQ(engine->configList().value(engine->currentIndex()).getIp(), 0x0A000005u);
     EXPECT_EQ(view.notices.back(), kEnableNotice);
     EXPECT_FALSE(commands(0).mid(run2).contains("port 3")) << commands(0).join(", ").toStdString();
     // The reboot comes: A announces mode 3 and is taken out of it again.

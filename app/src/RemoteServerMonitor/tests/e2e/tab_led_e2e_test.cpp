@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "program_folder.h"
 #include "emu/isolate.h"
 #include "emu/net_tools.h"
 #include "emu/wmi_device.h"
@@ -102,6 +103,11 @@ TEST_F(TabLedEndToEnd, LanOneLedFollowsItsServers) {
         std::filesystem::permissions(entry.path(), std::filesystem::perms::others_all,
                                      std::filesystem::perm_options::add);
     std::filesystem::permissions(board().root(), std::filesystem::perms::others_all, std::filesystem::perm_options::add);
+    // panelapp's own files (the server list, its template, their lock files
+    // and copies), the desktop user's as an install lays them out: a save the
+    // list file refuses puts the tab back to the stored list, and a lock file
+    // any user may open is no lock, so the store does not write through one.
+    panelapp::emulated::placeProgramFolder(board(), 65534, 65534);
     const std::filesystem::path run = std::filesystem::path(board().root()).parent_path();
     std::filesystem::permissions(run, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
     const std::filesystem::path runtime = run / "runtime-desktop";
