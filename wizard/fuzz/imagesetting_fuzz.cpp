@@ -13,6 +13,7 @@
 
 #include <QXmlStreamReader>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,12 +129,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         case common::SchemaVerdict::Invalid:
+        {
             if (!read || aside.size() != 1 || f.board.readFile(aside[0]) != bytes.toStdString()) __builtin_trap();
-            if (store.getImagedatalist().size() != 1 ||
-                store.getImagedatalist()[0].name != "QELD_TOPOLOGY_2026-01-02_03-04-05.png")
-                __builtin_trap();
+            // Rebuilt from what lies in the folder: each picture once (a row
+            // of the invalid list keeps its name), nothing else.
+            std::set<std::string> rebuilt;
+            for (const ImageData& row : store.getImagedatalist())
+                if (!rebuilt.insert(row.path).second) __builtin_trap();
+            if (rebuilt != std::set<std::string>(f.pictures.begin(), f.pictures.end())) __builtin_trap();
             checkRewrite(store.getImagedatalist());
             break;
+        }
         case common::SchemaVerdict::Unavailable:
             if (read || !aside.empty() || f.board.readFile(f.list) != bytes.toStdString()) __builtin_trap();
             break;
