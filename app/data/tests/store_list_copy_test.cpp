@@ -14,42 +14,22 @@
 #include "common/logger.h"
 #include "common/settings_file.h"
 #include "killed_at_each_call.h"
+#include "list_rewrite_support.h"
 #include "store_test_support.h"
 
 namespace storetest {
 namespace {
 
-constexpr int kCallLimit = 2000;  // far above the rewrite's count: a runaway ends the test
 constexpr size_t kPage = 4096;
-
 // Long paths, so that each list is well past a page.
-QList<appMonitor::WDTApplicationData> appsNamed(const QStringList& names) {
-    QList<appMonitor::WDTApplicationData> apps;
-    for (const QString& name : names) {
-        appMonitor::WDTApplicationData app(name, QStringLiteral("/opt/") + name.repeated(90));
-        app.setTimeOutValue(90);
-        apps.append(app);
-    }
-    return apps;
-}
-
-QStringList namesOf(const QList<appMonitor::WDTApplicationData>& apps) {
-    QStringList names;
-    for (const auto& app : apps) names.append(app.getName());
-    return names;
-}
-
-std::string withoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+constexpr int kPathRepeat = 90;
 
 class ListCopy : public StoreTest {
 protected:
     // The list file as the store writes `names`.
     std::string written(const QStringList& names) {
         Store store;
-        store.setXmlAppData(appsNamed(names));
+        store.setXmlAppData(appsNamed(names, kPathRepeat));
         AsDesktopUser desktop;
         EXPECT_TRUE(store.writeXML(XMLFileType::WDT_APPLICATION));
         return read(kAppList).value_or("");
@@ -94,7 +74,7 @@ TEST_F(ListCopy, APowerCutAtAnyPointOfARewriteLeavesTheOldOrTheNewList) {
             put(kAppList, beforeText, kDesktopUid);
             put(kAppList + ".copy", beforeText, kDesktopUid);
             Store writer;
-            writer.setXmlAppData(appsNamed(c.after));
+            writer.setXmlAppData(appsNamed(c.after, kPathRepeat));
             int entries = 0, pages = 0;
             torn.clear();
             const auto run = qttest::runStoppedAtEachCall(

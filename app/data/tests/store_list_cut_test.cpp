@@ -8,36 +8,11 @@
 #include <string>
 
 #include "killed_at_each_call.h"
+#include "list_rewrite_support.h"
 #include "store_test_support.h"
 
 namespace storetest {
 namespace {
-
-// Counted from the writer's exclusive lock: before it the rewrite only
-// reads (the template, the schemas, the file's owner and mode).
-constexpr int kCallLimit = 2000;  // far above the rewrite's count: a runaway ends the test
-
-QList<appMonitor::WDTApplicationData> appsNamed(const QStringList& names) {
-    QList<appMonitor::WDTApplicationData> apps;
-    for (const QString& name : names) {
-        appMonitor::WDTApplicationData app(name, QStringLiteral("/opt/") + name);
-        app.setTimeOutValue(90);
-        apps.append(app);
-    }
-    return apps;
-}
-
-QStringList namesOf(const QList<appMonitor::WDTApplicationData>& apps) {
-    QStringList names;
-    for (const auto& app : apps) names.append(app.getName());
-    return names;
-}
-
-// An in-place rewrite may leave blanks after the document's end.
-std::string withoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
 
 class ListRewriteCut : public StoreTest {
 protected:
