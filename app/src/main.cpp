@@ -105,10 +105,13 @@ std::vector<cli::Option> options() {
 
 int main(int argc, char** argv) {
     if (auto exit = cli::checkOptions(argc, argv, kUsage, options(), cli::Scan::OptionsOnly)) return *exit;
-    // Loaded while the application connects to the display: the settings'
-    // checks before the first paint need it. After the start, checks come
-    // only with a save: the library (about 9.5 MB of xerces-c and its chain)
-    // is closed while none runs.
+    // The settings' checks run in the schema helper process, started here so
+    // it starts xerces-c while the application connects to the display (the
+    // checks before the first paint need it). After the start, checks come
+    // only with a save: the helper ends while none runs. panelapp itself
+    // never maps xerces-c and its chain (about 9.5 MB, and the TLS libraries
+    // in it could not be unloaded again).
+    common::checkSchemasInHelperProcess();
     common::closeSchemaLibraryWhenIdle(kSchemaLibraryIdle);
     common::preloadSchemaLibrary();
     wayland_desktop_param();

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QtGlobal>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/schema_helper_process.h"
 #include "common/schema_library.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -20,26 +23,40 @@
 namespace common {
 
 namespace {
-// The program's own library path first (its RUNPATH, $ORIGIN expanded), as
-// for the libraries it links: dlopen looks at its caller's, and that is
-// not the program when dlopen is wrapped (the sanitizers do).
+// The program's own library path (its RUNPATH, $ORIGIN expanded), as for
+// the libraries it links: dlopen looks at its caller's, and that is not the
+// program when dlopen is wrapped (the sanitizers do).
+std::vector<std::string> libraryFolders() {
+    std::vector<std::string> folders;
+    void* self = dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (self && dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0) {
+        std::vector<char> buffer(size.dls_size);
+        auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.data());
+        *paths = size;
+        if (dlinfo(self, RTLD_DI_SERINFO, paths) == 0)
+            for (unsigned i = 0; i < paths->dls_cnt; ++i) folders.emplace_back(paths->dls_serpath[i].dls_name);
+    }
+    return folders;
+}
+
 void* openLibrary(const char* library) {
     if (!std::strchr(library, '/')) {
-        void* self = dlopen(nullptr, RTLD_NOW);
-        Dl_serinfo size{};
-        if (self && dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0) {
-            std::vector<char> buffer(size.dls_size);
-            auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.data());
-            *paths = size;
-            if (dlinfo(self, RTLD_DI_SERINFO, paths) == 0) {
-                for (unsigned i = 0; i < paths->dls_cnt; ++i) {
-                    const std::string file = std::string(paths->dls_serpath[i].dls_name) + "/" + library;
-                    if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
-                }
-            }
-        }
+        for (const std::string& folder : libraryFolders())
+            if (void* handle = dlopen((folder + "/" + library).c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
     }
     return dlopen(library, RTLD_NOW | RTLD_LOCAL);
+}
+
+// The helper program beside the library, in the same folders.
+std::string findHelper() {
+    for (const std::string& folder : libraryFolders()) {
+        const std::string file = folder + "/" + kSchemaHelperProgram;
+        struct stat status {};
+        if (::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(file.c_str(), X_OK) == 0)
+            return file;
+    }
+    return {};
 }
 }  // namespace
 
@@ -88,6 +105,10 @@ struct SchemaLibrary {
     std::chrono::steady_clock::time_point lastUse;
     bool closerRunning = false;
     SchemaLibraryCounts counts;
+    // Checks in a helper process instead (checkSchemasInHelperProcess).
+    bool inHelper = false;
+    std::string helperProgram;  // empty: looked up beside the library
+    SchemaHelperProcess helper;
 };
 
 SchemaLibrary& schemaLibrary() {
@@ -96,20 +117,61 @@ SchemaLibrary& schemaLibrary() {
     return *library;
 }
 
-// Under the library's mutex.
-SchemaCheckFunction openLocked(SchemaLibrary& library) {
-    if (library.loaded.check) return library.loaded.check;
+// Under the library's mutex: what was missing this time (empty when found).
+void foundLocked(SchemaLibrary& library, const std::string& why, const char* what) {
+    if (why.empty()) {
+        if (!library.missing.empty()) qInfo("Schema checks run again: %s found", what);
+        library.missing.clear();
+        return;
+    }
+    if (library.missing != why) qCritical("Schema checks cannot run: %s", why.c_str());
+    library.missing = why;
+}
+
+// Under the library's mutex: the helper started (its start's answer not
+// waited for), or the reason kept as what is missing.
+bool startHelperLocked(SchemaLibrary& library) {
+    if (library.helper.alive()) return true;
+    const std::string program = library.helperProgram.empty() ? findHelper() : library.helperProgram;
+    std::string why;
+    if (program.empty()) {
+        why = std::string(kSchemaHelperProgram) + " not found in the program's library path";
+    } else if (library.helper.start(program, &why)) {
+        ++library.counts.loads;
+        return true;
+    }
+    foundLocked(library, why, kSchemaHelperProgram);
+    return false;
+}
+
+// Under the library's mutex: true when a check can run.
+bool openLocked(SchemaLibrary& library) {
+    if (library.inHelper) {
+        std::string why;
+        const bool up = startHelperLocked(library) && library.helper.ready(&why);
+        if (up || !why.empty()) foundLocked(library, why, kSchemaHelperProgram);
+        return up;
+    }
+    if (library.loaded.check) return true;
     std::string why;
     library.loaded = load(kSchemaLibrary, &why);
-    if (library.loaded.check) {
-        ++library.counts.loads;
-        if (!library.missing.empty()) qInfo("Schema checks run again: %s found", kSchemaLibrary);
-        library.missing.clear();
-    } else {
-        if (library.missing != why) qCritical("Schema checks cannot run: %s", why.c_str());
-        library.missing = why;
-    }
-    return library.loaded.check;
+    if (library.loaded.check) ++library.counts.loads;
+    foundLocked(library, library.loaded.check ? std::string() : why, kSchemaLibrary);
+    return library.loaded.check != nullptr;
+}
+
+bool isOpenLocked(SchemaLibrary& library) { return library.loaded.handle || library.helper.alive(); }
+
+// Under the library's mutex.
+int checkLocked(SchemaLibrary& library, const char* schemaFile, const QByteArray& document) {
+    const auto size = static_cast<std::size_t>(document.size());
+    if (!library.inHelper) return library.loaded.check(schemaFile, document.constData(), size);
+    std::string why;
+    const int answer = library.helper.check(schemaFile, document.constData(), size, &why);
+    if (answer >= 0) return answer;
+    // Not kept as missing: the next check starts another helper.
+    qCritical("Schema check failed: %s", why.c_str());
+    return kSchemaUnavailable;
 }
 
 // Waits until the library has been idle for the time asked, then closes it;
@@ -117,10 +179,11 @@ SchemaCheckFunction openLocked(SchemaLibrary& library) {
 // another).
 void closeWhenIdle(SchemaLibrary& library) {
     std::unique_lock<std::mutex> lock(library.mutex);
-    while (library.loaded.handle && library.idle.count() > 0) {
+    while (isOpenLocked(library) && library.idle.count() > 0) {
         const auto due = library.lastUse + library.idle;
         if (std::chrono::steady_clock::now() >= due) {
             closeSchemaLibrary(library.loaded);
+            library.helper.stop();
             ++library.counts.closes;
             // What xerces-c freed when it stopped (in the arena of the thread
             // that started it, mostly) goes back to the system.
@@ -139,13 +202,23 @@ void usedLocked(SchemaLibrary& library) {
         library.wake.notify_all();
         return;
     }
-    if (!library.loaded.handle || library.idle.count() <= 0) return;
+    if (!isOpenLocked(library) || library.idle.count() <= 0) return;
     library.closerRunning = true;
     std::thread([&library] { closeWhenIdle(library); }).detach();
 }
 }  // namespace
 
 void preloadSchemaLibrary() {
+    SchemaLibrary& library = schemaLibrary();
+    {
+        // The helper does that work in its own process: start it, and
+        // leave its start's answer to the first check.
+        std::lock_guard<std::mutex> lock(library.mutex);
+        if (library.inHelper) {
+            if (startHelperLocked(library)) usedLocked(library);
+            return;
+        }
+    }
     std::thread([] {
         SchemaLibrary& library = schemaLibrary();
         std::lock_guard<std::mutex> lock(library.mutex);
@@ -155,6 +228,23 @@ void preloadSchemaLibrary() {
         }
         usedLocked(library);
     }).detach();
+}
+
+void checkSchemasInHelperProcess(const std::string& program) {
+    SchemaLibrary& library = schemaLibrary();
+    std::lock_guard<std::mutex> lock(library.mutex);
+    closeSchemaLibrary(library.loaded);
+    library.helper.stop();
+    library.inHelper = true;
+    library.helperProgram = program;
+}
+
+void checkSchemasInThisProcess() {
+    SchemaLibrary& library = schemaLibrary();
+    std::lock_guard<std::mutex> lock(library.mutex);
+    library.helper.stop();
+    library.inHelper = false;
+    library.helperProgram.clear();
 }
 
 void closeSchemaLibraryWhenIdle(std::chrono::milliseconds idle) {
@@ -177,7 +267,9 @@ std::string schemaLibraryMissing() {
 SchemaLibraryCounts schemaLibraryCounts() {
     SchemaLibrary& library = schemaLibrary();
     std::lock_guard<std::mutex> lock(library.mutex);
-    return library.counts;
+    SchemaLibraryCounts counts = library.counts;
+    counts.helperPid = library.helper.alive() ? library.helper.pid() : 0;
+    return counts;
 }
 
 bool schemaReadable(const QString& schemaPath) {
@@ -194,9 +286,8 @@ SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& do
         // Held over the check: the library is not closed under it.
         SchemaLibrary& library = schemaLibrary();
         std::lock_guard<std::mutex> lock(library.mutex);
-        const SchemaCheckFunction check = openLocked(library);
-        if (!check) return SchemaVerdict::Unavailable;
-        answer = check(schemaFile.c_str(), document.constData(), static_cast<std::size_t>(document.size()));
+        if (!openLocked(library)) return SchemaVerdict::Unavailable;
+        answer = checkLocked(library, schemaFile.c_str(), document);
         usedLocked(library);
     }
     switch (answer) {

@@ -48,7 +48,7 @@ for lib in boardio boardmgr boardlink eapi hdmictl wdtctl QtService boardschema;
   [ -n "$soname" ] && [ -L "$libdir/$soname" ] || fail "lib$lib has no soname link ($soname)"
 done
 for f in "$sbin/boardctld" "$sbin/boardlinkd" "$bin/boardlink-read" "$programs/sender" "$apps/guardservice" \
-  "$apps/panelapp" "$apps/pairingtool"; do
+  "$apps/panelapp" "$apps/pairingtool" "$libdir/boardschema-check"; do
   [ -x "$f" ] || fail "program ${f#"$root"} is not installed"
 done
 for f in boardlinkd.service guardservice.service teskhwioctrl.service; do
@@ -177,6 +177,11 @@ start_qt_program() {
   running $pid || fail "$name ended: $(head -c 300 "$out/$name.stderr")"
 }
 start_qt_program panelapp 'init TeskApi Success' "$board/usr/lib/Brivanta/apps/logs" 'panelapp_Log_*.txt'
+# panelapp's checks ran in the installed helper beside the library: xerces-c
+# and its chain were never mapped in panelapp itself.
+panelapp_pid=${pids[${#pids[@]}-1]}
+! grep -qE '/libxerces-c|/libboardschema|/libcrypto' "/proc/$panelapp_pid/maps" ||
+  fail "panelapp mapped the schema checks' libraries itself"
 start_qt_program pairingtool 'Config Tool Version' "$XDG_DATA_HOME" '*'
 # Their settings checks found the schema library (loaded at the first
 # check, not linked) through what the installed programs carry.

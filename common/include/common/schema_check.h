@@ -36,11 +36,25 @@ SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& do
 
 // Loads the schema library and starts xerces-c on a thread of its own, so a
 // program's first check finds them ready (or waits for them) instead of
-// doing that work itself.
+// doing that work itself. With the checks in the helper process: starts
+// the helper, which does that work in its own process meanwhile.
 void preloadSchemaLibrary();
 
-// Closes the schema library once no check has run for `idle` (and opens it
-// again at the next check): xerces-c and its chain are mapped pages a
+// From now on this process's checks run in the helper process
+// boardschema-check (looked up beside the schema library, in the program's
+// library path; `program` in its place when given), started at the first
+// check (or by the preload) and ended when the library would be closed: the
+// program then never maps xerces-c and its chain, not even the TLS
+// libraries that stay once loaded. A helper that cannot be started is what
+// is missing (schemaLibraryMissing); one that ends or gives no answer
+// within SchemaHelperProcess::kAnswerTime is killed, that check has no
+// verdict, and the next check starts another.
+void checkSchemasInHelperProcess(const std::string& program = {});
+// Back to the checks in this process (the helper, if any, is ended).
+void checkSchemasInThisProcess();
+
+// Closes the schema library (or ends the helper) once no check has run for
+// `idle` (and opens it again at the next check): xerces-c and its chain are mapped pages a
 // program that checks only at its start and on a rare save need not keep.
 // Zero (the default) keeps it loaded for the process's life.
 void closeSchemaLibraryWhenIdle(std::chrono::milliseconds idle);
@@ -49,10 +63,12 @@ void closeSchemaLibraryWhenIdle(std::chrono::milliseconds idle);
 // check); otherwise what is missing, for the operator.
 std::string schemaLibraryMissing();
 
-// How often this process opened and closed the schema library.
+// How often this process opened and closed the schema library (or started
+// and ended the helper).
 struct SchemaLibraryCounts {
     int loads = 0;
     int closes = 0;
+    long helperPid = 0;  // the running helper's process id; 0 when none
 };
 SchemaLibraryCounts schemaLibraryCounts();
 

@@ -147,7 +147,9 @@ TEST_F(PanelappRun, QtsOwnOptionsAreTakenInBothSpellings) {
 // A schema library that cannot be used (here one without the check, found
 // first on the library path): no settings file can be checked, so the
 // platform reads as not capable. panelapp says what is missing and ends
-// with 1, not as if the board were unsupported.
+// with 1, not as if the board were unsupported. Its checks run in the
+// helper process, which then cannot start (the loader's own words go to the
+// error output).
 TEST_F(PanelappRun, WithoutAUsableSchemaLibraryItSaysWhatIsMissingAndEndsWithOne) {
     panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
     capabilities(true, true);
@@ -159,9 +161,10 @@ TEST_F(PanelappRun, WithoutAUsableSchemaLibraryItSaysWhatIsMissingAndEndsWithOne
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
     EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
-    EXPECT_TRUE(r.pages[0].contains("libboardschema.so.0 has no")) << r.pages[0].toStdString();
+    EXPECT_TRUE(r.pages[0].contains("(boardschema-check ended at its start (exit status 127))"))
+        << r.pages[0].toStdString();
     EXPECT_FALSE(r.pages[0].contains("not supported"));
-    EXPECT_TRUE(r.log.contains("settings cannot be checked: libboardschema.so.0 has no"));
+    EXPECT_TRUE(r.log.contains("settings cannot be checked: boardschema-check ended at its start"));
 }
 
 // The service wrote "not capable" because its model check could not reach

@@ -24,4 +24,19 @@ enum SchemaAnswer : int { kSchemaValid = 0, kSchemaInvalid = 1, kSchemaUnavailab
 // `schemaFile` a file name xerces-c opens itself, the document's bytes.
 using SchemaCheckFunction = int (*)(const char*, const char*, std::size_t);
 
+// The same checks in a process of their own (boardschema-check, installed
+// beside the library): a program that checks only at its start and on a
+// rare save then never maps xerces-c and its chain, some of which (the TLS
+// libraries) cannot be unloaded once started.
+//
+// On a stream socket on its standard input and output: first the helper
+// writes one byte, board_schema_start's answer; then for each request
+//   uint32 schema file name's length, uint64 document's length (host order),
+//   the name's bytes, the document's bytes
+// it writes one byte, board_schema_check's answer. It ends at end of input,
+// and on a request beyond the bounds below (the stream is no longer in step).
+inline constexpr const char* kSchemaHelperProgram = "boardschema-check";
+inline constexpr std::size_t kSchemaHelperNameMax = 4096;
+inline constexpr std::size_t kSchemaHelperDocumentMax = 64u << 20;
+
 }  // namespace common

@@ -1,0 +1,58 @@
+// The schema checks' helper process (boardschema-check) as its parent sees
+// it: started from an argument vector, spoken to over a socket of its own,
+// stopped by closing that socket. Not thread-safe: the schema checks hold
+// their mutex over every call.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace common {
+
+class SchemaHelperProcess {
+public:
+    // How long the helper may take to start or to answer a check before it
+    // is taken for hung (and killed).
+    static constexpr std::chrono::milliseconds kAnswerTime{20000};
+    void setAnswerTime(std::chrono::milliseconds time) { answerTime_ = time; }
+
+    SchemaHelperProcess() = default;
+    SchemaHelperProcess(const SchemaHelperProcess&) = delete;
+    SchemaHelperProcess& operator=(const SchemaHelperProcess&) = delete;
+    ~SchemaHelperProcess() { stop(); }
+
+    // Starts `program` (nothing else on its command line) and returns at
+    // once; its start's answer is read by ready(). False, with the reason,
+    // when it cannot be started.
+    bool start(const std::string& program, std::string* why);
+    // Started and not yet ended (an ended one is reaped here).
+    bool alive();
+    pid_t pid() const { return pid_; }
+
+    // The helper's start answered kSchemaValid (waits for that answer the
+    // first time). Otherwise false with the reason, and the helper stopped.
+    bool ready(std::string* why);
+
+    // One check's answer (a SchemaAnswer), or -1 with the reason when the
+    // helper did not answer in time or ended: it is stopped then.
+    int check(const char* schemaFile, const char* document, std::size_t size, std::string* why);
+
+    // Closes its socket (it ends at end of input), waits a little for it to
+    // end, then kills it; always reaped.
+    void stop();
+
+private:
+    bool sendAll(const void* data, std::size_t size, std::chrono::steady_clock::time_point due);
+    int receiveAnswer(std::chrono::steady_clock::time_point due, std::string* why);
+    std::string endedWhy(const char* when);
+
+    std::chrono::milliseconds answerTime_ = kAnswerTime;
+    pid_t pid_ = -1;
+    int socket_ = -1;
+    bool greeted_ = false;
+};
+
+}  // namespace common

@@ -1,0 +1,209 @@
+#include "common/schema_helper_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "common/schema_library.h"
+
+extern char** environ;
+
+namespace common {
+
+namespace {
+int msUntil(std::chrono::steady_clock::time_point due) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+    return left.count() <= 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 60000));
+}
+}  // namespace
+
+bool SchemaHelperProcess::start(const std::string& program, std::string* why) {
+    stop();
+    int pair[2];
+    // Both ends close on exec: the child's is put on its standard input and
+    // output (which clears that there), so no other child of this program
+    // holds the helper's input open and keeps it from seeing the end.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) {
+        *why = std::string("no socket for ") + kSchemaHelperProgram + ": " + std::strerror(errno);
+        return false;
+    }
+    const int child = pair[1];
+    // The child reads and writes blocking.
+    const int flags = ::fcntl(child, F_GETFL);
+    if (flags >= 0) ::fcntl(child, F_SETFL, flags & ~O_NONBLOCK);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_adddup2(&actions, child, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, child, STDOUT_FILENO);
+    // No signal of this program's threads stays blocked or ignored there:
+    // the helper ends on SIGPIPE when its parent is gone.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(child);
+    if (error != 0) {
+        ::close(pair[0]);
+        *why = "cannot start " + program + ": " + std::strerror(error);
+        return false;
+    }
+    pid_ = pid;
+    socket_ = pair[0];
+    greeted_ = false;
+    return true;
+}
+
+bool SchemaHelperProcess::alive() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == 0) return true;
+    // Ended (or not ours to wait for any more): let the socket go.
+    pid_ = -1;
+    stop();
+    return false;
+}
+
+std::string SchemaHelperProcess::endedWhy(const char* when) {
+    std::string why = std::string(kSchemaHelperProgram) + " ended " + when;
+    int status = 0;
+    // It closed its end: it is ending, give it a moment to be reaped.
+    for (int i = 0; pid_ > 0 && i < 50; ++i) {
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            pid_ = -1;
+            if (WIFEXITED(status)) why += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+            if (WIFSIGNALED(status)) why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
+            break;
+        }
+        if (done < 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    stop();
+    return why;
+}
+
+int SchemaHelperProcess::receiveAnswer(std::chrono::steady_clock::time_point due, std::string* why) {
+    for (;;) {
+        unsigned char byte = 0;
+        const ssize_t n = ::recv(socket_, &byte, 1, 0);
+        if (n == 1) return byte;
+        if (n == 0) return -1;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        pollfd p{socket_, POLLIN, 0};
+        const int wait = msUntil(due);
+        if (wait == 0 || ::poll(&p, 1, wait) == 0) {
+            *why = std::string(kSchemaHelperProgram) + " gave no answer within " +
+                   std::to_string(answerTime_.count()) + " ms";
+            return -2;
+        }
+    }
+}
+
+bool SchemaHelperProcess::ready(std::string* why) {
+    if (pid_ <= 0 || socket_ < 0) {
+        *why = std::string(kSchemaHelperProgram) + " is not running";
+        return false;
+    }
+    if (greeted_) return true;
+    const int answer = receiveAnswer(std::chrono::steady_clock::now() + answerTime_, why);
+    if (answer == kSchemaValid) {
+        greeted_ = true;
+        return true;
+    }
+    if (answer == -1) {
+        *why = endedWhy("at its start");
+    } else if (answer >= 0) {
+        *why = std::string(kSchemaHelperProgram) + " could not start xerces-c (answer " + std::to_string(answer) + ")";
+        stop();
+    } else {
+        stop();
+    }
+    return false;
+}
+
+bool SchemaHelperProcess::sendAll(const void* data, std::size_t size, std::chrono::steady_clock::time_point due) {
+    const auto* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::send(socket_, at, size, MSG_NOSIGNAL);
+        if (n > 0) {
+            at += n;
+            size -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        pollfd p{socket_, POLLOUT, 0};
+        const int wait = msUntil(due);
+        if (wait == 0 || ::poll(&p, 1, wait) <= 0) return false;
+    }
+    return true;
+}
+
+int SchemaHelperProcess::check(const char* schemaFile, const char* document, std::size_t size, std::string* why) {
+    const std::size_t nameSize = std::strlen(schemaFile);
+    if (nameSize == 0 || nameSize > kSchemaHelperNameMax || size > kSchemaHelperDocumentMax) return kSchemaUnavailable;
+    if (!ready(why)) return -1;
+    const auto due = std::chrono::steady_clock::now() + answerTime_;
+    const std::uint32_t name32 = static_cast<std::uint32_t>(nameSize);
+    const std::uint64_t document64 = size;
+    if (!sendAll(&name32, sizeof name32, due) || !sendAll(&document64, sizeof document64, due) ||
+        !sendAll(schemaFile, nameSize, due) || !sendAll(document, size, due)) {
+        *why = endedWhy("before it took the check");
+        return -1;
+    }
+    const int answer = receiveAnswer(due, why);
+    if (answer == -1) *why = endedWhy("during a check");
+    if (answer < 0) {
+        stop();
+        return -1;
+    }
+    return answer;
+}
+
+void SchemaHelperProcess::stop() {
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+    greeted_ = false;
+    if (pid_ <= 0) return;
+    int status = 0;
+    // At the end of its input it stops xerces-c and exits: give it 2 s.
+    for (int i = 0; i < 200; ++i) {
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done != 0) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+}  // namespace common

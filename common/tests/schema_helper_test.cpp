@@ -1,0 +1,203 @@
+// The schema checks in the helper process (boardschema-check), as panelapp
+// runs them: the same verdicts as in the process, nothing of xerces-c mapped
+// in the program, a helper that ends or hangs is no pass, and the lookup of
+// the helper beside the program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "board_fixture.h"
+#include "common/schema_check.h"
+#include "common/schema_helper_process.h"
+
+namespace {
+
+using common::SchemaVerdict;
+
+constexpr const char* kSchema = R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+ <xs:element name="R">
+  <xs:complexType>
+   <xs:attribute name="A" type="xs:int" use="optional"/>
+  </xs:complexType>
+ </xs:element>
+</xs:schema>
+)";
+
+bool mapped(const char* name) {
+    QFile maps("/proc/self/maps");
+    return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains(name);
+}
+
+bool processGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+class SchemaHelper : public emu::testing::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        board().writeFile("/etc/check/r.xsd", kSchema);
+        common::checkSchemasInHelperProcess();
+    }
+    void TearDown() override {
+        common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(0));
+        common::checkSchemasInThisProcess();
+        BoardTest::TearDown();
+    }
+    SchemaVerdict check(const QByteArray& document, const char* schema = "/etc/check/r.xsd") {
+        return common::checkAgainstSchema(QString::fromUtf8(schema), document);
+    }
+};
+
+// The helper judges as the library does, a document larger than the socket
+// holds at once included, while the program maps nothing of xerces-c or of
+// the TLS libraries in its chain.
+TEST_F(SchemaHelper, JudgesAsTheLibraryDoesWithNothingOfXercesMapped) {
+    common::preloadSchemaLibrary();
+    const QByteArray large = "<R A=\"5\"/><!--" + QByteArray(4 << 20, 'x') + "-->";
+    struct Case {
+        QByteArray document;
+        const char* schema;
+        SchemaVerdict expected;
+    };
+    const Case cases[] = {
+        {"<R A=\"5\"/>", "/etc/check/r.xsd", SchemaVerdict::Valid},
+        {"<R A=\"five\"/>", "/etc/check/r.xsd", SchemaVerdict::Invalid},
+        {"<S/>", "/etc/check/r.xsd", SchemaVerdict::Invalid},
+        {"not xml at all", "/etc/check/r.xsd", SchemaVerdict::Invalid},
+        {"", "/etc/check/r.xsd", SchemaVerdict::Invalid},
+        {large, "/etc/check/r.xsd", SchemaVerdict::Valid},
+        {"<R A=\"5\"/>", "/etc/check/missing.xsd", SchemaVerdict::Unavailable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document.left(40).toStdString());
+        EXPECT_EQ(check(c.document, c.schema), c.expected);
+    }
+    EXPECT_EQ(common::schemaLibraryMissing(), "");
+    EXPECT_GT(common::schemaLibraryCounts().helperPid, 0);
+    for (const char* library : {"/libboardschema.so", "/libxerces-c", "/libcurl", "/libcrypto.so", "/libp11-kit"})
+        EXPECT_FALSE(mapped(library)) << library;
+}
+
+// An idle helper is ended (nothing left running), the next check starts
+// another; one killed behind the program's back is started again too.
+TEST_F(SchemaHelper, EndsWhenIdleAndIsStartedAgainAtTheNextCheck) {
+    ASSERT_EQ(check("<R A=\"5\"/>"), SchemaVerdict::Valid);
+    const common::SchemaLibraryCounts before = common::schemaLibraryCounts();
+    ASSERT_GT(before.helperPid, 0);
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(100));
+    int turns = 0;
+    for (; turns < 400 && common::schemaLibraryCounts().closes == before.closes; ++turns)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_EQ(common::schemaLibraryCounts().closes, before.closes + 1) << "not ended after " << turns << " turns";
+    EXPECT_EQ(common::schemaLibraryCounts().helperPid, 0);
+    EXPECT_TRUE(processGone(before.helperPid)) << "ended, but still there";
+
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(0));
+    EXPECT_EQ(check("<R A=\"five\"/>"), SchemaVerdict::Invalid);
+    const long second = common::schemaLibraryCounts().helperPid;
+    ASSERT_GT(second, 0);
+    EXPECT_NE(second, before.helperPid);
+    ASSERT_EQ(::kill(static_cast<pid_t>(second), SIGKILL), 0);
+    for (turns = 0; turns < 400 && !processGone(second) && common::schemaLibraryCounts().helperPid != 0; ++turns)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ(check("<R A=\"5\"/>"), SchemaVerdict::Valid);
+    EXPECT_EQ(common::schemaLibraryCounts().loads, before.loads + 2);
+}
+
+// A helper that is missing, ends at its start or hangs gives no verdict,
+// never a pass; a hung one is killed and the check goes on without it.
+class SchemaHelperFaults : public ::testing::Test {
+protected:
+    QString script(const char* name, const QByteArray& body) {
+        const QString file = dir.filePath(name);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        EXPECT_EQ(::chmod(file.toLocal8Bit().constData(), 0700), 0);
+        return file;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(SchemaHelperFaults, AHelperThatEndsOrHangsGivesNoVerdict) {
+    std::string why;
+    common::SchemaHelperProcess helper;
+    helper.setAnswerTime(std::chrono::milliseconds(500));
+
+    EXPECT_FALSE(helper.start(dir.filePath("none").toStdString(), &why));
+    EXPECT_NE(why.find("cannot start"), std::string::npos) << why;
+
+    ASSERT_TRUE(helper.start(script("ends", "exit 3").toStdString(), &why)) << why;
+    EXPECT_FALSE(helper.ready(&why));
+    EXPECT_NE(why.find("ended at its start (exit status 3)"), std::string::npos) << why;
+    EXPECT_FALSE(helper.alive());
+
+    // Says it started (a zero byte), then takes the check and never answers.
+    ASSERT_TRUE(helper.start(script("hangs", "printf '\\000'; exec sleep 600").toStdString(), &why)) << why;
+    const pid_t hung = helper.pid();
+    ASSERT_TRUE(helper.ready(&why)) << why;
+    EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), -1);
+    EXPECT_NE(why.find("gave no answer within 500 ms"), std::string::npos) << why;
+    EXPECT_FALSE(helper.alive());
+    EXPECT_TRUE(processGone(hung));
+
+    // Ends in the middle of a check.
+    ASSERT_TRUE(helper.start(script("dies", "printf '\\000'; head -c 12 >/dev/null; exit 4").toStdString(), &why));
+    ASSERT_TRUE(helper.ready(&why)) << why;
+    EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), -1);
+    EXPECT_NE(why.find("(exit status 4)"), std::string::npos) << why;
+}
+
+// Through the checks: a helper that ends in the middle of a check gives
+// that check no verdict, and each next check starts another.
+TEST_F(SchemaHelperFaults, AHelperEndingMidCheckGivesNoVerdictThroughTheChecks) {
+    ASSERT_TRUE(QFile::copy(SCHEMA_HELPER_FILE, dir.filePath("real")));
+    emu::testing::ScopedBoard board;
+    board->writeFile("/etc/check/r.xsd", kSchema);
+    common::checkSchemasInHelperProcess(script("dies", "printf '\\000'; head -c 12 >/dev/null; exit 4").toStdString());
+    const int loads = common::schemaLibraryCounts().loads;
+    EXPECT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Unavailable);
+    EXPECT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Unavailable);
+    EXPECT_EQ(common::schemaLibraryCounts().loads, loads + 2);
+    common::checkSchemasInHelperProcess(dir.filePath("real").toStdString());
+    EXPECT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Valid);
+    common::checkSchemasInThisProcess();
+}
+
+// The helper is looked up beside the program, as the installed tree lays it
+// out: missing, the checks say so and judge nothing; laid there, the next
+// check judges.
+TEST_F(SchemaHelper, TheHelperIsFoundBesideTheProgram) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString probe = dir.filePath("probe");
+    ASSERT_TRUE(QFile::copy(SCHEMA_LOOKUP_PROBE, probe));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(probe, {"/etc/check/r.xsd", "--helper"});
+    ASSERT_TRUE(process.waitForStarted());
+    const auto ask = [&process] {
+        process.write("check\n");
+        process.waitForBytesWritten();
+        for (int i = 0; i < 600 && !process.canReadLine(); ++i) process.waitForReadyRead(100);
+        return QString::fromUtf8(process.readLine()).trimmed();
+    };
+    const QString first = ask();
+    EXPECT_EQ(first, "unavailable [boardschema-check not found in the program's library path]");
+    ASSERT_TRUE(QFile::copy(SCHEMA_HELPER_FILE, dir.filePath("boardschema-check")));
+    EXPECT_EQ(ask(), "valid []");
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000));
+}
+
+}  // namespace
