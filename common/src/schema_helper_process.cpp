@@ -48,6 +48,10 @@ bool SchemaHelperProcess::start(const std::string& program, std::string* why) {
     posix_spawnattr_init(&attributes);
     posix_spawn_file_actions_adddup2(&actions, child, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, child, STDOUT_FILENO);
+    // Nothing else of this program's: a descriptor opened without
+    // close-on-exec (a library's, another thread's at this moment) would
+    // otherwise stay open there, a lock on it held, for the helper's life.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     // No signal of this program's threads stays blocked or ignored there:
     // the helper ends on SIGPIPE when its parent is gone.
     sigset_t none, defaults;

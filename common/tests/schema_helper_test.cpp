@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -61,7 +63,11 @@ protected:
 // holds at once included, while the program maps nothing of xerces-c or of
 // the TLS libraries in its chain.
 TEST_F(SchemaHelper, JudgesAsTheLibraryDoesWithNothingOfXercesMapped) {
+    // Open without close-on-exec while the helper starts: it must not keep it.
+    const int leaky = ::open("/proc/self/exe", O_RDONLY);
+    ASSERT_GE(leaky, 0);
     common::preloadSchemaLibrary();
+    ::close(leaky);
     const QByteArray large = "<R A=\"5\"/><!--" + QByteArray(4 << 20, 'x') + "-->";
     struct Case {
         QByteArray document;
@@ -82,7 +88,12 @@ TEST_F(SchemaHelper, JudgesAsTheLibraryDoesWithNothingOfXercesMapped) {
         EXPECT_EQ(check(c.document, c.schema), c.expected);
     }
     EXPECT_EQ(common::schemaLibraryMissing(), "");
-    EXPECT_GT(common::schemaLibraryCounts().helperPid, 0);
+    const long pid = common::schemaLibraryCounts().helperPid;
+    ASSERT_GT(pid, 0);
+    // Its socket on standard input and output, the error output: nothing else.
+    QStringList held = QDir(QString("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    held.sort();
+    EXPECT_EQ(held, QStringList({"0", "1", "2"}));
     for (const char* library : {"/libboardschema.so", "/libxerces-c", "/libcurl", "/libcrypto.so", "/libp11-kit"})
         EXPECT_FALSE(mapped(library)) << library;
 }
