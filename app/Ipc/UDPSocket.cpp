@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTimer>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 namespace ipc {
@@ -13,6 +14,10 @@ UDPSocket::UDPSocket(QObject* parent, quint16 receivePort, quint16 sendPort)
       receiveSocket_(new QUdpSocket(this)),
       replyTimer_(new QTimer(this)),
       sendPort_(sendPort) {
+    // Loopback only: asking the system for a proxy at the bind would start a
+    // thread and load the proxy library before the first paint, for nothing.
+    sendSocket_->setProxy(QNetworkProxy::NoProxy);
+    receiveSocket_->setProxy(QNetworkProxy::NoProxy);
     bound_ = receiveSocket_->bind(QHostAddress::LocalHost, receivePort,
                                   QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
     if (!bound_) qWarning("Loopback socket not bound on port %u", unsigned(receivePort));

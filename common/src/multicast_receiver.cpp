@@ -2,6 +2,7 @@
 
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <chrono>
 
 #include "common/kyb_announcement.h"
@@ -24,7 +25,13 @@ MulticastReceiver::MulticastReceiver(ReceiverOptions options, MonotonicSeconds c
       socket6_(new QUdpSocket(this)),
       group4_(QString::fromLatin1(kGroupAddressV4)),
       group6_(QString::fromLatin1(kGroupAddressV6)),
-      lastMessage_(clock_()) {}
+      lastMessage_(clock_()) {
+    // Announcements come from the LAN itself: no proxy can carry a multicast
+    // group, and asking the system for one (a thread and the proxy library
+    // at the first bind) only delays the program's start.
+    socket4_->setProxy(QNetworkProxy::NoProxy);
+    socket6_->setProxy(QNetworkProxy::NoProxy);
+}
 
 MulticastReceiver::~MulticastReceiver() {
     disconnect(socket4_, &QUdpSocket::readyRead, this, nullptr);

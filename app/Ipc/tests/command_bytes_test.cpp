@@ -1,6 +1,7 @@
 // Each command the desktop sends, as bytes on the wire.
 #include <gtest/gtest.h>
 
+#include <QNetworkProxyFactory>
 #include <functional>
 
 #include "IPCSocketSender.h"
@@ -92,6 +93,37 @@ TEST(CommandBytes, NullSettingsSendNothing) {
     sender.onAdvancedSettingChanged(nullptr, 3);
     sender.disableWDTDriver(nullptr);
     EXPECT_EQ(emitted, 0);
+}
+
+// The service link asks the system for no proxy: at the first bind that
+// starts a thread and the proxy library before panelapp's first paint, and
+// no proxy carries loopback datagrams.
+class CountingProxyFactory : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery&) override {
+        ++queries;
+        return {QNetworkProxy::NoProxy};
+    }
+    int queries = 0;
+};
+
+TEST(CommandBytes, TheLinkAsksForNoProxy) {
+    ipctest::ServiceEnd service;  // bound before the count
+    auto* factory = new CountingProxyFactory;
+    QNetworkProxyFactory::setApplicationProxyFactory(factory);  // owns it
+    {
+        ipc::UDPSocket socket{nullptr, 0, service.port()};
+        ipc::IPCSocketSender sender;
+        QObject::connect(&sender, &ipc::IPCSocketSender::notifyMessageSendToSocket, &socket,
+                         &ipc::UDPSocket::sendDataToSocket);
+        EXPECT_TRUE(socket.isListening());
+        sender.GetServiceVersion();
+        const auto got = service.receive();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->toHex(' '), int32Bytes({0x10000004, 0}).toHex(' '));
+    }
+    EXPECT_EQ(factory->queries, 0);
+    QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
 }
 
 }  // namespace
