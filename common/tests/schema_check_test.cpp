@@ -11,21 +11,14 @@
 
 #include "board_fixture.h"
 #include "common/schema_check.h"
+#include "schema_test_support.h"
 #include "platform/process.h"
 
 namespace {
 
 using common::SchemaVerdict;
 
-constexpr const char* kSchema = R"(<?xml version="1.0"?>
-<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
- <xs:element name="R">
-  <xs:complexType>
-   <xs:attribute name="A" type="xs:int" use="optional"/>
-  </xs:complexType>
- </xs:element>
-</xs:schema>
-)";
+using schematest::kSchema;
 
 // Accepts any root with any attributes.
 constexpr const char* kPermissiveSchema = R"(<?xml version="1.0"?>
@@ -132,28 +125,15 @@ TEST(SchemaLibrary, AMissingLibraryIsAnErrorNotAPass) {
 // is laid beside a program that found none at its first check, and the
 // program's next check judges. Until then the program says what is missing.
 TEST_F(SchemaCheck, AMissingLibraryIsLookedForAgainAtTheNextCheck) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString probe = dir.filePath("probe");
-    ASSERT_TRUE(QFile::copy(SCHEMA_LOOKUP_PROBE, probe));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(probe, {"/etc/check/r.xsd"});
-    ASSERT_TRUE(process.waitForStarted());
-    const auto ask = [&process] {
-        process.write("check\n");
-        process.waitForBytesWritten();
-        for (int i = 0; i < 600 && !process.canReadLine(); ++i) process.waitForReadyRead(100);
-        return QString::fromUtf8(process.readLine()).trimmed();
-    };
-    const QString first = ask();
+    schematest::ProbeCopy probe;
+    ASSERT_TRUE(probe.start(SCHEMA_LOOKUP_PROBE, {"/etc/check/r.xsd"}));
+    const QString first = probe.ask();
     EXPECT_TRUE(first.startsWith("unavailable [")) << first.toStdString();
     EXPECT_TRUE(first.contains("libboardschema.so.0")) << first.toStdString();
-    EXPECT_EQ(ask(), first);  // still missing: asked again, same answer
-    ASSERT_TRUE(QFile::copy(SCHEMA_LIBRARY_FILE, dir.filePath("libboardschema.so.0")));
-    EXPECT_EQ(ask(), "valid []");
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(probe.ask(), first);  // still missing: asked again, same answer
+    ASSERT_TRUE(QFile::copy(SCHEMA_LIBRARY_FILE, probe.besideIt("libboardschema.so.0")));
+    EXPECT_EQ(probe.ask(), "valid []");
+    EXPECT_TRUE(probe.finish());
 }
 
 bool schemaChainMapped() {

@@ -19,21 +19,14 @@
 
 #include "board_fixture.h"
 #include "common/schema_check.h"
+#include "schema_test_support.h"
 #include "common/schema_helper_process.h"
 
 namespace {
 
 using common::SchemaVerdict;
 
-constexpr const char* kSchema = R"(<?xml version="1.0"?>
-<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
- <xs:element name="R">
-  <xs:complexType>
-   <xs:attribute name="A" type="xs:int" use="optional"/>
-  </xs:complexType>
- </xs:element>
-</xs:schema>
-)";
+using schematest::kSchema;
 
 bool mapped(const char* name) {
     QFile maps("/proc/self/maps");
@@ -189,26 +182,12 @@ TEST_F(SchemaHelperFaults, AHelperEndingMidCheckGivesNoVerdictThroughTheChecks) 
 // out: missing, the checks say so and judge nothing; laid there, the next
 // check judges.
 TEST_F(SchemaHelper, TheHelperIsFoundBesideTheProgram) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString probe = dir.filePath("probe");
-    ASSERT_TRUE(QFile::copy(SCHEMA_LOOKUP_PROBE, probe));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(probe, {"/etc/check/r.xsd", "--helper"});
-    ASSERT_TRUE(process.waitForStarted());
-    const auto ask = [&process] {
-        process.write("check\n");
-        process.waitForBytesWritten();
-        for (int i = 0; i < 600 && !process.canReadLine(); ++i) process.waitForReadyRead(100);
-        return QString::fromUtf8(process.readLine()).trimmed();
-    };
-    const QString first = ask();
-    EXPECT_EQ(first, "unavailable [boardschema-check not found in the program's library path]");
-    ASSERT_TRUE(QFile::copy(SCHEMA_HELPER_FILE, dir.filePath("boardschema-check")));
-    EXPECT_EQ(ask(), "valid []");
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(30000));
+    schematest::ProbeCopy probe;
+    ASSERT_TRUE(probe.start(SCHEMA_LOOKUP_PROBE, {"/etc/check/r.xsd", "--helper"}));
+    EXPECT_EQ(probe.ask(), "unavailable [boardschema-check not found in the program's library path]");
+    ASSERT_TRUE(QFile::copy(SCHEMA_HELPER_FILE, probe.besideIt("boardschema-check")));
+    EXPECT_EQ(probe.ask(), "valid []");
+    EXPECT_TRUE(probe.finish());
 }
 
 }  // namespace
