@@ -6,8 +6,8 @@
 #   scripts/panelapp-bench.sh BUILD [PROFILE] [benchmark flags]
 # PROFILE is the board profile, "failover" unless given; the board is
 # BUILD/bench-panelapp[-PROFILE]. Flags go to panelapp_bench (--short,
-# --starts=N, --cpu-seconds=S, --page-seconds=S, --rss-every=S, --only=...,
-# --panelapp=PATH).
+# --starts=N, --cpu-seconds=S, --cpu-window=S, --page-seconds=S, --rss-every=S,
+# --only=..., --panelapp=PATH).
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 

@@ -11,9 +11,12 @@
 //           labels is reported beside it.
 //   cpu     CPU time of panelapp's threads on its first page (the hardware
 //           information page with its live charts) against a bare
-//           QApplication event loop over the same seconds, per thread.
-//           The emulator's timer watcher ("emu-timers") is the board's, not
-//           panelapp's, and is shown apart. Goal: <= 2 % of one core.
+//           QApplication event loop over the same seconds, per thread:
+//           each window of --cpu-window seconds (60) as it ends (a thread
+//           again whenever its share moved by 0.1 point or more from the
+//           first window), then the whole run. The emulator's timer watcher ("emu-timers") is the
+//           board's, not panelapp's, and is shown apart. Goal: <= 2 % of
+//           one core, over the run and in every window.
 //   memory  resident memory of panelapp while it shows each page in turn
 //           for --page-seconds (10 minutes unless given), every --rss-every
 //           seconds (30), against the empty-window anchor sampled alongside.
@@ -21,13 +24,13 @@
 //           grows by more than 1 MB over its time.
 //
 //   panelapp_bench BUILD BOARD [--short] [--starts=N] [--cpu-seconds=S]
-//                  [--page-seconds=S] [--rss-every=S] [--only=start|cpu|memory]
-//                  [--panelapp=PATH]
+//                  [--cpu-window=S] [--page-seconds=S] [--rss-every=S]
+//                  [--only=start|cpu|memory] [--panelapp=PATH]
 //
 // --panelapp: another panelapp program in place of BUILD's (a build kept
 // aside, for before and after in one session); the anchors stay BUILD's.
-// --short: one start, 3 s of CPU, 1 s a page (a test runs it so; nothing is
-// judged there).
+// --short: one start, 3 s of CPU in windows of 1 s, 1 s a page (a test runs
+// it so; nothing is judged there).
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -36,6 +39,7 @@
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -63,6 +67,7 @@ struct Options {
     bool isShort = false;
     int starts = 5;
     int cpuSeconds = 60;
+    int cpuWindow = 60;
     int pageSeconds = 600;
     int rssEvery = 30;
     QString only;
@@ -220,6 +225,45 @@ double percentOfCore(long long ticks, double seconds) {
     return 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
 }
 
+using ThreadTimes = std::map<long, ThreadTime>;
+
+// Ticks `tid` spent between two snapshots (a thread that began in between
+// counts from zero).
+long long spent(const ThreadTimes& before, const ThreadTimes& after, long tid) {
+    auto it = before.find(tid);
+    return after.at(tid).ticks - (it == before.end() ? 0 : it->second.ticks);
+}
+
+struct CpuSplit {
+    long long own = 0, main = 0, watcher = 0;
+};
+
+// panelapp's ticks between two snapshots: its own threads, the main thread
+// among them, and the emulator's timer watcher apart.
+CpuSplit splitCpu(const ThreadTimes& before, const ThreadTimes& after, qint64 pid) {
+    CpuSplit out;
+    for (const auto& [tid, t] : after) {
+        const long long ticks = spent(before, after, tid);
+        (t.name == "emu-timers" ? out.watcher : out.own) += ticks;
+        if (tid == static_cast<long>(pid)) out.main = ticks;
+    }
+    return out;
+}
+
+long long totalTicks(const ThreadTimes& before, const ThreadTimes& after) {
+    long long ticks = 0;
+    for (const auto& [tid, t] : after) ticks += spent(before, after, tid);
+    return ticks;
+}
+
+// A thread's share is told again in a window once it moved this far from
+// its share in the first window (about six ticks of a 60 s window).
+constexpr double kNoticeablePoints = 0.1;
+
+// panelapp and the bare event loop over --cpu-seconds, in windows of
+// --cpu-window seconds (the last may be shorter), so a rise shows: each window's
+// figures as it ends, a thread whenever its share moved noticeably from
+// the first window, then the whole run by thread.
 bool measureCpu(const Options& o) {
     const QString file = reportFile(o, "first-paint");
     Program app(o, panelapp(o), {"--first-paint", file});
@@ -229,32 +273,75 @@ bool measureCpu(const Options& o) {
         return false;
     }
     QThread::sleep(o.isShort ? 1 : 5);  // past the start-up work
-    const auto appBefore = threadTimes(app.pid());
-    const auto bareBefore = threadTimes(bare.pid());
+    const ThreadTimes appBefore = threadTimes(app.pid());
+    const ThreadTimes bareBefore = threadTimes(bare.pid());
     const qint64 t0 = monotonicNs();
-    QThread::sleep(o.cpuSeconds);
-    const auto appAfter = threadTimes(app.pid());
-    const auto bareAfter = threadTimes(bare.pid());
-    const double seconds = static_cast<double>(monotonicNs() - t0) / 1e9;
 
-    auto spent = [](const std::map<long, ThreadTime>& before, const std::map<long, ThreadTime>& after, long tid) {
-        auto it = before.find(tid);
-        return after.at(tid).ticks - (it == before.end() ? 0 : it->second.ticks);
-    };
-    long long own = 0, watcher = 0, bareTicks = 0;
+    ThreadTimes appLast = appBefore, bareLast = bareBefore;
+    qint64 last = t0;
+    std::map<long, double> firstShare;  // by thread, over the first window
+    std::vector<double> ownByWindow;
+    const int windows = (o.cpuSeconds + o.cpuWindow - 1) / o.cpuWindow;
+    std::printf("CPU in windows of up to %d s (panelapp's own threads; main thread; the emulator's timer watcher; "
+                "bare QApplication event loop):\n",
+                o.cpuWindow);
+    for (int w = 0; w < windows; ++w) {
+        const qint64 due = t0 + static_cast<qint64>(std::min(o.cpuSeconds, (w + 1) * o.cpuWindow)) * 1000000000;
+        while (monotonicNs() < due) QThread::msleep(std::min<qint64>(500, (due - monotonicNs()) / 1000000 + 1));
+        if (!app.running()) {
+            std::printf("  panelapp ended in window %d\n", w + 1);
+            return false;
+        }
+        const ThreadTimes appNow = threadTimes(app.pid());
+        const ThreadTimes bareNow = threadTimes(bare.pid());
+        const qint64 now = monotonicNs();
+        const double seconds = static_cast<double>(now - last) / 1e9;
+        const CpuSplit split = splitCpu(appLast, appNow, app.pid());
+        ownByWindow.push_back(percentOfCore(split.own, seconds));
+        std::printf("  window %2d (%4.0f-%4.0f s): own %5.2f %%, main %5.2f %%, watcher %5.2f %%, bare %5.2f %%\n", w + 1,
+                    static_cast<double>(last - t0) / 1e9, static_cast<double>(now - t0) / 1e9, ownByWindow.back(),
+                    percentOfCore(split.main, seconds), percentOfCore(split.watcher, seconds),
+                    percentOfCore(totalTicks(bareLast, bareNow), seconds));
+        for (const auto& [tid, t] : appNow) {
+            const double share = percentOfCore(spent(appLast, appNow, tid), seconds);
+            if (w == 0) {
+                firstShare[tid] = share;
+                continue;
+            }
+            const auto first = firstShare.find(tid);
+            const double was = first == firstShare.end() ? 0.0 : first->second;
+            if (std::abs(share - was) >= kNoticeablePoints)
+                std::printf("    %-16s %6ld %6.2f %% (first window %.2f %%)\n", t.name.c_str(), tid, share, was);
+        }
+        appLast = appNow;
+        bareLast = bareNow;
+        last = now;
+    }
+    const double seconds = static_cast<double>(last - t0) / 1e9;
+
     std::printf("CPU over %.0f s on the hardware information page (live charts, 3 s poll), by thread:\n", seconds);
-    for (const auto& [tid, t] : appAfter) {
-        const long long ticks = spent(appBefore, appAfter, tid);
-        (t.name == "emu-timers" ? watcher : own) += ticks;
+    for (const auto& [tid, t] : appLast) {
+        const long long ticks = spent(appBefore, appLast, tid);
         if (ticks > 0) std::printf("  %-16s %6ld %6.2f %%\n", t.name.c_str(), tid, percentOfCore(ticks, seconds));
     }
-    for (const auto& [tid, t] : bareAfter) bareTicks += spent(bareBefore, bareAfter, tid);
-    const double ownPercent = percentOfCore(own, seconds);
+    const CpuSplit split = splitCpu(appBefore, appLast, app.pid());
+    const double ownPercent = percentOfCore(split.own, seconds);
     std::printf(
         "  panelapp's own threads %.2f %% of one core, main thread %.2f %%, the emulator's timer watcher "
         "%.2f %%; bare QApplication event loop %.2f %%\n",
-        ownPercent, percentOfCore(spent(appBefore, appAfter, static_cast<long>(app.pid())), seconds),
-        percentOfCore(watcher, seconds), percentOfCore(bareTicks, seconds));
+        ownPercent, percentOfCore(split.main, seconds), percentOfCore(split.watcher, seconds),
+        percentOfCore(totalTicks(bareBefore, bareLast), seconds));
+    if (ownByWindow.size() > 1) {
+        std::string list;
+        for (double p : ownByWindow) list += (list.empty() ? "" : ", ") + QString::number(p, 'f', 2).toStdString();
+        const double highest = *std::max_element(ownByWindow.begin(), ownByWindow.end());
+        std::printf("  panelapp's own threads by window: %s %%; last minus first %+.2f, highest %.2f %% (goal <= 2 %% "
+                    "in every window)%s\n",
+                    list.c_str(), ownByWindow.back() - ownByWindow.front(), highest,
+                    o.isShort        ? " [short run: not judged]"
+                    : highest <= 2.0 ? " met"
+                                     : " NOT met");
+    }
     std::printf("  panelapp's own threads: %.2f %% (goal <= 2 %%)%s\n", ownPercent,
                 o.isShort           ? " [short run: not judged]"
                 : ownPercent <= 2.0 ? " met"
@@ -372,7 +459,7 @@ int main(int argc, char** argv) {
     QCoreApplication core(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: panelapp_bench BUILD BOARD [--short] [--starts=N] [--cpu-seconds=S] "
+                     "usage: panelapp_bench BUILD BOARD [--short] [--starts=N] [--cpu-seconds=S] [--cpu-window=S] "
                      "[--page-seconds=S] [--rss-every=S] [--only=start|cpu|memory] [--panelapp=PATH]\n");
         return 2;
     }
@@ -384,6 +471,7 @@ int main(int argc, char** argv) {
             o.isShort = true;
             o.starts = 1;
             o.cpuSeconds = 3;
+            o.cpuWindow = 1;
             o.pageSeconds = 1;
             o.rssEvery = 1;
         }
@@ -391,6 +479,7 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         o.starts = intArgument(argv[i], "--starts=", o.starts);
         o.cpuSeconds = intArgument(argv[i], "--cpu-seconds=", o.cpuSeconds);
+        o.cpuWindow = intArgument(argv[i], "--cpu-window=", o.cpuWindow);
         o.pageSeconds = intArgument(argv[i], "--page-seconds=", o.pageSeconds);
         o.rssEvery = intArgument(argv[i], "--rss-every=", o.rssEvery);
         if (std::strncmp(argv[i], "--only=", 7) == 0) o.only = QString::fromLocal8Bit(argv[i] + 7);
