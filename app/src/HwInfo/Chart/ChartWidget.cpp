@@ -39,6 +39,12 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
     chart->setAnimationDuration(kAnimationMs);
     chart->setAcceptHoverEvents(true);
     chartView_->setRenderHint(QPainter::Antialiasing);
+    // Every animation frame repaints the view. The chart's background fills
+    // all of it, so the widgets behind need no painting first; and one
+    // rectangle a frame spares clipping each fill to a region of many small
+    // ones (every moving point adds its own), whose count follows the values.
+    chartView_->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    chartView_->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
 
     timeAxis_ = new QValueAxis;
     timeAxis_->setLabelFormat("%d");

@@ -4,11 +4,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFont>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QSignalSpy>
+#include <QTimer>
 #include <string>
+#include <vector>
 
 #include "ClickableLabel.h"
 #include "RealTimeFilterWidget.h"
@@ -221,6 +226,62 @@ TEST(ChartWidget, ASampleAnimatesOnlyWhereSeenAndNothingRunsBetweenSamples) {
     }
 }
 
+// Paint events a widget gets, and the rectangles of each one's region.
+struct PaintLog : QObject {
+    std::vector<int> rects;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->region().rectCount());
+        return false;
+    }
+};
+
+// A sample's animation frames repaint the chart's view alone, one rectangle
+// each: neither the widgets behind it (the page with its style sheet, the
+// chart's rounded frame) nor a region of many pieces that every fill is
+// clipped to. What the page shows stays the same as with them painted.
+TEST(ChartWidget, AnimationFramesRepaintTheViewAloneInOneRectangle) {
+    const QList<QColor> colors = {kFirst, kSecond, QColor(122, 218, 47), QColor(104, 149, 236), QColor(200, 90, 60)};
+    QWidget page;
+    page.setStyleSheet("background-color: #1e1e1e;");
+    page.resize(1300, 500);
+    auto* widget = new ChartWidget(&page);
+    widget->setGeometry(20, 20, 1200, 400);
+    widget->setSeries(colors);
+    page.show();
+    auto* view = widget->findChild<QChartView*>();
+    ASSERT_NE(view, nullptr);
+    auto sample = [&](int n) {
+        for (int line = 0; line < colors.size(); ++line)
+            widget->updateSeriesData(colors[line], 20 + (n + 7 * line) % 60);
+    };
+    // Events for `ms` on a timer (the frames come on the animation's own).
+    auto run = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    for (int n = 0; n < 12; ++n) sample(n);  // scrolling, past the first window
+    run(800);
+
+    PaintLog onView, onWidget, onPage;
+    view->viewport()->installEventFilter(&onView);
+    widget->installEventFilter(&onWidget);
+    page.installEventFilter(&onPage);
+    for (int n = 12; n < 15; ++n) {
+        sample(n);
+        run(view->chart()->animationDuration() + 300);
+    }
+    EXPECT_GE(onView.rects.size(), 3u) << "the samples animate";
+    EXPECT_EQ(onPage.rects.size(), 0u);
+    EXPECT_EQ(onWidget.rects.size(), 0u);
+    for (int rects : onView.rects) EXPECT_EQ(rects, 1);
+
+    // The same page with the view painted over its parents as before.
+    const QImage now = page.grab().toImage();
+    view->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    EXPECT_EQ(page.grab().toImage(), now);
+}
+
 TEST(RealTimeInfoWidget, ShowsWholeNumbersAndSixSignificantDigits) {
     RealTimeInfoWidget tile(kFirst, "CPU", "℃");
     EXPECT_EQ(tile.size(), QSize(215, 88));
@@ -286,3 +347,4 @@ TEST(RealTimeFilterWidget, OnlyTheIconClicksAndHoverChangesTheOutline) {
 }
 
 }  // namespace
+
