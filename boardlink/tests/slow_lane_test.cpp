@@ -19,15 +19,21 @@ TEST(SlowLane, TheNextJobAskedOnceTheLastIsToldFindsTheLaneFree) {
     SlowLane lane({20000, 8, nullptr});
     std::promise<bool> taken;
     std::future<bool> answer = taken.get_future();
+    // Told once the longest tone no longer counts as running either.
+    std::promise<void> longestTold;
+    std::future<void> longestDone = longestTold.get_future();
+    const SlowLane::Job longest = [&]() -> SlowLane::Tell { return [&] { longestTold.set_value(); }; };
     ASSERT_TRUE(lane.submit(
         {1, 1, {}}, 0, 1000,
         [&]() -> SlowLane::Tell {
-            return [&] { taken.set_value(lane.submit({1, 1, {}}, 0, 30000, nothingToTell, SlowLane::Clock::now())); };
+            return [&] { taken.set_value(lane.submit({1, 1, {}}, 0, 30000, longest, SlowLane::Clock::now())); };
         },
         SlowLane::Clock::now()));
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_TRUE(answer.get()) << "the longest tone was refused right after the last one was told";
-    // While one runs, the same tone does wait behind it and is refused.
+    ASSERT_TRUE(answer.get()) << "the longest tone was refused right after the last one was told";
+    ASSERT_EQ(longestDone.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    // While one runs, the same tone does wait behind it and is refused
+    // (the lane is free again: the longest tone was told).
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     ASSERT_TRUE(lane.submit(
