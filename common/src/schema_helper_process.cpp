@@ -92,20 +92,27 @@ bool SchemaHelperProcess::alive() {
     return false;
 }
 
+bool SchemaHelperProcess::reapWithin(std::chrono::milliseconds time, int* status) {
+    const auto due = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        const pid_t done = ::waitpid(pid_, status, WNOHANG);
+        if (done != 0) {
+            // Ended, or not ours to wait for any more.
+            pid_ = -1;
+            return done > 0;
+        }
+        if (std::chrono::steady_clock::now() >= due) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 std::string SchemaHelperProcess::endedWhy(const char* when) {
     std::string why = std::string(kSchemaHelperProgram) + " ended " + when;
     int status = 0;
     // It closed its end: it is ending, give it a moment to be reaped.
-    for (int i = 0; pid_ > 0 && i < 50; ++i) {
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            if (WIFEXITED(status)) why += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-            if (WIFSIGNALED(status)) why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
-            break;
-        }
-        if (done < 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (pid_ > 0 && reapWithin(std::chrono::milliseconds(500), &status)) {
+        if (WIFEXITED(status)) why += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+        if (WIFSIGNALED(status)) why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
     }
     stop();
     return why;
@@ -194,17 +201,9 @@ void SchemaHelperProcess::stop() {
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
     greeted_ = false;
-    if (pid_ <= 0) return;
     int status = 0;
     // At the end of its input it stops xerces-c and exits: give it 2 s.
-    for (int i = 0; i < 200; ++i) {
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done != 0) {
-            pid_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (pid_ <= 0 || reapWithin(std::chrono::milliseconds(2000), &status) || pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, &status, 0);
     pid_ = -1;

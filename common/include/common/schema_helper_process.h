@@ -48,6 +48,9 @@ private:
     bool sendAll(const void* data, std::size_t size, std::chrono::steady_clock::time_point due);
     int receiveAnswer(std::chrono::steady_clock::time_point due, std::string* why);
     std::string endedWhy(const char* when);
+    // Waits up to `time` for the helper to end; true once reaped with its
+    // `status` (pid_ is cleared then, and when it is not ours to wait for).
+    bool reapWithin(std::chrono::milliseconds time, int* status);
 
     std::chrono::milliseconds answerTime_ = kAnswerTime;
     pid_t pid_ = -1;
