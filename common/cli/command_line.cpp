@@ -34,7 +34,13 @@ std::optional<int> checkOptions(int argc, const char* const* argv, std::string_v
                                 const std::vector<Option>& known, Scan scan) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
-        if (arg == "--") break;
+        if (arg == "--") {
+            // What follows is words only: a program that takes none refuses
+            // the first, as it would without the "--".
+            if (scan == Scan::OptionsOnly && i + 1 < argc)
+                return refuse(argv[0], "unexpected argument", argv[i + 1] ? argv[i + 1] : "", usage);
+            break;
+        }
         // A lone "-" is a word (standard input by custom), not an option.
         if (arg.size() < 2 || arg[0] != '-') {
             if (scan == Scan::UntilCommand) break;
@@ -66,7 +72,9 @@ std::vector<Option> qtApplicationOptions() {
         {"-dograb"}, {"-sync"}};
     static const std::vector<std::string> doubled = [] {
         std::vector<std::string> names;
-        for (const Option& o : kQt) names.push_back("-" + std::string(o.name));
+        // Appended, not "-" + string: gcc 12 at -O2 warns (-Wrestrict) on
+        // the insert that operator+ inlines.
+        for (const Option& o : kQt) names.push_back(std::string("-").append(o.name));
         return names;
     }();
     std::vector<Option> all;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/schema_library.h"
 
 extern "C" int board_schema_start();
@@ -42,14 +43,13 @@ bool answer(int value) {
 
 }  // namespace
 
-int main(int argc, char**) {
-    if (argc != 1) {
-        std::fprintf(stderr,
-                     "usage: boardschema-check\n"
-                     "Checks settings documents against their schemas for the program that started it,\n"
-                     "over the socket it has as standard input and output.\n");
-        return 2;
-    }
+int main(int argc, char** argv) {
+    if (auto exit = cli::checkOptions(argc, argv,
+                                      "usage: boardschema-check\n"
+                                      "Checks settings documents against their schemas for the program that started it,\n"
+                                      "over the socket it has as standard input and output.\n",
+                                      {}, cli::Scan::OptionsOnly))
+        return *exit;
     if (!answer(board_schema_start())) return 1;
     std::string schemaFile;
     std::vector<char> document;

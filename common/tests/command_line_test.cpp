@@ -56,7 +56,8 @@ TEST(CommandLine, HelpAndUnknownOptionsStopTheProgramKnownOnesAndWordsGoOn) {
         {{"bogus"}, cli::Scan::OptionsOnly, 2, "", "tool: unexpected argument 'bogus'\n" + usage},
         {{"--replace", "-"}, cli::Scan::OptionsOnly, 2, "", "tool: unexpected argument '-'\n" + usage},
         {{"-platform", "offscreen", "--replace"}, cli::Scan::OptionsOnly, std::nullopt, "", ""},
-        {{"--", "word"}, cli::Scan::OptionsOnly, std::nullopt, "", ""},
+        {{"--", "word"}, cli::Scan::OptionsOnly, 2, "", "tool: unexpected argument 'word'\n" + usage},
+        {{"--replace", "--"}, cli::Scan::OptionsOnly, std::nullopt, "", ""},
         // An option that takes a value and comes last says so.
         {{"DIR", "--hostname"}, cli::Scan::All, 2, "", "tool: missing the value of option '--hostname'\n" + usage},
         {{"--hostname"}, cli::Scan::UntilCommand, 2, "", "tool: missing the value of option '--hostname'\n" + usage},

@@ -26,8 +26,8 @@ enum class Scan {
 // not in `known` prints "PROGRAM: unknown option 'X'" and `usage` on
 // standard error (2); so does a word ("PROGRAM: unexpected argument 'X'")
 // with Scan::OptionsOnly, and an option without the value it takes
-// ("PROGRAM: missing the value of option 'X'"). Nothing after "--" is looked at. `usage` ends with a
-// newline.
+// ("PROGRAM: missing the value of option 'X'"). After "--" come words only
+// (refused with Scan::OptionsOnly, else not looked at); `usage` ends with \n.
 std::optional<int> checkOptions(int argc, const char* const* argv, std::string_view usage,
                                 const std::vector<Option>& known = {}, Scan scan = Scan::All);
 
