@@ -23,6 +23,20 @@ namespace {
 bool firsttimeconfigcheck = false;
 
 QString dotted(uint32_t ip) { return QHostAddress(quint32(ip)).toString(); }
+QString named(uint32_t ip) { return QStringLiteral("KYB(") + dotted(ip) + ")"; }
+
+int32_t int32Of(const QByteArray& payload) {
+    int32_t v = -1;
+    if (payload.size() == 4) std::memcpy(&v, payload.constData(), 4);
+    return v;
+}
+
+// The command that switches a device's persistent display back on, or the
+// state that goes with it.
+bool isGiveBack(const SocketMessageFormatCommand& c) {
+    return (c.functionId == wizard::ManageHDMIPort && int32Of(c.payload) == PERSISTENT_DISPLAY_ON) ||
+           (c.functionId == wizard::UpdateConfigToolState && int32Of(c.payload) == PERSISTENT_MODE_ENABLE);
+}
 KybConfigurationHandler* commands() { return KybConfigurationHandler::getInst(); }
 QString trimmedKey(const KYBData& k) { return k.key.trimmed(); }
 
@@ -120,6 +134,10 @@ void WizardEngine::makeconnection() {
             &WizardEngine::updateKybInfo, Qt::DirectConnection);
     connect(listener_, &multicast::MulticastMessageController::signalToSendHBData, this,
             &WizardEngine::signalHeartBeatStatus);
+    connectController();
+}
+
+void WizardEngine::connectController() {
     // From the start, not from Next: a give-up during discovery (a reset
     // nobody answers) is logged too. Once only, or a give-up would box twice.
     connect(controller_, &WizardController::notifyKYBNotResponding, this, &WizardEngine::KYBNotResponding,
@@ -131,6 +149,11 @@ void WizardEngine::makeconnection() {
 // ---- Ideal, Discovery, EDID1Config --------------------------------------
 
 void WizardEngine::initIdealState() {
+    // A device told to switch persistent display back on that has not
+    // answered yet is told again on the new link: dropped with the old
+    // one, it would stay without it, owed nothing in the books.
+    QList<SocketMessageFormatCommand> giveBacks = controller_->getHandler()->queuedCommands();
+    giveBacks.removeIf([](const SocketMessageFormatCommand& c) { return !isGiveBack(c); });
     controller_->getHandler()->pubClearP2POnStartover();
     disconnect(this, &WizardEngine::notifyPortHotPlugged, this, &WizardEngine::ShowHotPlugPopup);
     view_->setAnimation(Animation::None);
@@ -148,6 +171,7 @@ void WizardEngine::initIdealState() {
     view_->setVersionText(QStringLiteral("v") + QLatin1String(kConfigVersion));
     if (wizardTimer.isActive()) wizardTimer.stop();
     controller_->resetIPCSocket();
+    for (const SocketMessageFormatCommand& c : std::as_const(giveBacks)) controller_->getHandler()->AddMessage(c);
     listener_->UpdateSocket();
     connect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged,
             controller_->getKybdiscoverymodel(), &KYBDiscoveryModel::updateKybInfo,
@@ -219,8 +243,11 @@ void WizardEngine::initPersistentDisplayCheckState() {
         // earlier run): its mode 1 is from before the reboot.
         firsttimeconfigcheck = true;
         view_->setConfirmRowVisible(false);
-        view_->showNotice(QStringLiteral("KYB") + "(" + dotted(currentKyb.ip) + ")" +
-                          " will reboot \n to Enable Persistent Display Emulation");
+        view_->showNotice(named(currentKyb.ip) + QStringLiteral(" was told to reboot \n to Enable Persistent Display "
+                                                                "Emulation: waiting for it, at most %1 minutes")
+                                                     .arg(std::chrono::duration_cast<std::chrono::minutes>(
+                                                              kRebootPatience)
+                                                              .count()));
         lastDisableNoticeMode = -1;
         return;
     }
@@ -237,7 +264,7 @@ void WizardEngine::initPersistentDisplayCheckState() {
             Told& told = told_[trimmedKey(currentKyb)];
             told.ip = currentKyb.ip;
             told.switchedOff = true;
-            told.heardUnchanged = 0;
+            told.toldOffAt = wizardtime::timers().now();
         }
     } else {
         qInfo("Persistent mode disabled on [%s]", qPrintable(dotted(currentKyb.ip)));
@@ -732,6 +759,8 @@ void WizardEngine::updateKYBDiscovery(const QList<KYBData>& ticked) {
 }
 
 void WizardEngine::selectDevices(const QList<KYBData>& selected) {
+    // The closing run's list is what the close gives back to.
+    if (refusedWhileClosing("A device choice")) return;
     {
         QMutexLocker lock(&configListMutex);
         kybConfigList.clear();
@@ -742,6 +771,7 @@ void WizardEngine::selectDevices(const QList<KYBData>& selected) {
 }
 
 void WizardEngine::on_resetKYBButton_clicked() {
+    if (refusedWhileClosing("Reset")) return;
     for (const KYBData& k : std::as_const(kybConfigList)) {
         controller_->getHandler()->sendMessageToUpdateState(int(k.ip), RESET_KYB);
         qInfo("Send reset KYB message for IP [%s]", qPrintable(dotted(k.ip)));
@@ -774,6 +804,7 @@ void WizardEngine::on_pushButton_Next_clicked() {
 }
 
 void WizardEngine::on_checkBoxConfirmPrimaryConnections_stateChanged(int state) {
+    if (refusedWhileClosing("The confirmation box")) return;
     confirmChecked_ = state == Qt::Checked;
     if (confirmChecked_) {
         wizardTimer.stop();
@@ -803,11 +834,31 @@ void WizardEngine::on_pushButtonNextOnPrimaryConfig_clicked() {
     if (!wizardTimer.isActive()) wizardTimer.start(intervals_.failover);
 }
 
+bool WizardEngine::refusedWhileClosing(const char* action) const {
+    if (!closing_) return false;
+    qInfo("%s not taken: the wizard is closing (Start Over cancels the close)", action);
+    return true;
+}
+
+void WizardEngine::clickStartOver() {
+    if (closing_) {
+        // Back to a wizard that runs: its give-up and refusal handlers
+        // again, and the Ideal state gives back what the run owes.
+        qInfo("Start Over: the close is cancelled");
+        closing_ = false;
+        connectController();
+        view_->setClosing(false);
+        emit closeCancelled();
+    }
+    emit startOver();
+}
+
 void WizardEngine::closeConfiguration() {
     qInfo("Close Button Pressed");
     // The run stops here: no check sends anything more, and no give-up or
     // hot plug starts it over (which would drop the close flush's queue).
     closing_ = true;
+    view_->setClosing(true);
     wizardTimer.stop();
     disconnect(this, &WizardEngine::notifyPortHotPlugged, this, &WizardEngine::ShowHotPlugPopup);
     disconnect(controller_, nullptr, this, nullptr);
@@ -856,14 +907,17 @@ void WizardEngine::restorePersistentDisplay() {
 
 void WizardEngine::noteHeard(const KYBData& record) {
     const auto told = told_.find(trimmedKey(record));
-    if (told == told_.end()) return;
-    told->ip = record.ip;
+    // Only the address the wizard told: any host can announce a key, and
+    // the give-back goes where the record says.
+    if (told == told_.end() || told->ip != record.ip) return;
     if (record.displayMode == 3 && told->toldOn) {
         told->toldOn = false;
         told->heldSince.reset();
     }
-    if (told->switchedOff && record.displayMode == 3 && ++told->heardUnchanged > kRefusedAfter) {
-        qWarning("KYB [%s] kept persistent display on: nothing to give back", qPrintable(dotted(record.ip)));
+    if (told->switchedOff && record.displayMode == 3 && wizardtime::timers().now() - told->toldOffAt >= kRefusedAfter) {
+        qWarning("KYB [%s] kept persistent display on %lld s after being told to leave it: nothing to give back",
+                 qPrintable(dotted(record.ip)),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kRefusedAfter).count()));
         told->switchedOff = false;
     }
     // In a run, the run gives it back at its end (or switches it on).
@@ -892,6 +946,13 @@ QStringList WizardEngine::owedPersistentDisplay() const {
     return owed;
 }
 
+QStringList WizardEngine::leftWithoutPersistentDisplay() const {
+    QStringList left = owedPersistentDisplay();
+    for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands())
+        if (isGiveBack(c) && !left.contains(named(uint32_t(c.ip)))) left << named(uint32_t(c.ip));
+    return left;
+}
+
 QStringList WizardEngine::tickedWithPairing() const {
     QStringList paired;
     // The table's rows keep what they first showed; the latest record says
@@ -905,6 +966,7 @@ QStringList WizardEngine::tickedWithPairing() const {
 }
 
 void WizardEngine::clickDiscoveryNext() {
+    if (refusedWhileClosing("Next")) return;
     // A key announced from two addresses is two devices the run cannot
     // tell apart: its commands would go to whichever announced last.
     KYBDiscoveryModel* model = controller_->getKybdiscoverymodel();
@@ -942,6 +1004,7 @@ void WizardEngine::clickDiscoveryNext() {
 }
 
 void WizardEngine::clickPrimaryNext() {
+    if (refusedWhileClosing("Next")) return;
     on_pushButtonNextOnPrimaryConfig_clicked();
     emit pushButtonNextOnPrimaryConfigClicked();
 }

@@ -56,10 +56,17 @@ public:
     // Close: port operation 6 and state 9 to every device, the link in its
     // close flush, the run stopped; the caller lets events run for a while
     // before exiting. Devices heard meanwhile still get back what they owe.
+    // Until the program ends or Start Over cancels it, no action but Start
+    // Over is taken: a run started meanwhile would fight the give-back.
     void closeConfiguration();
+    bool closing() const { return closing_; }
     // Devices this wizard took out of persistent display that have not got
     // it back yet (still rebooting out of it): "KYB(10.0.0.5)".
     QStringList owedPersistentDisplay() const;
+    // Those, and the devices whose command to switch it back on is still
+    // unanswered: what stays without persistent display if the program
+    // ends now.
+    QStringList leftWithoutPersistentDisplay() const;
     // Ticked devices that announce a pairing (state 6), which Next removes.
     QStringList tickedWithPairing() const;
     void updateKYBDiscovery(const QList<KYBData>& ticked);
@@ -70,7 +77,8 @@ public:
     // A click as the form would deliver it: the handler, then the transition.
     void clickDiscoveryNext();
     void clickPrimaryNext();
-    void clickStartOver() { emit startOver(); }
+    // While Close waits, Start Over cancels the close first.
+    void clickStartOver();
 
     const QList<KYBData>* getKybDiscoveryList() const { return &kybDiscoveryList; }
     QList<KYBData> configList() const { return kybConfigList; }
@@ -108,6 +116,8 @@ signals:
     void signalHeartBeatStatus(PairedInfoStruct status);
     void signalSetKYBListUnderConfig(QList<KYBData> kyblist);
     void signalRefreshSystrayList();
+    // Start Over cancelled the close: the program no longer ends.
+    void closeCancelled();
 
 public slots:
     void initIdealState();
@@ -150,6 +160,9 @@ public:
 private:
     void setStateMachine();
     void makeconnection();
+    void connectController();
+    // While Close waits: the action is logged and not taken.
+    bool refusedWhileClosing(const char* action) const;
     // The pair table, state 9 and state 6 to every device; the completion
     // follows their answers.
     void sendPairTables();
@@ -194,11 +207,14 @@ private:
         bool switchedOff = false;  // told to leave it: owed it back once its run ends
         bool toldOn = false;       // told to go back to it: its record is stale until mode 3
         std::optional<std::chrono::milliseconds> heldSince;  // a check first held it
-        int heardUnchanged = 0;  // announcements still in mode 3 since told to leave it
+        std::chrono::milliseconds toldOffAt{0};  // on wizardtime's clock
     };
-    // Still announcing mode 3 this often after being told to leave it (half
-    // a second apart, a minute or so): it refused, nothing is owed.
-    static constexpr int kRefusedAfter = 120;
+public:
+    // Still announcing mode 3 this long after being told to leave it: it
+    // refused (a device reboots well within it), nothing is owed.
+    static constexpr std::chrono::milliseconds kRefusedAfter{60000};
+
+private:
     QHash<QString, Told> told_;
     bool closing_ = false;
     // Persistent display on for a device that owes it: the command and the

@@ -55,6 +55,9 @@ public:
     virtual void saveTopologyImage() = 0;
     // A modal warning box; returns when the operator closed it.
     virtual void showMessageBox(const QString& title, const QString& text) = 0;
+    // While Close waits for the devices: the controls that start or change
+    // a run are not usable (Start Over and Close stay).
+    virtual void setClosing(bool) {}
 };
 
 }  // namespace wizardengine

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "command_payloads.h"
 #include "common/wizard_link_header.h"
@@ -107,15 +108,40 @@ void IPCHandler::sendMessage() {
     for (const SocketMessageFormatCommand& head : std::as_const(givenUp)) emit KYBNotResponding(head.ip);
 }
 
+void IPCHandler::logAnswer(const SocketMessageFormatResponse& r, bool matched) {
+    int kind = 4;
+    if (matched)
+        kind = 0;
+    else if (r.seqId == 0 && r.functionId == wizard::SecondPortConnected)
+        kind = 1;
+    else if (r.seqId == 0 && r.functionId == wizard::SecondPortDisconnected)
+        kind = 2;
+    else if (r.seqId == 0 && r.functionId == wizard::ManageSecondaryEdid)
+        kind = 3;
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    quint32 as = 0;
+    const int count = answerLines_[size_t(kind)].note(quint32(r.ip), now, as);
+    if (count == 0) return;
+    const QString from = as == PerSourceLogGate::kOtherSources ? QStringLiteral("other senders") : dotted(int(as));
+    if (count == 1)
+        qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d]", qPrintable(from), unsigned(r.functionId),
+              int(r.seqId));
+    else
+        qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d] (%d of its kind since the last line)",
+              qPrintable(from), unsigned(r.functionId), int(r.seqId), count);
+}
+
 void IPCHandler::ReceiveMessage(const SocketMessageFormatResponse& r) {
-    qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d]", qPrintable(dotted(r.ip)),
-          unsigned(r.functionId), int(r.seqId));
     QMutexLocker lock(&mutex_);
-    // The address the device states inside its answer, as the devices speak
-    // it, picks the device whose first command it must match.
+    // The address the device states inside its answer (the socket took it
+    // only from that address) picks the device whose first command it must
+    // match.
     const auto head = std::find_if(queue_.begin(), queue_.end(),
                                    [&](const SocketMessageFormatCommand& c) { return c.ip == r.ip; });
-    if (head == queue_.end() || head->functionId != r.functionId || head->seqId != r.seqId) return;
+    const bool matched = head != queue_.end() && head->functionId == r.functionId && head->seqId == r.seqId;
+    logAnswer(r, matched);
+    if (!matched) return;
     if (r.status == 0) {
         // Refused: sending it again changes nothing, and the device's later
         // commands build on it.

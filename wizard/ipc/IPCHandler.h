@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QHash>
+#include <array>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "UDPSocket.h"
+#include "common/per_source_log_gate.h"
 #include "common/edid_type.h"
 #include "common/paired_info.h"
 #include "common/port_type.h"
@@ -77,6 +79,9 @@ public slots:
 
 private:
     void queue(int ip, int32_t functionId, QByteArray payload);
+    // "Received P2P Message ...": a device floods it at will, so at most
+    // one line a second per sender and kind, with the count since.
+    void logAnswer(const SocketMessageFormatResponse& r, bool matched);
 
     ipc::UDPSocket socket_;
     std::unique_ptr<wizardtime::Ticker> timer_;
@@ -85,4 +90,9 @@ private:
     // Per device: ticks that found a command of it queued since its last
     // matched answer; gone when its queue empties.
     QHash<int, int> retries_;
+    // By kind: a queued command's answer, each of the service's three port
+    // notices, anything else (repeats, strangers' sequence ids).
+    std::array<PerSourceLogGate, 5> answerLines_{PerSourceLogGate(1, 64), PerSourceLogGate(1, 64),
+                                                 PerSourceLogGate(1, 64), PerSourceLogGate(1, 64),
+                                                 PerSourceLogGate(1, 64)};
 };

@@ -1,7 +1,9 @@
 #include "XMLReadWriteController.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -261,21 +263,32 @@ void XMLReadWriteController::rebuildFromPictures(const QByteArray& invalidList) 
 }
 
 int XMLReadWriteController::removeAbandonedTemporaries() {
-    // "<file>.tmp.<pid>.<n>": what a writer killed during a save left. A
-    // picture's name is used once, so no later save of it sweeps its own.
-    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.tmp\\.\\d+\\.\\d+$"));
+    // "<file>.tmp.<pid>.<n>" of this program's own saves only: a topology
+    // picture under the name the save gives it, or the list. The folder is
+    // the user's; other names in it, and files of another user, are not
+    // ours to remove. A picture's name is used once, so no later save of it
+    // sweeps its own.
+    static const QRegularExpression own(
+        QStringLiteral("^(QELD_TOPOLOGY_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.png|ImageSetting\\.xml)"
+                       "\\.tmp\\.\\d+\\.\\d+$"));
     const QString folder = dataFolder();
     auto names = platform::host().listDir(folder.toStdString());
     if (!names) return 0;
-    QStringList files;
-    for (const auto& n : *names) {
-        const auto match = temporary.match(QString::fromStdString(n));
-        if (match.hasMatch() && !files.contains(match.captured(1))) files << match.captured(1);
-    }
+    const uid_t user = ::geteuid();
     int removed = 0;
-    // Only abandoned ones: a live writer holds its temporary file's lock.
-    for (const QString& file : std::as_const(files))
-        removed += platform::removeAbandonedTemporaries((folder + QLatin1Char('/') + file).toStdString());
+    for (const auto& n : *names) {
+        if (!own.match(QString::fromStdString(n)).hasMatch()) continue;
+        const std::string full = (folder + QLatin1Char('/')).toStdString() + n;
+        platform::UniqueFd fd(platform::host().open(full, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.valid()) continue;
+        // A live writer holds the exclusive lock until its rename.
+        if (platform::host().flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        struct stat held {}, named {};
+        if (platform::host().fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != user ||
+            platform::host().lstat(full, &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+            continue;
+        if (platform::host().unlink(full) == 0) ++removed;
+    }
     if (removed) qInfo("Removed %d temporary file(s) of saves that never finished", removed);
     return removed;
 }

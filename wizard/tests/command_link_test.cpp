@@ -2,7 +2,10 @@
 // resends, the give-up, matching of answers, start-overs and the close flush.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QThread>
+#include <QUdpSocket>
 #include <QSignalSpy>
 
 #include "WizardController.h"
@@ -152,6 +155,84 @@ TEST_F(CommandLink, AnswerStatingAnotherAddressNeverMatches) {
     ticks(102);
     EXPECT_EQ(a.timesReceived(head), 101);
     EXPECT_EQ(relayed.count(), 1);
+}
+
+// A device whose answers leave from a second address of its own is not
+// heard: only the address it states counts, and the link gives up on it.
+TEST_F(CommandLink, AnswersFromASecondAddressAreNotTaken) {
+    a.fault = FakeDevice::Fault::SecondAddress;
+    QSignalSpy relayed(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
+    LogCapture log;
+    const int32_t head = queueState(a);
+    ticks(102);
+    EXPECT_EQ(a.timesReceived(head), 101);
+    EXPECT_EQ(relayed.count(), 1);
+    // 101 answers dropped in well under a second: one line.
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Answer from [127.0.0.12] stating [127.0.0.2] dropped (1 since the last line)"))
+                  .size(),
+              1)
+        << log.lines().join("\n").toStdString();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Answer from [127.0.0.12]")).size(), 1);
+}
+
+// A stranger on the segment (127.0.0.99) answers in a device's name with
+// the function and sequence id of its waiting command: a refusal (status
+// 0) or a taking (1). Neither counts; the device's own answer still does.
+TEST_F(CommandLink, AnswersForgedByAStrangerAreIgnored) {
+    a.fault = FakeDevice::Fault::Silence;
+    QSignalSpy refused(WizardController::getInst(), &WizardController::notifyKYBRefused);
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.99")), 0));
+    const int32_t head = queueState(a);
+    ticks(1);
+    ASSERT_EQ(a.timesReceived(head), 1);
+    for (int32_t status : {0, 1}) {
+        const int32_t one = 1;
+        const QByteArray forged = wizard::packAnswer({a.ip(), wizard::UpdateConfigToolState, head, status, 4},
+                                                     reinterpret_cast<const char*>(&one));
+        ASSERT_EQ(stranger.writeDatagram(forged, QHostAddress::LocalHost, wizard::kWizardPort), forged.size());
+        pump();
+        EXPECT_EQ(link()->queuedCommands().size(), 1) << status;
+        EXPECT_EQ(refused.count(), 0) << status;
+    }
+    a.fault = FakeDevice::Fault::None;
+    ticks(1);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+    EXPECT_EQ(refused.count(), 0);
+}
+
+// A flood of answers from one sender: "Received P2P Message" is written at
+// most once a second per kind (here a port notice and an unknown function),
+// each line with the count since the last of its kind.
+TEST_F(CommandLink, AFloodOfAnswersWritesABoundedLog) {
+    LogCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kEach = 3000;
+    for (int i = 0; i < kEach; ++i) {
+        a.sendNotice(wizard::SecondPortConnected);
+        a.sendNotice(0x12345);
+        if (i % 20 == 0) pump();
+    }
+    pump();
+    // A second later, one more of a kind carries the count of the unwritten.
+    QThread::msleep(1100);
+    a.sendNotice(wizard::SecondPortConnected);
+    pump();
+    const qint64 seconds = clock.elapsed() / 1000 + 1;
+    const QStringList lines = log.lines().filter(QStringLiteral("Received P2P Message from [127.0.0.2]"));
+    EXPECT_GE(lines.size(), 3);
+    EXPECT_LE(lines.size(), 2 * (seconds + 1)) << lines.join("\n").toStdString();
+    int counted = 0;
+    for (const QString& l : lines)
+        if (l.contains(QStringLiteral("Function ID[90000002]"))) {
+            const qsizetype at = l.indexOf(QStringLiteral("] ("));
+            counted += at < 0 ? 1 : l.mid(at + 3).section(QLatin1Char(' '), 0, 0).toInt();
+        }
+    EXPECT_GT(counted, kEach / 2) << lines.join("\n").toStdString();  // what arrived, a loopback may drop some
+    EXPECT_LE(counted, kEach + 1);
+    EXPECT_FALSE(lines.filter(QStringLiteral("of its kind since the last line)")).isEmpty())
+        << lines.join("\n").toStdString();
 }
 
 TEST_F(CommandLink, NoticesAndLateDuplicatesChangeNothing) {

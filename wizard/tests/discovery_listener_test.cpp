@@ -76,6 +76,39 @@ TEST_F(DiscoveryListener, RebuiltListenerKeepsListening) {
     EXPECT_EQ(pauses.back(), 500ms);
 }
 
+// A stranger on the segment (127.0.0.99) announces a device's key stating
+// the device's address, or another address: neither becomes a record, while
+// the device's own record, sent from its address, does.
+TEST_F(DiscoveryListener, RecordsCountOnlyFromTheAddressTheyState) {
+    multicast::MulticastMessageController c;
+    QSignalSpy devices(&c, &multicast::MulticastMessageController::notifyKYBInfoChanged);
+    FakeDevice stranger{"127.0.0.99"};
+    ASSERT_TRUE(stranger.ready());
+    const char* key = "0123456789abcdef0123456789abcdef";
+    ASSERT_TRUE(heard(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails,
+                                                          deviceRecord(0x7F000002, key, "lobby", 1, 1)),
+                      devices));
+    multicast::MulticastReceiver* receiver = c.receiver();
+    const uint32_t foreignBefore = receiver->getCountOfForeignSourceRecords();
+    const auto before = devices.count();
+    for (uint32_t stated : {0x7F000002u, 0x7F00000Du}) {
+        for (int i = 0; i < 5; ++i)
+            stranger.announce(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails,
+                                                                 deviceRecord(stated, key, "lobby", 1, 3)));
+    }
+    // The device's own next record comes after them: once it is heard, the
+    // stranger's ten have been read.
+    ASSERT_TRUE(heard(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails,
+                                                          deviceRecord(0x7F000002, key, "lobby", 1, 1)),
+                      devices));
+    EXPECT_EQ(receiver->getCountOfForeignSourceRecords(), foreignBefore + 10);
+    for (qsizetype i = before; i < devices.count(); ++i) {
+        const KYBData k = devices.at(i)[0].value<KYBData>();
+        EXPECT_EQ(k.ip, 0x7F000002u);
+        EXPECT_EQ(k.displayMode, 1u);
+    }
+}
+
 TEST_F(DiscoveryListener, AtMost64DevicesPerRound) {
     multicast::ReceiverOptions deaf;
     deaf.listen = false;

@@ -38,23 +38,23 @@ private:
 std::unique_ptr<wizardtime::Ticker> FakeTimers::makeTicker() {
     auto s = std::make_shared<State>();
     states_.push_back(s);
-    return std::make_unique<FakeTicker>(s, &now);
+    return std::make_unique<FakeTicker>(s, &clock);
 }
 
 void FakeTimers::advance(std::chrono::milliseconds by, const std::function<void()>& between) {
-    const auto target = now + by;
+    const auto target = clock + by;
     for (int fired = 0; fired < 1000000; ++fired) {
         std::shared_ptr<State> next;
         for (const auto& s : states_)
             if (s->alive && s->active && s->due <= target && (!next || s->due < next->due)) next = s;
         if (!next) break;
-        now = next->due;
+        clock = next->due;
         next->due += next->interval;
         auto tick = next->tick;  // the tick may restart its timer
         tick();
         if (between) between();
     }
-    now = target;
+    clock = target;
     std::erase_if(states_, [](const auto& s) { return !s->alive; });
 }
 
@@ -133,6 +133,11 @@ void FakeDevice::answer(const ReceivedCommand& c) {
                                                    payload.constData());
     if (fault == Fault::Hold) {
         held_.append(datagram);
+        return;
+    }
+    if (fault == Fault::SecondAddress) {
+        if (second_.state() != QAbstractSocket::BoundState) second_.bind(QHostAddress(QString::fromLatin1(secondAddress)), 0);
+        second_.writeDatagram(datagram, wizard_, wizard::kWizardPort);
         return;
     }
     const int times = fault == Fault::Duplicate ? 2 : 1;

@@ -36,12 +36,13 @@ public:
 
     std::unique_ptr<wizardtime::Ticker> makeTicker() override;
     void pause(std::chrono::milliseconds interval) override { pauses.push_back(interval); }
+    std::chrono::milliseconds now() override { return clock; }
 
     // Moves the clock, firing every tick that falls due; `between` runs
     // after each one (the tests let sockets deliver there).
     void advance(std::chrono::milliseconds by, const std::function<void()>& between = {});
 
-    std::chrono::milliseconds now{0};
+    std::chrono::milliseconds clock{0};
     std::vector<std::chrono::milliseconds> pauses;
 
 private:
@@ -75,6 +76,7 @@ public:
         OtherAddress,  // states another address inside its answers
         Duplicate,     // answers every command twice
         Hold,          // keeps answers until release()
+        SecondAddress, // answers from secondAddress, stating its own
     };
 
     explicit FakeDevice(const char* ip, QObject* parent = nullptr);
@@ -83,6 +85,7 @@ public:
 
     Fault fault = Fault::None;
     uint32_t statedAddress = 0;  // for OtherAddress
+    const char* secondAddress = "127.0.0.12";  // for SecondAddress
     // Functions answered with status 0 and not acted on, besides what a
     // service refuses by itself (a pair table entry without two keys).
     QList<int32_t> refuses;
@@ -142,6 +145,7 @@ private:
     void announceNow();
 
     QUdpSocket socket_;
+    QUdpSocket second_;
     uint32_t ip_;
     QList<QByteArray> held_;
     QHostAddress wizard_{QHostAddress::LocalHost};  // where the last command came from

@@ -81,6 +81,7 @@ MainWindow::MainWindow(QWidget* parent, wizardengine::WizardIntervals intervals,
             &view::SystemTrayWidget::slotSetKYBListUnderConfig);
     connect(engine_.get(), &WizardEngine::signalRefreshSystrayList, tray_,
             &view::SystemTrayWidget::slotRefreshSystrayList);
+    connect(engine_.get(), &WizardEngine::closeCancelled, this, &MainWindow::stopClosing);
     connect(tray_, &view::SystemTrayWidget::notifyShowMaximized, this, &MainWindow::showApplicationEvent);
     connect(tray_, &view::SystemTrayWidget::notifyExitApplication, this, &MainWindow::onTrayExit);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -455,7 +456,7 @@ void MainWindow::onDelete(QListWidgetItem* item, const QString& name) {
 void MainWindow::on_pushButton_Next_clicked() {
     // Next sends state 8, which clears each device's pair table: said
     // first, with Cancel, when a ticked device holds a pairing.
-    const QStringList paired = engine_->tickedWithPairing();
+    const QStringList paired = engine_->closing() ? QStringList() : engine_->tickedWithPairing();
     if (!paired.isEmpty()) {
         const QString text = paired.join(QStringLiteral(", ")) +
                              QStringLiteral(":\nthe current pairing of these devices will be removed.");
@@ -482,43 +483,90 @@ void MainWindow::onTrayExit() { endReleasing(true); }
 
 void MainWindow::endOnSignal() { endReleasing(false); }
 
+void MainWindow::setClosing(bool closing) {
+    if (closing) {
+        // Only Close again and Start Over: nothing else may start or change
+        // a run while the devices are given back.
+        closedControls_.clear();
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->pushButton_Next, ui->resetKYBButton, ui->tableViewKYBDiscovery,
+                                                          ui->checkBoxConfirmPrimaryConnections,
+                                                          ui->pushButtonNextOnPrimaryConfig, ui->listWidget}) {
+            closedControls_.append({w, w->isEnabled()});
+            w->setEnabled(false);
+        }
+        return;
+    }
+    for (const auto& [w, enabled] : std::as_const(closedControls_)) w->setEnabled(enabled);
+    closedControls_.clear();
+}
+
+void MainWindow::stopClosing() {
+    if (!closeWait_) return;
+    closeWait_->stop();
+    closeWait_.reset();
+    closeTurns_ = 0;
+    closeNotice_.clear();
+    hideNotice();
+}
+
+void MainWindow::endNow(const char* why) {
+    const QStringList left = engine_->leftWithoutPersistentDisplay();
+    if (left.isEmpty())
+        qInfo("%s: the program ends", why);
+    else
+        qWarning("%s: the program ends, %s stay without Persistent Display Emulation", why,
+                 qPrintable(left.join(QStringLiteral(", "))));
+    if (closeWait_) closeWait_->stop();
+    onSystrayExit();
+}
+
 void MainWindow::endReleasing(bool waitForReboots) {
     if (closeWait_) {
-        // A second request (a repeated signal, Close again) cuts only the
-        // wait for rebooting devices, never the release's first second.
+        if (!waitForReboots) {
+            // A signal (a log-out, a shutdown) waits for nobody: inside the
+            // release's first second it ends with that second.
+            waitForReboots_ = false;
+            if (closeTurns_ > 0) endNow("Signal during the close's wait");
+            return;
+        }
+        // Close again cuts only the wait for rebooting devices, never the
+        // release's first second.
         if (closeTurns_ == 0) return;
-        qInfo("Asked again: the program ends without waiting for %s",
-              qPrintable(engine_->owedPersistentDisplay().join(QStringLiteral(", "))));
-        closeWait_->stop();
-        onSystrayExit();
+        endNow("Close again");
         return;
     }
     // The devices get the end of the configuration; the link's close flush
     // runs in the event loop during the wait, then the program ends.
     engine_->closeConfiguration();
     closeTurns_ = 0;
+    waitForReboots_ = waitForReboots;
+    closeNotice_.clear();
     closeWait_ = wizardtime::timers().makeTicker();
-    closeWait_->start(std::chrono::milliseconds(1000), [this, waitForReboots] {
+    closeWait_->start(std::chrono::milliseconds(1000), [this] {
         const QStringList owed = engine_->owedPersistentDisplay();
         const bool sending = !WizardController::getInst()->getHandler()->queuedCommands().isEmpty();
-        if (waitForReboots && closeTurns_ < kRebootWaitTurns && !owed.isEmpty()) {
-            if (closeTurns_ == 0) {
+        const bool waiting = waitForReboots_ && closeTurns_ < kRebootWaitTurns;
+        if (waiting && (!owed.isEmpty() || (closeTurns_ > 0 && sending))) {
+            if (closeTurns_ == 0)
                 qInfo("Close waits for %s to come back from its reboot", qPrintable(owed.join(QStringLiteral(", "))));
-                showNotice(owed.join(QStringLiteral(", ")) +
-                           QStringLiteral(" rebooting: the wizard closes once Persistent Display Emulation is back "
-                                          "on.\nClose again to leave now."));
-            }
+            // Who is given up on when the program ends now, kept current.
+            const QStringList left = engine_->leftWithoutPersistentDisplay();
+            QString text = owed.isEmpty()
+                               ? QStringLiteral("Persistent Display Emulation is being given back: the wizard closes "
+                                                "once it is sent.")
+                               : owed.join(QStringLiteral(", ")) +
+                                     QStringLiteral(" rebooting: the wizard closes once Persistent Display Emulation "
+                                                    "is back on.");
+            text += QStringLiteral("\nClose again to leave now");
+            text += left.isEmpty() ? QStringLiteral(".")
+                                   : QStringLiteral(": ") + left.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" would stay without Persistent Display Emulation.");
+            if (text != closeNotice_) showNotice(text);
+            closeNotice_ = text;
             ++closeTurns_;
             return;
         }
-        // What a device just got back goes out before the end.
-        if (waitForReboots && closeTurns_ > 0 && closeTurns_ < kRebootWaitTurns && sending) {
-            ++closeTurns_;
-            return;
-        }
-        if (!owed.isEmpty()) qWarning("The program ends before %s got persistent display back", qPrintable(owed.join(QStringLiteral(", "))));
-        closeWait_->stop();
-        onSystrayExit();
+        endNow(!waitForReboots_ ? "Signal" : waiting ? "Close" : "Close waited its bound");
     });
 }
 

@@ -65,6 +65,7 @@ public:
     void showTopologyData() override;
     void saveTopologyImage() override;
     void showMessageBox(const QString& title, const QString& text) override;
+    void setClosing(bool closing) override;
 
     // The step captions' styles: the current step a point larger.
     static void increaseCurrentTextSize(QWidget* widget);
@@ -92,7 +93,8 @@ public slots:
     // The tray's Exit: as the close button.
     void onTrayExit();
     // SIGTERM and its kind (a log-out, a shutdown): the devices released
-    // as by the close button, within its first second only.
+    // as by the close button, within its first second only; during Close's
+    // wait it ends the wait.
     void endOnSignal();
     // The program's end itself, once the devices are released.
     void onSystrayExit();
@@ -115,9 +117,15 @@ private:
     // Every way out: the devices released, the link's close flush given a
     // second, then (when asked) up to kRebootWaitTurns more seconds for
     // devices rebooting out of persistent display to be heard and get it
-    // back. Asked again after the first second: the end at once.
+    // back. Close again after the first second: the end at once. A signal
+    // never waits for them: at once, or at the end of that first second.
     void endReleasing(bool waitForReboots);
     static constexpr int kRebootWaitTurns = 120;
+    // Start Over cancelled the close.
+    void stopClosing();
+    // The program's end from Close's wait, saying who stays without
+    // persistent display.
+    void endNow(const char* why);
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<wizardengine::WizardEngine> engine_;
@@ -130,6 +138,10 @@ private:
     // Close's wait while the link's close flush runs.
     std::unique_ptr<wizardtime::Ticker> closeWait_;
     int closeTurns_ = 0;
+    bool waitForReboots_ = false;
+    QString closeNotice_;
+    // The controls a close disables, with what they were.
+    QList<QPair<QWidget*, bool>> closedControls_;
     QList<ImageData> imageList;
     bool dragging = false;
     QPoint dragPosition;

@@ -9,8 +9,12 @@
 namespace multicast {
 namespace {
 
+// The tray's status reports, and device records only from the address
+// they state: a record picks the address the wizard sends the device's
+// commands and give-back to.
 ReceiverOptions withReports(ReceiverOptions options) {
     options.heartbeatReports = true;
+    options.sourceMustMatch = true;
     return options;
 }
 

@@ -31,6 +31,8 @@ public:
     static constexpr int kFactor = 50;
     std::unique_ptr<wizardtime::Ticker> makeTicker() override;
     void pause(std::chrono::milliseconds interval) override;
+    // The steady clock, as many times faster.
+    std::chrono::milliseconds now() override { return wizardtime::TimerSource::now() * kFactor; }
 };
 
 // What the engine asked of its window, in order, as short texts.
@@ -59,6 +61,10 @@ public:
     void showTopologyData() override { log << "topologyData"; }
     void saveTopologyImage() override { log << "saveImage"; }
     void showMessageBox(const QString& title, const QString& text) override;
+    void setClosing(bool closing) override {
+        this->closing = closing;
+        log << (closing ? "closing" : "close cancelled");
+    }
 
     int count(const QString& entry) const { return int(log.count(entry)); }
     QStringList log;
@@ -72,6 +78,7 @@ public:
     bool confirmChecked = false;
     bool discoveryNext = false;
     bool primaryNext = false;
+    bool closing = false;
     QString version;
     wizardengine::Animation animation = wizardengine::Animation::None;
     // Runs inside the box, as the nested loop of a modal box would.

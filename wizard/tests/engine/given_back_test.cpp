@@ -10,6 +10,10 @@ namespace enginetest {
 namespace {
 
 const QString kEnableNotice = QStringLiteral("KYB(10.0.0.5) will reboot \n to Enable Persistent Display Emulation");
+// A device held for a reboot it was told of: it may never come, and the
+// words say the wizard waits, and how long at most.
+const QString kHoldNotice = QStringLiteral(
+    "KYB(10.0.0.5) was told to reboot \n to Enable Persistent Display Emulation: waiting for it, at most 3 minutes");
 
 class GivenBack : public EngineTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -43,6 +47,33 @@ TEST_P(GivenBack, ADeviceRebootingWhenTheRunEndsGetsPersistentDisplayBackOnceHea
     EXPECT_EQ(commands(0).size(), after);
 }
 
+// A stranger on the segment at an address of its own (10.0.0.9) announces
+// A's key out of persistent display while A reboots: the give-back is A's,
+// and goes to A's address once A itself is heard.
+TEST_F(EngineTest, AStrangerAnnouncingADevicesKeyGetsNothingOfIt) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
+                           1500ms);
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+    engine->clickStartOver();
+    wizardtest::FakeDevice stranger("10.0.0.9");
+    ASSERT_TRUE(stranger.ready());
+    const QByteArray forged = multicast::buildDeviceAnnouncement(
+        multicast::kyb_multicast_systemdetails,
+        wizardtest::deviceRecord(stranger.ip(), keyOf(0).toLatin1().constData(), "lobby", 1, 1));
+    const uint32_t before = listener->receiver()->getCountOfMulticastMessage();
+    for (int i = 0; i < 5; ++i) stranger.announce(forged);
+    ASSERT_TRUE(waitFor([&] { return listener->receiver()->getCountOfMulticastMessage() >= before + 5; }));
+    for (int i = 0; i < 10; ++i) wizardtest::pump();
+    ASSERT_TRUE(devices[0]->rebooting());
+    EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    ASSERT_TRUE(waitFor([&] { return devices[0]->displayMode == 3 && !devices[0]->rebooting(); }, 15s))
+        << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(commandsOf(stranger).isEmpty()) << commandsOf(stranger).join(", ").toStdString();
+    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, GivenBack, ::testing::Values("start over", "close"),
                          [](const auto& info) { return std::string(info.param) == "close" ? "Close" : "StartOver"; });
 
@@ -60,6 +91,35 @@ TEST_F(EngineTest, ADeviceThatKeepsPersistentDisplayOwesNothing) {
     ASSERT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
     EXPECT_EQ(devices[0]->announced.size(), before);  // still mode 3 throughout
     EXPECT_FALSE(commands(0).contains("port 4")) << commands(0).join(", ").toStdString();
+}
+
+// The refusal is a time from the command, not a count of records: 200
+// records in mode 3 heard at once right after it are no refusal.
+TEST_F(EngineTest, ARefusalIsATimeNotACountOfRecords) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    devices[0]->softwareControl = false;
+    const auto told = wizardtime::timers().now();
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return commands(0).contains("port 3"); }));
+    engine->clickStartOver();
+    ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getKybdiscoverymodel()->rowCount() == 2; }));
+    devices[0]->fallSilent();
+    const uint32_t before = listener->receiver()->getCountOfMulticastMessage();
+    ConfigKYBDetail r = wizardtest::deviceRecord(devices[0]->ip(), keyOf(0).toLatin1().constData(), "lobby", 1, 3);
+    const QByteArray record = multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails, r);
+    for (int i = 0; i < 200; ++i) devices[0]->announce(record);
+    ASSERT_TRUE(waitFor([&] { return listener->receiver()->getCountOfMulticastMessage() >= before + 200; }));
+    for (int i = 0; i < 20; ++i) wizardtest::pump();
+    ASSERT_LT(wizardtime::timers().now() - told, wizardengine::WizardEngine::kRefusedAfter)
+        << "this machine took longer than the refusal's time to get here";
+    EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    // Once the time has passed, the next record in mode 3 is the refusal.
+    int late = 0;
+    EXPECT_TRUE(waitFor([&] {
+        if (wizardtime::timers().now() - told > wizardengine::WizardEngine::kRefusedAfter && late++ % 20 == 0)
+            devices[0]->announce(record);
+        return engine->owedPersistentDisplay().isEmpty();
+    }));
 }
 
 // Run 1 takes A out of persistent display and is started over: A is told to
@@ -88,7 +148,8 @@ TEST_F(EngineTest, ADeviceToldToRebootIsHeldAtItsCheckUntilItAnnouncesAgain) {
     // The run takes the devices in the order they were heard again after
     // Start Over: A is the one held, whichever place it has.
     EXPECT_EQ(engine->configList().value(engine->currentIndex()).getIp(), 0x0A000005u);
-    EXPECT_EQ(view.notices.back(), kEnableNotice);
+    EXPECT_EQ(view.notices.back(), kHoldNotice);
+    EXPECT_FALSE(view.notices.mid(view.notices.indexOf(kHoldNotice)).contains(kEnableNotice));
     EXPECT_FALSE(commands(0).mid(run2).contains("port 3")) << commands(0).join(", ").toStdString();
     // The reboot comes: A announces mode 3 and is taken out of it again.
     devices[0]->softwareControl = true;

@@ -1,6 +1,6 @@
 // The wizard on a bridge with three small devices in namespaces of their
-// own: real multicast on both groups into the discovery table, and
-// commands over the bridge popped by each device's answer.
+// own: real multicast into the discovery table, and commands over the
+// bridge popped by each device's answer.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -33,13 +33,18 @@ bool eventually(const std::function<bool()>& done, std::chrono::milliseconds pat
 
 class BridgedFakeDevices : public testing::TestWithParam<const char*> {};
 
+// "v6only": devices 2 and 3 announce over IPv6 alone. A record counts only
+// from the IPv4 address it states, which an IPv6 datagram cannot show:
+// those two are not listed, while device 1 (both groups) is, many times
+// over in the same while. Commands reach all three either way.
 TEST_P(BridgedFakeDevices, DiscoveredAndCommanded) {
-    QStringList mode{"fake"};
-    if (QByteArray(GetParam()) == "v6only") mode << "v6only";
+    const bool v6only = QByteArray(GetParam()) == "v6only";
     wizardnet::TestNetwork net;
     ASSERT_TRUE(net.ready()) << "runs only in a network namespace of its own";
     std::vector<emu::Board> boards;
     for (int i = 1; i <= 3; ++i) {
+        QStringList mode{"fake"};
+        if (v6only && i > 1) mode << "v6only";
         boards.push_back(emu::createTemporaryBoard("failover"));
         const std::string error = net.addDevice(i, boards.back(), "lobby-" + std::to_string(i), mode);
         ASSERT_EQ(error, "") << "device " << i;
@@ -49,9 +54,16 @@ TEST_P(BridgedFakeDevices, DiscoveredAndCommanded) {
     KYBDiscoveryModel model(0, 4);
     QObject::connect(&listener, &multicast::MulticastMessageController::notifyKYBInfoChanged, &model,
                      &KYBDiscoveryModel::updateKybInfo, Qt::DirectConnection);
-    ASSERT_TRUE(eventually([&] { return model.rowCount() == 3; }, 20s)) << model.rowCount() << " devices heard";
+    QSignalSpy heard(&listener, &multicast::MulticastMessageController::notifyKYBInfoChanged);
+    const int listed = v6only ? 1 : 3;
+    ASSERT_TRUE(eventually([&] { return model.rowCount() == listed; }, 20s)) << model.rowCount() << " devices heard";
+    if (v6only) {
+        // Device 1 heard again and again: the others announced as often.
+        ASSERT_TRUE(eventually([&] { return heard.count() >= 20; }, 20s)) << heard.count();
+        EXPECT_EQ(model.rowCount(), 1);
+    }
     // Rows in the order heard; each as its board stands.
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < listed; ++row) {
         const KYBData& r = model.rows()[row];
         const int index = int(r.ip - wizardnet::deviceAddress(0));
         ASSERT_GE(index, 1);

@@ -23,6 +23,28 @@ protected:
         QFile f(logs.filePath(files.front()));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    // Runs the program ended `way`; its log, or nothing when it failed.
+    void runEndedBy(const char* way, int patienceMs, QString& log) {
+        std::filesystem::remove_all(folder + "/logs");
+        const std::string tmp = root + "/tmp";
+        std::filesystem::create_directories(tmp);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(tmp));  // the single-copy lock
+        program.setProcessEnvironment(env);
+        program.start(QString::fromUtf8(PAIRINGTOOL_EXIT_CHECK), {QString::fromLatin1(way)});
+        ASSERT_TRUE(program.waitForStarted(30000));
+        const bool finished = program.waitForFinished(patienceMs);
+        if (!finished) program.kill(), program.waitForFinished(10000);
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        log = logText();
+        ASSERT_TRUE(finished) << "still running after " << patienceMs << " ms: " << log.toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("Sanitizer")) || err.contains(QStringLiteral("runtime error")))
+            << err.toStdString();
+        EXPECT_TRUE(log.endsWith(QStringLiteral(":: Config Tool closed\n"))) << log.toStdString();
+    }
 };
 
 TEST_F(ProgramExit, EveryWayOutEndsThroughMainsEnd) {
@@ -38,31 +60,31 @@ TEST_F(ProgramExit, EveryWayOutEndsThroughMainsEnd) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        std::filesystem::remove_all(folder + "/logs");
-        const std::string tmp = root + "/tmp";
-        std::filesystem::create_directories(tmp);
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(tmp));  // the single-copy lock
-        program.setProcessEnvironment(env);
-        program.start(QString::fromUtf8(PAIRINGTOOL_EXIT_CHECK), {QString::fromLatin1(way.name)});
-        ASSERT_TRUE(program.waitForStarted(30000));
-        const bool finished = program.waitForFinished(120000);
-        if (!finished) program.kill(), program.waitForFinished(10000);
-        const QString err = QString::fromUtf8(program.readAllStandardError());
-        ASSERT_TRUE(finished) << "still running";
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
-        EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
-        EXPECT_FALSE(err.contains(QStringLiteral("Sanitizer")) || err.contains(QStringLiteral("runtime error")))
-            << err.toStdString();
+        QString log;
+        ASSERT_NO_FATAL_FAILURE(runEndedBy(way.name, 120000, log));
         // The way out, then the listener's stop, and the end as the last line.
-        const QString log = logText();
         const qsizetype out = log.indexOf(QString::fromLatin1(way.line));
         const qsizetype stopped = log.lastIndexOf(QStringLiteral("After deleteing mulitcastSenderThread"));
         EXPECT_GE(out, 0) << log.toStdString();
         EXPECT_GT(stopped, out) << log.toStdString();
-        EXPECT_TRUE(log.endsWith(QStringLiteral(":: Config Tool closed\n"))) << log.toStdString();
     }
+}
+
+// A log-out half a second after Close, while Close waits for a device that
+// reboots out of persistent display for 90 s: the signal ends the wait,
+// and the log names the device left without it.
+TEST_F(ProgramExit, ASignalDuringClosesWaitEndsIt) {
+    ASSERT_TRUE(wizardtest::inPrivateNetworkNamespace()) << "fixed ports: only in a network namespace of our own";
+    QString log;
+    // Well under the device's reboot, which the old wait sat out.
+    ASSERT_NO_FATAL_FAILURE(runEndedBy("close-then-signal", 45000, log));
+    const qsizetype waits = log.indexOf(QStringLiteral("Close Button Pressed"));
+    const qsizetype signal = log.indexOf(QStringLiteral("Signal 15: the program ends"));
+    const qsizetype left =
+        log.indexOf(QStringLiteral("the program ends, KYB(127.0.0.5) stay without Persistent Display Emulation"));
+    EXPECT_GE(waits, 0) << log.toStdString();
+    EXPECT_GT(signal, waits) << log.toStdString();
+    EXPECT_GT(left, signal) << log.toStdString();
 }
 
 }  // namespace

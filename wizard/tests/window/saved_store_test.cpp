@@ -306,4 +306,28 @@ TEST_F(WindowBoardTest, TheStartSweepsWhatKilledSavesLeftAndNothingElse) {
     ::close(held);
 }
 
+// Only this program's own temporaries, and only the user's: an operator's
+// file named like one, and another user's leftover of the program's own
+// pattern, stay; the user's leftovers of a picture and of the list go.
+TEST_F(WindowBoardTest, TheStartSweepLeavesOtherPeoplesFiles) {
+    struct Case {
+        const char* name;
+        uid_t owner;
+        bool removed;
+    } cases[] = {
+        {"QELD_TOPOLOGY_2026-01-02_03-04-05.png.tmp.4242.1", ::geteuid(), true},
+        {"ImageSetting.xml.tmp.4242.2", ::geteuid(), true},
+        {"report.tmp.2026.12", ::geteuid(), false},
+        {"lobby.png.tmp.4242.3", ::geteuid(), false},
+        {"QELD_TOPOLOGY_2026-01-02_03-04-06.png.tmp.4243.1", 65534, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder + "/" + c.name;
+        touch(path);
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0) << c.name;
+    }
+    EXPECT_EQ(store().removeAbandonedTemporaries(), 2);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(folder + "/" + c.name), !c.removed) << c.name;
+}
+
 }  // namespace

@@ -96,6 +96,17 @@ TEST_P(EndDuringAReboot, TheCloseWaitsForTheDeviceUnlessToldNotTo) {
     ASSERT_NO_FATAL_FAILURE(startRun(3));
     ASSERT_TRUE(rig->commands(0).contains("port 3")) << rig->commands(0).join(", ").toStdString();
     const std::string how = GetParam();
+    if (how == "signal half a second after close") {
+        // Inside the release's second: the end comes with that second.
+        ASSERT_NO_FATAL_FAILURE(leave("close"));
+        rig->advance(500ms);
+        ASSERT_NO_FATAL_FAILURE(leave("signal"));
+        EXPECT_TRUE(rig->exits.empty());
+        rig->advance(500ms);
+        EXPECT_EQ(rig->exits, std::vector<int>{0});
+        EXPECT_FALSE(rig->commands(0).contains("port 4"));
+        return;
+    }
     ASSERT_NO_FATAL_FAILURE(leave(how == "signal" ? "signal" : "close"));
     rig->advance(1s);
     if (how == "signal") {
@@ -107,9 +118,15 @@ TEST_P(EndDuringAReboot, TheCloseWaitsForTheDeviceUnlessToldNotTo) {
     rig->advance(5s);
     EXPECT_TRUE(rig->exits.empty());
     EXPECT_TRUE(rig->window().notice()->isVisible());
-    EXPECT_TRUE(rig->window().notice()->text().startsWith(
-        "KYB(127.0.0.5) rebooting: the wizard closes once Persistent Display Emulation is back on."))
-        << rig->window().notice()->text().toStdString();
+    EXPECT_EQ(rig->window().notice()->text(),
+              "KYB(127.0.0.5) rebooting: the wizard closes once Persistent Display Emulation is back on.\n"
+              "Close again to leave now: KYB(127.0.0.5) would stay without Persistent Display Emulation.");
+    if (how == "signal during the wait") {
+        ASSERT_NO_FATAL_FAILURE(leave("signal"));
+        EXPECT_EQ(rig->exits, std::vector<int>{0});
+        EXPECT_FALSE(rig->commands(0).contains("port 4"));
+        return;
+    }
     if (how == "close again") {
         rig->click("closebutton");
         EXPECT_EQ(rig->exits, std::vector<int>{0});
@@ -124,12 +141,40 @@ TEST_P(EndDuringAReboot, TheCloseWaitsForTheDeviceUnlessToldNotTo) {
     EXPECT_EQ(rig->exits, std::vector<int>{0});
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, EndDuringAReboot, ::testing::Values("heard again", "close again", "signal"),
+INSTANTIATE_TEST_SUITE_P(Ways, EndDuringAReboot,
+                         ::testing::Values("heard again", "close again", "signal", "signal half a second after close",
+                                           "signal during the wait"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
+
+// While Close waits, the window takes Close again and Start Over only;
+// Start Over cancels the close: the program goes on, its controls back.
+TEST_F(WaysOut, StartOverDuringClosesWaitCancelsIt) {
+    ASSERT_NO_FATAL_FAILURE(startRun(3));
+    ASSERT_TRUE(rig->commands(0).contains("port 3")) << rig->commands(0).join(", ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(leave("close"));
+    rig->advance(3s);
+    ASSERT_TRUE(rig->exits.empty());
+    for (QWidget* w : std::initializer_list<QWidget*>{ui().pushButton_Next, ui().resetKYBButton, ui().tableViewKYBDiscovery,
+                                                      ui().checkBoxConfirmPrimaryConnections,
+                                                      ui().pushButtonNextOnPrimaryConfig, ui().listWidget})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(ui().primaryStartover->isEnabled());
+    rig->click("primaryStartover");
+    EXPECT_FALSE(rig->engine().closing());
+    EXPECT_TRUE(ui().tableViewKYBDiscovery->isEnabled());
+    EXPECT_TRUE(ui().listWidget->isEnabled());
+    EXPECT_EQ(ui().stackedWidget->currentWidget(), ui().pageDiscover);
+    // Past the close's bound, A back from its reboot: given back, no end.
+    rig->announce(0, 2, 1, 1);
+    rig->advance(130s);
+    EXPECT_TRUE(rig->exits.empty());
+    EXPECT_TRUE(rig->commands(0).contains("port 4")) << rig->commands(0).join(", ").toStdString();
+    EXPECT_FALSE(rig->commands(1).contains("port 4"));
+}
 
 // Next sends state 8, which clears the pair tables: asked first, with
 // Cancel, only when a ticked device announces a pairing (state 6).

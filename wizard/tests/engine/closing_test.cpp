@@ -1,0 +1,105 @@
+// While Close waits for the devices to get persistent display back, no run
+// starts; Start Over cancels the close, and the run started after it is
+// the wizard's own again: nothing of the close acts on it.
+#include <QRegularExpression>
+
+#include "KYBDiscoveryModel.h"
+#include "WizardController.h"
+#include "engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+class Closing : public EngineTest {
+protected:
+    // A (10.0.0.5) in persistent display, rebooting out of it for `reboot`
+    // once told; B (10.0.0.7) in `modeB`.
+    void startRunWithARebooting(std::chrono::milliseconds reboot, int modeB) {
+        ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall", 1, modeB}}));
+        devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
+                               reboot);
+        engine->clickDiscoveryNext();
+        ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+        ASSERT_TRUE(engineSees(0, [](const KYBData& k) { return k.displayMode == 3; }));
+    }
+    // Both rows ticked once both are in the table again.
+    void tickBoth() {
+        KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
+        ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
+        for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
+        engine->selectDevices(model->getKYBList());
+    }
+};
+
+// Start Over ended run 1 while A rebooted out of persistent display; Close
+// then waits for A. Ticks, Next, Primary Next and Reset do nothing till then.
+TEST_F(Closing, NoRunStartsWhileCloseWaits) {
+    ASSERT_NO_FATAL_FAILURE(startRunWithARebooting(1500ms, 1));
+    engine->clickStartOver();
+    ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getKybdiscoverymodel()->rowCount() >= 1; }));
+    engine->closeConfiguration();
+    ASSERT_TRUE(engine->closing());
+    EXPECT_TRUE(view.closing);
+    EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    const qsizetype markA = commands(0).size(), markB = commands(1).size();
+    KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
+    for (int row = 0; row < model->rowCount(); ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
+    engine->selectDevices(model->getKYBList());
+    EXPECT_TRUE(engine->configList().isEmpty());
+    engine->clickDiscoveryNext();
+    engine->on_resetKYBButton_clicked();
+    engine->clickPrimaryNext();
+    EXPECT_EQ(engine->machineStateName(), "Discovery");
+    // The close goes on: A, heard back from its reboot, gets persistent
+    // display back.
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(markA).contains("port 4"); }, 15s))
+        << commands(0).join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getHandler()->queuedCommands().isEmpty(); }));
+    // What the earlier Start Over queued for A reaches it after its reboot;
+    // no run's start or reset reaches anyone.
+    for (const QStringList& got : {commands(0).mid(markA), commands(1).mid(markB)}) {
+        EXPECT_FALSE(got.contains("state 8")) << got.join(", ").toStdString();
+        EXPECT_FALSE(got.contains("state 10")) << got.join(", ").toStdString();
+    }
+    EXPECT_TRUE(inOrder(commands(0).mid(markA), {"port 4", "state 7"}));
+    EXPECT_EQ(engine->machineStateName(), "Discovery");
+    EXPECT_TRUE(engine->closing());
+}
+
+// As measured on two devices: Next, Close during A's disable reboot, Start
+// Over, both ticked, Next. Run 2 takes both out of persistent display and
+// gives it back at its own completion only; both end paired in state 6.
+TEST_F(Closing, StartOverCancelsTheCloseAndTheNextRunIsUndisturbed) {
+    ASSERT_NO_FATAL_FAILURE(startRunWithARebooting(700ms, 3));
+    cableAsAsked();
+    QSignalSpy cancelled(engine.get(), &wizardengine::WizardEngine::closeCancelled);
+    engine->closeConfiguration();
+    ASSERT_TRUE(engine->closing());
+    engine->clickStartOver();
+    EXPECT_FALSE(engine->closing());
+    EXPECT_FALSE(view.closing);
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_EQ(engine->machineStateName(), "Discovery");
+    ASSERT_NO_FATAL_FAILURE(tickBoth());
+    const qsizetype run2A = commands(0).size(), run2B = commands(1).size();
+    ASSERT_NO_FATAL_FAILURE(runPrimaryChecks());
+    ASSERT_NO_FATAL_FAILURE(runToCompleted());
+    // B: out of persistent display once and back once, at the completion.
+    const QStringList b = commands(1).mid(run2B);
+    EXPECT_EQ(b.count("port 3"), 1) << b.join(", ").toStdString();
+    EXPECT_EQ(b.count("port 4"), 1) << b.join(", ").toStdString();
+    EXPECT_TRUE(inOrder(b, {"state 8", "port 3", "port 1", "port 4", "pairs 152", "state 9", "state 6"}));
+    EXPECT_TRUE(inOrder(commands(0).mid(run2A), {"state 8", "port 4", "pairs 152", "state 9", "state 6"}));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(devices[size_t(i)]->state, 6) << i;
+        EXPECT_EQ(devices[size_t(i)]->displayMode, 3) << i;
+        EXPECT_EQ(devices[size_t(i)]->pairTable.size(), 152) << i;
+    }
+    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
+    // No "Not Responding", "Refused" or hot plug box ended it.
+    EXPECT_TRUE(view.log.filter(QRegularExpression(QStringLiteral("^box KYB"))).isEmpty())
+        << view.log.join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace enginetest
