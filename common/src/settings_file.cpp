@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QtGlobal>
+#include <array>
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
@@ -39,6 +42,11 @@ bool holdsHere(const std::string& path) {
 
 int failure() { return errno ? errno : EIO; }
 
+std::chrono::milliseconds remainingUntil(long long deadlineNs) {
+    const long long left = deadlineNs - monotonicNs();
+    return std::chrono::milliseconds(left > 0 ? left / 1000000 : 0);
+}
+
 // Opens `path`'s lock file for flock; made (kLockFileMode, and as root handed
 // to the desktop group) when missing and `make` is set.
 platform::UniqueFd openLockFile(const std::string& path, bool make) {
@@ -63,6 +71,29 @@ gid_t desktopGroup() { return static_cast<gid_t>(BOARD_DESKTOP_GID); }
 
 QString lockFileOf(const QString& path) { return path + QStringLiteral(".lock"); }
 QString secondCopyOf(const QString& path) { return path + QStringLiteral(".copy"); }
+QString keptFolderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return (slash < 0 ? QStringLiteral(".") : path.left(slash)) + QStringLiteral("/kept");
+}
+
+int layOutKeptFolder(const QString& path, uid_t owner, gid_t group) {
+    auto& h = platform::host();
+    const std::string folder = keptFolderOf(path).toStdString();
+    struct stat st {};
+    if (h.lstat(folder, &st) != 0) {
+        if (errno != ENOENT) return failure();
+        if (h.mkdir(folder, kKeptFolderMode) != 0 && errno != EEXIST) return failure();
+        if (h.lstat(folder, &st) != 0) return failure();
+    }
+    if (!S_ISDIR(st.st_mode)) return S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+    if (::geteuid() != 0) return 0;
+    // The lists' owner keeps their damaged documents here; a root-owned
+    // file (the advanced settings) never takes the folder back from it.
+    if (owner != 0 && (st.st_uid != owner || st.st_gid != group) && h.chown(folder, owner, group) != 0)
+        return failure();
+    if ((st.st_mode & 07777) != kKeptFolderMode && h.chmod(folder, kKeptFolderMode) != 0) return failure();
+    return 0;
+}
 
 int layOutLockFile(const QString& path, uid_t owner, gid_t group) {
     auto& h = platform::host();
@@ -87,6 +118,8 @@ int layOutSecondCopy(const QString& path) {
     struct stat st {};
     if (h.lstat(listPath, &st) != 0) return failure();
     if (!S_ISREG(st.st_mode)) return EINVAL;
+    if (::geteuid() == 0)
+        if (int err = layOutKeptFolder(path, st.st_uid, st.st_gid)) return err;
     if (platform::exists(copyPath)) return 0;
     // Under the list's shared lock: never a copy of a write in progress.
     auto bytes = readShared(path);
@@ -102,6 +135,7 @@ int layOutSecondCopy(const QString& path) {
 }
 
 SettingsLock::SettingsLock(const QString& path, std::chrono::milliseconds wait) : path_(path.toStdString()) {
+    const long long deadline = monotonicNs() + std::chrono::nanoseconds(wait).count();
     platform::UniqueFd fd = openLockFile(path_, true);
     if (!fd.valid()) {
         error_ = failure();
@@ -111,6 +145,20 @@ SettingsLock::SettingsLock(const QString& path, std::chrono::milliseconds wait) 
         error_ = errno == EINTR || errno == 0 ? EWOULDBLOCK : errno;
         return;
     }
+    // Then the file's own lock, which an earlier build's writers take
+    // instead (always second: a writer of this build never holds the file's
+    // lock while it waits for the lock file's).
+    platform::UniqueFd file(platform::host().open(path_, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.valid()) {
+        if (!lockWithin(file.get(), LOCK_EX, remainingUntil(deadline))) {
+            error_ = errno == EINTR || errno == 0 ? EWOULDBLOCK : errno;
+            return;
+        }
+        fileFd_ = file.release();
+    } else if (errno != ENOENT) {
+        error_ = failure();
+        return;
+    }
     fd_ = fd.release();
     heldHere.push_back({path_, fd_});
 }
@@ -118,6 +166,7 @@ SettingsLock::SettingsLock(const QString& path, std::chrono::milliseconds wait) 
 SettingsLock::~SettingsLock() {
     if (fd_ < 0) return;
     std::erase_if(heldHere, [&](const HeldLock& h) { return h.fd == fd_; });
+    if (fileFd_ >= 0) platform::host().close(fileFd_);
     platform::host().close(fd_);  // closing the descriptor drops the lock
 }
 
@@ -175,8 +224,11 @@ std::optional<QByteArray> readShared(const QString& path) {
     platform::UniqueFd lock = openLockFile(hostPath(path), false);
     const bool ownLock = !lock.valid() && errno == ENOENT;
     if (ownLock || lock.valid()) {
-        if (lockWithin(ownLock ? fd.get() : lock.get(), LOCK_SH))
-            return readFromStart(fd.get());  // closing the descriptor drops the lock
+        // The lock file's, then the file's own (an earlier build's writers
+        // take only that one).
+        const long long deadline = monotonicNs() + std::chrono::nanoseconds(kLockWait).count();
+        if ((ownLock || lockWithin(lock.get(), LOCK_SH)) && lockWithin(fd.get(), LOCK_SH, remainingUntil(deadline)))
+            return readFromStart(fd.get());  // closing the descriptors drops the locks
         // A writer holds it past the bound: between its synced steps the
         // file stays a whole document, but a read during one of its writes
         // can catch a part of one. Only a copy that the next read gives
@@ -294,6 +346,366 @@ int writeNew(const QString& path, const QByteArray& contents, mode_t mode) {
 
 int replaceWhole(const QString& path, const QByteArray& contents, mode_t mode) {
     return platform::replaceFileAtomically(hostPath(path), contents.toStdString(), mode, platform::ReplaceMode::Fixed);
+}
+
+// --- the seal
+
+namespace {
+
+const QByteArray kSeqStart = QByteArrayLiteral("<!--settings-seq ");
+const QByteArray kSealStart = QByteArrayLiteral("<!--settings-seal ");
+const QByteArray kCommentEnd = QByteArrayLiteral("-->");
+
+quint32 crc32Of(const char* data, qsizetype size) {
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < size; ++i) crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFFu] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Digits only, at most 19 of them.
+std::optional<quint64> number(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > 19) return std::nullopt;
+    quint64 value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<quint64>(c - '0');
+    }
+    return value;
+}
+
+// The sequence number the file's first line tells; nullopt without one or
+// when it does not read as one.
+std::optional<quint64> sequenceOf(const QByteArray& bytes) {
+    if (!bytes.startsWith(kSeqStart)) return std::nullopt;
+    const qsizetype end = bytes.indexOf(kCommentEnd, kSeqStart.size());
+    if (end < 0 || end - kSeqStart.size() > 20) return std::nullopt;
+    return number(bytes.mid(kSeqStart.size(), end - kSeqStart.size()));
+}
+
+// The document without the seal's two comments (as sealed, or as given).
+QByteArray withoutSeal(const QByteArray& bytes) {
+    QByteArray body = bytes;
+    if (body.startsWith(kSeqStart)) {
+        const qsizetype end = body.indexOf(kCommentEnd, kSeqStart.size());
+        if (end >= 0) {
+            qsizetype next = end + kCommentEnd.size();
+            if (next < body.size() && body[next] == '\n') ++next;
+            body.remove(0, next);
+        }
+    }
+    const qsizetype seal = body.lastIndexOf(kSealStart);
+    if (seal >= 0) body.truncate(seal);
+    return body;
+}
+
+}  // namespace
+
+QByteArray sealDocument(const QByteArray& document, quint64 sequence) {
+    QByteArray out = kSeqStart + QByteArray::number(sequence) + kCommentEnd + '\n';
+    out += withoutSeal(document);
+    if (!out.endsWith('\n')) out += '\n';
+    const quint32 crc = crc32Of(out.constData(), out.size());
+    const QByteArray length = QByteArray::number(out.size());
+    out += kSealStart + "length=" + length + " crc32=" + QByteArray::number(crc, 16).rightJustified(8, '0') +
+           kCommentEnd + '\n';
+    return out;
+}
+
+SealCheck checkSeal(const QByteArray& bytes) {
+    SealCheck result;
+    const bool hasSequence = bytes.startsWith(kSeqStart);
+    result.sequence = sequenceOf(bytes);
+    const qsizetype seal = bytes.lastIndexOf(kSealStart);
+    if (seal < 0) {
+        // A sealed document's start without its seal: a new start over an
+        // earlier build's end.
+        result.state = hasSequence ? SealCheck::Torn : SealCheck::Unsealed;
+        return result;
+    }
+    result.state = SealCheck::Torn;
+    qsizetype end = bytes.size();
+    while (end > seal && isBlank(bytes[end - 1])) --end;
+    const QByteArray text = bytes.mid(seal + kSealStart.size(), end - seal - kSealStart.size());
+    // "length=L crc32=C-->" and nothing else.
+    if (!text.startsWith("length=") || !text.endsWith(kCommentEnd)) return result;
+    const QList<QByteArray> fields = text.chopped(kCommentEnd.size()).split(' ');
+    if (fields.size() != 2 || !fields[1].startsWith("crc32=") || fields[1].size() != 6 + 8) return result;
+    const auto length = number(fields[0].mid(7));
+    bool hex = false;
+    const quint32 crc = fields[1].mid(6).toUInt(&hex, 16);
+    if (!length || !hex || *length != static_cast<quint64>(seal)) return result;
+    if (crc32Of(bytes.constData(), seal) != crc) return result;
+    if (!hasSequence) return result;
+    result.state = SealCheck::Whole;
+    return result;
+}
+
+// --- the model's read and write
+
+namespace {
+
+// The file's and its copy's bytes, taken together under the file's shared
+// locks (or this thread's exclusive ones). Without the locks in time each
+// is read as readShared reads without them.
+struct Pair {
+    std::optional<QByteArray> file;
+    int fileError = 0;
+    std::optional<QByteArray> copy;  // nullopt: none, or unreadable
+};
+
+// The file as its writers open it; its copy never through a link.
+std::optional<QByteArray> readIfThere(const std::string& path, int& error, int flags = 0) {
+    platform::UniqueFd fd(platform::host().open(path, O_RDONLY | O_CLOEXEC | flags));
+    if (!fd.valid()) {
+        error = failure();
+        return std::nullopt;
+    }
+    auto bytes = readFromStart(fd.get());
+    if (!bytes) error = failure();
+    return bytes;
+}
+
+Pair readPair(const QString& path) {
+    auto& h = platform::host();
+    const std::string file = hostPath(path);
+    const std::string copy = hostPath(secondCopyOf(path));
+    Pair pair;
+    int copyError = 0;
+    const auto readBoth = [&] {
+        pair.file = readIfThere(file, pair.fileError);
+        pair.copy = readIfThere(copy, copyError, O_NOFOLLOW);
+    };
+    if (holdsHere(file)) {
+        readBoth();
+        return pair;
+    }
+    platform::UniqueFd fd(h.open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+        pair.fileError = failure();
+        return pair;
+    }
+    platform::UniqueFd lock = openLockFile(file, false);
+    const bool noLockFile = !lock.valid() && errno == ENOENT;
+    const long long deadline = monotonicNs() + std::chrono::nanoseconds(kLockWait).count();
+    if ((noLockFile || (lock.valid() && lockWithin(lock.get(), LOCK_SH))) &&
+        lockWithin(fd.get(), LOCK_SH, remainingUntil(deadline))) {
+        readBoth();
+        return pair;
+    }
+    qWarning("No shared lock on %s within %lld ms, reading without it", qPrintable(path),
+             static_cast<long long>(kLockWait.count()));
+    pair.file = settledCopy([&] { return readIfThere(file, pair.fileError); });
+    if (!pair.file) pair.fileError = errno ? errno : EBUSY;
+    pair.copy = settledCopy([&] { return readIfThere(copy, copyError, O_NOFOLLOW); });
+    return pair;
+}
+
+SettingsRead decide(const QString& path, const Pair& pair, const DocumentCheck& check, bool copyMayStandIn) {
+    SettingsRead read;
+    if (!pair.file) {
+        read.outcome = pair.fileError == ENOENT ? SettingsRead::Missing : SettingsRead::NoVerdict;
+        read.error = pair.fileError;
+        return read;
+    }
+    const SealCheck fileSeal = checkSeal(*pair.file);
+    std::optional<SealCheck> copySeal;
+    if (pair.copy) copySeal = checkSeal(*pair.copy);
+    const quint64 fileSequence = fileSeal.sequence.value_or(0);
+    const quint64 copySequence = copySeal && copySeal->sequence ? *copySeal->sequence : 0;
+    read.nextSequence = std::max(fileSequence, copySequence) + 1;
+
+    if (fileSeal.state != SealCheck::Torn) {
+        switch (check(*pair.file)) {
+        case SchemaVerdict::Valid:
+            read.outcome = SettingsRead::Whole;
+            read.document = *pair.file;
+            return read;
+        case SchemaVerdict::Unavailable: read.outcome = SettingsRead::NoVerdict; return read;
+        case SchemaVerdict::Invalid: break;
+        }
+    }
+    read.damaged = *pair.file;
+    read.outcome = SettingsRead::Damaged;
+    qCritical("%s %s", qPrintable(path),
+              fileSeal.state == SealCheck::Torn ? "is torn: it does not match its seal"
+                                                : "does not pass its schema");
+    if (!copyMayStandIn || !pair.copy || !copySeal || copySeal->state == SealCheck::Torn) return read;
+    // The copy may stand in only for the document the file held or was
+    // being given: never one that missed later writes. A file whose start
+    // tells no number but is sealed (a torn first line) asks for a sealed copy.
+    const quint64 needed =
+        fileSeal.sequence ? *fileSeal.sequence : (fileSeal.state == SealCheck::Unsealed ? 0 : 1);
+    if (copySequence < needed) {
+        qCritical("Second copy of %s is older than it (%llu, the file %llu): not read back", qPrintable(path),
+                  static_cast<unsigned long long>(copySequence), static_cast<unsigned long long>(needed));
+        return read;
+    }
+    switch (check(*pair.copy)) {
+    case SchemaVerdict::Valid:
+        read.outcome = SettingsRead::FromCopy;
+        read.document = *pair.copy;
+        return read;
+    case SchemaVerdict::Unavailable: read.outcome = SettingsRead::NoVerdict; return read;
+    case SchemaVerdict::Invalid: return read;
+    }
+    return read;
+}
+
+}  // namespace
+
+SettingsRead readSettings(const QString& path, const DocumentCheck& check, bool copyMayStandIn) {
+    return decide(path, readPair(path), check, copyMayStandIn);
+}
+
+std::optional<QString> keepDamaged(const QString& path, const QByteArray& bytes) {
+    auto& h = platform::host();
+    const QString folder = keptFolderOf(path);
+    const std::string hostFolder = hostPath(folder);
+    struct stat st {};
+    if (h.lstat(hostFolder, &st) != 0) {
+        if (errno != ENOENT || (h.mkdir(hostFolder, kKeptFolderMode) != 0 && errno != EEXIST) ||
+            h.lstat(hostFolder, &st) != 0)
+            return std::nullopt;
+    }
+    // Root's or this user's, and nobody else's to write or read.
+    if (!S_ISDIR(st.st_mode) || (st.st_uid != 0 && st.st_uid != ::geteuid()) || (st.st_mode & 077)) {
+        qCritical("%s is not a folder of root's or this user's alone: not used", qPrintable(folder));
+        errno = EPERM;
+        return std::nullopt;
+    }
+    const QString name = QFileInfo(path).fileName() + QStringLiteral(".damaged_");
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd__hh_mm_ss"));
+    std::optional<QString> kept;
+    for (int n = 0; n < 100 && !kept; ++n) {
+        const QString candidate = QStringLiteral("%1/%2%3_%4").arg(folder, name, stamp).arg(n);
+        platform::UniqueFd fd(h.open(hostPath(candidate), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.valid()) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        int err = platform::writeAll(fd.get(), bytes.constData(), static_cast<size_t>(bytes.size()));
+        if (!err && h.fsync(fd.get()) != 0) err = failure();
+        if (err) {
+            h.unlink(hostPath(candidate));
+            errno = err;
+            return std::nullopt;
+        }
+        kept = candidate;
+    }
+    if (!kept) {
+        errno = EEXIST;
+        return std::nullopt;
+    }
+    // Only this file's kept documents of this user's, oldest first.
+    if (auto names = h.listDir(hostFolder)) {
+        struct Entry {
+            timespec modified;
+            std::string path;
+        };
+        std::vector<Entry> own;
+        for (const std::string& entry : *names) {
+            if (entry.rfind(name.toStdString(), 0) != 0) continue;
+            const std::string entryPath = hostFolder + "/" + entry;
+            struct stat es {};
+            if (h.lstat(entryPath, &es) != 0 || !S_ISREG(es.st_mode) || es.st_uid != ::geteuid()) continue;
+            own.push_back({es.st_mtim, entryPath});
+        }
+        if (own.size() > static_cast<size_t>(kKeptPerFile)) {
+            // Made in the same tick: by name, whose count grows ("_9" before "_10").
+            std::sort(own.begin(), own.end(), [](const Entry& a, const Entry& b) {
+                if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec < b.modified.tv_sec;
+                if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec < b.modified.tv_nsec;
+                if (a.path.size() != b.path.size()) return a.path.size() < b.path.size();
+                return a.path < b.path;
+            });
+            for (size_t i = 0; i + kKeptPerFile < own.size(); ++i)
+                if (own[i].path != hostPath(*kept)) h.unlink(own[i].path);
+        }
+    }
+    qCritical("Damaged %s kept as %s", qPrintable(path), qPrintable(*kept));
+    return kept;
+}
+
+int rewriteSettings(const QString& path, const DocumentChange& change, const RewriteOptions& options) {
+    auto& h = platform::host();
+    const std::string file = hostPath(path);
+    std::optional<SettingsLock> lock;
+    if (!holdsHere(file)) {
+        lock.emplace(path, options.wait);
+        if (!lock->held()) {
+            if (lock->error() == EWOULDBLOCK)
+                qWarning("No exclusive lock on %s within %lld ms: not written", qPrintable(path),
+                         static_cast<long long>(options.wait.count()));
+            else
+                qWarning("Lock file of %s cannot be used: %s; not written", qPrintable(path),
+                         std::strerror(lock->error()));
+            return lock->error();
+        }
+    }
+    // The document as it stands now, under the locks.
+    const SettingsRead current = decide(path, readPair(path), options.check, options.copyMayStandIn);
+    if (current.outcome == SettingsRead::NoVerdict) {
+        qCritical("%s not written: what it holds now could not be judged", qPrintable(path));
+        return EAGAIN;
+    }
+    if (current.outcome == SettingsRead::Missing && !options.mayCreate) return ENOENT;
+    const std::optional<QByteArray> changed = change(current);
+    if (!changed) return ECANCELED;
+    const QByteArray sealed = sealDocument(*changed, current.nextSequence);
+    if (options.check(sealed) != SchemaVerdict::Valid) {
+        qCritical("%s not written: the new document does not pass its schema", qPrintable(path));
+        return EINVAL;
+    }
+    // Nothing replaces a damaged document before it is kept.
+    if ((current.outcome == SettingsRead::Damaged || current.outcome == SettingsRead::FromCopy) &&
+        !keepDamaged(path, current.damaged)) {
+        const int err = failure();
+        qCritical("%s not written: its damaged document could not be kept in %s: %s", qPrintable(path),
+                  qPrintable(keptFolderOf(path)), std::strerror(err));
+        return err;
+    }
+    if (current.outcome == SettingsRead::Missing) {
+        platform::UniqueFd fd(h.open(file, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.mode));
+        if (!fd.valid()) return failure();
+        if (h.fchmod(fd.get(), options.mode) != 0) return failure();
+        return writeSteps(std::move(fd), sealed);
+    }
+    platform::UniqueFd fd(h.open(file, O_WRONLY | O_CLOEXEC));
+    if (!fd.valid()) return failure();
+    if (options.copy != SecondCopy::None) {
+        const QString copyPath = secondCopyOf(path);
+        platform::UniqueFd copy(h.open(hostPath(copyPath), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+        const bool absent = !copy.valid() && errno == ENOENT;
+        if (absent && options.copy == SecondCopy::Always && layOutSecondCopy(path) == 0)
+            copy.reset(h.open(hostPath(copyPath), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+        const int copyError = copy.valid() ? 0 : failure();
+        struct stat st {};
+        if (copy.valid() && h.fstat(fd.get(), &st) == 0)
+            h.fchmod(copy.get(), st.st_mode & 0777);  // read by no more users than the file
+        if (!copy.valid() && absent && options.copy == SecondCopy::IfPresent) {
+            // none laid out: the file alone, as always
+        } else if (!copy.valid()) {
+            // Its higher number keeps the stale copy from standing in for
+            // the file later; a tear of this write cannot be put right.
+            qCritical("Second copy %s cannot be written: %s; %s written alone, and a power cut during its "
+                      "writes cannot be put right from the copy",
+                      qPrintable(copyPath), std::strerror(copyError), qPrintable(path));
+        } else if (int err = writeSteps(std::move(copy), sealed)) {
+            return err;  // the file is left as it is: whole
+        }
+    }
+    return writeSteps(std::move(fd), sealed);
 }
 
 }  // namespace common

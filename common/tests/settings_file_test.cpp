@@ -99,9 +99,12 @@ private:
 };
 
 // The file is readable by every local user, its lock file only by root and
-// the desktop operator's group: another user holding a lock on the file
-// itself no longer holds up a writer, and cannot open the lock file.
-TEST_F(SettingsFile, AnotherUserCannotTakeTheLockAWriterWaitsFor) {
+// the desktop operator's group: another user cannot open the lock file. A
+// writer also takes the file's own lock (an earlier build's writers lock
+// only that), so another user holding it refuses writes while held: the
+// writer waits no longer than its bound, writes nothing, and writes once it
+// is let go.
+TEST_F(SettingsFile, AnotherUserHoldingTheFileItselfOnlyRefusesWritesWithinTheBound) {
     const std::string path = "/etc/s/shared.xml";
     board().writeFile(path, "<old/>", 0664);
     emu::testing::openTreeToOtherUsers(board().root());
@@ -117,10 +120,15 @@ TEST_F(SettingsFile, AnotherUserCannotTakeTheLockAWriterWaitsFor) {
         ASSERT_EQ(platform::host().flock(onTheFile.get(), LOCK_EX), 0);
     }
     board().setVirtualSleep(true);
-    const long long before = board().clockOffsetNs();
+    const long long before = monotonicNs();
+    EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), "<new/>"), EWOULDBLOCK);
+    const long long waited = monotonicNs() - before;
+    EXPECT_GE(waited, 200'000'000LL);
+    EXPECT_LT(waited, 400'000'000LL);
+    EXPECT_EQ(board().readFile(path), "<old/>");
+    onTheFile.reset();
     EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), "<new/>"), 0);
     EXPECT_EQ(common::readShared(QString::fromStdString(path)), QByteArray("<new/>"));
-    EXPECT_EQ(board().clockOffsetNs(), before);  // no wait at all
 }
 
 // What the lay-out makes of the lock file it finds, as root.
