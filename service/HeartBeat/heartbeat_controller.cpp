@@ -159,7 +159,15 @@ void HeartBeatController::setHeartBeatMonitoringIPlist(const QList<PairedInfoStr
     }
     for (const PairedInfoStruct& entry : list) {
         const QString key = keyText(entry.SelfKybKey);
-        if (lastSeen_.contains(key)) continue;
+        if (lastSeen_.contains(key)) {
+            // A peer that moved keeps its time; only where it is shown changes.
+            const int index = getIndexOfHeartBEatMonitor(key);
+            if (index >= 0 && monitoring_[index].ipAddress != entry.ipAddress) {
+                monitoring_[index].ipAddress = entry.ipAddress;
+                HeartBeatMonitoringList();
+            }
+            continue;
+        }
         // A new peer starts with a full grace period.
         lastSeen_.insert(key, now());
         const int index = getIndexOfHeartBEatMonitor(key);
@@ -221,17 +229,22 @@ bool HeartBeatController::IsSwitchDone(QString& key) {
 
 void HeartBeatController::ChangeSwitchFlag(const QString& key, bool done) { switchDone_[key] = done; }
 
-void HeartBeatController::onHeartBeatMessageReceived(QString key, quint32 from) {
-    // Any host can send a key: it is the partner's heartbeat only from the
-    // partner's address. A partner on a new address announces it, and is
-    // heard from there once the list holds it. Fetched before lock_.
+void HeartBeatController::onHeartBeatMessageReceived(QString key, quint32 from, quint32 heardMask) {
+    // A paired device's heartbeat comes from its listed address, from
+    // another address of that subnet (a partner of an earlier build sends
+    // from whichever address the system picks), or from an address that
+    // announced its key lately (a partner whose entry has not followed its
+    // new address yet, or is held where another host announces the key).
+    // Any host on the segment can therefore keep a key heard: the links
+    // carry no authentication. Fetched before lock_.
     if (from != 0) {
         const QList<ConfigKYBDetail> devices = deps_.kybList();
         const QString heard = key.trimmed();
         const bool listed = std::any_of(devices.begin(), devices.end(), [&](const ConfigKYBDetail& d) {
-            return d.ip == from && keyText(d.key).trimmed() == heard;
+            if (d.ip == 0 || keyText(d.key).trimmed() != heard) return false;
+            return d.ip == from || (heardMask != 0 && (d.ip & heardMask) == (from & heardMask));
         });
-        if (!listed) return;
+        if (!listed && !(deps_.announcedFrom && deps_.announcedFrom(heard, from))) return;
     }
     QMutexLocker lock(&lock_);
     // Recorded under the watched key itself: a datagram's key that matches

@@ -74,9 +74,11 @@ signals:
     void notifyWmiChangeLED_C_Color(LED_COLOR color);
 
 public slots:
-    // Counts only when `from` is the address the device list holds for the
-    // key (0: the caller vouches for it).
-    void onHeartBeatMessageReceived(QString key, quint32 from = 0);
+    // Counts only when `from` (0: the caller vouches for it) is the address
+    // the device list holds for the key, lies in that address's subnet on
+    // the interface it came in on (`heardMask`: the mask of the subnet of
+    // that interface holding `from`; 0: none), or announced the key lately.
+    void onHeartBeatMessageReceived(QString key, quint32 from = 0, quint32 heardMask = 0);
     void checkKYBLive();
     void getHeartBeatSenderList();
 

@@ -42,6 +42,9 @@ struct HeartBeatDeps {
     std::shared_ptr<HeartBeatClock> clock;                   // none: the real one
     HeartBeatTiming timing;
     std::function<QList<ConfigKYBDetail>()> kybList;         // empty: discovery's device list
+    // Whether `from` announced the key lately (empty: discovery's answer
+    // when the device list is discovery's too, else never).
+    std::function<bool(const QString& key, quint32 from)> announcedFrom;
     std::function<ConfigKYBDetail()> ownRecord;              // empty: the own record builder's
     std::function<bool()> hardwareLed;                       // empty: the settings store's LED flag
     std::function<bool()> failoverOn;                        // empty: the settings store's failover switch

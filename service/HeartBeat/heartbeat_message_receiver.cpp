@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <chrono>
 
 #include "common/kyb_ip_address.h"
 
@@ -32,15 +35,39 @@ void HeartBeatMessageReceiver::createHeartBeatReceiver() {
         qInfo("Binding failed, Error: %s", qPrintable(socket_->errorString()));
 }
 
+quint32 HeartBeatMessageReceiver::heardMask(quint32 from, int interfaceIndex) {
+    if (from == 0 || interfaceIndex <= 0) return 0;
+    // The interface's subnets, looked up at most once a second: a flood of
+    // datagrams must not ask the system for each one.
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    // Indexes of interfaces gone stay few; never more than a handful.
+    if (subnets_.size() > 64 && !subnets_.contains(interfaceIndex)) subnets_.clear();
+    Subnets& known = subnets_[interfaceIndex];
+    if (!known.filled || now - known.at >= 1000) {
+        known.filled = true;
+        known.at = now;
+        known.list.clear();
+        for (const QNetworkAddressEntry& entry : QNetworkInterface::interfaceFromIndex(interfaceIndex).addressEntries()) {
+            bool ipv4 = false;
+            const quint32 ip = entry.ip().toIPv4Address(&ipv4);
+            const quint32 mask = entry.netmask().toIPv4Address();
+            if (ipv4 && mask != 0) known.list.append({ip, mask});
+        }
+    }
+    for (const auto& [ip, mask] : std::as_const(known.list))
+        if ((ip & mask) == (from & mask)) return mask;
+    return 0;
+}
+
 void HeartBeatMessageReceiver::receiveDataFromSocket() {
     while (socket_->hasPendingDatagrams()) {
-        const qint64 size = socket_->pendingDatagramSize();
-        QByteArray datagram(qMax<qint64>(size, 0), '\0');
-        QHostAddress sender;
-        const qint64 read = socket_->readDatagram(datagram.data(), datagram.size(), &sender);
-        if (read < 0) break;
-        datagram.truncate(read);
-        emit notifyMessageReceived(heartBeatKeyFromDatagram(datagram), sender.toIPv4Address());
+        const QNetworkDatagram datagram = socket_->receiveDatagram();
+        if (!datagram.isValid()) break;
+        const quint32 from = datagram.senderAddress().toIPv4Address();
+        emit notifyMessageReceived(heartBeatKeyFromDatagram(datagram.data()), from,
+                                   heardMask(from, int(datagram.interfaceIndex())));
     }
 }
 

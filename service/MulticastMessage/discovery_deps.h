@@ -20,6 +20,16 @@ struct DiscoveryTiming {
     std::chrono::milliseconds sendStep{500};           // between two announcements
     std::chrono::milliseconds refreshInterval{20000};  // silence check
     int ageOutIntervals = 3;  // refresh intervals without an announcement that take a device off the list
+    // A paired device's listed address silent this long (about two
+    // announcement rounds) while another address announces its key: the
+    // entry follows the key there (a DHCP renewal), well within the
+    // heartbeat's 7 s.
+    qint64 moveAfterSeconds = 3;
+    // How long an address that announced a paired key counts as that
+    // device's for its heartbeats.
+    qint64 announcerSeconds = 60;
+    // A source's replaced records: one line and one list push a period.
+    std::chrono::milliseconds replacedPeriod{1000};
     qint64 silenceSeconds = 20;                        // silence that rebuilds the receiver
     std::chrono::milliseconds receiverStopPause{500};  // after asking the receiver thread to quit
     std::chrono::milliseconds threadWait{3000};        // longest wait for a thread to finish
@@ -54,6 +64,9 @@ struct DiscoveryDeps {
     std::shared_ptr<PairingRefresh> pairing;  // none: nothing to refresh yet
     DiscoveryTiming timing;
     MonotonicSeconds clock;                               // empty: the steady clock
+    // Milliseconds on the same kind of clock (empty: the clock above in
+    // milliseconds when one is given, else the steady clock).
+    std::function<qint64()> clockMs;
     std::function<std::unique_ptr<DatagramSink>()> sink;  // empty: UDP to the groups
     // A record counts only from the address it states: the heartbeat check
     // takes a device's heartbeats from its listed address alone.

@@ -45,7 +45,7 @@ bool keyIn(const char (&key)[kKybKeyLength + 1], const QSet<QByteArray>& keys) {
 }  // namespace
 
 MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail& received, const QByteArray& ownKey,
-                            int maxOthers, const QSet<QByteArray>& pairedKeys) {
+                            int maxOthers, const QSet<QByteArray>& pairedKeys, const QSet<QByteArray>& movableKeys) {
     MergeOutcome out;
     if (received.ip == 0) return out;
     if (!ownKey.isEmpty() && sameKey(received.key, ownKey.constData())) return out;
@@ -60,8 +60,11 @@ MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail&
             }
             out.replacedIp = e.ip;
             if (e.ip != r.ip && e.ip != 0 && keyIn(r.key, pairedKeys)) {
-                out.action = MergeOutcome::HeldAtListedAddress;
-                return out;
+                if (!keyIn(r.key, movableKeys)) {
+                    out.action = MergeOutcome::HeldAtListedAddress;
+                    return out;
+                }
+                out.moved = true;
             }
             e = r;
             out.action = MergeOutcome::Replaced;

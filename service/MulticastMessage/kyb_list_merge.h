@@ -22,6 +22,7 @@ struct MergeOutcome {
     Action action = Ignored;
     int incorrectConnections = 0;  // entries whose display id matched r's at a position
     uint32_t replacedIp = 0;       // the address the replaced (or held) entry had
+    bool moved = false;            // a paired entry followed its key to another address
     bool madeRoom = false;         // an unpaired entry went for a paired device
     uint32_t removedIp = 0;        // the address that entry had
     bool listChanged() const { return action == Replaced || action == Appended; }
@@ -32,10 +33,12 @@ struct MergeOutcome {
 // the device's own). pairedKeys: the keys of the pair table; when the list
 // is full such a device takes the place of the longest-listed unpaired one,
 // and its entry keeps its address: a record of its key from another address
-// is held off while the entry is listed (the heartbeat check trusts that
-// address; the entry ages out once its address falls silent).
+// is held off while the listed address announces. movableKeys: the paired
+// keys whose listed address has fallen silent: a record from another
+// address moves the entry there (a partner given a new address).
 // Display ids past the second are not taken.
 MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail& r, const QByteArray& ownKey,
-                            int maxOthers = kMaxOtherDevices, const QSet<QByteArray>& pairedKeys = {});
+                            int maxOthers = kMaxOtherDevices, const QSet<QByteArray>& pairedKeys = {},
+                            const QSet<QByteArray>& movableKeys = {});
 
 }  // namespace multicast

@@ -16,8 +16,19 @@ MulticastMessageController* MulticastMessageController::getInst() {
 }
 
 MulticastMessageController::MulticastMessageController(DiscoveryDeps deps, QObject* parent)
-    : QObject(parent), deps_(std::move(deps)), own_(deps_.ownRecord, nullptr), pairing_(deps_.pairing) {
+    : QObject(parent),
+      deps_(std::move(deps)),
+      replacedGate_(qint64(deps_.timing.replacedPeriod.count())),
+      own_(deps_.ownRecord, nullptr),
+      pairing_(deps_.pairing) {
     registerRecordMetaTypes();
+    if (!deps_.clockMs && deps_.clock) deps_.clockMs = [clock = deps_.clock] { return clock() * 1000; };
+    if (!deps_.clockMs)
+        deps_.clockMs = [] {
+            return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count());
+        };
     if (!deps_.clock) deps_.clock = &steadySeconds;
     if (!deps_.sink) deps_.sink = &makeUdpAnnouncementSink;
     refreshTimer_.setInterval(static_cast<int>(deps_.timing.refreshInterval.count()));
@@ -132,7 +143,11 @@ void MulticastMessageController::kybIpRefresh(bool clearList) {
 void MulticastMessageController::refreshConnection() {
     {
         QMutexLocker lock(&listMutex_);
-        if (dropSilentDevices()) emitListChanged();
+        const bool dropped = dropSilentDevices();
+        // Replacements held back from a source not heard since go out too.
+        const int held = replacedGate_.takeAll(nowMs());
+        if (held) qInfo("kyb list is changed (%d held back since the last such lines)", held);
+        if (dropped || held) emitListChanged();
     }
     if (receiver_ && receiver_->getLastMessageTimeStamp() > deps_.timing.silenceSeconds) {
         qInfo("Refreshing Multicast Connection");
@@ -178,49 +193,105 @@ bool MulticastMessageController::dropSilentDevices() {
     return dropped;
 }
 
+void MulticastMessageController::noteAnnouncer(const QByteArray& key, quint32 ip, const QSet<QByteArray>& paired) {
+    // A few addresses a key: a host cycling addresses with a paired key
+    // pushes out its own oldest.
+    constexpr qsizetype kPerKey = 8;
+    const qint64 now = deps_.clock();
+    announcers_.removeIf([&](const auto& e) { return !paired.contains(e.key()); });
+    QList<Announcer>& list = announcers_[key];
+    list.removeIf([&](const Announcer& a) { return a.ip == ip || now - a.at >= deps_.timing.announcerSeconds; });
+    if (list.size() >= kPerKey) list.removeFirst();
+    list.append({ip, now});
+}
+
+bool MulticastMessageController::announcedFrom(const QByteArray& key, quint32 ip) const {
+    QMutexLocker lock(&listMutex_);
+    const auto it = announcers_.constFind(key);
+    if (it == announcers_.constEnd()) return false;
+    const qint64 now = deps_.clock();
+    for (const Announcer& a : *it)
+        if (a.ip == ip && now - a.at < deps_.timing.announcerSeconds) return true;
+    return false;
+}
+
+void MulticastMessageController::tellReplaced(quint32 namedIp, int count) {
+    qInfo("kyb list is changed, kyb ip[%s] (%d since the last such line)", qPrintable(QHostAddress(namedIp).toString()),
+          count);
+    emitListChanged();
+}
+
 void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
     // Asked before the list lock: the pairing controller takes its own.
     const QSet<QByteArray> paired = pairedKeys();
     QMutexLocker lock(&listMutex_);
     const bool aged = dropSilentDevices();
-    const MergeOutcome out = mergeKybRecord(list_, nucinfo, ownKey_, deps_.maxOtherDevices, paired);
+    const QByteArray key(nucinfo.key, qsizetype(::strnlen(nucinfo.key, sizeof nucinfo.key)));
+    // A paired key's listed address that has stopped announcing: its entry
+    // may follow the key to the address announcing it now.
+    QSet<QByteArray> movable;
+    if (paired.contains(key) && nucinfo.ip != 0) {
+        for (const ConfigKYBDetail& e : std::as_const(list_)) {
+            if (e.ip == 0 || e.ip == nucinfo.ip || QByteArray(e.key, qsizetype(::strnlen(e.key, sizeof e.key))) != key)
+                continue;
+            const auto heard = lastHeard_.constFind(key);
+            if (heard != lastHeard_.constEnd() && deps_.clock() - *heard >= deps_.timing.moveAfterSeconds)
+                movable.insert(key);
+        }
+    }
+    const MergeOutcome out = mergeKybRecord(list_, nucinfo, ownKey_, deps_.maxOtherDevices, paired, movable);
     if (out.action != MergeOutcome::Ignored && out.action != MergeOutcome::DroppedListFull &&
         out.action != MergeOutcome::HeldAtListedAddress)
-        lastHeard_.insert(QByteArray(nucinfo.key, qsizetype(::strnlen(nucinfo.key, sizeof nucinfo.key))), deps_.clock());
+        lastHeard_.insert(key, deps_.clock());
+    if (out.action != MergeOutcome::Ignored && paired.contains(key)) noteAnnouncer(key, nucinfo.ip, paired);
     for (int i = 0; i < out.incorrectConnections; ++i) emit IncorrectConnection();
     if (out.madeRoom)
         qWarning("Device list full, [%s] taken off for paired device [%s]",
                  qPrintable(QHostAddress(out.removedIp).toString()), qPrintable(QHostAddress(nucinfo.ip).toString()));
+    bool pushed = false;
     switch (out.action) {
         case MergeOutcome::Replaced:
-            qInfo("kyb list is changed, kyb ip[%s]", qPrintable(QHostAddress(out.replacedIp).toString()));
-            emitListChanged();
+            if (out.moved)
+                qInfo("Paired device [%s] moved from [%s] to [%s]: its listed address fell silent",
+                      key.constData(), qPrintable(QHostAddress(out.replacedIp).toString()),
+                      qPrintable(QHostAddress(nucinfo.ip).toString()));
+            if (const int count = replacedGate_.note(nucinfo.ip, nowMs())) {
+                tellReplaced(out.replacedIp, count);
+                pushed = true;
+            }
             break;
         case MergeOutcome::Appended:
             emitListChanged();
+            pushed = true;
             break;
         case MergeOutcome::HeldAtListedAddress: {
             quint32 named = 0;
             if (const int count = heldLog_.note(nucinfo.ip, deps_.clock(), named))
                 qWarning("Paired device [%s] announced from [%s] while listed at [%s]: kept there (%d since the "
                          "last line)",
-                         qPrintable(QString::fromLatin1(nucinfo.key, qsizetype(::strnlen(nucinfo.key, sizeof nucinfo.key)))),
+                         key.constData(),
                          named == PerSourceLogGate::kOtherSources ? "other sources"
                                                                   : qPrintable(QHostAddress(named).toString()),
                          qPrintable(QHostAddress(out.replacedIp).toString()), count);
-            if (aged) emitListChanged();
             break;
         }
         case MergeOutcome::DroppedListFull:
             if (const int count = listFullLog_.note())
                 qWarning("Device list full, announcement of [%s] dropped (%d since the last such line)",
                          qPrintable(QHostAddress(nucinfo.ip).toString()), count);
-            if (aged) emitListChanged();
             break;
         default:
-            if (aged) emitListChanged();
             break;
     }
+    // What this source changed within its last period goes out now that
+    // the period is over.
+    if (!pushed && out.action != MergeOutcome::Ignored) {
+        if (const int count = replacedGate_.due(nucinfo.ip, nowMs())) {
+            tellReplaced(nucinfo.ip, count);
+            pushed = true;
+        }
+    }
+    if (!pushed && aged) emitListChanged();
 }
 
 void MulticastMessageController::UpdateKYBInfo() {

@@ -26,6 +26,7 @@
 #include "discovery_deps.h"
 #include "kyb_edid_info.h"
 #include "multicast_sender.h"
+#include "replaced_gate.h"
 
 namespace multicast {
 
@@ -43,6 +44,11 @@ public:
     void kybIpRefresh(bool clearList);
     void UpdateKYBInfo();
     QList<ConfigKYBDetail> getKybList() const;
+    // Whether `ip` announced the paired key within the announcer time: a
+    // device's heartbeats count from there too (a partner of an earlier
+    // build beats from whichever address the system picks, a moved one
+    // from its new address before its entry follows). Any thread.
+    bool announcedFrom(const QByteArray& key, quint32 ip) const;
     void setHeartBeatStatus(const PairedInfoStruct& status);
     void refreshMulticastSender();
     // Filled in once the pairing controller exists.
@@ -74,6 +80,12 @@ private:
     // the list lock.
     bool dropSilentDevices();
     QSet<QByteArray> pairedKeys();
+    qint64 nowMs() const { return deps_.clockMs(); }
+    // Under the list lock: `ip` announced `key`, a paired device's.
+    void noteAnnouncer(const QByteArray& key, quint32 ip, const QSet<QByteArray>& paired);
+    // Under the list lock: the line and the push of replaced records, at
+    // most once a period per source.
+    void tellReplaced(quint32 namedIp, int count);
 
     DiscoveryDeps deps_;
     QThread senderThread_;
@@ -84,6 +96,12 @@ private:
     QHash<QByteArray, qint64> lastHeard_;  // by key: when its own announcement last came
     PerSourceLogGate heldLog_;             // under the list lock
     logger::LineThrottle listFullLog_;     // a flood of new keys: one line a second
+    struct Announcer {
+        quint32 ip;
+        qint64 at;
+    };
+    QHash<QByteArray, QList<Announcer>> announcers_;  // paired keys only, under the list lock
+    ReplacedGate replacedGate_;                       // under the list lock
     mutable QRecursiveMutex listMutex_;
     QMutex stopMutex_;
     QMutex ownMutex_;  // the builder is used by the main and the WMI worker thread

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "common/kyb_ip_address.h"
 #include "emu/firewall.h"
 #include "emu/profiles.h"
+#include "emu/wdt_device.h"
 #include "emu/wmi_device.h"
 #include "failover_boards.h"
 #include "guardservice_test_support.h"
@@ -143,7 +145,8 @@ private:
 
 // The 200-key flood fills the list; the partner that announces after it is
 // listed all the same (a flooded entry makes room), monitored and heard;
-// once it stops beating, the flooder's heartbeats with its key count for
+// once it stops beating, the flooder's heartbeats with its key, from an
+// address off the players' subnet that never announced the key, count for
 // nothing and the display moves to port 2.
 TEST_F(LanFloodTest, AFloodedListAndForeignHeartbeatsCannotHoldThePartnerOff) {
     LanHost host;
@@ -183,7 +186,13 @@ TEST_F(LanFloodTest, AFloodedListAndForeignHeartbeatsCannotHoldThePartnerOff) {
         << "the flood did not fill the list";
 
     // The partner announces and beats; the flooder beats with its key as
-    // well, from its own address, all along.
+    // well, from an address off the subnet (forged), all along.
+    const int foreignBeater = host.forgingSocket(0x0AC80007);  // 10.200.0.7
+    ASSERT_GE(foreignBeater, 0);
+    struct CloseBeater {
+        int fd;
+        ~CloseBeater() { ::close(fd); }
+    } closeBeater{foreignBeater};
     const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
     const QByteArray beat = QByteArray::fromStdString(partnerKey);
     std::atomic<bool> stop{false};
@@ -198,7 +207,7 @@ TEST_F(LanFloodTest, AFloodedListAndForeignHeartbeatsCannotHoldThePartnerOff) {
                 sendTo(partner, beat, kHeartBeatPort);
                 ++partnerBeatsSent;
             }
-            sendTo(flooder, beat, kHeartBeatPort);
+            sendTo(foreignBeater, beat, kHeartBeatPort);
             ++foreignBeatsSent;
             std::this_thread::sleep_for(500ms);
         }
@@ -325,9 +334,11 @@ void expectHeardThroughout(UdpEnd& desktop, const std::string& partnerKey, Deskt
 // A healthy partner, and another host that announces the partner's key
 // stating an address nobody has, and at its own address in normal display
 // mode, and beats with the key: the partner stays listed at its address,
-// heard, the display on port 1. Once the partner stops beating (it still
-// announces) the other host's heartbeats count for nothing: the display
-// moves to port 2.
+// heard, the display on port 1. What the other host can do: it is on the
+// players' segment and announced the key, so once the partner stops
+// beating (it still announces) the other host's heartbeats keep the key
+// heard (the links carry no authentication); once it stops beating too,
+// the display moves to port 2.
 TEST_F(LanFloodTest, AnotherHostCanNeitherMoveNorHideTheListedPartner) {
     LanHost host;
     ASSERT_TRUE(host.ok());
@@ -344,6 +355,7 @@ TEST_F(LanFloodTest, AnotherHostCanNeitherMoveNorHideTheListedPartner) {
     const QByteArray beat = QByteArray::fromStdString(partnerKey);
     std::atomic<bool> partnerBeats{true};
     std::atomic<bool> otherSends{false};
+    std::atomic<bool> otherBeats{true};
     std::atomic<int> otherTurns{0};
     Turns turns([&](int turn) {
         sendTo(partner, partnerRecord, multicast::kAnnouncementPort);
@@ -355,7 +367,7 @@ TEST_F(LanFloodTest, AnotherHostCanNeitherMoveNorHideTheListedPartner) {
                    multicast::kAnnouncementPort);
             sendTo(other, announcement(kFlooderAddress, partnerKey, {QStringLiteral("PANEL-B")}, 1),
                    multicast::kAnnouncementPort);
-            sendTo(other, beat, kHeartBeatPort);
+            if (otherBeats) sendTo(other, beat, kHeartBeatPort);
         }
         ++otherTurns;
     });
@@ -385,6 +397,8 @@ TEST_F(LanFloodTest, AnotherHostCanNeitherMoveNorHideTheListedPartner) {
     EXPECT_EQ(view.partnerMonitoredAt, kSecondHostAddress);
 
     partnerBeats = false;
+    expectHeardThroughout(*desktop, partnerKey, view, [&] { return shownPort(); }, 16s);
+    otherBeats = false;
     EXPECT_TRUE(eventually(
         [&] {
             drain(*desktop, partnerKey, view, 1s);
@@ -480,6 +494,375 @@ TEST_F(LanFloodTest, APartnerWithTwoAddressesOnOneSubnetIsHeard) {
     EXPECT_GE(sender->cycles(), 15u);
     EXPECT_FALSE(logged(board(), "KYB [10.0.0.12] down, switching the display"));
     turns.stop();
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+
+uint32_t listedAt(const DesktopView& view, const std::string& key) {
+    for (const auto& d : view.devices)
+        if (d.key == key) return d.ip;
+    return 0;
+}
+
+// The partner of an earlier build: two ports up on one subnet, it announces
+// the address of its second port (from there, as its announcement sender
+// binds it) and beats every 2 s from a socket left unbound, so the system
+// sends from the first port's address. That address lies in the listed
+// address's subnet on the interface the device hears it on: heard, the
+// display stays on port 1.
+TEST_F(LanFloodTest, APartnerOfAnEarlierBuildBeatingFromAnotherAddressOfItsSubnetIsHeard) {
+    constexpr uint32_t kAnnounced = 0x0A00000C;  // 10.0.0.12, on the partner's second port
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    ASSERT_TRUE(host.addSecondPort(kAnnounced));
+    Fds fds{{host.udpSocket(kAnnounced), -1}};
+    uint32_t systemSource = 0;
+    ASSERT_TRUE(host.runThere([&] {
+        fds.fds[1] = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(kHeartBeatPort);
+        to.sin_addr.s_addr = htonl(kLanAddress);
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+            ::getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0)
+            systemSource = ntohl(local.sin_addr.s_addr);
+        if (probe >= 0) ::close(probe);
+    }));
+    ASSERT_GE(fds.fds[0], 0);
+    ASSERT_GE(fds.fds[1], 0);
+    ASSERT_EQ(systemSource, kSecondHostAddress) << "the unbound socket would send from the announced address";
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+
+    const QByteArray record = announcement(kAnnounced, partnerKey, {QStringLiteral("PANEL-B")});
+    const QByteArray beat = QByteArray::fromStdString(partnerKey);
+    std::atomic<int> beats{0};
+    Turns turns([&](int turn) {
+        sendTo(fds.fds[0], record, multicast::kAnnouncementPort);
+        if (turn % 4 == 0) {
+            sendTo(fds.fds[1], beat, kHeartBeatPort);
+            ++beats;
+        }
+    });
+    DesktopView view;
+    ASSERT_TRUE(eventually(
+        [&] {
+            desktop->send(0x40000001);
+            drain(*desktop, partnerKey, view, 1s);
+            return listedAt(view, partnerKey) == kAnnounced && view.partnerStatus == 1 && shownPort() == 1;
+        },
+        60s))
+        << "listed at " << listedAt(view, partnerKey) << ", status " << view.partnerStatus << ", shown "
+        << shownPort();
+    expectHeardThroughout(*desktop, partnerKey, view, [&] { return shownPort(); }, 20s);
+    EXPECT_GE(beats.load(), 10);
+    EXPECT_EQ(countLoggedWith(board(), "down, switching the display"), 0);
+    turns.stop();
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+// A partner with two live addresses, then given new ones (two renewals in
+// a row). While both addresses announce the key the entry stays where it is
+// listed (no flapping), heartbeats from either count, and a warning names
+// both, once a minute. Once the listed address stops, the entry follows the
+// key within a few seconds, each time, and the partner is heard throughout:
+// the display never leaves port 1.
+TEST_F(LanFloodTest, APartnerWithTwoLiveAddressesAndThenNewOnesIsFollowedAndHeard) {
+    constexpr uint32_t kSecond = 0x0A000013;  // 10.0.0.19
+    constexpr uint32_t kThird = 0x0A00001D;   // 10.0.0.29
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    ASSERT_TRUE(host.addAddress(kSecond));
+    ASSERT_TRUE(host.addAddress(kThird));
+    Fds fds{{host.udpSocket(kSecondHostAddress), host.udpSocket(kSecond), host.udpSocket(kThird)}};
+    for (int fd : fds.fds) ASSERT_GE(fd, 0);
+    const uint32_t addresses[] = {kSecondHostAddress, kSecond, kThird};
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+
+    const QByteArray beat = QByteArray::fromStdString(partnerKey);
+    // Bit i: address i announces; `beatFrom`: the address index it beats from.
+    std::atomic<int> announcing{1};
+    std::atomic<int> beatFrom{0};
+    Turns turns([&](int turn) {
+        for (int i = 0; i < 3; ++i)
+            if (announcing & (1 << i))
+                sendTo(fds.fds[size_t(i)], announcement(addresses[i], partnerKey, {QStringLiteral("PANEL-B")}),
+                       multicast::kAnnouncementPort);
+        if (turn % 2 == 0) sendTo(fds.fds[size_t(beatFrom.load())], beat, kHeartBeatPort);
+    });
+
+    DesktopView view;
+    const auto poll = [&] {
+        desktop->send(0x40000001);
+        drain(*desktop, partnerKey, view, 1s);
+    };
+    // Once the own record leads the list: until the first port read, a
+    // peer heard first sits at its place and is replaced by it.
+    const std::string ownKey = failoverpair::keyOf(board());
+    ASSERT_TRUE(eventually(
+        [&] {
+            poll();
+            return !view.devices.empty() && view.devices[0].key == ownKey &&
+                   listedAt(view, partnerKey) == kSecondHostAddress && view.partnerStatus == 1 && shownPort() == 1;
+        },
+        60s))
+        << "status " << view.partnerStatus << ", shown " << shownPort();
+
+    // Two live addresses: both announce, it beats from the second.
+    announcing = 3;
+    beatFrom = 1;
+    int listedElsewhere = 0;
+    const int reportsBefore = view.partnerReports, downBefore = view.partnerDownReports;
+    int shownElsewhere = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 12s; std::chrono::steady_clock::now() < until;) {
+        poll();
+        listedElsewhere += listedAt(view, partnerKey) != kSecondHostAddress;
+        shownElsewhere += shownPort() != 1;
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_EQ(shownElsewhere, 0);
+    EXPECT_EQ(listedElsewhere, 0);
+    EXPECT_GE(view.partnerReports - reportsBefore, 3);
+    EXPECT_EQ(view.partnerDownReports - downBefore, 0);
+    // Once a minute: one line here, a second only on a slow run.
+    const int warned = countLoggedWith(board(), "announced from [10.0.0.19] while listed at [10.0.0.9]: kept there");
+    EXPECT_GE(warned, 1);
+    EXPECT_LE(warned, 2);
+
+    // Two renewals: the listed address stops, the entry follows the key,
+    // well within the 7 s a silent partner is given.
+    for (int to = 1; to <= 2; ++to) {
+        SCOPED_TRACE(to);
+        announcing = 1 << to;
+        beatFrom = to;
+        const auto since = std::chrono::steady_clock::now();
+        EXPECT_TRUE(eventually(
+            [&] {
+                poll();
+                return listedAt(view, partnerKey) == addresses[to];
+            },
+            30s));
+        const auto took = std::chrono::steady_clock::now() - since;
+        EXPECT_LT(took, 7s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        EXPECT_TRUE(eventually(
+            [&] {
+                poll();
+                return view.partnerMonitoredAt == addresses[to];
+            },
+            30s));
+        EXPECT_EQ(shownPort(), 1);
+    }
+    expectHeardThroughout(*desktop, partnerKey, view, [&] { return shownPort(); }, 8s);
+    EXPECT_EQ(countLoggedWith(board(), "moved from [10.0.0.9] to [10.0.0.19]"), 1);
+    EXPECT_EQ(countLoggedWith(board(), "moved from [10.0.0.19] to [10.0.0.29]"), 1);
+    EXPECT_EQ(countLoggedWith(board(), "down, switching the display"), 0);
+    turns.stop();
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+// A host that announces the partner's key at its own address every 100 ms
+// from before the start owns the entry (announcements carry no proof), but
+// the partner, beating every second and announcing from its own address,
+// is heard: the display stays on port 1, and a warning names both
+// addresses. Owning the entry without beating holds nothing off: once the
+// partner falls silent the display moves to port 2.
+TEST_F(LanFloodTest, AHostAnnouncingThePartnersKeyFirstCannotSilenceThePartner) {
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    ASSERT_TRUE(host.addAddress(kFlooderAddress));
+    Fds fds{{host.udpSocket(kSecondHostAddress), host.udpSocket(kFlooderAddress)}};
+    const int partner = fds.fds[0], other = fds.fds[1];
+    ASSERT_GE(partner, 0);
+    ASSERT_GE(other, 0);
+    const QByteArray beat = QByteArray::fromStdString(partnerKey);
+    const QByteArray otherRecord = announcement(kFlooderAddress, partnerKey, {QStringLiteral("PANEL-B")});
+    const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
+    std::atomic<bool> partnerAnnounces{false};
+    std::atomic<bool> partnerBeats{true};
+    // Tenth-of-a-second turns, five minutes at most.
+    std::atomic<bool> stop{false};
+    std::thread hosts([&] {
+        for (int turn = 0; turn < 3000 && !stop; ++turn) {
+            sendTo(other, otherRecord, multicast::kAnnouncementPort);
+            if (turn % 10 == 0) {
+                if (partnerAnnounces) sendTo(partner, partnerRecord, multicast::kAnnouncementPort);
+                if (partnerBeats) sendTo(partner, beat, kHeartBeatPort);
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    struct Join {
+        std::atomic<bool>& stop;
+        std::thread& t;
+        ~Join() {
+            stop = true;
+            if (t.joinable()) t.join();
+        }
+    } join{stop, hosts};
+    std::this_thread::sleep_for(1s);  // the other host first, from before the start
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    const auto started = std::chrono::steady_clock::now();
+
+    DesktopView view;
+    const auto poll = [&] {
+        desktop->send(0x40000001);
+        drain(*desktop, partnerKey, view, 1s);
+    };
+    ASSERT_TRUE(eventually(
+        [&] {
+            poll();
+            return listedAt(view, partnerKey) == kFlooderAddress;
+        },
+        60s));
+    partnerAnnounces = true;
+    // Heard from its own address for thirty seconds from the start (the
+    // display moved for good 15.6 s after the start when only the listed
+    // address counted).
+    int shownElsewhere = 0;
+    while (std::chrono::steady_clock::now() - started < 30s) {
+        poll();
+        shownElsewhere += shownPort() != 1;
+    }
+    EXPECT_EQ(shownElsewhere, 0);
+    EXPECT_EQ(view.partnerStatus, 1);
+    EXPECT_EQ(view.partnerDownReports, 0);
+    EXPECT_EQ(listedAt(view, partnerKey), kFlooderAddress);
+    EXPECT_EQ(countLoggedWith(board(), "down, switching the display"), 0);
+    const int warned = countLoggedWith(board(), "announced from [10.0.0.9] while listed at [10.0.0.7]: kept there");
+    EXPECT_GE(warned, 1);
+    EXPECT_LE(warned, 2);
+
+    // The partner falls silent; the other host, listed, only announces.
+    partnerAnnounces = false;
+    partnerBeats = false;
+    EXPECT_TRUE(eventually(
+        [&] {
+            poll();
+            return shownPort() == 2;
+        },
+        60s))
+        << "shown " << shownPort() << ", status " << view.partnerStatus;
+    EXPECT_TRUE(logged(board(), "KYB [10.0.0.7] down, switching the display"));
+    stop = true;
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+// One host re-announcing its own record (its own key, at its own address)
+// with its ports and display mode alternating, several hundred times a
+// second for ten seconds: the replacements are logged and pushed once a
+// second with their count. The log grows by far under 1 MiB a minute, the
+// loopback link answers at once throughout and the 4 s watchdog is kept.
+TEST_F(LanFloodTest, AHostReannouncingItsChangedRecordWritesALineASecond) {
+    writeAdvanced(board(), 1, 1, 4, 1);
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    Fds fds{{host.udpSocket(kSecondHostAddress)}};
+    ASSERT_GE(fds.fds[0], 0);
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(emu::wdt::state(board()).running);
+    const std::string key(32, 'e');
+    QByteArray records[2];
+    for (int i = 0; i < 2; ++i) {
+        ConfigKYBDetail r;
+        r.ip = kSecondHostAddress;
+        r.ports = 1 + i;
+        r.displayMode = 1 + 2 * i;
+        multicast::setTextField(r.key, sizeof r.key, QByteArray::fromStdString(key));
+        records[i] = multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message, r);
+    }
+    // Listed first, so what follows are replacements.
+    ASSERT_TRUE(eventually([&] {
+        sendTo(fds.fds[0], records[0], multicast::kAnnouncementPort);
+        DesktopView view;
+        desktop->send(0x40000001);
+        drain(*desktop, partnerKey, view, 500ms);
+        return listedAt(view, key) == kSecondHostAddress;
+    }));
+    const auto logBytes = [&] {
+        std::uintmax_t n = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(board().root() + programDir() + "/logs", ec))
+            if (e.is_regular_file(ec)) n += e.file_size(ec);
+        return n;
+    };
+    const int linesBefore = countLoggedWith(board(), "kyb list is changed");
+    const auto bytesBefore = logBytes();
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread flood([&] {
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        for (int i = 0; i < 100000 && !stop && std::chrono::steady_clock::now() < until; ++i) {
+            sendTo(fds.fds[0], records[i % 2], multicast::kAnnouncementPort);
+            ++sent;
+            if (i % 8 == 7) std::this_thread::sleep_for(10ms);
+        }
+    });
+    struct Join {
+        std::atomic<bool>& stop;
+        std::thread& t;
+        ~Join() {
+            stop = true;
+            if (t.joinable()) t.join();
+        }
+    } join{stop, flood};
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::chrono::milliseconds> answers;
+    int lost = 0;
+    while (std::chrono::steady_clock::now() - started < 10s) {
+        const auto asked = std::chrono::steady_clock::now();
+        desktop->send(0x10000004);
+        if (desktop->waitFor(0x10000004, 5s))
+            answers.push_back(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked));
+        else
+            ++lost;
+        std::this_thread::sleep_for(200ms);
+    }
+    stop = true;
+    flood.join();
+    const auto took = std::chrono::steady_clock::now() - started;
+    std::this_thread::sleep_for(1500ms);  // the last second's line
+    const int lines = countLoggedWith(board(), "kyb list is changed") - linesBefore;
+    const auto grown = logBytes() - bytesBefore;
+    const double seconds = std::chrono::duration<double>(took).count();
+    std::sort(answers.begin(), answers.end());
+    std::cout << "flood: " << sent.load() << " records in " << seconds << " s, " << lines << " lines, " << grown
+              << " bytes of log, " << answers.size() << " loopback answers, median "
+              << (answers.empty() ? -1 : answers[answers.size() / 2].count()) << " ms\n";
+    // Several hundred a second went out (the flood was 840).
+    EXPECT_GE(sent.load(), 2000);
+    // A line a second (and the one owed at the end), not one per record.
+    EXPECT_LE(lines, int(seconds) + 3);
+    EXPECT_GE(lines, 2);
+    // Under 1 MiB a minute, scaled from the flood's time.
+    EXPECT_LT(double(grown) * 60.0 / seconds, 1024.0 * 1024.0) << grown << " bytes in " << seconds << " s";
+    EXPECT_EQ(lost, 0);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_LT(answers[answers.size() / 2], 100ms);
+    EXPECT_LT(answers.back(), 2500ms);
+    emu::wdt::state(board());  // a missed deadline is recorded when looked at
+    const auto events = board().events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& e) { return e.rfind("would-reset", 0) == 0; }),
+              0);
     service.signal(SIGTERM);
     EXPECT_EQ(service.wait(), 0);
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();

@@ -86,6 +86,9 @@ protected:
         deps.hardwareLed = [this] { return led.load(); };
         deps.failoverOn = [] { return true; };
         deps.pairedStatus = [this](int status, bool adjust) { got.paired.emplace_back(status, adjust); };
+        deps.announcedFrom = [this](const QString& key, quint32 from) {
+            return key == kPeer && from != 0 && from == announcedAt.load();
+        };
         hb = std::make_unique<HeartBeatController>(std::move(deps));
         QObject::connect(hb.get(), &HeartBeatController::notifyKybIsDown, [this](const QString& key) {
             EXPECT_EQ(key, kPeer);
@@ -128,6 +131,7 @@ protected:
     bool netUp = true;
     QList<ConfigKYBDetail> kybList;
     std::atomic<bool> led{true};
+    std::atomic<uint32_t> announcedAt{0};  // the address discovery says announced kPeer lately
     Emitted got;
     std::unique_ptr<HeartBeatController> hb;
 };
@@ -266,6 +270,37 @@ TEST_F(HeartBeatDecisions, AHeartbeatCountsOnlyFromThePeersListedAddress) {
     hb->checkKYBLive();
     EXPECT_EQ(got.port1, 1);
     EXPECT_EQ(status(), 1);
+}
+
+// Where a paired peer's heartbeat counts from: its listed address; another
+// address of that subnet on the interface it came in on (a partner of an
+// earlier build sends from whichever address the system picks); an address
+// that announced its key lately (discovery's word). Nowhere else.
+TEST_F(HeartBeatDecisions, AHeartbeatCountsFromTheListedSubnetOrAnAddressThatAnnouncedTheKey) {
+    startWatching();  // listed at 127.0.0.2
+    const struct {
+        const char* name;
+        uint32_t from;
+        uint32_t heardMask;
+        uint32_t announced;
+        bool counts;
+    } rows[] = {
+        {"the listed address", kPeerIp, 0, 0, true},
+        {"another host, nothing said for it", 0x0A000063, 0, 0, false},
+        {"the listed subnet as heard", 0x7f000009, 0xFF000000u, 0, true},
+        {"the same address, heard off any subnet of the interface", 0x7f000009, 0, 0, false},
+        {"a subnet of the interface the listed address is not in", 0x0A000063, 0xFFFFFF00u, 0, false},
+        {"an address that announced the key", 0x0A000063, 0, 0x0A000063, true},
+        {"another address than the one that announced", 0x0A000064, 0, 0x0A000063, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        announcedAt = row.announced;
+        clock->mono += 8;
+        hb->onHeartBeatMessageReceived(kPeer, row.from, row.heardMask);
+        hb->checkKYBLive();
+        EXPECT_EQ(status(), row.counts ? 1 : 0);
+    }
 }
 
 TEST_F(HeartBeatDecisions, TheWallClockSteppingChangesNothing) {

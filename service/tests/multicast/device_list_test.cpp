@@ -13,6 +13,8 @@ namespace {
 
 using Events = std::vector<std::string>;
 const Events kChanged{"changed", "list 1"};
+const Events kChangedTwo{"changed", "list 2"};
+const Events kChangedThree{"changed", "list 3"};
 
 constexpr uint32_t kA = 0x0A000007;  // 10.0.0.7
 constexpr uint32_t kA2 = 0x0A000008;
@@ -44,7 +46,7 @@ TEST_F(DiscoveryTest, MergeTable) {
     c.onKYBInfoRecived(moved);
     EXPECT_EQ(takeEvents(), kChanged) << "new address";
     EXPECT_EQ(listIps(), std::vector<uint32_t>{kA2});
-    EXPECT_TRUE(log.has(QStringLiteral("kyb list is changed, kyb ip[10.0.0.7]")))
+    EXPECT_TRUE(log.has(QStringLiteral("kyb list is changed, kyb ip[10.0.0.7] (1 since the last such line)")))
         << log.lines().join('\n').toStdString();
 
     // The same display id at the same position as another device's.
@@ -173,19 +175,21 @@ TEST_F(DiscoveryTest, RecordsClaimingTheOwnKeyOrMoreThanTwoDisplaysAreCut) {
     EXPECT_EQ(c.getKybList()[1].edidList, (QList<QString>{"D0", "D1"}));
 }
 
-// The heartbeat check trusts a paired device's listed address: another
-// host's records of its key (at another address, in another display mode)
-// change nothing while the listed address announces, and are logged once a
-// minute with their count. Once the listed address has been silent for the
-// age-out time the key moves; a partner given a new address is listed there
-// only then.
+// A paired device's entry keeps its listed address: another host's records
+// of its key (at another address, in another display mode) change nothing
+// while the listed address announces, and are logged once a minute with
+// their count; that address counts as the key's announcer all the same
+// (the heartbeat check hears the key from there too). Once the listed
+// address has stopped announcing for the move time, the entry follows the
+// key to the address announcing it (a partner given a new address).
 TEST_F(DiscoveryTest, APairedDeviceKeepsItsListedAddressUntilItFallsSilent) {
     auto& c = make();
     c.init(false);
     c.onWMICallExecutedForKYBInfo();
     auto partner = peer(kB, 'p', {QStringLiteral("D1")});
     partner.displayMode = 3;
-    pairing->setPaired({QByteArray(32, 'p'), QByteArray(own().key)});
+    const QByteArray key(32, 'p');
+    pairing->setPaired({key, QByteArray(own().key)});
     c.onKYBInfoRecived(partner);
     ASSERT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
     takeEvents();
@@ -194,8 +198,8 @@ TEST_F(DiscoveryTest, APairedDeviceKeepsItsListedAddressUntilItFallsSilent) {
     auto elsewhere = partner;
     elsewhere.ip = kA;
     elsewhere.displayMode = 1;
-    for (int step = 0; step < 6; ++step) {  // a minute and a half, both announcing
-        *now += 15;
+    for (int step = 0; step < 90; ++step) {  // a minute and a half, both announcing each second
+        *now += 1;
         c.onKYBInfoRecived(elsewhere);
         c.onKYBInfoRecived(partner);
     }
@@ -207,15 +211,99 @@ TEST_F(DiscoveryTest, APairedDeviceKeepsItsListedAddressUntilItFallsSilent) {
                              .arg(QString(32, 'p'));
     EXPECT_EQ(log.lines().filter("while listed at").size(), 2) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.has(held.arg(1)));
-    EXPECT_TRUE(log.has(held.arg(4)));
+    EXPECT_TRUE(log.has(held.arg(60)));
+    EXPECT_TRUE(c.announcedFrom(key, kA));
+    EXPECT_TRUE(c.announcedFrom(key, kB));
+    EXPECT_FALSE(c.announcedFrom(key, 0x0A000063));
+    EXPECT_FALSE(c.announcedFrom(QByteArray(32, 'q'), kA));
 
-    // The partner falls silent, the other address goes on.
-    for (int step = 0; step < 3; ++step) {
-        *now += 20;
-        c.onKYBInfoRecived(elsewhere);
-    }
+    // The partner falls silent at its listed address, the other goes on:
+    // held within the move time, moved once it has passed.
+    *now += 2;
+    c.onKYBInfoRecived(elsewhere);
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
+    *now += 1;
+    c.onKYBInfoRecived(elsewhere);
     EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kA}));
-    EXPECT_TRUE(log.has(QStringLiteral("Device [10.0.0.9] not heard for 60 s: off the list")));
+    EXPECT_EQ(takeEvents(), kChangedTwo);
+    EXPECT_TRUE(log.has(QStringLiteral("Paired device [%1] moved from [10.0.0.9] to [10.0.0.7]: its listed address "
+                                       "fell silent")
+                            .arg(QString(32, 'p'))))
+        << log.lines().join('\n').toStdString();
+    // An address that announced the key a minute ago no longer counts.
+    *now += 60;
+    EXPECT_FALSE(c.announcedFrom(key, kB));
+}
+
+// A paired device that changes address twice (a second renewal before the
+// first was long over) is followed both times, each within the move time,
+// and pushed at once each time: each move comes from a source of its own.
+// A move back to an address it had also follows.
+TEST_F(DiscoveryTest, APairedDeviceThatMovesTwiceIsFollowedEachTime) {
+    auto& c = make();
+    c.init(false);
+    c.onWMICallExecutedForKYBInfo();
+    auto partner = peer(kB, 'p', {QStringLiteral("D1")});
+    partner.displayMode = 3;
+    pairing->setPaired({QByteArray(32, 'p'), QByteArray(own().key)});
+    c.onKYBInfoRecived(partner);
+    takeEvents();
+    for (const uint32_t to : {kA, kA2, kB}) {
+        SCOPED_TRACE(to);
+        *now += 3;
+        auto moved = partner;
+        moved.ip = to;
+        c.onKYBInfoRecived(moved);
+        EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, to}));
+        EXPECT_EQ(takeEvents(), kChangedTwo);
+    }
+}
+
+// One host re-announcing its own record with a field changed, hundreds of
+// times a second: its replacements are logged and pushed once a second with
+// their count; the list always holds the latest record, and what changed
+// within the second is pushed once the second is over (at the source's next
+// announcement, or at the refresh when it falls silent). Another source's
+// change within that second is pushed at once.
+TEST_F(DiscoveryTest, ASourcesReplacementsArePushedOnceASecondWithTheirCount) {
+    auto& c = make();
+    c.init(false);
+    c.onWMICallExecutedForKYBInfo();
+    auto flooder = peer(kA, 'f');
+    c.onKYBInfoRecived(flooder);
+    takeEvents();
+    LogCapture log;
+    for (int i = 0; i < 300; ++i) {
+        flooder.ports = 1 + i % 2;
+        flooder.displayMode = 1 + 2 * (i % 2);
+        c.onKYBInfoRecived(flooder);
+    }
+    EXPECT_EQ(takeEvents(), kChangedTwo) << "the first, at once";
+    EXPECT_EQ(log.lines().filter("kyb list is changed").size(), 1);
+    EXPECT_EQ(c.getKybList()[1].displayMode, flooder.displayMode) << "the list holds the latest";
+
+    auto other = peer(kB, 'o');
+    c.onKYBInfoRecived(other);
+    takeEvents();
+    other.displayMode = 3;
+    c.onKYBInfoRecived(other);
+    EXPECT_EQ(takeEvents(), kChangedThree) << "another source's change";
+
+    *now += 1;
+    c.onKYBInfoRecived(flooder);  // unchanged: what it owes goes out
+    EXPECT_EQ(takeEvents(), kChangedThree);
+    EXPECT_TRUE(log.has(QStringLiteral("kyb list is changed, kyb ip[10.0.0.7] (298 since the last such line)")))
+        << log.lines().join('\n').toStdString();
+
+    // Changed again within the second, then silent: the refresh pushes it.
+    flooder.displayMode = 2;
+    c.onKYBInfoRecived(flooder);
+    EXPECT_EQ(takeEvents(), Events{});
+    c.refreshConnection();
+    EXPECT_EQ(takeEvents(), kChangedThree);
+    EXPECT_TRUE(log.has(QStringLiteral("kyb list is changed (1 held back since the last such lines)")));
+    c.refreshConnection();
+    EXPECT_EQ(takeEvents(), Events{});
 }
 
 // The service's receiver takes a record only from the address it states
