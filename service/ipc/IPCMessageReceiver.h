@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -43,7 +44,8 @@ public:
     // The wizard commands' actions wait while `hold` says so (set before
     // the wizard link starts); runWizardActions goes on with them. A hold
     // that a secondary display id's action started holds only the actions
-    // of that id's sender; any other holds every sender's.
+    // of the senders whose secondary ids were acted on during it; any other
+    // holds every sender's.
     void holdWizardActionsWhile(std::function<bool()> hold) { holdWizardActions_ = std::move(hold); }
     int waitingWizardActions() const { return wizardActions_.pending(); }
 
@@ -143,8 +145,10 @@ private:
     std::atomic<bool> firstNotice_{true};
     wizard::ActionQueue wizardActions_;
     std::function<bool()> holdWizardActions_;
-    // The sender whose secondary display id started the hold (0: none known).
-    std::atomic<quint32> holdingSender_{0};
+    // The senders whose secondary display ids were acted on while the hold
+    // runs (empty: none known). The receiver's thread only; cleared when the
+    // hold ends, so bounded by the actions one hold lets run.
+    QSet<quint32> holdingSenders_;
     std::atomic<bool> wizardRunAsked_{false};
     // Lines a flood could write per datagram: one a second per kind.
     std::array<logger::LineThrottle, wizard::kActionKinds> notActedOnLines_;

@@ -203,6 +203,7 @@ void WmiController::SetTvDetailsUsingWMI() {
     g_wmi_args_t port2{{2, 0, 0, 0}};
     onWMIClassMethodCall(GET_EDID_INFO_ON_HDMI_PORT_ID, &port1, nullptr, PRIORITY_SERVICE, 1);
     onWMIClassMethodCall(GET_EDID_INFO_ON_HDMI_PORT_ID, &port2, nullptr, PRIORITY_SERVICE, 1);
+    qInfo("EDID reads of both ports queued");
     if (edidReadsPending_.exchange(false)) emit notifyEdidReadsQueued();
 }
 

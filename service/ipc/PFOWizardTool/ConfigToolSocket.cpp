@@ -62,9 +62,15 @@ void ConfigToolSocket::receiveDataFromSocket() {
         }
         const auto now = wizard::SenderRateLimit::Clock::now();
         if (!rateLimit_.allow(sender, now)) {
-            if (rateLines_.note(now))
-                qWarning("Wizard commands from %s dropped: %d over the rate limit since the last such line",
-                         qPrintable(from.toString()), rateLimit_.takeRefused());
+            // Named: the sender refused most often since the last line, not
+            // whichever was refused at the moment the line fell due.
+            if (rateLines_.note(now)) {
+                const auto refused = rateLimit_.takeRefusedBySender();
+                qWarning("Wizard commands from %s dropped: %d over the rate limit since the last such line (%d "
+                         "from %d%s senders in all)",
+                         qPrintable(QHostAddress(refused.most).toString()), refused.mostCount, refused.total,
+                         refused.senders, refused.more ? " or more" : "");
+            }
             continue;
         }
         wizardAddress_ = QHostAddress(sender);

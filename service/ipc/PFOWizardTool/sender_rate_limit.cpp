@@ -70,9 +70,31 @@ bool SenderRateLimit::allow(quint32 sender, Clock::time_point now) {
         return true;
     }
     ++refused_;
+    auto it = std::find_if(refusedBy_.begin(), refusedBy_.end(), [&](const auto& e) { return e.first == sender; });
+    if (it != refusedBy_.end())
+        ++it->second;
+    else if (int(refusedBy_.size()) < kSenders)
+        refusedBy_.emplace_back(sender, 1);
+    else
+        ++refusedUncounted_;
     return false;
 }
 
-int SenderRateLimit::takeRefused() { return std::exchange(refused_, 0); }
+int SenderRateLimit::takeRefused() { return takeRefusedBySender().total; }
+
+SenderRateLimit::Refused SenderRateLimit::takeRefusedBySender() {
+    Refused r;
+    r.total = std::exchange(refused_, 0);
+    r.senders = int(refusedBy_.size());
+    r.more = refusedUncounted_ > 0;
+    for (const auto& [sender, count] : refusedBy_)
+        if (count > r.mostCount) {
+            r.most = sender;
+            r.mostCount = count;
+        }
+    refusedBy_.clear();
+    refusedUncounted_ = 0;
+    return r;
+}
 
 }  // namespace wizard

@@ -39,6 +39,16 @@ public:
     bool allow(quint32 sender, Clock::time_point now);
     // Commands refused since the last call, over all senders.
     int takeRefused();
+    // The same, with the sender refused most often and how many senders
+    // were refused (counted per sender for the first kSenders of them).
+    struct Refused {
+        int total = 0;
+        int senders = 0;
+        quint32 most = 0;
+        int mostCount = 0;
+        bool more = false;  // senders past the counted ones too
+    };
+    Refused takeRefusedBySender();
     int trackedSenders() const { return int(buckets_.size()); }
 
 private:
@@ -58,6 +68,8 @@ private:
     Clock::time_point ceilingAt_{};
     bool ceilingStarted_ = false;
     int refused_ = 0;
+    std::vector<std::pair<quint32, int>> refusedBy_;  // at most kSenders
+    int refusedUncounted_ = 0;                         // senders past those
 };
 
 }  // namespace wizard

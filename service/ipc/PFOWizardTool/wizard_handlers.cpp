@@ -69,7 +69,7 @@ void IPCMessageReceiver::runWizardActions() {
     // The settings files the actions change are written once, at its end.
     dataB::SettingsWritePass writes;
     bool heldBack = false;
-    if (!wizardActionsHeld()) holdingSender_ = 0;
+    if (!wizardActionsHeld()) holdingSenders_.clear();
     wizardActions_.run(
         [&] {
             heldBack = pass.elapsed() >= kWizardPassMilliseconds;
@@ -77,8 +77,7 @@ void IPCMessageReceiver::runWizardActions() {
         },
         [&](quint32 sender) {
             // Another host's ids must not hold the wizard's commands back.
-            const quint32 holding = holdingSender_;
-            return wizardActionsHeld() && (holding == 0 || holding == sender);
+            return wizardActionsHeld() && (holdingSenders_.isEmpty() || holdingSenders_.contains(sender));
         });
     if (heldBack && !wizardRunAsked_.exchange(true))
         QMetaObject::invokeMethod(this, &IPCMessageReceiver::runWizardActions, Qt::QueuedConnection);
@@ -120,9 +119,10 @@ void IPCMessageReceiver::ManageSecondaryEdidMessageReceived(ConfigSocketMessageF
     emit sendAckMessageToConfigTool(answerOne(message));
     postWizardAction(wizard::ActionKind::SecondaryId, message, 0,
                      [this, id = displayId(message), sender = quint32(message.address)] {
-                         const bool heldBefore = wizardActionsHeld();
                          emit notifySecondaryEdidReceived(id);
-                         if (!heldBefore && wizardActionsHeld()) holdingSender_ = sender;
+                         // Whether its id started the wait or came during
+                         // another's, its later commands wait for the reads.
+                         if (wizardActionsHeld()) holdingSenders_.insert(sender);
                      });
 }
 

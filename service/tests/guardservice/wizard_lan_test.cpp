@@ -152,6 +152,51 @@ TEST_F(WizardLanTest, OneHostsEdidWaitHoldsOnlyItsOwnLaterCommands) {
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }
 
+// A wizard's secondary display id that arrives while another host's
+// secondary id holds the EDID reads back is held as well: the wizard's
+// later state is acted on only once the reads are queued, not before.
+TEST_F(WizardLanTest, AWizardsSecondaryIdDuringAnotherHostsWaitHoldsItsLaterCommands) {
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    auto other = host.wizardEnd();
+    auto wizard = lanWizardEnd();
+    ASSERT_TRUE(other);
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(wizardLinkUp(*other));
+
+    int32_t sequence = 10;
+    other->send(int32_t(0x90000003u), text("P-OTHER"), ++sequence);
+    other->send(int32_t(0x90000005u), text("S-OTHER"), ++sequence);
+    int answered = 0;
+    while (answered < 2 && other->next(10s)) ++answered;
+    ASSERT_EQ(answered, 2);
+    ASSERT_TRUE(waitForLog(board(), "Secondary Edid  - [S-OTHER] set to WMI Controller"));
+    wizard->send(int32_t(0x90000005u), text("S-WIZARD"), ++sequence);
+    ASSERT_TRUE(wizard->waitFor(int32_t(0x90000005u)));
+    wizard->send(int32_t(0x90000006u), intPayload(7), ++sequence);
+    const auto answer = wizard->waitFor(int32_t(0x90000006u));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 1);
+
+    const auto at = [&](const std::string& text) {
+        const auto lines = serviceLog(board());
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].text == text) return int(i);
+        return -1;
+    };
+    ASSERT_TRUE(eventually([&] { return at("Setting KYB Configuration State to [7]") >= 0; }, 60s));
+    const int wizardId = at("Secondary Edid  - [S-WIZARD] set to WMI Controller");
+    const int reads = at("EDID reads of both ports queued");
+    const int wizardState = at("Setting KYB Configuration State to [7]");
+    EXPECT_GE(wizardId, 0);
+    EXPECT_GT(reads, wizardId);
+    EXPECT_GT(wizardState, reads);
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
 // Commands from the desktop's loopback end and from a LAN host, every
 // 2 ms, each one a settings write: SIGTERM still stops the service (the
 // watchdog switched off first) while the flood goes on.

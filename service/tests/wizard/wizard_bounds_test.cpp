@@ -225,4 +225,32 @@ TEST(WizardSenderRateLimit, AnEvictedSenderComesBackWithNothing) {
     EXPECT_EQ(allowed, SenderRateLimit::kCeilingBurst - 30 - SenderRateLimit::kSenders);
 }
 
+// The refusals' line names the sender refused most often since the last
+// one, whoever was refused when the line fell due: a wizard refused once
+// while eighty addresses flood is not named for their refusals.
+TEST(WizardSenderRateLimit, TheRefusalsAreToldBySender) {
+    SenderRateLimit limit;
+    auto at = SenderRateLimit::Clock::time_point{} + std::chrono::hours(1);
+    // Known for a while at a wizard's pace, then once too often.
+    for (int i = 0; i < 10; ++i, at += std::chrono::milliseconds(500)) ASSERT_TRUE(limit.allow(kA, at));
+    for (int i = 0; i < SenderRateLimit::kBurst + 1; ++i) (void)limit.allow(kA, at);
+    (void)limit.takeRefusedBySender();
+    // Eighty flooding addresses empty the ceiling and are refused; the
+    // wizard's one refusal comes last.
+    int flood = 0;
+    for (int round = 0; round < 5; ++round)
+        for (quint32 i = 0; i < 80; ++i) flood += limit.allow(0x0A000100 + i, at) ? 0 : 1;
+    for (int i = 0; i < 30; ++i) flood += limit.allow(0x0A000100, at) ? 0 : 1;
+    const bool wizardRefused = !limit.allow(kA, at);
+    ASSERT_TRUE(wizardRefused);
+    const SenderRateLimit::Refused r = limit.takeRefusedBySender();
+    EXPECT_EQ(r.total, flood + 1);
+    EXPECT_EQ(r.most, 0x0A000100u);
+    EXPECT_GE(r.mostCount, 30);
+    EXPECT_NE(r.most, kA);
+    EXPECT_EQ(r.senders, SenderRateLimit::kSenders);  // counted for the first 64 of 81
+    EXPECT_TRUE(r.more);
+    EXPECT_EQ(limit.takeRefusedBySender().total, 0);
+}
+
 }  // namespace
