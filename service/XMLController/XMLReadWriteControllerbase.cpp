@@ -20,18 +20,38 @@ XMLReadWriteControllerbase* XMLReadWriteControllerbase::Inst() {
     return &instance;
 }
 
+void AdvancedChange::add(const AdvancedChange& later) {
+    if (later.showAtStart) showAtStart = later.showAtStart;
+    if (later.watchdogEnabled) watchdogEnabled = later.watchdogEnabled;
+    if (later.watchdogTimeout) watchdogTimeout = later.watchdogTimeout;
+    if (later.failoverOn) failoverOn = later.failoverOn;
+    if (later.applicationPath) applicationPath = later.applicationPath;
+}
+
 int* XMLReadWriteControllerbase::getAdvanceSetting() { return advanced_; }
 void XMLReadWriteControllerbase::setAdvanceSetting(int enable, int timeout) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     advanced_[kWatchdogEnabled] = enable;
     advanced_[kWatchdogTimeout] = timeout;
+    pending_.watchdogEnabled = enable;
+    pending_.watchdogTimeout = timeout;
 }
-void XMLReadWriteControllerbase::setShowStartup(int value) { advanced_[kShowAtStart] = value; }
-void XMLReadWriteControllerbase::setPlayerFailOverValue(int value) { advanced_[kFailoverOn] = value; }
+void XMLReadWriteControllerbase::setShowStartup(int value) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    advanced_[kShowAtStart] = value;
+    pending_.showAtStart = value;
+}
+void XMLReadWriteControllerbase::setPlayerFailOverValue(int value) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    advanced_[kFailoverOn] = value;
+    pending_.failoverOn = value;
+}
 int XMLReadWriteControllerbase::getPlayerFailOverValue() const { return advanced_[kFailoverOn]; }
 
 void XMLReadWriteControllerbase::setAppPath(const QString& path) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     applicationPath_ = path;
+    pending_.applicationPath = path;
 }
 QString XMLReadWriteControllerbase::getAppPath() const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);

@@ -21,6 +21,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,25 @@
 #include "common/xml_file_type.h"
 
 namespace dataB {
+
+// A change of the advanced settings: the fields its user changed, nothing
+// else. It is applied under the file's lock to the file as it stands, so
+// the file's other fields (another writer's newer ones, one this build does
+// not know) stay as they are, and nothing this process holds in memory
+// alone (the watchdog switched off for a stop or a restart) reaches it.
+struct AdvancedChange {
+    std::optional<int> showAtStart;
+    std::optional<int> watchdogEnabled;
+    std::optional<int> watchdogTimeout;
+    std::optional<int> failoverOn;
+    std::optional<QString> applicationPath;
+
+    bool empty() const {
+        return !showAtStart && !watchdogEnabled && !watchdogTimeout && !failoverOn && !applicationPath;
+    }
+    // `later`'s fields over these.
+    void add(const AdvancedChange& later);
+};
 
 class XMLReadWriteControllerbase : public QObject, public iXMLReadWriteController {
 public:
@@ -58,12 +78,14 @@ public:
     bool parseXMLFile(XMLFileType::XML_FILE_TYPE type) override;
 
     // --- the record (memory only until writeXML of the type that keeps it)
+    // The advanced-settings setters (setShowStartup, setAdvanceSetting,
+    // setAppPath, setPlayerFailOverValue) are a change: the next writeXML of
+    // the file applies the fields they set, and only those, to the file as
+    // it stands. What is put through getAdvanceSetting()'s pointer stays in
+    // memory.
     void setShowStartup(int value);
     void setPlayerFailOverValue(int value);
-    // Stores the failover switch in the record and in the advanced-settings
-    // file, whose other values are taken from the file as it is: what this
-    // process holds of the watchdog (switched off for a restart, say) is
-    // not the operator's setting.
+    // The failover switch alone into the record and the file.
     bool writePlayerFailOverValue(int value);
     int getPlayerFailOverValue() const;
     int getDrvDependencySetting();
@@ -108,13 +130,15 @@ public:
 
     // --- writes refused for want of the lock
     // The advanced settings are written only under their lock. A write that
-    // does not get it within its bound is refused (its callers are told it
-    // failed), and the store tries it again on a thread of its own, from the
-    // record as it stands then, so the main thread, which feeds the
-    // watchdog, never waits longer than that bound.
+    // does not get it within its bound is refused and its callers are told
+    // so; the main thread, which feeds the watchdog, never waits longer.
+    // Of a refused change only the failover switch is kept, and tried again
+    // as that one field on a thread of the store's own: nobody waits for an
+    // answer to it. The desktop's watchdog change is answered "not taken"
+    // and dropped: it is neither applied nor stored later.
     static constexpr std::chrono::milliseconds kRetryLockWait{1000};
     static constexpr std::chrono::milliseconds kRetryPause{1000};
-    // A refused write is waiting to be tried again.
+    // A refused failover switch is waiting to be tried again.
     bool writesRefused() const;
     // Tries it now on the calling thread, waiting up to `lockWait` for the
     // lock without holding the store. True when none is left waiting (also
@@ -181,30 +205,39 @@ private:
     bool replaceChecked(XMLFileType::XML_FILE_TYPE type, const QString& path, const QByteArray& document);
     // A file marked for the pass's end, and who waits for its write.
     struct MarkedWrite {
-        bool wholeRecord = false;  // advanced settings: the record, not the failover value alone
         std::vector<WriteDone> done;
     };
     bool writeFromRecord(XMLFileType::XML_FILE_TYPE type);
+    // The advanced settings' change (the refused one, then the pending one)
+    // applied to the file under its lock, waited for up to `lockWait`.
+    // Called without the store's mutex: the lock is waited for first.
+    bool writeAdvancedChange(std::chrono::milliseconds lockWait, bool retrying);
+    // Under the lock and the store's mutex.
+    bool applyAdvancedChange(const QString& path, const AdvancedChange& change);
+    void applyToRecord(const AdvancedChange& change);
     static bool coalesced(XMLFileType::XML_FILE_TYPE type);
-    bool markWrite(XMLFileType::XML_FILE_TYPE type, bool wholeRecord, WriteDone done);
+    bool markWrite(XMLFileType::XML_FILE_TYPE type, WriteDone done);
     // Takes the file's mark off; its callers are to be told `written`.
     std::vector<WriteDone> takeMark(XMLFileType::XML_FILE_TYPE type);
     static void tell(const std::vector<WriteDone>& callers, bool written);
     // readXML of a marked file: the record is ahead of the file.
     bool readMarked(XMLFileType::XML_FILE_TYPE type, bool& result);
+    // A read of a file the service alone writes whole from the record
+    // (EDID list, device state, pair table) that ended without a verdict:
+    // until a read with one (or the file's removal), the record does not
+    // hold the file and is not written over it.
+    void noteRead(XMLFileType::XML_FILE_TYPE type, bool verdict);
 
-    // A write of the advanced settings refused for want of the lock: from
-    // the whole record, or only the failover value into the file's others.
-    struct Refused {
-        bool wholeRecord = false;
-    };
-    void refuse();
+    // Keeps the part of a change refused for want of the lock that is
+    // tried again (the failover switch), and wakes the retry thread.
+    void refuse(const AdvancedChange& change);
     void retryLoop();
 
     mutable std::recursive_mutex mutex_;
     std::map<XMLFileType::XML_FILE_TYPE, MarkedWrite> marked_;
-    std::optional<Refused> refused_;
-    bool failoverOnlyWrite_ = false;  // writePlayerFailOverValue's write under way
+    AdvancedChange pending_;                 // set and not yet written
+    std::optional<AdvancedChange> refused_;  // to be tried again
+    std::set<XMLFileType::XML_FILE_TYPE> unread_;
 
     std::mutex retryMutex_;  // the retry thread's wake-up, apart from the store's
     std::condition_variable retryWake_;

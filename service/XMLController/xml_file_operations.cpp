@@ -167,19 +167,34 @@ bool XMLReadWriteControllerbase::readXML(Type type) {
     Lock lock(mutex_);
     const QString path = getXMLFileName(type);
     if (!platform::exists(path.toStdString())) {
+        noteRead(type, true);
         if (mustExist) repair(type);
         return false;
     }
     // Checked and parsed from one copy, read under the shared lock: a write
     // of the desktop program cannot fall between the two.
     const auto content = readForCheck(path);
-    if (!content) return false;
+    if (!content) {
+        noteRead(type, false);
+        return false;
+    }
     switch (checkContent(type, path, *content)) {
-    case Check::Valid: return parseFile(type, path, *content);
-    case Check::Damaged: repair(type); return false;
-    case Check::Unchecked: return false;
+    case Check::Valid: noteRead(type, true); return parseFile(type, path, *content);
+    case Check::Damaged: noteRead(type, true); repair(type); return false;
+    case Check::Unchecked: noteRead(type, false); return false;
     }
     return false;
+}
+
+void XMLReadWriteControllerbase::noteRead(Type type, bool verdict) {
+    if (!removedWhenDamaged(type)) return;
+    if (verdict) {
+        unread_.erase(type);
+        return;
+    }
+    if (unread_.insert(type).second)
+        qCritical("%s could not be read: not written until a read of it has a verdict",
+                  qPrintable(getXMLFileName(type)));
 }
 
 bool XMLReadWriteControllerbase::parseXMLFile(Type type) {
@@ -229,29 +244,30 @@ bool XMLReadWriteControllerbase::writeXML(Type type) {
 }
 
 bool XMLReadWriteControllerbase::writeFromRecord(Type type) {
+    // A change of fields, not the record: waits for its lock without the store.
+    if (type == XMLFileType::WDT_ADVANCED_SETTING) return writeWDTAdvancedSettingXML(type);
     Lock lock(mutex_);
     switch (type) {
     case XMLFileType::WDT_PLT_DEPENDENCY: return writeWDTDependencySettingXML(type);
-    case XMLFileType::WDT_ADVANCED_SETTING:
     case XMLFileType::EDID_SETTING:
     case XMLFileType::KYB_STATE:
     case XMLFileType::PAIRED_INFO: break;
     default: return false;
     }
     const QString path = getXMLFileName(type);
+    if (unread_.count(type)) {
+        // Written whole from the record, which never took the file in.
+        qCritical("%s not written: it could not be read, and what it holds is not known here", qPrintable(path));
+        return false;
+    }
     if (platform::exists(path.toStdString())) {
         switch (checkFile(type, path)) {
         case Check::Valid: break;
         case Check::Damaged: repair(type); return false;
         case Check::Unchecked: return false;
         }
-    } else if (type == XMLFileType::WDT_ADVANCED_SETTING) {
-        // Never made by a write: the default copy is its only source.
-        repair(type);
-        return false;
     }
     switch (type) {
-    case XMLFileType::WDT_ADVANCED_SETTING: return writeWDTAdvancedSettingXML(type);
     case XMLFileType::EDID_SETTING: return writeEDIDInfo(type);
     case XMLFileType::KYB_STATE: return writeKybDisplaySettingXML(type);
     default: return writePairedDetailedInXML(type);
@@ -259,20 +275,8 @@ bool XMLReadWriteControllerbase::writeFromRecord(Type type) {
 }
 
 bool XMLReadWriteControllerbase::writePlayerFailOverValue(int value) {
-    Lock lock(mutex_);
-    int held[kAdvancedCount];
-    std::copy(std::begin(advanced_), std::end(advanced_), std::begin(held));
-    const QString heldPath = applicationPath_;
-    const bool read = readXML(XMLFileType::WDT_ADVANCED_SETTING);
-    advanced_[kFailoverOn] = value;
-    failoverOnlyWrite_ = true;  // a refusal is tried again the same way
-    const bool written = read && writeXML(XMLFileType::WDT_ADVANCED_SETTING);
-    failoverOnlyWrite_ = false;
-    if (!read) qCritical("Failover value %d not written: the advanced settings could not be read", value);
-    std::copy(std::begin(held), std::end(held), std::begin(advanced_));
-    applicationPath_ = heldPath;
-    advanced_[kFailoverOn] = value;
-    return written;
+    setPlayerFailOverValue(value);
+    return writeXML(XMLFileType::WDT_ADVANCED_SETTING);
 }
 
 int XMLReadWriteControllerbase::putDocument(const QString& path, const QByteArray& document, Way way) {
@@ -297,6 +301,7 @@ bool XMLReadWriteControllerbase::DeleteXml(Type type) {
         const QString path = getXMLFileName(type);
         if (!path.isEmpty() && platform::exists(path.toStdString()))
             deleted = platform::host().unlink(path.toStdString()) == 0;
+        if (deleted) noteRead(type, true);  // known now: no file
     }
     tell(waiting, deleted);
     return deleted;

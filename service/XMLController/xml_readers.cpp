@@ -20,6 +20,14 @@ bool XMLReadWriteControllerbase::parseWDTAdvancedSetting(QDomElement root, Type)
     advanced_[kWatchdogTimeout] = attributeNumber(root, QStringLiteral("TimeOutValue"));
     advanced_[kFailoverOn] = attributeNumber(root, QStringLiteral("PlayerFailOverValue"));
     applicationPath_ = root.attribute(QStringLiteral("ApplicationPath"));
+    // Changed and not yet in the file (a failover switch to be tried
+    // again, a change waiting for its pass's end): the record stays ahead
+    // of it. Anything else set before is replaced by what was read.
+    if (refused_) applyToRecord(*refused_);
+    if (marked_.count(XMLFileType::WDT_ADVANCED_SETTING))
+        applyToRecord(pending_);
+    else
+        pending_ = AdvancedChange{};
     return true;
 }
 

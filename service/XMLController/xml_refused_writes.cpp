@@ -14,15 +14,18 @@
 namespace dataB {
 namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
-constexpr XMLFileType::XML_FILE_TYPE kAdvanced = XMLFileType::WDT_ADVANCED_SETTING;
 
 QString inProgramDirectory(const QString& name) { return common::programDirectory() + QLatin1Char('/') + name; }
 }  // namespace
 
 // Under mutex_.
-void XMLReadWriteControllerbase::refuse() {
-    const bool whole = !failoverOnlyWrite_ || (refused_ && refused_->wholeRecord);
-    refused_ = Refused{whole};
+void XMLReadWriteControllerbase::refuse(const AdvancedChange& change) {
+    // The desktop's answer said "not taken": its fields are dropped.
+    if (!change.failoverOn) return;
+    AdvancedChange kept;
+    kept.failoverOn = change.failoverOn;
+    refused_ = kept;
+    qCritical("Failover value %d kept and tried again later", *kept.failoverOn);
     std::lock_guard<std::mutex> lock(retryMutex_);
     retryWanted_ = true;
     if (!retryThread_.joinable() && !retryStop_) retryThread_ = std::thread([this] { retryLoop(); });
@@ -36,20 +39,10 @@ bool XMLReadWriteControllerbase::writesRefused() const {
 
 bool XMLReadWriteControllerbase::retryRefusedWrites(std::chrono::milliseconds lockWait) {
     if (!writesRefused()) return true;
-    // Waited for without the store: the main thread goes on meanwhile.
-    common::SettingsLock held(inProgramDirectory(WDTAdvancedSettingFileName), lockWait);
-    if (!held.held()) return false;
+    // The lock is waited for without the store: the main thread goes on meanwhile.
+    const bool written = writeAdvancedChange(lockWait, true);
     Lock lock(mutex_);
-    if (!refused_) return true;
-    // A pass that marked the file writes the record at its end.
-    if (marked_.count(kAdvanced)) return true;
-    const Refused refused = *refused_;
-    refused_.reset();  // a refusal now marks it again; another failure is not retried
-    const bool written =
-        refused.wholeRecord ? writeFromRecord(kAdvanced) : writePlayerFailOverValue(advanced_[kFailoverOn]);
-    if (written)
-        qInfo("Advanced settings written on a later try");
-    else if (!refused_)
+    if (!written && !refused_)
         qCritical("Advanced settings could not be written on a later try: not tried again");
     return !refused_;
 }

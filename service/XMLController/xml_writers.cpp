@@ -44,36 +44,101 @@ bool XMLReadWriteControllerbase::replaceChecked(Type type, const QString& path, 
     return replaceFile(path, document);
 }
 
-bool XMLReadWriteControllerbase::writeWDTAdvancedSettingXML(Type type) {
+bool XMLReadWriteControllerbase::writeWDTAdvancedSettingXML(Type) {
+    return writeAdvancedChange(common::kLockWait, false);
+}
+
+bool XMLReadWriteControllerbase::writeAdvancedChange(std::chrono::milliseconds lockWait, bool retrying) {
+    const QString path = getXMLFileName(XMLFileType::WDT_ADVANCED_SETTING);
+    // The desktop program reads and writes this file too: it is read and
+    // rewritten in place (same file, same mode) under the exclusive lock,
+    // waited for before the store is taken.
+    common::SettingsLock held(path, lockWait);
     Lock lock(mutex_);
-    const QString path = getXMLFileName(type);
-    const QByteArray bytes = document(QStringLiteral("AdvancedSetting"), [this](QDomDocument&, QDomElement& root) {
-        root.setAttribute(QStringLiteral("AlwaysShow"), advanced_[kShowAtStart]);
-        root.setAttribute(QStringLiteral("EnableWDT"), advanced_[kWatchdogEnabled]);
-        root.setAttribute(QStringLiteral("TimeOutValue"), advanced_[kWatchdogTimeout]);
-        root.setAttribute(QStringLiteral("ApplicationPath"), applicationPath_);
-        root.setAttribute(QStringLiteral("PlayerFailOverValue"), advanced_[kFailoverOn]);
+    if (retrying && (!refused_ || marked_.count(XMLFileType::WDT_ADVANCED_SETTING))) {
+        // Nothing waits, or a pass that marked the file writes it at its end.
+        return true;
+    }
+    AdvancedChange change = refused_.value_or(AdvancedChange{});
+    refused_.reset();
+    if (!retrying) {
+        // A retry takes only what was refused: the main thread may be
+        // between the setters of a change it is about to write.
+        change.add(pending_);
+        pending_ = AdvancedChange{};
+    }
+    if (!held.held()) {
+        if (held.error() == EWOULDBLOCK) {
+            // Another writer is between its steps: writing now would be cut.
+            qCritical("%s not written: another writer holds its lock", qPrintable(path));
+            refuse(change);
+        } else {
+            qCritical("%s not written: its lock cannot be used: %s", qPrintable(path), std::strerror(held.error()));
+        }
+        return false;
+    }
+    const bool written = applyAdvancedChange(path, change);
+    if (written && retrying) qInfo("Advanced settings written on a later try");
+    return written;
+}
+
+bool XMLReadWriteControllerbase::applyAdvancedChange(const QString& path, const AdvancedChange& change) {
+    const Type type = XMLFileType::WDT_ADVANCED_SETTING;
+    if (!platform::exists(path.toStdString())) {
+        // Never made by a write: the default copy is its only source.
+        repair(type);
+        return false;
+    }
+    // Read under the lock this thread holds: the file as it stands now.
+    const auto content = common::readShared(path);
+    if (!content) {
+        qCritical("%s not written: it cannot be read: %s", qPrintable(path), std::strerror(errno));
+        return false;
+    }
+    switch (checkContent(type, path, *content)) {
+    case Check::Valid: break;
+    case Check::Damaged: repair(type); return false;
+    case Check::Unchecked:
+        // What it holds is not known: a change is never written over it.
+        qCritical("%s not written: it could not be checked", qPrintable(path));
+        return false;
+    }
+    if (change.empty()) return true;  // the file is whole and holds every change
+    QDomDocument current;
+    current.setContent(*content);
+    const QByteArray bytes = document(QStringLiteral("AdvancedSetting"), [&](QDomDocument&, QDomElement& root) {
+        // Every attribute the file has, a newer build's too, then the change.
+        const QDomNamedNodeMap held = current.documentElement().attributes();
+        for (int i = 0; i < held.count(); ++i) {
+            const QDomAttr a = held.item(i).toAttr();
+            root.setAttribute(a.name(), a.value());
+        }
+        if (change.showAtStart) root.setAttribute(QStringLiteral("AlwaysShow"), *change.showAtStart);
+        if (change.watchdogEnabled) root.setAttribute(QStringLiteral("EnableWDT"), *change.watchdogEnabled);
+        if (change.watchdogTimeout) root.setAttribute(QStringLiteral("TimeOutValue"), *change.watchdogTimeout);
+        if (change.applicationPath) root.setAttribute(QStringLiteral("ApplicationPath"), *change.applicationPath);
+        if (change.failoverOn) root.setAttribute(QStringLiteral("PlayerFailOverValue"), *change.failoverOn);
     });
-    // The desktop program reads and writes this file too: it is rewritten
-    // in place (same file, same mode) under the exclusive lock of its lock
-    // file, and only with a document its schema accepts.
+    // Only a document its schema accepts.
     if (checkContent(type, path, bytes) != Check::Valid) {
         qCritical("%s not written: the new document does not pass its schema", qPrintable(path));
         return false;
     }
     if (int err = putDocument(path, bytes, Way::InPlace)) {
-        if (err == EWOULDBLOCK) {
-            // Another writer is between its steps: writing now would be cut.
-            qCritical("%s not written: another writer holds its lock; tried again later", qPrintable(path));
-            refuse();
-            return false;
-        }
         qCritical("Error While Reading the File");
         qCritical("%s not written: %s", qPrintable(path), std::strerror(err));
         return false;
     }
-    refused_.reset();  // the record is on disk: nothing left to try again
+    applyToRecord(change);
     return true;
+}
+
+void XMLReadWriteControllerbase::applyToRecord(const AdvancedChange& change) {
+    if (change.showAtStart) advanced_[kShowAtStart] = *change.showAtStart;
+    if (change.watchdogEnabled) advanced_[kWatchdogEnabled] = *change.watchdogEnabled;
+    if (change.watchdogTimeout) advanced_[kWatchdogTimeout] = *change.watchdogTimeout;
+    if (change.failoverOn) advanced_[kFailoverOn] = *change.failoverOn;
+    if (change.applicationPath) applicationPath_ = *change.applicationPath;
 }
 
 bool XMLReadWriteControllerbase::writeWDTDependencySettingXML(Type type) {

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <cstring>
+#include <memory>
 
 #include "XMLReadWriteControllerbase.h"
 
@@ -81,16 +82,18 @@ void IPCMessageReceiver::AdvancedSettingChange(SocketMessageFormatCommand messag
     QString directory;
     if (!decodeAdvancedSettings(message, fields, directory)) return;
     // Without a keeper nothing fills it: all zero, status 0.
-    AdvancedStatus status{};
-    emit notifyAdvanceSettingChange(fields, directory, status);
-    // The keeper's write of the file may wait for the end of this pass: the
-    // answer waits with it and says "not taken" when that write failed.
+    auto status = std::make_shared<AdvancedStatus>();
+    emit notifyAdvanceSettingChange(fields, directory, *status);
+    // The keeper's write of the file may wait for the end of this pass, and
+    // the keeper fills the answer only then (told before this): the answer
+    // waits with it, kept alive here, and says "not taken" when that write
+    // failed.
     (settings_ ? settings_ : dataB::XMLReadWriteControllerbase::Inst())->whenWritten(
-        XMLFileType::WDT_ADVANCED_SETTING, [this, status](bool written) mutable {
-            if (!written) status.status = 0;
+        XMLFileType::WDT_ADVANCED_SETTING, [this, status](bool written) {
+            if (!written) status->status = 0;
             emit notifyAdvanceSettingChangeResponse(
-                {loopback::AdvancedSettingChange, int32_t(sizeof status), reinterpret_cast<const char*>(&status)},
-                status.status);
+                {loopback::AdvancedSettingChange, int32_t(sizeof *status), reinterpret_cast<const char*>(status.get())},
+                status->status);
         });
 }
 

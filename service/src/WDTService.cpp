@@ -35,11 +35,12 @@ void WDTService::start() {
 
 void WDTService::stop() {
     if (main_) {
-        main_->pubDisableWDT();
         // A settings write still marked for its pass's end is done now, and
         // whoever waits for it answered, while the links still exist: a
-        // change the keeper took is stored, or answered as not taken.
+        // change is stored and applied, or answered as not taken. Before the
+        // watchdog goes off, so that nothing applied after it turns it on.
         dataB::XMLReadWriteControllerbase::Inst()->writeRequested();
+        main_->pubDisableWDT();
         delete main_;
         main_ = nullptr;
     }

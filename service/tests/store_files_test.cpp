@@ -183,8 +183,7 @@ TEST_F(StoreFiles, TheFailoverValueIsWrittenWithTheFilesOtherValues) {
                  0666);
     Store store;
     ASSERT_TRUE(store.readXML(XMLFileType::WDT_ADVANCED_SETTING));
-    store.setAdvanceSetting(0, 30);
-    store.setAppPath("");
+    store.getAdvanceSetting()[1] = 0;  // switched off in memory, as for a restart
     EXPECT_TRUE(store.writePlayerFailOverValue(0));
     Store in;
     ASSERT_TRUE(in.readXML(XMLFileType::WDT_ADVANCED_SETTING));
@@ -193,7 +192,7 @@ TEST_F(StoreFiles, TheFailoverValueIsWrittenWithTheFilesOtherValues) {
     // What the process holds stays as it was, but for the new value.
     EXPECT_EQ(std::vector<int>(store.getAdvanceSetting(), store.getAdvanceSetting() + 4),
               (std::vector<int>{1, 0, 30, 0}));
-    EXPECT_EQ(store.getAppPath(), "");
+    EXPECT_EQ(store.getAppPath(), "/opt/app");
     EXPECT_EQ(reboots(), 0);
 }
 

@@ -76,15 +76,16 @@ TEST_F(StoreSharing, TheAdvancedSettingsAreRewrittenInPlaceUnderTheLock) {
     ASSERT_EQ(platform::host().flock(desktop.get(), LOCK_EX), 0);
 
     store.setAdvanceSetting(1, 90);
+    store.setPlayerFailOverValue(1);
     const auto held = working(XMLFileType::WDT_ADVANCED_SETTING);
     timespec start = platform::host().now(CLOCK_MONOTONIC);
     EXPECT_FALSE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
     timespec end = platform::host().now(CLOCK_MONOTONIC);
     // It waited, then gave up: the main thread also feeds the watchdog.
     EXPECT_GE((end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec), 200'000'000LL);
-    EXPECT_TRUE(logged(QtWarningMsg, "within 200 ms: not written"));
+    EXPECT_TRUE(logged(QtCriticalMsg, "another writer holds its lock"));
     EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING), held);
-    EXPECT_TRUE(store.writesRefused());
+    EXPECT_TRUE(store.writesRefused());  // the failover switch; the watchdog change is dropped
     // Tried again on a thread that may wait: not while the lock is held.
     std::thread([&] { EXPECT_FALSE(store.retryRefusedWrites(std::chrono::milliseconds(300))); }).join();
     EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING), held);
@@ -94,7 +95,8 @@ TEST_F(StoreSharing, TheAdvancedSettingsAreRewrittenInPlaceUnderTheLock) {
     EXPECT_FALSE(store.writesRefused());
     EXPECT_EQ(inode(XMLFileType::WDT_ADVANCED_SETTING), before);
     EXPECT_EQ(workingMode(XMLFileType::WDT_ADVANCED_SETTING), 0664u);
-    EXPECT_NE(working(XMLFileType::WDT_ADVANCED_SETTING)->find("TimeOutValue=\"90\""), std::string::npos);
+    EXPECT_NE(working(XMLFileType::WDT_ADVANCED_SETTING)->find("PlayerFailOverValue=\"1\""), std::string::npos);
+    EXPECT_NE(working(XMLFileType::WDT_ADVANCED_SETTING)->find("TimeOutValue=\"60\""), std::string::npos);
 
     // A repair rewrites it in place too.
     writeWorking(XMLFileType::WDT_ADVANCED_SETTING, "<Damaged/>", 0666);
@@ -282,8 +284,9 @@ TEST_F(StoreSharing, ADocumentItsSchemaRefusesIsNotWritten) {
 // length still to come. A settings change reaching the service meanwhile is
 // not written over it (it would be cut mid-attribute, and the next start
 // would put the default back, the watchdog off, and reboot): it is answered
-// as not taken, and the store's own thread writes it once the lock is free.
-TEST_F(StoreSharing, AChangeThatMeetsAWriteInProgressIsRefusedAndWrittenLater) {
+// as not taken, its watchdog fields dropped, and the store's own thread
+// writes its failover switch alone once the lock is free.
+TEST_F(StoreSharing, AChangeThatMeetsAWriteInProgressIsRefusedAndItsFailoverSwitchWrittenLater) {
     const Type type = XMLFileType::WDT_ADVANCED_SETTING;
     const std::string path = workingPath(type);
     Store service;
@@ -301,8 +304,9 @@ TEST_F(StoreSharing, AChangeThatMeetsAWriteInProgressIsRefusedAndWrittenLater) {
     ASSERT_EQ(platform::writeAll(file.get(), padded.data(), padded.size()), 0);
 
     board().setVirtualSleep(true);
-    service.setShowStartup(1);
+    service.setShowStartup(0);
     service.setAdvanceSetting(1, 90);
+    service.setPlayerFailOverValue(1);
     std::vector<bool> told;
     service.requestWrite(type, [&](bool written) { told.push_back(written); });
     EXPECT_EQ(told, std::vector<bool>{false});
@@ -322,36 +326,36 @@ TEST_F(StoreSharing, AChangeThatMeetsAWriteInProgressIsRefusedAndWrittenLater) {
 
     Store next;
     ASSERT_TRUE(next.readXML(type));
-    EXPECT_EQ(next.getAdvanceSetting()[0], 1);
-    EXPECT_EQ(next.getAdvanceSetting()[1], 1);
-    EXPECT_EQ(next.getAdvanceSetting()[2], 90);
+    // The desktop's document, with the switch.
+    EXPECT_EQ(std::vector<int>(next.getAdvanceSetting(), next.getAdvanceSetting() + 4),
+              (std::vector<int>{1, 0, 60, 1}));
     EXPECT_EQ(reboots(), 0);
     EXPECT_FALSE(logged(QtInfoMsg, "duriing reboot"));
 }
 
-// While a refused write waits, a read of the file must not take the older
-// settings back into the record, and a failover switch keeps the change.
-TEST_F(StoreSharing, ARefusedChangeIsNotLostToAReadOrAFailoverSwitch) {
+// While a refused failover switch waits, a read of the file must not take
+// the older value back into the record, and a watchdog change refused too
+// neither drops it nor is kept with it.
+TEST_F(StoreSharing, ARefusedFailoverSwitchIsNotLostToAReadOrARefusedChange) {
     const Type type = XMLFileType::WDT_ADVANCED_SETTING;
     Store service;
     ASSERT_TRUE(service.readXML(type));
+    service.stopRetrying();  // tried again below, by hand
     {
         platform::UniqueFd lock(platform::host().open(workingPath(type) + ".lock", O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(platform::host().flock(lock.get(), LOCK_EX), 0);
         board().setVirtualSleep(true);
+        EXPECT_FALSE(service.writePlayerFailOverValue(1));
+        EXPECT_TRUE(service.readXML(type));
+        EXPECT_EQ(service.getPlayerFailOverValue(), 1);
         service.setAdvanceSetting(1, 95);
         EXPECT_FALSE(service.writeXML(type));
-        service.stopRetrying();  // tried again below, by hand
-        EXPECT_TRUE(service.readXML(type));
-        EXPECT_EQ(service.getAdvanceSetting()[2], 95);
-        EXPECT_FALSE(service.writePlayerFailOverValue(1));
     }
-    EXPECT_EQ(service.getAdvanceSetting()[2], 95);
     EXPECT_TRUE(service.writesRefused());
     EXPECT_TRUE(service.retryRefusedWrites(std::chrono::milliseconds(300)));
     Store next;
     ASSERT_TRUE(next.readXML(type));
-    EXPECT_EQ(next.getAdvanceSetting()[2], 95);
+    EXPECT_EQ(next.getAdvanceSetting()[2], 60);
     EXPECT_EQ(next.getPlayerFailOverValue(), 1);
     EXPECT_EQ(reboots(), 0);
 }

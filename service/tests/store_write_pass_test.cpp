@@ -127,7 +127,8 @@ TEST_F(StoreWritePass, ReadsAndDeletesInThePassSeeTheMarkedChange) {
         EXPECT_TRUE(store.DeleteXml(XMLFileType::KYB_STATE));
         // The failover value alone: the process's watchdog values (off, as
         // for a restart) are not the file's, and a read keeps the new value.
-        store.setAdvanceSetting(0, 0);
+        store.getAdvanceSetting()[1] = 0;
+        store.getAdvanceSetting()[2] = 0;
         store.requestFailOverValue(1, note(told));
         EXPECT_TRUE(store.readXML(XMLFileType::WDT_ADVANCED_SETTING));
         EXPECT_EQ(store.getPlayerFailOverValue(), 1);

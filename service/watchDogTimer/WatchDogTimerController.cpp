@@ -1,6 +1,8 @@
 #include "WatchDogTimerController.h"
 
 #include <QDebug>
+#include <QPointer>
+#include <memory>
 
 #include "Linux/WatchdogTimerMgrLinux.h"
 #include "XMLReadWriteControllerbase.h"
@@ -57,22 +59,42 @@ void WatchDogTimerController::WdtTickTimerHandler() {
     if (interval > 0) tickTimer_.start(interval);
 }
 
-AdvancedStatus WatchDogTimerController::ReloadSetting(int* setting, QString applicationPath) {
-    store_->setShowStartup(setting[0]);
-    store_->setAppPath(applicationPath);
-    store_->setAdvanceSetting(setting[1], setting[2]);
-    // A change that did not reach the file would be gone at the next start:
-    // the desktop is told it was not taken. Inside a link's pass the write
-    // waits for the pass's end, and the answer with it (see the receiver).
-    const bool written = store_->requestWrite(XMLFileType::WDT_ADVANCED_SETTING, [](bool ok) {
-        if (!ok) qCritical("Advanced settings could not be written");
-    });
+AdvancedStatus WatchDogTimerController::currentAnswer(bool taken) const {
+    return AdvancedStatus{manager_->GetHwWdtEnabled() ? 1 : 0, manager_->GetHwWDTTimeOutValue(),
+                          manager_->GetRestartEnabled() ? 1 : 0, taken ? 1 : 0};
+}
 
+void WatchDogTimerController::changeSettings(const int* setting, const QString& applicationPath,
+                                             std::function<void(const AdvancedStatus&)> answer) {
+    const int show = setting[0], enable = setting[1], timeout = setting[2];
+    // Only these fields, applied to the file as it stands.
+    store_->setShowStartup(show);
+    store_->setAppPath(applicationPath);
+    store_->setAdvanceSetting(enable, timeout);
+    // Applied only once the file holds it: a change the file did not take
+    // is neither armed nor kept, and the answer says so. Inside a link's
+    // pass the write, and so this, waits for the pass's end.
+    QPointer<WatchDogTimerController> self(this);
+    store_->requestWrite(XMLFileType::WDT_ADVANCED_SETTING, [self, show, enable, timeout, applicationPath,
+                                                           answer = std::move(answer)](bool written) {
+        if (!self) return;
+        answer(self->applyStored(show, enable, timeout, applicationPath, written));
+    });
+}
+
+AdvancedStatus WatchDogTimerController::applyStored(int show, int enable, int timeout, const QString& applicationPath,
+                                                    bool written) {
+    if (!written) {
+        qCritical("Advanced settings could not be written: the change is not applied");
+        const AdvancedStatus kept = currentAnswer(false);
+        qInfo() << "Status of Advance Setting change [" << false << "] WDT Enable [" << (kept.wdtEnabled != 0)
+                << "] ShowStartUp[" << (kept.showStartup != 0) << "]";
+        return kept;
+    }
     const QByteArray path = applicationPath.toUtf8();
-    const bool result =
-        manager_->SetAdvancedSettings(setting[0] != 0, setting[1] != 0, setting[2], path.constData()) && written;
+    const bool result = manager_->SetAdvancedSettings(show != 0, enable != 0, timeout, path.constData());
     const bool showStartup = manager_->GetRestartEnabled();
-    const int timeout = manager_->GetHwWDTTimeOutValue();
+    const int armed = manager_->GetHwWDTTimeOutValue();
 
     WdtTickTimerHandler();
     // Read after the tick: a timeout the driver cannot take, or a reload it
@@ -81,7 +103,13 @@ AdvancedStatus WatchDogTimerController::ReloadSetting(int* setting, QString appl
 
     qInfo() << "Status of Advance Setting change [" << result << "] WDT Enable [" << enabled << "] ShowStartUp["
             << showStartup << "]";
-    return AdvancedStatus{enabled ? 1 : 0, timeout, showStartup ? 1 : 0, result ? 1 : 0};
+    return AdvancedStatus{enabled ? 1 : 0, armed, showStartup ? 1 : 0, result ? 1 : 0};
+}
+
+AdvancedStatus WatchDogTimerController::ReloadSetting(int* setting, QString applicationPath) {
+    auto answer = std::make_shared<AdvancedStatus>(currentAnswer(false));
+    changeSettings(setting, applicationPath, [answer](const AdvancedStatus& s) { *answer = s; });
+    return *answer;
 }
 
 void WatchDogTimerController::onAdvancedSettingChange(int* setting, const QString& applicationPath,
@@ -89,7 +117,12 @@ void WatchDogTimerController::onAdvancedSettingChange(int* setting, const QStrin
     qInfo("Advanced Setting is Changed from Application");
     qInfo() << "Ready to change Advance Setting showApp" << setting[0] << "WdtEnabled" << setting[1] << "timeoutvalue"
             << setting[2];
-    status = ReloadSetting(setting, applicationPath);
+    // Filled when the write's result is told: at once, or at the end of the
+    // link's pass, before the receiver's own answer, which keeps `status`
+    // until then.
+    status = currentAnswer(false);
+    AdvancedSettingsStatus* answer = &status;
+    changeSettings(setting, applicationPath, [answer](const AdvancedStatus& s) { *answer = s; });
 }
 
 void WatchDogTimerController::disable_watchdog_timer(int* setting, const QString& applicationPath,

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "common/advanced_status.h"
@@ -35,6 +36,10 @@ public:
     bool init();
     bool DriverAvailibility();
     bool CheckDriverAvailibility();
+    // setting: show at start, watchdog enabled, timeout (s). Stored, then
+    // applied once the file holds it; inside a link's write pass it is
+    // stored at the pass's end, and this answers the keeper's state as it
+    // was, "not taken".
     AdvancedStatus ReloadSetting(int* setting, QString applicationPath);
     void ReleaseWatchDogTimer();
 
@@ -43,7 +48,8 @@ public:
     iWatchdogTimerMgr* manager() const { return manager_.get(); }
 
 public slots:
-    // setting: show at start, watchdog enabled, timeout (s).
+    // setting: show at start, watchdog enabled, timeout (s). `status` must
+    // stay alive until the change's write is told (see the receiver).
     void onAdvancedSettingChange(int* setting, const QString& applicationPath, AdvancedSettingsStatus& status);
     // Stops the watchdog until the next settings change; status is left alone.
     void disable_watchdog_timer(int* setting, const QString& applicationPath, AdvancedSettingsStatus& status);
@@ -51,6 +57,14 @@ public slots:
     void WdtTickTimerHandler();
 
 private:
+    // The keeper's state as it stands, with `taken` as the status.
+    AdvancedStatus currentAnswer(bool taken) const;
+    // Asks the store for the change; `answer` is told what was done once
+    // the write's result is known.
+    void changeSettings(const int* setting, const QString& applicationPath,
+                        std::function<void(const AdvancedStatus&)> answer);
+    AdvancedStatus applyStored(int show, int enable, int timeout, const QString& applicationPath, bool written);
+
     dataB::XMLReadWriteControllerbase* store_;
     int driverStatus_ = 0;  // 1 once the driver was found usable
     std::unique_ptr<iWatchdogTimerMgr> manager_;

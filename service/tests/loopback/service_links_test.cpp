@@ -116,9 +116,10 @@ TEST_F(LoopbackKeeper, SettingsChangesOfOnePassShareOneWriteAndItsResult) {
 
 // The desktop program is between the steps of its own write of the file
 // (its lock held through a slow sync): a change from the link is not written
-// over it, the desktop is told it was not taken, and the store's own thread
-// writes it once the lock is free. The service's loop answers meanwhile.
-TEST_F(LoopbackKeeper, AChangeMeetingTheDesktopsWriteIsAnsweredNotTakenAndStoredLater) {
+// over it, the desktop is told it was not taken, with the keeper's settings
+// as they stay, and it is neither applied nor stored later. The service's
+// loop answers meanwhile.
+TEST_F(LoopbackKeeper, AChangeMeetingTheDesktopsWriteIsAnsweredNotTakenAndNeitherAppliedNorStoredLater) {
     startLinked();
     const auto type = XMLFileType::WDT_ADVANCED_SETTING;
     const std::string path = workingPath(type);
@@ -127,25 +128,22 @@ TEST_F(LoopbackKeeper, AChangeMeetingTheDesktopsWriteIsAnsweredNotTakenAndStored
     ASSERT_EQ(platform::host().flock(lock.get(), LOCK_EX), 0);
     const std::string before = working(type).value_or("");
 
+    clearRequests();
     ASSERT_TRUE(desktop->send(command(0x30000002, settingsBlock(0, 1, 120, "/opt/panel"))));
     const auto got = desktop->receive();
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->mid(0, 8), int32Bytes({0x30000002, 0}));
-    EXPECT_EQ(got->right(4), int32Bytes({0}));
+    EXPECT_EQ(*got, reply(0x30000002, 0, int32Bytes({1, 30, 1, 0})));
     EXPECT_EQ(working(type), before);
+    EXPECT_TRUE(ops().empty()) << "nothing reached the device";
     ASSERT_TRUE(desktop->send(command(0x10000004)));
     const auto version = desktop->receive();
     ASSERT_TRUE(version.has_value());
     EXPECT_EQ(*version, kVersionReply);
 
     lock.reset();
-    int turns = 0;
-    for (; working(type).value_or("").find("TimeOutValue=\"120\"") == std::string::npos && turns < 3000; ++turns)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::string stored = working(type).value_or("");
-    EXPECT_NE(stored.find("TimeOutValue=\"120\""), std::string::npos) << "after " << turns << " turns: " << stored;
-    EXPECT_NE(stored.find("ApplicationPath=\"/opt/panel\""), std::string::npos) << stored;
     EXPECT_FALSE(store.writesRefused());
+    EXPECT_TRUE(store.retryRefusedWrites(std::chrono::milliseconds(300)));
+    EXPECT_EQ(working(type), before);
     EXPECT_EQ(reboots(), 0);
 }
 

@@ -1,8 +1,15 @@
 // The watchdog keeper with the real libwdtctl on the emulated driver device:
 // what reaches the device for each operation, the re-arm period on the
 // board's clock, refusals and an absent device.
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <QTest>
 #include <cerrno>
+#include <chrono>
+
+#include "common/settings_file.h"
+#include "platform/files.h"
 
 #include "Linux/WatchdogTimerMgrLinux.h"
 #include "TavriWdtlib.h"
@@ -204,20 +211,59 @@ TEST_F(Keeper, ARefusedReloadLeavesTheKeeperIdleUntilTheNextChange) {
     EXPECT_TRUE(emu::wdt::state(board()).running);
 }
 
-TEST_F(Keeper, AChangeTheFileDidNotTakeIsAnsweredAsNotTakenAndStillApplied) {
+// A change the file did not take is neither applied nor kept: the answer
+// says "not taken" with the keeper's settings as they stay.
+TEST_F(Keeper, AChangeTheFileDidNotTakeIsAnsweredAsNotTakenAndNotApplied) {
     storeSettings(1, 1, 30);
     startKeeper();
     const std::string before = working(XMLFileType::WDT_ADVANCED_SETTING).value_or("");
     store.refused = XMLFileType::WDT_ADVANCED_SETTING;
     clearRequests();
-    EXPECT_EQ(change(0, 1, 60), (AdvancedStatus{1, 60, 0, 0}));
+    EXPECT_EQ(change(0, 1, 60), (AdvancedStatus{1, 30, 1, 0}));
     EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING).value_or(""), before);
-    expectBracketed(ops(), kReload);
-    EXPECT_EQ(ops()[1].timeout, 60u);
-    EXPECT_TRUE(logged(QtInfoMsg, "Status of Advance Setting change [ false ] WDT Enable [ true ] ShowStartUp[ false ]"));
+    EXPECT_TRUE(ops().empty()) << "nothing reached the device";
+    EXPECT_EQ(keeper->tickTimer().interval(), 24000);
+    EXPECT_TRUE(logged(QtInfoMsg, "Status of Advance Setting change [ false ] WDT Enable [ true ] ShowStartUp[ true ]"));
 
     store.refused.reset();
     EXPECT_EQ(change(0, 1, 60), (AdvancedStatus{1, 60, 0, 1}));
+    expectBracketed(ops(), kReload);
+    EXPECT_EQ(ops()[1].timeout, 60u);
+}
+
+// A desktop-group reader holds the file's lock when the desktop's change
+// comes (watchdog on, 77 s): it is answered "not taken" and neither armed
+// nor kept. The stop then switches the watchdog off (in memory and on the
+// device), the reader lets go, and nothing writes the file: it keeps the
+// operator's watchdog, on with 30 s, for the next start.
+TEST_F(Keeper, AChangeMeetingAReaderIsNeitherArmedNorKeptAndTheStopAfterItWritesNothing) {
+    storeSettings(1, 1, 30);
+    startKeeper();
+    const Type type = XMLFileType::WDT_ADVANCED_SETTING;
+    const std::string path = workingPath(type);
+    const std::string before = working(type).value_or("");
+    ASSERT_EQ(common::layOutLockFile(QString::fromStdString(path), 0, common::desktopGroup()), 0);
+    platform::UniqueFd reader(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(platform::host().flock(reader.get(), LOCK_SH), 0);
+    board().setVirtualSleep(true);
+
+    clearRequests();
+    EXPECT_EQ(change(1, 1, 77), (AdvancedStatus{1, 30, 1, 0}));
+    EXPECT_TRUE(ops().empty()) << "nothing reached the device";
+    EXPECT_FALSE(store.writesRefused());
+
+    // The stop, as the orchestrator makes it.
+    int* advanced = store.getAdvanceSetting();
+    advanced[1] = 0;
+    AdvancedStatus ignored{};
+    disable(advanced[0], advanced[1], advanced[2], ignored);
+    EXPECT_FALSE(emu::wdt::state(board()).running);
+    reader.reset();
+    // Nothing waits to be tried again.
+    EXPECT_TRUE(store.retryRefusedWrites(std::chrono::milliseconds(300)));
+    EXPECT_EQ(working(type).value_or(""), before);
+    for (const Op& op : ops()) EXPECT_NE(op.timeout, 77u);
+    EXPECT_EQ(reboots(), 0);
 }
 
 TEST_F(Keeper, WithoutAUsableDeviceDriverPresentIsZeroAndNothingReachesIt) {
