@@ -43,7 +43,18 @@ if [ "$1" = try ]; then
       exit 2
       ;;
   esac
-  [ -z "${BOARD_TRY_BUILD:-}" ] || exec scripts/try.sh "$BOARD_TRY_BUILD" "${@:2}"
+fi
+
+# The run, the tests and panelapp's try start programs of the build as uid
+# 65534: a checkout that user may not enter is said before anything is
+# installed or built (the folders above it are opened for them, see the
+# script).
+if [ "$1" = run ] || [ "$1" = test ] || [ "$1 ${2:-}" = "try panelapp" ]; then
+  source scripts/lib/desktop-user-reach.sh
+  checkout_open_to_desktop_user . build build/release build/test ${BOARD_TRY_BUILD:+"$BOARD_TRY_BUILD"} || exit 1
+fi
+if [ "$1" = try ] && [ -n "${BOARD_TRY_BUILD:-}" ]; then
+  exec scripts/try.sh "$BOARD_TRY_BUILD" "${@:2}"
 fi
 
 # The run's summary counts its time from here (install and build included).

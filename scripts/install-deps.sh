@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-scxml-dev qt6-svg-dev
   # Qt programs' tests: offscreen and virtual-X screenshots with a known font
   qt6-qpa-plugins xvfb xauth fonts-dejavu-core
+  # `./dev.sh try` asks the display whether it opens from the board's namespaces
+  x11-utils
   iproute2 util-linux
   # a test that stops making progress prints its threads' stacks before it is killed
   gdb

@@ -11,13 +11,14 @@
 #                                                host PC, as the scenario makes
 #                                                them, then pairingtool's window
 # PROFILE is the board profile ("failover" unless given; `boardemu profiles`
-# lists them). The windows show on $DISPLAY when it is set, else under a
-# virtual X server. Ctrl-C stops everything.
+# lists them). The windows show on $DISPLAY when it names a display of this
+# machine that opens from the board's namespaces (scripts/lib/x-display.sh),
+# else under a virtual X server. Ctrl-C stops everything.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -59,28 +60,16 @@ if [ "${1:-}" != --inside ]; then
   slots=3
   [ "$program" = guardservice ] || slots=4
   inside=("$build/emu/boardemu-nsrun" --pid --queue-room "$slots" "$0" --inside "$build" "$board" "$program")
-  display=${DISPLAY:-}
-  case $display in
-    "" | :* | unix:*) ;;
-    *)
-      # A display over TCP (ssh -X gives localhost:10.0) is out of reach of
-      # the board's private network.
-      echo "panelapp cannot reach DISPLAY=$display (a display over the network) from the board's" \
-        "private network; it runs under a virtual X server instead"
-      display=
-      ;;
-  esac
+  source "$source/scripts/lib/x-display.sh"
   if [ "$program" = guardservice ]; then
     exec "${inside[@]}"
-  elif [ -n "$display" ]; then
+  elif display_for_board "$build" "$board/.emu/xauthority" panelapp; then
     echo "panelapp's window opens on $DISPLAY"
-    # The desktop user's copy of this display's key, when it has one.
-    touch "$board/.emu/xauthority"
-    xauth extract "$board/.emu/xauthority" "$DISPLAY" 2>/dev/null || true
+    # The desktop user's copy of this display's key.
     chown 65534:65534 "$board/.emu/xauthority"
     exec env XAUTHORITY="$board/.emu/xauthority" "${inside[@]}"
   else
-    echo "no DISPLAY: panelapp runs under a virtual X server (its pages are in its log)"
+    [ -n "${DISPLAY:-}" ] || echo "no DISPLAY: panelapp runs under a virtual X server (its pages are in its log)"
     # A session-bus address that refuses at once: with none, the D-Bus client
     # would start a bus of its own, which can stall the program.
     exec env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus \

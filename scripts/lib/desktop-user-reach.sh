@@ -8,6 +8,7 @@
 # place. Nothing changes outside the namespace.
 #   source scripts/lib/desktop-user-reach.sh
 #   reach_for_desktop_user PATH...  # the checkout, the build folder
+#   checkout_open_to_desktop_user CHECKOUT [FOLDER...]  # before a build
 
 # True when uid 65534 may enter FOLDER.
 desktop_user_enters() {
@@ -27,15 +28,51 @@ closed_to_desktop_user() {
   done
 }
 
+# What to do about a folder the user may not enter.
+refuse_closed_folder() {
+  echo "uid 65534 may not enter $1 (mode $(stat -c %a "$1")): allow it with" \
+    "'chmod o+x $1', or clone the suite into a folder other users may enter" >&2
+}
+
+# The cover opens the folders above the checkout, never the checkout itself
+# nor a folder inside it: each of those on the way down to a FOLDER (those
+# that exist) must let others in. Read from the modes, so it is said before
+# anything is installed or built, whatever lies above.
+checkout_open_to_desktop_user() {
+  local checkout f mode
+  checkout=$(cd -P "$1" && pwd)
+  shift
+  for f in "$checkout" "$@"; do
+    [ -d "$f" ] || continue
+    f=$(cd -P "$f" && pwd)
+    case $f in "$checkout" | "$checkout"/*) ;; *) continue ;; esac
+    while :; do
+      mode=$(stat -c %a "$f")
+      # Others' execute bit, or the user's own folder.
+      if [ $((8#$mode & 1)) = 0 ] && [ "$(stat -c %u "$f")" != 65534 ]; then
+        refuse_closed_folder "$f"
+        return 1
+      fi
+      [ "$f" != "$checkout" ] || break
+      f=${f%/*}
+    done
+  done
+}
+
 reach_for_desktop_user() {
   local targets=() closed=() t c i keep
+  # The cover is a mount: only in boardemu-nsrun's namespaces (their own
+  # mount namespace came with the network one named here), never the host's.
+  if [ "$(stat -L -c %i /proc/self/ns/net)" != "${BOARDEMU_PRIVATE_NET_NS:-}" ]; then
+    echo "reach_for_desktop_user: not inside boardemu-nsrun" >&2
+    return 1
+  fi
   for t in "$@"; do
     t=$(cd -P "$t" && pwd)
     c=$(closed_to_desktop_user "$t")
     [ -n "$c" ] || continue
     if [ "$c" = "$t" ]; then
-      echo "uid 65534 may not enter $t (mode $(stat -c %a "$t")): allow it with" \
-        "'chmod o+x $t', or clone the suite into a folder other users may enter" >&2
+      refuse_closed_folder "$t"
       return 1
     fi
     targets+=("$t")
@@ -43,7 +80,9 @@ reach_for_desktop_user() {
   done
   # Each closed folder once, all that lies below it bound back in.
   for c in $(printf '%s\n' "${closed[@]}" | sort -u); do
-    keep=$(mktemp -d)
+    # Never below the folder about to be covered (TMPDIR may lie in the
+    # checkout): the namespace's own /dev/shm, which boardemu-nsrun made.
+    keep=$(mktemp -d /dev/shm/board-reach.XXXXXX)
     # The closed folder stays reachable for root at $keep while it is covered.
     if ! mount --rbind "$c" "$keep" || ! mount -t tmpfs -o mode=0755,size=1m board-reach "$c"; then
       echo "cannot open $c to uid 65534 in this namespace" >&2
@@ -60,10 +99,11 @@ reach_for_desktop_user() {
     umount -l "$keep"
     rmdir "$keep"
   done
+  # A folder the cover does not open: the checkout itself, or one inside it.
   for t in "${targets[@]}"; do
-    desktop_user_enters "$t" || {
-      echo "uid 65534 still may not enter $t: a folder on its way is closed too;" \
-        "clone the suite into a folder other users may enter" >&2
+    c=$(closed_to_desktop_user "$t")
+    [ -z "$c" ] || {
+      refuse_closed_folder "$c"
       return 1
     }
   done

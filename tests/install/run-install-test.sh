@@ -74,7 +74,7 @@ done
 # option refused on standard error, both before anything starts.
 export BOARDEMU_TREE=$board
 for p in "$sbin/boardctld" "$sbin/boardlinkd" "$apps/guardservice" "$apps/panelapp" "$apps/pairingtool" \
-  "$programs/sender" "$bin/boardlink-read"; do
+  "$programs/sender" "$bin/boardlink-read" "$libdir/boardschema-check"; do
   name=$(basename "$p")
   status=0
   "$p" --help >"$out/help.out" 2>"$out/help.err" || status=$?
@@ -86,14 +86,21 @@ for p in "$sbin/boardctld" "$sbin/boardlinkd" "$apps/guardservice" "$apps/panela
     [ "$(head -n 1 "$out/help.err")" = "$name: unknown option '--no-such-option'" ]; } ||
     fail "$name --no-such-option: status $status, $(head -n 1 "$out/help.err")"
 done
-# Programs that take no words refuse one before they start anything.
-for p in "$sbin/boardctld" "$sbin/boardlinkd" "$apps/guardservice" "$apps/panelapp" "$apps/pairingtool"; do
+# Programs that take no words refuse one before they start anything, after
+# "--" too.
+for p in "$sbin/boardctld" "$sbin/boardlinkd" "$apps/guardservice" "$apps/panelapp" "$apps/pairingtool" \
+  "$libdir/boardschema-check"; do
   name=$(basename "$p")
-  status=0
-  "$p" bogus >"$out/help.out" 2>"$out/help.err" || status=$?
-  { [ "$status" = 2 ] && [ ! -s "$out/help.out" ] &&
-    [ "$(head -n 1 "$out/help.err")" = "$name: unexpected argument 'bogus'" ]; } ||
-    fail "$name bogus: status $status, $(head -n 1 "$out/help.err")"
+  for words in bogus "-- bogus"; do
+    status=0
+    # Split on purpose; a program that took the word would start, hence the
+    # bound.
+    # shellcheck disable=SC2086
+    timeout 30 "$p" $words >"$out/help.out" 2>"$out/help.err" </dev/null || status=$?
+    { [ "$status" = 2 ] && [ ! -s "$out/help.out" ] &&
+      [ "$(head -n 1 "$out/help.err")" = "$name: unexpected argument 'bogus'" ]; } ||
+      fail "$name $words: status $status, $(head -n 1 "$out/help.err")"
+  done
 done
 
 # --- the program folder as the install laid it out, debug lines in the

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # A checkout below a folder other users may not enter, as a root user's
-# clone in its 0700 home is: the parts of ./dev.sh run that run a program of
-# the checkout as uid 65534 (boardlinkd's reader, panelapp) still run it. Runs itself again inside boardemu-nsrun, whose
+# clone in its 0700 home is: what runs a program of the checkout as uid
+# 65534 still runs it. Runs itself again inside boardemu-nsrun, whose
 # private mounts show the checkout at a path below a 0700 folder.
 #   run-private-checkout-test.sh SOURCE BUILD
+#       the parts of ./dev.sh run that do (boardlinkd's reader, panelapp's
+#       pages), a test program that starts one as that user from the paths
+#       it was built with (the LED end-to-end test), and the refusals of a
+#       checkout that is itself closed (the demos, ./dev.sh before it
+#       installs or builds anything)
+#   run-private-checkout-test.sh SOURCE BUILD scenario OUT
+#       the two-device scenario (device A's panelapp), its out folder OUT
+#       in the build
 set -euo pipefail
 src=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
@@ -11,10 +19,19 @@ case $build in
   "$src"/*) ;;
   *) echo "the build folder must lie in the checkout" >&2; exit 2 ;;
 esac
+part=${3:-demos}
+case $part in
+  demos) [ $# -le 3 ] || { echo "demos takes no more words" >&2; exit 2; } ;;
+  scenario) [ $# = 4 ] && [ "${4#"$build"/}" != "$4" ] || { echo "scenario OUT: OUT in the build" >&2; exit 2; } ;;
+  --inside) ;;
+  *) echo "no part '$part': demos or scenario" >&2; exit 2 ;;
+esac
 
-if [ "${3:-}" != --inside ]; then
-  exec "$build/emu/boardemu-nsrun" "$0" "$src" "$build" --inside
+if [ "$part" != --inside ]; then
+  exec "$build/emu/boardemu-nsrun" "$0" "$src" "$build" --inside "${@:3}"
 fi
+part=${4:-demos}
+as_desktop_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
 
 home=$(mktemp -d)
 trap 'umount -l "$home/clone" 2>/dev/null; rm -rf "$home"' EXIT
@@ -22,12 +39,22 @@ mkdir "$home/clone"
 chmod 700 "$home"
 mount --bind "$src" "$home/clone"
 private_build=$home/clone/${build#"$src"/}
-if setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$private_build/boardlink/boardlink-read"; then
+if as_desktop_user test -x "$private_build/boardlink/boardlink-read"; then
   echo "uid 65534 reaches the private checkout: the test shows nothing" >&2
   exit 1
 fi
-
 failed=0
+
+if [ "$part" = scenario ]; then
+  out=$home/clone/${5#"$src"/}
+  status=0
+  "$home/clone/tests/scenario/run-scenario.sh" "$private_build" "$out" || status=$?
+  echo "(the checkout was seen at $home/clone: its pictures are in ${5}/pictures)"
+  as_desktop_user test -x "$private_build/boardlink/boardlink-read" &&
+    { echo "FAILED: the scenario opened the 0700 folder beyond its own namespace"; status=1; }
+  exit "$status"
+fi
+
 out=$home/boardlinkd-demo.out
 if "$home/clone/scripts/boardlinkd-demo.sh" "$private_build" >"$out" 2>&1 &&
   grep -q 'registration with boardlinkd: result 1, ready yes' "$out" &&
@@ -49,8 +76,71 @@ else
   failed=1
 fi
 # Outside the demos' namespaces nothing was opened.
-if setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$private_build/boardlink/boardlink-read"; then
+if as_desktop_user test -x "$private_build/boardlink/boardlink-read"; then
   echo "FAILED: the demo opened the 0700 folder beyond its own namespace"
   failed=1
+fi
+
+# A checkout that is itself closed, below the closed home: a folder of the
+# checkout's scripts and build on a file system of its own, mode 0700.
+closed=$home/closed
+mkdir "$closed"
+mount -t tmpfs -o mode=0700,size=1m board-closed-checkout "$closed"
+mkdir -p "$closed/scripts" "$closed/${build#"$src"/}"
+touch "$closed/dev.sh"
+mount --bind "$src/scripts" "$closed/scripts"
+mount --bind "$src/dev.sh" "$closed/dev.sh"
+mount --bind "$build" "$closed/${build#"$src"/}"
+hint="'chmod o+x $closed'"
+out=$home/closed-demo.out
+status=0
+"$closed/scripts/boardlinkd-demo.sh" "$closed/${build#"$src"/}" >"$out" 2>&1 || status=$?
+if [ "$status" != 0 ] && grep -qF "uid 65534 may not enter $closed (mode 700): allow it with $hint" "$out"; then
+  echo "ok: a closed checkout below a closed home is refused with the chmod hint"
+else
+  echo "FAILED: boardlinkd's demo from a closed checkout below a closed home (status $status):"
+  sed 's/^/    /' "$out"
+  failed=1
+fi
+# ./dev.sh says so before anything: nothing installed, built or logged.
+out=$home/closed-dev.out
+status=0
+(cd "$closed" && ./dev.sh run) >"$out" 2>&1 </dev/null || status=$?
+if [ "$status" = 1 ] && grep -qF "allow it with $hint" "$out" && [ ! -e "$closed/logs" ]; then
+  echo "ok: ./dev.sh run refuses a closed checkout before it installs or builds"
+else
+  echo "FAILED: ./dev.sh run from a closed checkout (status $status):"
+  sed 's/^/    /' "$out"
+  failed=1
+fi
+umount -l "$closed"
+
+# A test program with the paths of its build compiled in: the checkout's own
+# folder shown below a 0700 one in this namespace, where the test runs as
+# ctest runs it (reach-and-run.sh opens it again for its namespace).
+parent=${src%/*}
+if [ -z "$parent" ]; then
+  echo "skipped: the checkout lies in / (no folder above it to close)"
+else
+  keep=$(mktemp -d /dev/shm/board-closed.XXXXXX)
+  mount --rbind "$parent" "$keep"
+  mount -t tmpfs -o mode=0700,size=1m board-closed-parent "$parent"
+  mkdir -p "$src"
+  mount --rbind "$keep/${src##*/}" "$src"
+  umount -l "$keep"
+  rmdir "$keep"
+  led=$build/app/src/RemoteServerMonitor/panelapp_servermonitor_tab_e2e_tests
+  out=$home/led.out
+  if as_desktop_user test -x "$build/app/src/RemoteServerMonitor/servermonitor_tab_led_probe"; then
+    echo "FAILED: uid 65534 reaches the checkout below the closed folder: the LED test shows nothing"
+    failed=1
+  elif QT_QPA_PLATFORM=offscreen "$build/emu/boardemu-nsrun" --queue-room 1 "$src/scripts/lib/reach-and-run.sh" \
+    "$src" "$build" "$led" >"$out" 2>&1 && grep -q '^\[  PASSED  \] 1 test' "$out"; then
+    echo "ok: the LED end-to-end test starts its probe as uid 65534"
+  else
+    echo "FAILED: the LED end-to-end test below a closed folder:"
+    tail -n 30 "$out" | sed 's/^/    /'
+    failed=1
+  fi
 fi
 exit "$failed"

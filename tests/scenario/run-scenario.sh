@@ -5,10 +5,25 @@
 # first): the host PC, device A and device B (failover boards), then runs
 # scenario_host on the host PC's board in namespaces of its own under a
 # virtual X server (no access control: the host name changes inside). The pictures end in OUT/pictures.
-# --by-hand: the devices and pairingtool's window only, for a person (on
-# $DISPLAY when set), until the window is closed or Ctrl-C.
+# Device A's panelapp runs as uid 65534 from the build: a checkout below a
+# folder that user may not enter is opened to it in those namespaces
+# (scripts/lib/desktop-user-reach.sh).
+# --by-hand: the devices and pairingtool's window only, for a person, until
+# the window is closed or Ctrl-C: on $DISPLAY when it opens from the host
+# PC's namespaces (scripts/lib/x-display.sh), else under a virtual X server
+# that Ctrl-C does not reach, stopped after pairingtool has ended.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
+
+if [ "${1:-}" = --inside ]; then
+  # In the host PC's namespaces: BUILD OUT [--by-hand].
+  [ "${4:-}" = --by-hand ] || {
+    source "$source/scripts/lib/desktop-user-reach.sh"
+    reach_for_desktop_user "$source" "$2" "$3"
+  }
+  exec "$2/tests/scenario_host" "${@:2}"
+fi
+
 build=$(cd "$1" && pwd)
 out=${2:-$build/scenario}
 by_hand=()
@@ -28,12 +43,27 @@ cp "$source/wizard/config/Image-Setting-schema-definition.xsd" "$out/host-pc/usr
 export BOARDEMU_TREE=$out/host-pc XDG_DATA_HOME=$out/host-pc/home/op/.local/share TMPDIR=$out/host-pc/tmp
 export XDG_RUNTIME_DIR=$out/host-pc/tmp/run
 export QT_QPA_PLATFORM=xcb
-# Four of root's machine-wide queue slots: each device's bridge and control
-# daemon.
-host=("$build/emu/boardemu-nsrun" --queue-room 4 --uts --hostname host-pc "$build/tests/scenario_host" "$build" "$out" "${by_hand[@]}")
-if [ ${#by_hand[@]} -gt 0 ] && [ -n "${DISPLAY:-}" ]; then
-  exec "${host[@]}"
-fi
 # A session-bus address that refuses at once: with none, the programs' D-Bus
 # client would start a bus of its own, which can stall them on a busy machine.
-DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus xvfb-run -a -s "-screen 0 1366x728x24 -ac" "${host[@]}"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus
+# Four of root's machine-wide queue slots: each device's bridge and control
+# daemon.
+host=("$build/emu/boardemu-nsrun" --queue-room 4 --uts --hostname host-pc "$0" --inside "$build" "$out" "${by_hand[@]}")
+if [ ${#by_hand[@]} = 0 ]; then
+  exec xvfb-run -a -s "-screen 0 1366x728x24 -ac" "${host[@]}"
+fi
+
+source "$source/scripts/lib/x-display.sh"
+key=$out/host-pc/.emu/xauthority
+if display_for_board "$build" "$key" pairingtool; then
+  echo "pairingtool's window opens on $DISPLAY"
+  exec env XAUTHORITY="$key" "${host[@]}"
+fi
+[ -n "${DISPLAY:-}" ] || echo "no DISPLAY: pairingtool runs under a virtual X server"
+start_virtual_x "$out"
+trap stop_virtual_x EXIT
+# Ctrl-C reaches the host, which ends pairingtool (it gives the devices back
+# over its window's connection) and then the devices; the X server goes last.
+status=0
+DISPLAY=$virtual_display "${host[@]}" || status=$?
+exit "$status"

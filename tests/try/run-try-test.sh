@@ -2,7 +2,8 @@
 # `./dev.sh try` as a user starts and stops it, on this build:
 #   tests/try/run-try-test.sh SOURCE BUILD
 # Starts `dev.sh try guardservice`, then `dev.sh try panelapp` (no DISPLAY:
-# under a virtual X server) in a process group of its own, waits for the
+# under a virtual X server), then `dev.sh try pairingtool` (no DISPLAY; see
+# try_pairingtool) in a process group of its own, waits for the
 # lines that say where the board tree and the logs are and for the program
 # to be up, then sends SIGINT to the group as Ctrl-C at a terminal does and
 # checks that everything ended: guardservice by its own stop, no process of
@@ -102,6 +103,52 @@ try_program() {
   [ -z "$violations" ] || fail "$program: strict-mode violations: $violations"
 }
 
+# `dev.sh try pairingtool` with no display: the devices and pairingtool under
+# a virtual X server, stopped by Ctrl-C. pairingtool ends through its own
+# end (it gives the devices back) with its display still there, the try
+# with status 0, and the virtual X server, outside the try's process group,
+# is stopped after it.
+try_pairingtool() {
+  local out=$build/try-pairingtool log=$build/try-test-pairingtool.out
+  echo "== dev.sh try pairingtool"
+  set -m
+  BOARD_TRY_BUILD=$build "$source/dev.sh" try pairingtool >"$log" 2>&1 </dev/null &
+  local leader=$!
+  set +m
+  wait_for grep -qF "no DISPLAY: pairingtool runs under a virtual X server" "$log" ||
+    fail "pairingtool: no line for the virtual X server: $(head -c 400 "$log")"
+  wait_for grep -qF "pairingtool's window is open" "$log" || fail "pairingtool did not start: $(tail -n 5 "$log")"
+  # Up: pairingtool has started its log, each device's service its watch.
+  wait_for grep -rqsF 'Config Tool Version' "$out/host-pc/home/op/.local/share" ||
+    fail "pairingtool did not come up: $(tail -n 5 "$log")"
+  local device
+  for device in device-a device-b; do
+    wait_for grep -rqs --include='guardservice_Log_*.txt' ' :: End$' "$out/$device/usr/lib/Brivanta/apps/logs" ||
+      fail "$device's guardservice did not come up"
+  done
+  local tree=$build/try-test-pairingtool.pids
+  process_tree "$leader" >"$tree"
+  # The try's own virtual X server, out of the group Ctrl-C reaches.
+  [ -n "$(pgrep -x -P "$leader" Xvfb)" ] || fail "pairingtool: no virtual X server of the try's own"
+  [ -z "$(pgrep -x -g "$leader" Xvfb)" ] || fail "pairingtool: the virtual X server is in the try's process group"
+
+  kill -INT -- "-$leader"
+  local status=0
+  wait "$leader" || status=$?
+  [ "$status" = 0 ] || fail "pairingtool's try ended with status $status: $(tail -n 5 "$log")"
+  grep -qF "pairingtool ended with status 0" "$log" || fail "pairingtool did not end with status 0: $(tail -n 5 "$log")"
+  ! grep -qF "X11 connection broke" "$log" || fail "pairingtool lost its X server before its end"
+  local data=$out/host-pc/home/op/.local/share
+  grep -rqsF "Signal 15: the program ends" "$data" || fail "pairingtool's log shows no end on SIGTERM"
+  grep -rqsF "Config Tool closed" "$data" || fail "pairingtool's log does not end with its own end"
+  wait_for test -z "$(left_of "$tree")" || fail "pairingtool: left running after Ctrl-C: $(left_of "$tree" | xargs)"
+  local board
+  for board in host-pc device-a device-b; do
+    [ -z "$(working_in "$out/$board")" ] || fail "pairingtool: processes still working in $board"
+  done
+  echo "   ended with status $status; $(wc -l <"$tree") processes seen"
+}
+
 unset DISPLAY
 # A lock file outside the tree from before (not this run's) is left alone.
 outside_lock=/tmp/MyApplication.lock
@@ -110,5 +157,6 @@ try_program guardservice "$build/try-guardservice/usr/lib/Brivanta/apps/logs/gua
 try_program panelapp "$build/try-panelapp/usr/lib/Brivanta/apps/logs/panelapp_Log_*.txt" 'init TeskApi Success'
 [ "$(stat -c %i.%Y "$outside_lock" 2>/dev/null || echo none)" = "$outside_before" ] ||
   fail "panelapp wrote $outside_lock, outside the board tree"
+try_pairingtool
 echo "try test: $failures failure(s)"
 exit "$failures"

@@ -8,7 +8,9 @@
 # A unit with the limit "-" is only verified (timers have no rating). A unit
 # marked "boot", or whose command reboots, powers off or suspends, must keep
 # CAP_SYS_BOOT in its capability bounding set: without it logind may refuse
-# the request of a root caller, and the reboot silently does not happen.
+# the request of a root caller, and the reboot silently does not happen. The
+# set is judged as systemd reads the unit (lines add up, "~" takes away, an
+# empty assignment empties it), by the offline rating's own line for it.
 foreach(var ANALYZE WORK TARGETS UNITS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} not given")
@@ -61,18 +63,31 @@ foreach(entry IN LISTS UNITS)
   list(GET parts 1 limit)
   get_filename_component(name "${unit}" NAME)
   file(STRINGS "${unit}" commands REGEX "^Exec[A-Za-z]*=")
+  set(reboots OFF)
   if(entry MATCHES "=boot$" OR commands MATCHES "[ /](reboot|poweroff|halt|suspend|hibernate|shutdown)( |$|;)")
-    file(STRINGS "${unit}" bounding REGEX "^CapabilityBoundingSet=")
-    if(NOT bounding MATCHES "CAP_SYS_BOOT")
-      list(APPEND failures "${name}: reboots, powers off or suspends without CAP_SYS_BOOT in its CapabilityBoundingSet")
+    set(reboots ON)
+  endif()
+  if(limit STREQUAL "-" AND NOT reboots)
+    continue()
+  endif()
+  execute_process(COMMAND "${ANALYZE}" security --offline=true --no-pager "${unit_dir}/${name}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(reboots)
+    # "✗ CapabilityBoundingSet=~CAP_SYS_BOOT  Service may issue reboot()":
+    # the capability is in the set systemd computed (✓ when it is not).
+    if(NOT out MATCHES "\n✗ CapabilityBoundingSet=~CAP_SYS_BOOT ")
+      string(REGEX MATCH "[^\n]*CapabilityBoundingSet=~CAP_SYS_BOOT[^\n]*" said "${out}")
+      if(NOT said)
+        set(said "no rating (exit ${rc}): ${err}")
+      endif()
+      string(CONCAT text "${name}: reboots, powers off or suspends without CAP_SYS_BOOT in its capability "
+                         "bounding set as systemd reads the unit: ${said}")
+      list(APPEND failures "${text}")
     endif()
   endif()
   if(limit STREQUAL "-")
     continue()
   endif()
-  get_filename_component(name "${unit}" NAME)
-  execute_process(COMMAND "${ANALYZE}" security --offline=true --no-pager "${unit_dir}/${name}"
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT out MATCHES "Overall exposure level for [^:]*: ([0-9]+)\\.([0-9])")
     list(APPEND failures "${name}: no rating (exit ${rc}):\n${out}${err}")
     continue()

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Where `./dev.sh try` shows a window (scripts/lib/x-display.sh), against X
+# servers of this test's own:
+#   tests/try/run-display-test.sh SOURCE BUILD
+# A display with access control whose key is filed under this machine's
+# host name, as a desktop session files it, opens from namespaces under
+# another host name with the key the try passes (and not with the
+# session's file as it is); a display without a key for it, one over TCP
+# and one that is not there fall back to the virtual X server, each with
+# its reason; the virtual X server lies outside this process group and
+# session (Ctrl-C at the terminal does not reach it) and stops when asked.
+# Every check that fails is named; the exit status is the count.
+set -uo pipefail
+source=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+source "$source/scripts/lib/x-display.sh"
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+work=$(mktemp -d)
+server=
+cleanup() {
+  [ -z "$server" ] || kill "$server" 2>/dev/null
+  stop_virtual_x
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An X server of its own that asks for a key.
+: >"$work/server.auth"
+: >"$work/session.auth"
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+xauth -q -f "$work/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+Xvfb -displayfd 3 -auth "$work/server.auth" -screen 0 640x480x24 -nolisten tcp 3>"$work/number" \
+  </dev/null >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 300); do
+  grep -qx '[0-9][0-9]*' "$work/number" 2>/dev/null && break
+  sleep 0.1
+done
+number=$(cat "$work/number")
+[ -n "$number" ] || { fail "no X server of the test's own"; exit "$failures"; }
+# The session's key, under this machine's host name.
+xauth -q -f "$work/session.auth" add "$(uname -n)/unix:$number" MIT-MAGIC-COOKIE-1 "$cookie"
+
+# What display_for_board says, and whether it said it.
+ask() {
+  local said status=0
+  said=$(DISPLAY=$1 XAUTHORITY=$2 display_for_board "$build" "$work/key" panelapp) || status=$?
+  echo "$status:$said"
+}
+
+outcome=$(ask ":$number" "$work/session.auth")
+[ "${outcome%%:*}" = 0 ] || fail ":$number with the session's key: not used (${outcome#*:})"
+grep -q '^ffff' <(xauth -f "$work/key" nlist 2>/dev/null) || fail "the key passed is not filed for any host: $(xauth -f "$work/key" nlist)"
+# The test shows something: the session's file alone does not open it from
+# under another host name, and opens it here.
+if XAUTHORITY=$work/session.auth "$build/emu/boardemu-nsrun" --uts --hostname board-display-check \
+  xdpyinfo -display ":$number" >/dev/null 2>&1; then
+  fail "the session's own key opens the display under another host name: the case shows nothing"
+fi
+XAUTHORITY=$work/session.auth xdpyinfo -display ":$number" >/dev/null 2>&1 ||
+  fail "the session's key does not open the display on this host: the case shows nothing"
+
+: >"$work/empty.auth"
+outcome=$(ask ":$number" "$work/empty.auth")
+[ "${outcome%%:*}" = 1 ] && [[ ${outcome#*:} == "panelapp cannot open DISPLAY=:$number from the board's namespaces"* ]] ||
+  fail ":$number without a key: $outcome"
+
+outcome=$(ask "localhost:10.0" "$work/session.auth")
+[ "${outcome%%:*}" = 1 ] && [[ ${outcome#*:} == "panelapp cannot reach DISPLAY=localhost:10.0 (a display over the network)"* ]] ||
+  fail "localhost:10.0: $outcome"
+
+absent=
+for n in $(seq 90 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { absent=$n; break; }
+done
+outcome=$(ask ":$absent" "$work/session.auth")
+[ "${outcome%%:*}" = 1 ] && [[ ${outcome#*:} == "panelapp cannot open DISPLAY=:$absent"* ]] ||
+  fail ":$absent (no such display): $outcome"
+
+outcome=$(ask "" "$work/session.auth")
+[ "$outcome" = "1:" ] || fail "no DISPLAY: $outcome"
+
+# The virtual X server: a session of its own, answering, stopped when asked.
+if start_virtual_x "$work"; then
+  [ "$(ps -o sid= -p "$virtual_x_pid" | tr -d ' ')" = "$virtual_x_pid" ] ||
+    fail "the virtual X server is not in a session of its own: $(ps -o pid,pgid,sid,comm -p "$virtual_x_pid")"
+  [ "$(ps -o pgid= -p "$virtual_x_pid" | tr -d ' ')" != "$(ps -o pgid= -p $$ | tr -d ' ')" ] ||
+    fail "the virtual X server is in the caller's process group"
+  xdpyinfo -display "$virtual_display" >/dev/null 2>&1 || fail "the virtual X server $virtual_display does not answer"
+  pid=$virtual_x_pid
+  stop_virtual_x
+  ! kill -0 "$pid" 2>/dev/null || fail "the virtual X server still runs after its stop"
+else
+  fail "the virtual X server did not start"
+fi
+echo "display test: $failures failure(s)"
+exit "$failures"

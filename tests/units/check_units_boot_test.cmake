@@ -1,0 +1,57 @@
+# The units check judges CAP_SYS_BOOT as systemd reads the unit: copies of a
+# unit that reboots, each checked alone by check_units.cmake, must pass or
+# fail as the set systemd computes from their lines keeps the capability.
+#
+#   cmake -DCHECK=<check_units.cmake> -DANALYZE=<systemd-analyze> -DWORK=<scratch folder>
+#         -DTARGETS=<folder of the standard *.target units> -DUNIT=<a shipped unit that reboots> -P check_units_boot_test.cmake
+foreach(var CHECK ANALYZE WORK TARGETS UNIT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} not given")
+  endif()
+endforeach()
+get_filename_component(name "${UNIT}" NAME)
+file(READ "${UNIT}" shipped)
+set(line "CapabilityBoundingSet=CAP_SYS_BOOT\n")
+string(FIND "${shipped}" "${line}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${name} has no line ${line}")
+endif()
+
+# name, what replaces the shipped line, whether the check passes.
+set(cases
+    "shipped|${line}|pass"
+    "inverted|CapabilityBoundingSet=~CAP_SYS_BOOT\n|fail"
+    "emptied after|${line}CapabilityBoundingSet=\n|fail"
+    "emptied, then given|CapabilityBoundingSet=CAP_NET_RAW\nCapabilityBoundingSet=\n${line}|pass"
+    "in two lines|CapabilityBoundingSet=CAP_NET_RAW\nCapabilityBoundingSet=CAP_SYS_BOOT CAP_CHOWN\n|pass")
+set(failures)
+set(n 0)
+foreach(c IN LISTS cases)
+  string(REPLACE "|" ";" fields "${c}")
+  list(GET fields 0 what)
+  list(GET fields 1 lines)
+  list(GET fields 2 expected)
+  math(EXPR n "${n} + 1")
+  string(REPLACE "${line}" "${lines}" copy "${shipped}")
+  set(dir "${WORK}/case-${n}")
+  file(REMOVE_RECURSE "${dir}")
+  file(WRITE "${dir}/${name}" "${copy}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DANALYZE=${ANALYZE}" "-DWORK=${dir}/work" "-DTARGETS=${TARGETS}"
+                          "-DUNITS=${dir}/${name}=4.0" -P "${CHECK}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(said_boot OFF)
+  if(err MATCHES "without[ \n]+CAP_SYS_BOOT")
+    set(said_boot ON)
+  endif()
+  if(expected STREQUAL "pass" AND NOT rc EQUAL 0)
+    list(APPEND failures "${what}: the check failed a unit that keeps CAP_SYS_BOOT:\n${out}${err}")
+  elseif(expected STREQUAL "fail" AND (rc EQUAL 0 OR NOT said_boot))
+    list(APPEND failures "${what}: the check did not fail the unit for CAP_SYS_BOOT (exit ${rc}):\n${out}${err}")
+  else()
+    message(STATUS "${what}: ${expected}ed as expected")
+  endif()
+endforeach()
+if(failures)
+  string(JOIN "\n" text ${failures})
+  message(FATAL_ERROR "${text}")
+endif()
