@@ -23,7 +23,8 @@ display_for_board() {
   esac
   mkdir -p "$(dirname "$key")"
   rm -f "$key"
-  touch "$key"
+  # The display's key is a secret: its owner's alone.
+  (umask 077 && touch "$key")
   # Each key's first field is its address family: ffff matches any host.
   xauth nlist "$DISPLAY" 2>/dev/null | sed 's/^..../ffff/' | xauth -q -f "$key" nmerge - 2>/dev/null || true
   # Opened as the program will open it: in namespaces of its own, under

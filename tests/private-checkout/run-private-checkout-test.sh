@@ -55,6 +55,19 @@ if [ "$part" = scenario ]; then
   exit "$status"
 fi
 
+# The cover is a mount: never made outside boardemu-nsrun's namespaces
+# (here, where this test's own namespace does not say it is one).
+out=$home/outside.out
+status=0
+BOARDEMU_PRIVATE_NET_NS= bash -c 'source "$1/scripts/lib/desktop-user-reach.sh" && reach_for_desktop_user "$2"' \
+  _ "$src" "$home/clone" >"$out" 2>&1 || status=$?
+if [ "$status" != 0 ] && grep -qF "not inside boardemu-nsrun" "$out" && ! grep -q '^board-reach ' /proc/self/mounts; then
+  echo "ok: the checkout is not opened outside boardemu-nsrun's namespaces"
+else
+  echo "FAILED: opening the checkout outside boardemu-nsrun (status $status): $(cat "$out")"
+  failed=1
+fi
+
 out=$home/boardlinkd-demo.out
 if "$home/clone/scripts/boardlinkd-demo.sh" "$private_build" >"$out" 2>&1 &&
   grep -q 'registration with boardlinkd: result 1, ready yes' "$out" &&

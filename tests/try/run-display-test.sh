@@ -55,6 +55,7 @@ ask() {
 outcome=$(ask ":$number" "$work/session.auth")
 [ "${outcome%%:*}" = 0 ] || fail ":$number with the session's key: not used (${outcome#*:})"
 grep -q '^ffff' <(xauth -f "$work/key" nlist 2>/dev/null) || fail "the key passed is not filed for any host: $(xauth -f "$work/key" nlist)"
+[ "$(stat -c %a "$work/key")" = 600 ] || fail "the key file is mode $(stat -c %a "$work/key"), not its owner's alone"
 # The test shows something: the session's file alone does not open it from
 # under another host name, and opens it here.
 if XAUTHORITY=$work/session.auth "$build/emu/boardemu-nsrun" --uts --hostname board-display-check \
