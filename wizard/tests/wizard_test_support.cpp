@@ -271,6 +271,11 @@ void FakeDevice::fallSilent() {
     announceTimer_.stop();
 }
 
+void FakeDevice::wake() {
+    silent_ = false;
+    if (rules_) announceTimer_.start();
+}
+
 void FakeDevice::announceNow() {
     if (!rules_ || rebooting_ || silent_) return;
     const Announced now{state, ports, displayMode};

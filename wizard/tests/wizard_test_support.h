@@ -115,6 +115,8 @@ public:
     bool rebooting() const { return rebooting_; }
     // Stops answering and announcing, as a device that lost power.
     void fallSilent();
+    // Answers and announces again.
+    void wake();
 
     int state = 0;
     int ports = 0;

@@ -101,5 +101,26 @@ TEST_F(Closing, StartOverCancelsTheCloseAndTheNextRunIsUndisturbed) {
         << view.log.join("\n").toStdString();
 }
 
+// A is out of persistent display and silent when Close gives it back; Start
+// Over then replaces the link, whose queue held the give-back: it goes on
+// the new link, and A gets it once it answers again.
+TEST_F(Closing, AGiveBackUnansweredAtStartOverGoesOnTheNewLink) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    ASSERT_NO_FATAL_FAILURE(runPrimaryChecks());
+    ASSERT_EQ(devices[0]->displayMode, 1);
+    devices[0]->fallSilent();
+    const qsizetype mark = commands(0).size();
+    engine->closeConfiguration();
+    EXPECT_EQ(engine->leftWithoutPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    engine->clickStartOver();
+    ASSERT_FALSE(engine->closing());
+    devices[0]->wake();
+    ASSERT_TRUE(waitFor([&] {
+        return devices[0]->displayMode == 3 && WizardController::getInst()->getHandler()->queuedCommands().isEmpty();
+    }, 15s)) << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(inOrder(commands(0).mid(mark), {"port 4", "state 7"}));
+    EXPECT_TRUE(engine->leftWithoutPersistentDisplay().isEmpty());
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -62,9 +62,19 @@ TEST_F(EngineTest, AStrangerAnnouncingADevicesKeyGetsNothingOfIt) {
     const QByteArray forged = multicast::buildDeviceAnnouncement(
         multicast::kyb_multicast_systemdetails,
         wizardtest::deviceRecord(stranger.ip(), keyOf(0).toLatin1().constData(), "lobby", 1, 1));
-    const uint32_t before = listener->receiver()->getCountOfMulticastMessage();
-    for (int i = 0; i < 5; ++i) stranger.announce(forged);
-    ASSERT_TRUE(waitFor([&] { return listener->receiver()->getCountOfMulticastMessage() >= before + 5; }));
+    // Until the engine has had some (the listener rebuilt at Start Over
+    // binds on its own thread: the first may find no socket).
+    QSignalSpy heard(listener.get(), &multicast::MulticastMessageController::notifyKYBInfoChanged);
+    const auto strangerHeard = [&] {
+        int n = 0;
+        for (const QList<QVariant>& args : heard) n += args[0].value<KYBData>().ip == stranger.ip();
+        return n;
+    };
+    int turn = 0;
+    ASSERT_TRUE(waitFor([&] {
+        if (turn++ % 10 == 0) stranger.announce(forged);
+        return strangerHeard() >= 5;
+    }));
     for (int i = 0; i < 10; ++i) wizardtest::pump();
     ASSERT_TRUE(devices[0]->rebooting());
     EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
