@@ -14,7 +14,6 @@ XMLReadWriteController* XMLReadWriteController::Inst() {
     struct Instance : XMLReadWriteController {
         Instance() {
             readOnUse_ = true;
-            retryRefused_ = true;
             need(XMLFileType::WDT_PLT_DEPENDENCY);
             need(XMLFileType::WDT_ADVANCED_SETTING);
         }
@@ -52,10 +51,12 @@ void XMLReadWriteController::setAdvanceSetting(int enableWdt, int timeout) {
     need(XMLFileType::WDT_ADVANCED_SETTING);
     advanced_[1] = enableWdt;
     advanced_[2] = timeout;
+    changedAdvanced_ |= kEnableWdt | kTimeOut;
 }
 void XMLReadWriteController::setShowStartup(int alwaysShow) {
     need(XMLFileType::WDT_ADVANCED_SETTING);
     advanced_[0] = alwaysShow;
+    changedAdvanced_ |= kAlwaysShow;
 }
 int XMLReadWriteController::getPlayerFailOverValue() const {
     need(XMLFileType::WDT_ADVANCED_SETTING);
@@ -64,10 +65,12 @@ int XMLReadWriteController::getPlayerFailOverValue() const {
 void XMLReadWriteController::setPlayerFailOverValue(int value) {
     need(XMLFileType::WDT_ADVANCED_SETTING);
     playerFailOverValue_ = value;
+    changedAdvanced_ |= kFailover;
 }
 void XMLReadWriteController::setAppPath(const QString& path) {
     need(XMLFileType::WDT_ADVANCED_SETTING);
     applicationPath_ = path;
+    changedAdvanced_ |= kAppPath;
 }
 QString XMLReadWriteController::getAppPath() const {
     need(XMLFileType::WDT_ADVANCED_SETTING);
@@ -135,6 +138,7 @@ QMap<QByteArray, QByteArray> XMLReadWriteController::getEdidMap() {
 
 QList<appMonitor::WDTApplicationData> XMLReadWriteController::getXMLAppData() const {
     need(XMLFileType::WDT_APPLICATION);
+    if (unsureTypes_ & typeBit(XMLFileType::WDT_APPLICATION)) handedOutUnread_ |= typeBit(XMLFileType::WDT_APPLICATION);
     return appList_;
 }
 void XMLReadWriteController::setXmlAppData(const QList<appMonitor::WDTApplicationData>& list) {
@@ -143,6 +147,7 @@ void XMLReadWriteController::setXmlAppData(const QList<appMonitor::WDTApplicatio
 }
 QList<ServerMonitorStruct> XMLReadWriteController::getXMLServerData() const {
     need(XMLFileType::SERVER_MONITOR);
+    if (unsureTypes_ & typeBit(XMLFileType::SERVER_MONITOR)) handedOutUnread_ |= typeBit(XMLFileType::SERVER_MONITOR);
     return serverList_;
 }
 void XMLReadWriteController::setXmlServerData(const QList<ServerMonitorStruct>& list) {

@@ -8,10 +8,15 @@
 // list, the advanced settings and the server list; the service's other
 // files are read only here.
 //
-// Each file is checked against its schema before it is trusted. A damaged
-// application list, server list or advanced-settings file gets its default
-// copy back, followed by a reboot in a minute once the restored file passes
-// its check. Everything runs on the GUI thread: the store has no lock.
+// Each file is checked against its schema (and its seal) before it is
+// trusted; a read without a verdict is tried again at the next use, and the
+// type is not written meanwhile. A damaged list is read from its second copy
+// when that copy is whole and not older, and put right; otherwise it, or a
+// damaged advanced-settings file, is kept aside and gets its default copy
+// back, followed by a reboot in a minute once the restored file passes its
+// check. A write refused (another writer holds the lock) is not tried again:
+// the caller shows it undone. Everything runs on the GUI thread: the store
+// has no lock.
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +29,7 @@
 #include "WDTApplicationData.h"
 #include "common/ixml_read_write_controller.h"
 #include "common/paired_info.h"
+#include "common/settings_file.h"
 #include "common/xml_file_type.h"
 #include "server_monitor_struct.h"
 
@@ -132,13 +138,17 @@ protected:
     void insertDataInXMLTag(QDomElement& element, const appMonitor::WDTApplicationData& record);
     void addServerDataTagData(QDomElement& element, const ServerMonitorStruct& record);
 
-    // A write refused for want of the lock (the service is between the steps
-    // of its own) is tried again a second later on this thread's event loop,
-    // from the values held then: the process's store, and a test's.
-    static constexpr int kRetryPauseMs = 1000;
-    void retryLater(XMLFileType::XML_FILE_TYPE type);
-    bool retryRefused_ = false;  // set by the process's store (and tests)
-    unsigned retryTypes_ = 0;  // typeBit of each write waiting to be tried again
+    // A read without a verdict (the check gave none, the file could not be
+    // read now) leaves its type unread: it is read again at the next use,
+    // and no write of it is made meanwhile (typeBit of each such type).
+    unsigned unsureTypes_ = 0;
+    // Each file read at the first use of its values (the process's store).
+    void readAtFirstUse() { readOnUse_ = true; }
+    // A list handed out while it could not be read: whatever its callers
+    // build on that view lacks what the file holds, so that list is not
+    // written for the rest of the run.
+    mutable unsigned handedOutUnread_ = 0;
+    bool noVerdict(XMLFileType::XML_FILE_TYPE type);
 
 private:
     enum class Check {
@@ -161,23 +171,31 @@ private:
     static QString programPath(const QString& name);
     static QString configPath(const QString& name);
     std::optional<QByteArray> readTrusted(XMLFileType::XML_FILE_TYPE type, const QString& path);
+    // The file's owner and mode let it be used (a list of ours too open is
+    // narrowed first).
+    bool trustedForRead(XMLFileType::XML_FILE_TYPE type, const QString& path);
+    bool copyTrusted(XMLFileType::XML_FILE_TYPE type, const QString& path);
+    common::DocumentCheck documentCheck(const QString& schemaName, const QString& path);
     Check checkBytes(const QString& schemaName, const QString& path, const QByteArray& bytes);
     Check checkFile(XMLFileType::XML_FILE_TYPE type, const QString& schemaName, const QString& path,
                     QByteArray* bytes = nullptr);
     bool readServiceFile(XMLFileType::XML_FILE_TYPE type);
     bool readAdvancedSettings();
     bool readList(XMLFileType::XML_FILE_TYPE type);
-    // The list's second copy when it is trusted as the list is and passes
-    // the list's schema.
-    std::optional<QByteArray> readSecondCopy(XMLFileType::XML_FILE_TYPE type);
-    // A list about to be replaced by its default is kept first, beside the
-    // logs (its owner's alone); false when it could not be.
-    bool keepAside(XMLFileType::XML_FILE_TYPE type);
+    // A list or the advanced settings about to be replaced by its default
+    // is kept first (common::keepDamaged); nothing is restored when it
+    // cannot be.
     bool restoreAndReboot(XMLFileType::XML_FILE_TYPE type);
+    // The advanced-settings fields this program's user changed (setters),
+    // written onto the file as it stands; on failure they are dropped and
+    // the values go back to the file's.
+    bool writeAdvancedFields();
     bool putDefault(XMLFileType::XML_FILE_TYPE type, const QString& name, const QString& schemaName, mode_t mode);
     bool parseContent(const QByteArray& content);
-    bool writeDocument(XMLFileType::XML_FILE_TYPE type, const QString& path, const QString& schemaName,
-                       const QByteArray& document, bool mayCreate);
+    // Rewrites `path` under its locks with the document `change` makes of
+    // what it holds (common::rewriteSettings). 0, or the errno.
+    int writeDocument(XMLFileType::XML_FILE_TYPE type, const QString& path, const QString& schemaName,
+                      const common::DocumentChange& change, bool mayCreate);
     template <class Record, class Fill>
     bool writeList(XMLFileType::XML_FILE_TYPE type, const QList<Record>& records, Fill fill);
 
@@ -200,6 +218,16 @@ private:
     QMap<QByteArray, QByteArray> edidMap_;
     QList<PairedInfoStruct> pairedList_;
     QString applicationPath_;
+    // Advanced settings: the fields changed through the setters (only these
+    // are written: a value changed in the handed-out block stays in memory),
+    // and the values the file held when last read or written.
+    enum AdvancedField : unsigned { kAlwaysShow = 1, kEnableWdt = 2, kTimeOut = 4, kAppPath = 8, kFailover = 16 };
+    unsigned changedAdvanced_ = 0;
+    struct AdvancedValues {
+        int alwaysShow = 0, enableWdt = 0, timeOut = 0, failover = -1;
+        QString appPath;
+    } advancedInFile_;
+    void takeAdvancedFromFile(const QDomElement& root);
     bool readOnUse_ = false;  // the process's store: each file read at its first use
     unsigned readTypes_ = 0;  // typeBit of each file read (or being read)
 };

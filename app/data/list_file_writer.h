@@ -31,7 +31,11 @@ bool XMLReadWriteController::writeList(XMLFileType::XML_FILE_TYPE type, const QL
         if (entry.tagName() == entryName) fill(entry, record);
         root.appendChild(entry);
     }
-    return writeDocument(type, programPath(files->list), files->listSchema, document.toByteArray(1), true);
+    // The whole list: this program is its only writer, and holds what it
+    // read (a type it could not read is not written).
+    const QByteArray bytes = document.toByteArray(1);
+    return writeDocument(type, programPath(files->list), files->listSchema,
+                         [&](const common::SettingsRead&) { return std::optional<QByteArray>(bytes); }, true) == 0;
 }
 
 }  // namespace data

@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <cerrno>
 #include <cstring>
 
 #include "XMLReadWriteController.h"
-#include "common/logger.h"
 #include "common/program_directory.h"
 #include "common/schema_check.h"
 #include "common/settings_file.h"
@@ -110,10 +108,10 @@ bool XMLReadWriteController::fileExist(Type type) {
 
 // --- checks
 
-std::optional<QByteArray> XMLReadWriteController::readTrusted(Type type, const QString& path) {
+bool XMLReadWriteController::trustedForRead(Type type, const QString& path) {
     struct stat st {};
-    if (platform::host().stat(path.toStdString(), &st) != 0) return std::nullopt;
-    if (!trusted(type, path, st)) return std::nullopt;
+    if (platform::host().stat(path.toStdString(), &st) != 0) return false;
+    if (!trusted(type, path, st)) return false;
     // A list of ours readable by more users than its mode allows (an older
     // install made the server list 0644) is taken back before it is read.
     const mode_t wanted = listFileMode(type);
@@ -123,6 +121,30 @@ std::optional<QByteArray> XMLReadWriteController::readTrusted(Type type, const Q
         else
             qWarning("%s keeps mode %o: %s", qPrintable(path), st.st_mode & 07777, std::strerror(errno));
     }
+    return true;
+}
+
+// The copy stands in for the file only when it is trusted as the file is.
+bool XMLReadWriteController::copyTrusted(Type type, const QString& path) {
+    const QString copy = common::secondCopyOf(path);
+    struct stat st {};
+    if (platform::host().lstat(copy.toStdString(), &st) != 0) return false;
+    return trusted(type, copy, st);
+}
+
+common::DocumentCheck XMLReadWriteController::documentCheck(const QString& schemaName, const QString& path) {
+    return [this, schemaName, path](const QByteArray& bytes) {
+        switch (checkBytes(schemaName, path, bytes)) {
+        case Check::Valid: return common::SchemaVerdict::Valid;
+        case Check::Invalid: return common::SchemaVerdict::Invalid;
+        case Check::Unchecked: break;
+        }
+        return common::SchemaVerdict::Unavailable;
+    };
+}
+
+std::optional<QByteArray> XMLReadWriteController::readTrusted(Type type, const QString& path) {
+    if (!trustedForRead(type, path)) return std::nullopt;
     // Under the shared lock: a writer of the other program never leaves a
     // half-written file in this copy.
     auto bytes = common::readShared(path);
@@ -231,48 +253,16 @@ bool XMLReadWriteController::putDefault(Type type, const QString& name, const QS
     return true;
 }
 
-std::optional<QByteArray> XMLReadWriteController::readSecondCopy(Type type) {
-    const ListFiles* files = listFiles(type);
-    const QString copy = common::secondCopyOf(programPath(files->list));
-    if (!platform::exists(copy.toStdString())) return std::nullopt;
-    QByteArray bytes;
-    if (checkFile(type, files->listSchema, copy, &bytes) != Check::Valid) return std::nullopt;
-    return bytes;
-}
-
-bool XMLReadWriteController::keepAside(Type type) {
-    auto& h = platform::host();
-    const QString path = programPath(listFiles(type)->list);
-    auto bytes = platform::readFile(path.toStdString());
-    if (!bytes) return errno == ENOENT;  // nothing to keep
-    const QString folder = logger::logFolder();
-    if (!platform::isDirectory(folder.toStdString())) logger::makeFolder(folder, 01777);
-    // The folder may be open to every user: a new name of our own, never
-    // through a link, readable by this user alone.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd__hh_mm_ss"));
-    for (int n = 0; n < 100; ++n) {
-        const QString kept = QStringLiteral("%1/%2.damaged_%3_%4").arg(folder, listFiles(type)->list, stamp).arg(n);
-        platform::UniqueFd fd(h.open(kept.toStdString(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd.valid() && errno == EEXIST) continue;
-        int err = fd.valid() ? platform::writeAll(fd.get(), bytes->data(), bytes->size()) : errno;
-        if (!err && h.fsync(fd.get()) != 0) err = errno;
-        if (err) {
-            qCritical("Damaged %s could not be kept in %s: %s", qPrintable(path), qPrintable(folder), std::strerror(err));
-            if (fd.valid()) h.unlink(kept.toStdString());
+bool XMLReadWriteController::restoreAndReboot(Type type) {
+    // What the file held is never lost to the default: it is kept first.
+    if (listFiles(type) || type == XMLFileType::WDT_ADVANCED_SETTING) {
+        const QString path = getXMLFileName(type);
+        const auto bytes = common::readShared(path);
+        if ((!bytes && errno != ENOENT) || (bytes && !common::keepDamaged(path, *bytes))) {
+            qCritical("Settings file type %d not restored: the damaged file could not be kept in %s: %s",
+                      static_cast<int>(type), qPrintable(common::keptFolderOf(path)), std::strerror(errno));
             return false;
         }
-        qCritical("Damaged %s kept as %s", qPrintable(path), qPrintable(kept));
-        return true;
-    }
-    qCritical("Damaged %s could not be kept in %s: no free name", qPrintable(path), qPrintable(folder));
-    return false;
-}
-
-bool XMLReadWriteController::restoreAndReboot(Type type) {
-    // The operator's list is never lost to the default.
-    if (listFiles(type) && !keepAside(type)) {
-        qCritical("Settings file type %d not restored: the damaged list could not be kept", static_cast<int>(type));
-        return false;
     }
     if (copyDefaultXmls(type))
         restartSystem();

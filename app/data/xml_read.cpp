@@ -1,13 +1,15 @@
 // Reading: which checks each type needs, then the parsers of the service's
 // files (the two lists' parsers are in their own files).
-#include <QDomDocument>
+#include <sys/stat.h>
 
+#include <QDomDocument>
 #include <cstring>
 
 #include "XMLReadWriteController.h"
 #include "common/settings_file.h"
 #include "common/xml_values.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "xml_file_names.h"
 
 namespace data {
@@ -16,6 +18,7 @@ using Type = XMLFileType::XML_FILE_TYPE;
 
 bool XMLReadWriteController::readXML(Type type) {
     readTypes_ |= typeBit(type);
+    unsureTypes_ &= ~typeBit(type);
     switch (type) {
     case XMLFileType::WDT_APPLICATION:
     case XMLFileType::SERVER_MONITOR: return readList(type);
@@ -28,15 +31,25 @@ bool XMLReadWriteController::readXML(Type type) {
     }
 }
 
+// Nothing was decided: the values stay as they were, the file is read again
+// at its next use, and the store does not write it meanwhile (what it holds
+// in memory is not what the file holds).
+bool XMLReadWriteController::noVerdict(Type type) {
+    readTypes_ &= ~typeBit(type);
+    unsureTypes_ |= typeBit(type);
+    qWarning("Settings file type %d not read: no verdict on it; read again at its next use", static_cast<int>(type));
+    return false;
+}
+
 // The service writes these and repairs them at its own start: here they
 // are only read, and a damaged one is left alone (its values stay as they
 // were: no capability flag, no state).
 bool XMLReadWriteController::readServiceFile(Type type) {
     const QString path = getXMLFileName(type);
     if (!platform::exists(path.toStdString())) return false;
-    auto bytes = readTrusted(type, path);
-    if (!bytes) return false;
-    if (type == XMLFileType::KYB_STATE && bytes->isEmpty()) {
+    if (!trustedForRead(type, path)) return false;
+    struct stat st {};
+    if (type == XMLFileType::KYB_STATE && platform::host().stat(path.toStdString(), &st) == 0 && st.st_size == 0) {
         qInfo("Success - Document is Valid but file is empty: %s", qPrintable(path));
         return false;  // nothing to read
     }
@@ -44,10 +57,16 @@ bool XMLReadWriteController::readServiceFile(Type type) {
                            : type == XMLFileType::EDID_SETTING     ? EDIDSchemaFilename
                            : type == XMLFileType::KYB_STATE        ? StateSchemaFilename
                                                                    : PairedInfoSchemaFilename;
-    switch (checkBytes(schema, path, *bytes)) {
-    case Check::Valid: return parseContent(*bytes);
-    case Check::Invalid: qInfo("Invalid Schema - xml file type - [%d] exists", static_cast<int>(type)); return false;
-    case Check::Unchecked: return false;
+    const common::SettingsRead read =
+        common::readSettings(path, documentCheck(schema, path), copyTrusted(type, path));
+    switch (read.outcome) {
+    case common::SettingsRead::Whole:
+    case common::SettingsRead::FromCopy: return parseContent(read.document);
+    case common::SettingsRead::Damaged:
+        qInfo("Invalid Schema - xml file type - [%d] exists", static_cast<int>(type));
+        return false;
+    case common::SettingsRead::Missing: return false;
+    case common::SettingsRead::NoVerdict: return noVerdict(type);
     }
     return false;
 }
@@ -56,14 +75,19 @@ bool XMLReadWriteController::readAdvancedSettings() {
     const Type type = XMLFileType::WDT_ADVANCED_SETTING;
     const QString path = getXMLFileName(type);
     if (!platform::exists(path.toStdString())) return restoreAndReboot(type);
-    // Checked and parsed from one copy taken under the shared lock.
-    QByteArray bytes;
-    switch (checkFile(type, WDTAdvancedSettingSchemaFileName, path, &bytes)) {
-    case Check::Valid: return parseContent(bytes);
-    case Check::Invalid:
+    if (!trustedForRead(type, path)) return false;
+    // Checked and parsed from one copy taken under the shared locks. The
+    // service puts a torn file right from its copy; here the copy is read.
+    const common::SettingsRead read = common::readSettings(path, documentCheck(WDTAdvancedSettingSchemaFileName, path),
+                                                           copyTrusted(type, path));
+    switch (read.outcome) {
+    case common::SettingsRead::Whole:
+    case common::SettingsRead::FromCopy: return parseContent(read.document);
+    case common::SettingsRead::Damaged:
         qInfo("Invalid Schema - xml file type - [%d] exists", static_cast<int>(type));
         return restoreAndReboot(type);
-    case Check::Unchecked: return false;
+    case common::SettingsRead::Missing: return restoreAndReboot(type);
+    case common::SettingsRead::NoVerdict: return noVerdict(type);
     }
     return false;
 }
@@ -72,27 +96,42 @@ bool XMLReadWriteController::readList(Type type) {
     const ListFiles* files = listFiles(type);
     const QString path = getXMLFileName(type);
     if (!fileExist(type)) return restoreAndReboot(type);
-    QByteArray list;
-    const Check entryTemplate = checkFile(type, files->templateSchema, programPath(files->entryTemplate));
-    const Check listCheck = checkFile(type, files->listSchema, path, &list);
-    if (entryTemplate == Check::Unchecked || listCheck == Check::Unchecked) return false;
-    if (entryTemplate == Check::Valid && listCheck == Check::Invalid) {
-        // Torn by a power cut during its rewrite: the second copy, written
-        // and synced before it, holds the new list whole (or the cut came
-        // before the list was touched, and the list would have been whole).
-        if (auto copy = readSecondCopy(type)) {
-            qCritical("%s damaged: read from its second copy", qPrintable(path));
-            if (int err = common::writeInPlace(path, *copy))
-                qCritical("%s not put right from its second copy: %s", qPrintable(path), std::strerror(err));
-            return parseContent(*copy);
-        }
-    }
-    if (entryTemplate == Check::Invalid || listCheck == Check::Invalid) {
+    switch (checkFile(type, files->templateSchema, programPath(files->entryTemplate))) {
+    case Check::Valid: break;
+    case Check::Invalid:
         if (type == XMLFileType::WDT_APPLICATION)
             qInfo("Invalid Application Format Schema - xml file type - [%d] exists", static_cast<int>(type));
         return restoreAndReboot(type);
+    case Check::Unchecked: return noVerdict(type);
     }
-    return parseContent(list);
+    if (!trustedForRead(type, path)) return false;
+    const common::SettingsRead read =
+        common::readSettings(path, documentCheck(files->listSchema, path), copyTrusted(type, path));
+    switch (read.outcome) {
+    case common::SettingsRead::Whole: return parseContent(read.document);
+    case common::SettingsRead::FromCopy: {
+        // Torn by a power cut during its rewrite (the copy, written and
+        // synced before it, holds the new list or the old one whole), or
+        // spoilt by hand: the file is kept aside and put right.
+        qCritical("%s damaged: read from its second copy", qPrintable(path));
+        const QByteArray copy = read.document;
+        common::RewriteOptions options;
+        options.check = documentCheck(files->listSchema, path);
+        options.copy = common::SecondCopy::Always;
+        options.copyMayStandIn = copyTrusted(type, path);
+        if (int err = common::rewriteSettings(path, [&](const common::SettingsRead&) { return std::optional(copy); },
+                                              options))
+            qCritical("%s not put right from its second copy: %s", qPrintable(path), std::strerror(err));
+        return parseContent(copy);
+    }
+    case common::SettingsRead::Damaged:
+        if (type == XMLFileType::WDT_APPLICATION)
+            qInfo("Invalid Application Format Schema - xml file type - [%d] exists", static_cast<int>(type));
+        return restoreAndReboot(type);
+    case common::SettingsRead::Missing: return restoreAndReboot(type);
+    case common::SettingsRead::NoVerdict: return noVerdict(type);
+    }
+    return false;
 }
 
 bool XMLReadWriteController::parseXMLFile(Type type) {
@@ -123,12 +162,22 @@ bool XMLReadWriteController::parseContent(const QByteArray& content) {
 }
 
 bool XMLReadWriteController::parseWDTAdvancedSetting(QDomElement root, Type) {
-    advanced_[0] = common::attributeNumber(root, QStringLiteral("AlwaysShow"));
-    advanced_[1] = common::attributeNumber(root, QStringLiteral("EnableWDT"));
-    advanced_[2] = common::attributeNumber(root, QStringLiteral("TimeOutValue"));
-    playerFailOverValue_ = common::attributeNumber(root, QStringLiteral("PlayerFailOverValue"));
-    applicationPath_ = root.attribute(QStringLiteral("ApplicationPath"));
+    takeAdvancedFromFile(root);
+    advanced_[0] = advancedInFile_.alwaysShow;
+    advanced_[1] = advancedInFile_.enableWdt;
+    advanced_[2] = advancedInFile_.timeOut;
+    playerFailOverValue_ = advancedInFile_.failover;
+    applicationPath_ = advancedInFile_.appPath;
+    changedAdvanced_ = 0;
     return true;
+}
+
+void XMLReadWriteController::takeAdvancedFromFile(const QDomElement& root) {
+    advancedInFile_.alwaysShow = common::attributeNumber(root, QStringLiteral("AlwaysShow"));
+    advancedInFile_.enableWdt = common::attributeNumber(root, QStringLiteral("EnableWDT"));
+    advancedInFile_.timeOut = common::attributeNumber(root, QStringLiteral("TimeOutValue"));
+    advancedInFile_.failover = common::attributeNumber(root, QStringLiteral("PlayerFailOverValue"));
+    advancedInFile_.appPath = root.attribute(QStringLiteral("ApplicationPath"));
 }
 
 bool XMLReadWriteController::parseWDTPltDependencySetting(QDomElement root, Type) {

@@ -64,6 +64,13 @@ void placeProgramFolder(const emu::Board& board, uid_t desktopUid, gid_t desktop
                 throw std::runtime_error("cannot hand " + made.string() + " to the desktop user");
         }
     }
+    // The folder damaged lists are kept in before anything replaces them:
+    // the desktop operator's alone.
+    const fs::path kept = folder / "kept";
+    fs::create_directories(kept);
+    fs::permissions(kept, fs::perms(common::kKeptFolderMode));
+    if (::chown(kept.c_str(), desktopUid, desktopGid) != 0)
+        throw std::runtime_error("cannot hand " + kept.string() + " to the desktop user");
     // The lock file of the advanced settings: root's, the desktop group's.
     const fs::path advancedLock = folder / "Advanced.settings.xml.lock";
     std::ofstream(advancedLock).flush();

@@ -13,8 +13,8 @@ namespace panelapp::emulated {
 // application list, the server list and their entry templates beside them,
 // owned by the desktop operator `desktopUid` (group `desktopGid`), mode 0644,
 // each with its lock file (0660), each list with its second copy, owned
-// likewise; the
-// advanced settings' lock file, root's with the desktop group, 0660.
+// likewise; the folder "kept" for damaged lists, the desktop operator's,
+// 0700; the advanced settings' lock file, root's with the desktop group, 0660.
 // Files already there are replaced.
 void placeProgramFolder(const emu::Board& board, uid_t desktopUid, gid_t desktopGid);
 

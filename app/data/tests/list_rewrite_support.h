@@ -39,4 +39,13 @@ inline std::string withoutTrailingBlanks(std::string text) {
     return text;
 }
 
+// The document without its seal (the sequence number before it, the length
+// and checksum after it) and the blanks an in-place rewrite may leave.
+inline std::string bodyOf(std::string text) {
+    if (text.rfind("<!--settings-seq ", 0) == 0) text.erase(0, text.find('\n') + 1);
+    const size_t seal = text.rfind("<!--settings-seal ");
+    if (seal != std::string::npos) text.erase(seal);
+    return text;
+}
+
 }  // namespace storetest

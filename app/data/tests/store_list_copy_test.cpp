@@ -11,7 +11,6 @@
 #include <functional>
 #include <string>
 
-#include "common/logger.h"
 #include "common/settings_file.h"
 #include "killed_at_each_call.h"
 #include "list_rewrite_support.h"
@@ -42,7 +41,7 @@ protected:
     }
     std::vector<std::string> kept() const {
         std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(board().root() + logger::logFolder().toStdString()))
+        for (const auto& e : std::filesystem::directory_iterator(board().root() + working("kept")))
             if (e.path().filename().string().rfind(kAppList + ".damaged_", 0) == 0) out.push_back(e.path());
         return out;
     }
@@ -71,6 +70,7 @@ TEST_F(ListCopy, APowerCutAtAnyPointOfARewriteLeavesTheOldOrTheNewList) {
         // The rewrite cut before its n-th call from its lock, or at its k-th
         // write of more than a page (n 0), whose file is torn.
         const auto cut = [&](int n, int k, std::string& torn) {
+            for (const auto& file : kept()) std::filesystem::remove(file);
             put(kAppList, beforeText, kDesktopUid);
             put(kAppList + ".copy", beforeText, kDesktopUid);
             Store writer;
@@ -107,11 +107,11 @@ TEST_F(ListCopy, APowerCutAtAnyPointOfARewriteLeavesTheOldOrTheNewList) {
         };
         // The next start after a cut: the old or the new list, nothing kept,
         // no reboot.
-        const auto nextList = [&](const std::string& at) {
+        const auto nextList = [&](const std::string& at, size_t keptLists = 0) {
             const QStringList names = nextStart();
             EXPECT_TRUE(names == c.before || names == c.after) << at << ": " << names.join(',').toStdString();
             EXPECT_EQ(reboots(), 0) << at;
-            EXPECT_TRUE(kept().empty()) << at;
+            EXPECT_EQ(kept().size(), keptLists) << at;
             return names;
         };
 
@@ -140,8 +140,9 @@ TEST_F(ListCopy, APowerCutAtAnyPointOfARewriteLeavesTheOldOrTheNewList) {
         // Torn while the list is written: the copy was synced whole before.
         ASSERT_EQ(cut(0, 2, torn), qttest::TracedRun::Killed);
         EXPECT_EQ(torn, listPath);
-        EXPECT_EQ(nextList("list torn"), c.after);
-        EXPECT_EQ(withoutTrailingBlanks(read(kAppList).value_or("")), afterText) << "put right from its copy";
+        EXPECT_EQ(nextList("list torn", 1), c.after) << "the torn list kept before it is put right";
+        EXPECT_EQ(bodyOf(withoutTrailingBlanks(read(kAppList).value_or(""))), bodyOf(afterText))
+            << "put right from its copy";
         EXPECT_TRUE(logged(QtCriticalMsg, "damaged: read from its second copy"));
     }
     EXPECT_FALSE(logged(QtInfoMsg, "Invalid"));
@@ -149,13 +150,14 @@ TEST_F(ListCopy, APowerCutAtAnyPointOfARewriteLeavesTheOldOrTheNewList) {
 
 // A damaged list and what is beside it. Only a second copy trusted as the
 // list is (its owner's or root's, written by nobody else) and passing the
-// list's schema is read; otherwise the list is kept beside the logs (its
-// owner's alone), the log names where, and the default replaces it with a
-// reboot. Where it cannot be kept, nothing is replaced.
+// list's schema is read; either way the damaged list is kept in the kept
+// folder (its owner's alone) and the log names where; without a copy the
+// default replaces it with a reboot. Where it cannot be kept, nothing is
+// replaced.
 TEST_F(ListCopy, ADamagedListIsReadFromASoundCopyOrKeptBeforeTheDefaultReplacesIt) {
     const std::string whole = written({"player", "kiosk"});
     const std::string damaged = whole.substr(0, whole.size() / 2);
-    const std::string logs = board().root() + logger::logFolder().toStdString();
+    const std::string keptDir = board().root() + working("kept");
     struct Case {
         const char* what;
         std::function<void()> copy;  // what lies beside the damaged list
@@ -171,13 +173,14 @@ TEST_F(ListCopy, ADamagedListIsReadFromASoundCopyOrKeptBeforeTheDefaultReplacesI
         {"a copy of another user", [&] { put(kAppList + ".copy", whole, kOtherUid); }, false, true},
         {"no folder to keep it in", [&] {
              board().remove(working(kAppList + ".copy"));
-             std::filesystem::remove_all(logs);
+             std::filesystem::remove_all(keptDir);
          }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::create_directories(logs);
-        std::filesystem::permissions(logs, std::filesystem::perms(01777));
+        std::filesystem::create_directories(keptDir);
+        std::filesystem::permissions(keptDir, std::filesystem::perms(0700));
+        ASSERT_EQ(::chown(keptDir.c_str(), kDesktopUid, kDesktopGid), 0);
         for (const auto& file : kept()) std::filesystem::remove(file);
         qttest::CaughtMessages::start();
         const int rebootsBefore = reboots();
@@ -186,7 +189,8 @@ TEST_F(ListCopy, ADamagedListIsReadFromASoundCopyOrKeptBeforeTheDefaultReplacesI
         const QStringList names = nextStart();
         if (c.fromCopy) {
             EXPECT_EQ(names, (QStringList{"player", "kiosk"}));
-            EXPECT_EQ(read(kAppList), whole);
+            EXPECT_EQ(bodyOf(read(kAppList).value_or("")), bodyOf(whole));
+            ASSERT_EQ(kept().size(), 1u) << "the damaged list kept before it is put right";
             EXPECT_TRUE(logged(QtCriticalMsg, "damaged: read from its second copy"));
             EXPECT_EQ(reboots(), rebootsBefore);
             continue;

@@ -36,6 +36,7 @@ TEST_F(ListRewriteCut, EveryCutLeavesTheOldOrTheNewListAndTheNextStartKeepsIt) {
     for (const Case& c : {Case{"longer", few, more}, Case{"shorter", more, few}}) {
         SCOPED_TRACE(c.what);
         put(kAppList, "<ArrayOfWdtApplication/>\n", kDesktopUid);
+        put(kAppList + ".copy", "<ArrayOfWdtApplication/>\n", kDesktopUid);
         const std::string beforeText = written(c.before);
         const std::string afterText = written(c.after);
         ASSERT_NE(beforeText, afterText);
@@ -43,6 +44,7 @@ TEST_F(ListRewriteCut, EveryCutLeavesTheOldOrTheNewListAndTheNextStartKeepsIt) {
         bool sawNew = false;
         for (int n = 1; n <= kCallLimit; ++n) {
             put(kAppList, beforeText, kDesktopUid);
+            put(kAppList + ".copy", beforeText, kDesktopUid);
             Store writer;
             writer.setXmlAppData(appsNamed(c.after));
             const auto run = qttest::runKilledBeforeCall(n, [&] {

@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <cstring>
 
+#include "list_rewrite_support.h"
 #include "store_test_support.h"
 
 namespace storetest {
@@ -162,14 +163,15 @@ TEST_F(Lists, EmptyListsRoundTripWithoutARestore) {
     store.setXmlServerData({});
     ASSERT_TRUE(store.writeXML(XMLFileType::WDT_APPLICATION));
     ASSERT_TRUE(store.writeXML(XMLFileType::SERVER_MONITOR));
-    EXPECT_EQ(read(kAppList), "<ArrayOfWdtApplication/>\n");
-    EXPECT_EQ(read(kServerList), "<ArrayOfServerMonitor/>\n");
+    EXPECT_EQ(bodyOf(read(kAppList).value_or("")), "<ArrayOfWdtApplication/>\n");
+    EXPECT_EQ(bodyOf(read(kServerList).value_or("")), "<ArrayOfServerMonitor/>\n");
+    const auto written = read(kAppList);
 
     Store again;
     EXPECT_FALSE(again.readXML(XMLFileType::WDT_APPLICATION));  // nothing in it
     EXPECT_FALSE(again.readXML(XMLFileType::SERVER_MONITOR));
     EXPECT_TRUE(again.getXMLAppData().isEmpty());
-    EXPECT_EQ(read(kAppList), "<ArrayOfWdtApplication/>\n");
+    EXPECT_EQ(read(kAppList), written);
     EXPECT_EQ(reboots(), 0);
 }
 

@@ -1,9 +1,5 @@
 // The advanced settings between the two programs, and a start after a list
 // was cut short.
-#include <fcntl.h>
-#include <sys/file.h>
-
-#include <QCoreApplication>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -80,50 +76,6 @@ TEST_F(Sharing, AListCutShortAtStartIsRestoredOnceAndTheNextStartIsQuiet) {
         next.readSettingsFiles();
     }
     EXPECT_EQ(reboots(), 1);
-}
-
-// The service holds the advanced settings' lock past the bound, between the
-// steps of its own write: the desktop's failover switch is not written over
-// it (its write fails), and is written a second later from the event loop.
-TEST_F(Sharing, AWriteRefusedForWantOfTheLockIsTriedAgainFromTheEventLoop) {
-    put(kAdvanced, configText(kAdvanced), 0, 0666);
-    int argc = 1;
-    char name[] = "panelapp_data_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    struct RetryingStore : Store {
-        RetryingStore() { retryRefused_ = true; }
-    };
-    RetryingStore desktop;
-    {
-        AsDesktopUser user;
-        ASSERT_TRUE(desktop.readXML(XMLFileType::WDT_ADVANCED_SETTING));
-    }
-    const std::string before = read(kAdvanced).value_or("");
-    ASSERT_NE(before.find("PlayerFailOverValue=\"0\""), std::string::npos);
-    platform::UniqueFd service(platform::host().open(working(kAdvanced) + ".lock", O_RDONLY | O_CLOEXEC));
-    ASSERT_EQ(platform::host().flock(service.get(), LOCK_EX), 0);
-    board().setVirtualSleep(true);
-    desktop.setPlayerFailOverValue(1);
-    {
-        AsDesktopUser user;
-        EXPECT_FALSE(desktop.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
-    }
-    EXPECT_EQ(read(kAdvanced), before);
-    EXPECT_TRUE(logged(QtCriticalMsg, "tried again later"));
-    service.reset();
-
-    int turns = 0;
-    for (; read(kAdvanced).value_or("").find("PlayerFailOverValue=\"1\"") == std::string::npos && turns < 600; ++turns) {
-        AsDesktopUser user;
-        app.processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_NE(read(kAdvanced).value_or("").find("PlayerFailOverValue=\"1\""), std::string::npos)
-        << "after " << turns << " turns";
-    EXPECT_GT(turns, 0);
-    EXPECT_TRUE(passesSchema(kAdvancedSchema, read(kAdvanced).value_or("")));
-    EXPECT_TRUE(logged(QtInfoMsg, "written on a later try"));
 }
 
 }  // namespace

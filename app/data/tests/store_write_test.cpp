@@ -19,7 +19,7 @@ TEST_F(Writes, AdvancedSettingsAreRewrittenInPlace) {
     AsDesktopUser desktop;
     ASSERT_TRUE(store.readXML(XMLFileType::WDT_ADVANCED_SETTING));
     store.setPlayerFailOverValue(1);
-    store.getAdvanceSetting()[1] = 0;
+    store.setAdvanceSetting(0, 90);
     ASSERT_TRUE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
     const auto after = statOf(working(kAdvanced));
     EXPECT_EQ(after.st_ino, before.st_ino);

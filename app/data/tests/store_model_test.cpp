@@ -1,0 +1,414 @@
+// panelapp's store under the settings files' write model: a read without a
+// verdict is no read, a refused write is dropped and shown undone (never
+// written later over another writer's newer file), a write changes only the
+// fields its user changed, a torn list is told even when it passes its
+// schema, a damaged list is kept before anything replaces it, and a copy
+// that missed writes is never read back.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "common/schema_check.h"
+#include "common/settings_file.h"
+#include "killed_at_each_call.h"
+#include "list_rewrite_support.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "store_test_support.h"
+
+namespace storetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The process's kind of store: each file read at its first use.
+struct OnUseStore : Store {
+    OnUseStore() { readAtFirstUse(); }
+};
+
+class Model : public StoreTest {
+protected:
+    std::string written(const QStringList& names, int pathRepeat = 1) {
+        Store store;
+        store.setXmlAppData(appsNamed(names, pathRepeat));
+        AsDesktopUser desktop;
+        EXPECT_TRUE(store.writeXML(XMLFileType::WDT_APPLICATION));
+        return read(kAppList).value_or("");
+    }
+    std::vector<std::string> kept() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(board().root() + working("kept")))
+            out.push_back(e.path());
+        return out;
+    }
+    static std::string textOf(const std::string& file) {
+        std::string text;
+        std::getline(std::ifstream(file), text, '\0');
+        return text;
+    }
+    static long long monotonicNs() {
+        timespec t = platform::host().now(CLOCK_MONOTONIC);
+        return t.tv_sec * 1000000000LL + t.tv_nsec;
+    }
+};
+
+// The check's helper dies once, at the store's first read of the list; the
+// operator then adds an application. The list handed out while unread is
+// not written over the file: the save is refused and said, the file and its
+// copy keep the three, and the next use reads them.
+TEST_F(Model, AReadWithoutVerdictIsNoReadAndASaveBuiltOnItIsRefused) {
+    const std::string three = written({"player", "kiosk", "logger"});
+    const auto copy = read(kAppList + ".copy");
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+    const QString helper = dir.filePath("helper");
+    {
+        std::ofstream(helper.toStdString()) << "#!/bin/sh\n"
+                                            << "if [ -e '" << dir.filePath("died").toStdString() << "' ]; then exec '"
+                                            << SCHEMA_HELPER_FILE << "' \"$@\"; fi\n"
+                                            << ": > '" << dir.filePath("died").toStdString() << "'\n"
+                                            << "printf '\\000'; head -c 12 >/dev/null; exit 4\n";
+    }
+    ASSERT_EQ(::chmod(helper.toLocal8Bit().constData(), 0755), 0);
+    common::checkSchemasInHelperProcess(helper.toStdString());
+    OnUseStore store;
+    {
+        AsDesktopUser desktop;
+        QList<appMonitor::WDTApplicationData> apps = store.getXMLAppData();
+        EXPECT_TRUE(apps.isEmpty()) << "no verdict: nothing read";
+        apps.append(appMonitor::WDTApplicationData(QStringLiteral("added"), QStringLiteral("/opt/added")));
+        store.setXmlAppData(apps);
+        EXPECT_FALSE(store.writeXML(XMLFileType::WDT_APPLICATION));
+    }
+    common::checkSchemasInThisProcess();
+    EXPECT_TRUE(fs::exists(dir.filePath("died").toStdString())) << "the helper died once";
+    EXPECT_EQ(read(kAppList), three);
+    EXPECT_EQ(read(kAppList + ".copy"), copy);
+    EXPECT_TRUE(logged(QtWarningMsg, "not read: no verdict on it; read again at its next use"));
+    EXPECT_TRUE(logged(QtCriticalMsg, "nothing saved"));
+    EXPECT_EQ(reboots(), 0);
+    // A store that could not read for a while: the next use reads again.
+    OnUseStore next;
+    AsDesktopUser desktop;
+    EXPECT_EQ(namesOf(next.getXMLAppData()), (QStringList{"player", "kiosk", "logger"}));
+}
+
+// The service holds the advanced settings' locks while it writes
+// TimeOutValue 99 and failover 1; the desktop's failover switch meets the
+// lock: refused, dropped (the store holds the file's value again), and
+// never written later over the service's newer document. A later change of
+// the desktop's writes only its own field onto the file as it stands.
+TEST_F(Model, ARefusedSwitchIsDroppedAndALaterChangeMeetsTheNewerFieldsInTheFile) {
+    put(kAdvanced,
+        "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"1\" TimeOutValue=\"60\" ApplicationPath=\"\" "
+        "PlayerFailOverValue=\"0\"/>\n",
+        0, 0664);
+    ASSERT_EQ(::chown((board().root() + working(kAdvanced)).c_str(), 0, common::desktopGroup()), 0);
+    int argc = 1;
+    char name[] = "panelapp_data_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    OnUseStore desktop;
+    {
+        AsDesktopUser user;
+        ASSERT_EQ(desktop.getPlayerFailOverValue(), 0);
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, go = false;
+    std::thread service([&] {
+        common::SettingsLock lock(QString::fromStdString(working(kAdvanced)));
+        EXPECT_TRUE(lock.held());
+        {
+            std::unique_lock<std::mutex> l(m);
+            held = true;
+            cv.notify_all();
+            cv.wait(l, [&] { return go; });
+        }
+        common::RewriteOptions options;
+        options.check = [&](const QByteArray& b) {
+            return passesSchema(kAdvancedSchema, b.toStdString()) ? common::SchemaVerdict::Valid
+                                                                   : common::SchemaVerdict::Invalid;
+        };
+        EXPECT_EQ(common::rewriteSettings(
+                      QString::fromStdString(working(kAdvanced)),
+                      [](const common::SettingsRead&) {
+                          return std::optional<QByteArray>(
+                              "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"1\" TimeOutValue=\"99\" "
+                              "ApplicationPath=\"\" PlayerFailOverValue=\"1\"/>\n");
+                      },
+                      options),
+                  0);
+    });
+    {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return held; });
+    }
+    board().setVirtualSleep(true);
+    {
+        AsDesktopUser user;
+        desktop.setPlayerFailOverValue(1);
+        const long long before = monotonicNs();
+        EXPECT_FALSE(desktop.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
+        EXPECT_LT(monotonicNs() - before, 2'000'000'000LL) << "the window waits 2 s at most";
+        EXPECT_EQ(desktop.getPlayerFailOverValue(), 0) << "dropped: the file's value again";
+        desktop.setPlayerFailOverValue(0);  // the page shows it undone
+    }
+    EXPECT_TRUE(logged(QtCriticalMsg, "another writer holds its lock; not saved"));
+    {
+        std::lock_guard<std::mutex> l(m);
+        go = true;
+        cv.notify_all();
+    }
+    service.join();
+    board().setVirtualSleep(false);
+    const std::string theirs = read(kAdvanced).value_or("");
+    ASSERT_NE(theirs.find("TimeOutValue=\"99\""), std::string::npos);
+    // The event loop runs past the pause an earlier build waited before
+    // its second try.
+    bool ran = false;
+    QTimer::singleShot(1500, &app, [&] { ran = true; });
+    for (int turns = 0; !ran && turns < 400; ++turns) {
+        AsDesktopUser user;
+        app.processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(read(kAdvanced), theirs) << "nothing written over the service's document";
+    EXPECT_FALSE(logged(QtInfoMsg, "written on a later try"));
+
+    // The desktop switches failover off: only that field changes.
+    {
+        AsDesktopUser user;
+        desktop.setPlayerFailOverValue(0);
+        EXPECT_TRUE(desktop.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
+    }
+    const std::string now = read(kAdvanced).value_or("");
+    EXPECT_NE(now.find("TimeOutValue=\"99\""), std::string::npos) << now;
+    EXPECT_NE(now.find("PlayerFailOverValue=\"0\""), std::string::npos) << now;
+    EXPECT_NE(now.find("EnableWDT=\"1\""), std::string::npos) << now;
+    EXPECT_TRUE(passesSchema(kAdvancedSchema, now));
+}
+
+// A value changed only in memory (the stop's "watchdog off" in the
+// handed-out block) never reaches the file with a write of another field.
+TEST_F(Model, AMemoryOnlyValueNeverReachesTheFile) {
+    put(kAdvanced,
+        "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"1\" TimeOutValue=\"77\" ApplicationPath=\"/opt/p\" "
+        "PlayerFailOverValue=\"0\"/>\n",
+        0, 0666);
+    Store store;
+    AsDesktopUser desktop;
+    ASSERT_TRUE(store.readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    store.getAdvanceSetting()[1] = 0;  // the clean-up's mark before the disable command
+    store.setPlayerFailOverValue(1);
+    ASSERT_TRUE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
+    Store again;
+    ASSERT_TRUE(again.readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    EXPECT_EQ(again.getAdvanceSetting()[1], 1);
+    EXPECT_EQ(again.getAdvanceSetting()[2], 77);
+    EXPECT_EQ(again.getPlayerFailOverValue(), 1);
+}
+
+// A list of 7 to 9 KiB cut inside its write, its first page new over the
+// old rest: application 6's path half new and half old, which passes the
+// schema. The seal tells it torn; the next start reads the copy (written
+// and synced before), keeps the torn list and puts it right.
+TEST_F(Model, ATornListThatPassesItsSchemaIsReadFromItsCopy) {
+    constexpr size_t kPage = 4096;
+    QStringList names;
+    for (int i = 1; i <= 11; ++i) names << QStringLiteral("app%1").arg(i);
+    // Two lists alike but for application 6's path, which spans the page's
+    // end (the other paths' length puts it there).
+    int repeat = 0;
+    const auto listWith = [&](char fill) {
+        auto apps = appsNamed(names, repeat);
+        apps[5].setPath(QStringLiteral("/opt/") + QString(400, QLatin1Char(fill)));
+        return apps;
+    };
+    std::string before;
+    size_t at = std::string::npos;
+    for (repeat = 30; repeat < 200; ++repeat) {
+        Store first;
+        first.setXmlAppData(listWith('a'));
+        AsDesktopUser desktop;
+        ASSERT_TRUE(first.writeXML(XMLFileType::WDT_APPLICATION));
+        before = read(kAppList).value_or("");
+        at = before.find("/opt/aaaa");
+        if (at < kPage && at + 400 > kPage) break;
+    }
+    ASSERT_LT(at, kPage);
+    ASSERT_GT(at + 400, kPage);
+    ASSERT_GT(before.size(), 7u * 1024);
+    ASSERT_LT(before.size(), 9u * 1024);
+    put(kAppList + ".copy", before, kDesktopUid);
+    // The rewrite stopped at its write of the list (its second write of more
+    // than a page: the copy's is first), whose first page lands.
+    Store writer;
+    writer.setXmlAppData(listWith('b'));
+    int pages = 0;
+    std::string torn;
+    const auto run = qttest::runStoppedAtEachCall(
+        [&] {
+            AsDesktopUser desktop;
+            return writer.writeXML(XMLFileType::WDT_APPLICATION);
+        },
+        [&](pid_t child, const user_regs_struct& call) {
+            if (call.orig_rax != SYS_write || call.rdx <= kPage) return false;
+            const auto file = qttest::openFileOf(child, static_cast<long long>(call.rdi));
+            if (!file || file->offset != 0 || ++pages != 2) return false;
+            torn = file->path;
+            return true;
+        },
+        100000);
+    ASSERT_EQ(run, qttest::TracedRun::Killed);
+    const std::string afterCopy = read(kAppList + ".copy").value_or("");
+    ASSERT_NE(afterCopy.find("/opt/bbbb"), std::string::npos);
+    std::string mixed = read(kAppList).value_or("");
+    ASSERT_EQ(mixed, before);
+    mixed.replace(0, kPage, afterCopy.substr(0, kPage));
+    std::fstream(torn, std::ios::in | std::ios::out).write(mixed.data(), static_cast<std::streamsize>(kPage));
+    ASSERT_TRUE(passesSchema(kAppListSchema, mixed)) << "a tear the schema cannot tell";
+
+    Store next;
+    {
+        AsDesktopUser desktop;
+        next.readSettingsFiles();
+    }
+    const auto apps = next.getXMLAppData();
+    ASSERT_EQ(apps.size(), 11);
+    EXPECT_EQ(apps[5].getPath(), QStringLiteral("/opt/") + QString(400, QLatin1Char('b')));
+    EXPECT_EQ(bodyOf(withoutTrailingBlanks(read(kAppList).value_or(""))), bodyOf(afterCopy));
+    const auto keptFiles = kept();
+    ASSERT_EQ(keptFiles.size(), 1u);
+    EXPECT_EQ(textOf(keptFiles[0]), mixed);
+    EXPECT_EQ(reboots(), 0);
+}
+
+// The operator adds a 13th application by hand with one misspelt end tag:
+// the next start reads the copy and puts it over the list, and the edit is
+// kept first.
+TEST_F(Model, AHandEditedListIsKeptBeforeItsCopyReplacesIt) {
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i) twelve << QStringLiteral("app%1").arg(i);
+    const std::string list = written(twelve);
+    std::string edited = list;
+    edited.replace(edited.rfind("</ArrayOfWdtApplication>"), std::string("</ArrayOfWdtApplication>").size(),
+                   " <WdtApplication>\n  <Name>app13</Name>\n  <Path>/opt/app13</Paht>\n </WdtApplication>\n"
+                   "</ArrayOfWdtApplication>");
+    put(kAppList, edited, kDesktopUid);
+    Store next;
+    {
+        AsDesktopUser desktop;
+        next.readSettingsFiles();
+    }
+    EXPECT_EQ(namesOf(next.getXMLAppData()), twelve);
+    EXPECT_EQ(bodyOf(read(kAppList).value_or("")), bodyOf(list));
+    const auto keptFiles = kept();
+    ASSERT_EQ(keptFiles.size(), 1u);
+    EXPECT_EQ(textOf(keptFiles[0]), edited);
+    EXPECT_TRUE(logged(QtCriticalMsg, "kept as"));
+}
+
+// A copy of root's, 0644, beside the desktop operator's list: each write
+// says it went alone and succeeds; after a later tear the stale copy is not
+// read back (the list is kept, the default with a reboot replaces it).
+TEST_F(Model, AStaleCopyIsNeverReadBack) {
+    const std::string two = written({"old1", "old2"});
+    put(kAppList + ".copy", two, 0, 0644);
+    written({"new1", "new2", "new3"});
+    EXPECT_TRUE(logged(QtCriticalMsg, "written alone"));
+    const std::string now = written({"new1", "new2", "new3", "new4"});
+    EXPECT_EQ(read(kAppList + ".copy"), two);
+    // Torn later: a name changed under the seal.
+    std::string torn = now;
+    torn.replace(now.find("new1"), 4, "newX");
+    put(kAppList, torn, kDesktopUid);
+    Store next;
+    {
+        AsDesktopUser desktop;
+        next.readSettingsFiles();
+    }
+    EXPECT_NE(namesOf(next.getXMLAppData()), (QStringList{"old1", "old2"}));
+    EXPECT_TRUE(logged(QtCriticalMsg, "not read back"));
+    const auto keptFiles = kept();
+    ASSERT_EQ(keptFiles.size(), 1u);
+    EXPECT_EQ(textOf(keptFiles[0]), torn);
+}
+
+// An earlier build's writer locks the file itself: a write of this build
+// waits for it within its bound and writes nothing meanwhile; its unsealed
+// document is read as whole when it passes its schema.
+TEST_F(Model, AnEarlierBuildsWriterIsWaitedForAndItsDocumentRead) {
+    const std::string earlier =
+        "<ArrayOfWdtApplication>\n <WdtApplication>\n  <Name>player</Name>\n  <Path>/opt/player</Path>\n"
+        " </WdtApplication>\n</ArrayOfWdtApplication>\n";
+    put(kAppList, earlier, kDesktopUid);
+    Store store;
+    AsDesktopUser desktop;
+    store.readSettingsFiles();
+    ASSERT_EQ(namesOf(store.getXMLAppData()), QStringList{"player"});
+    platform::UniqueFd earlierWriter(platform::host().open(working(kAppList), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(platform::host().flock(earlierWriter.get(), LOCK_EX), 0);
+    board().setVirtualSleep(true);
+    store.setXmlAppData(appsNamed({"player", "kiosk"}));
+    const long long before = monotonicNs();
+    EXPECT_FALSE(store.writeXML(XMLFileType::WDT_APPLICATION));
+    EXPECT_LT(monotonicNs() - before, 2'000'000'000LL) << "the window waits 2 s at most";
+    EXPECT_EQ(read(kAppList), earlier);
+    earlierWriter.reset();
+    EXPECT_TRUE(store.writeXML(XMLFileType::WDT_APPLICATION));
+    EXPECT_EQ(common::checkSeal(QByteArray::fromStdString(read(kAppList).value_or(""))).state,
+              common::SealCheck::Whole);
+}
+
+// With an exclusive holder on every lock file and file, a save of each kind
+// and the reads of a start each keep the window no longer than 2 s, and say
+// why nothing was saved.
+TEST_F(Model, TheWindowWaitsForALockTwoSecondsAtMost) {
+    put(kAdvanced, configText(kAdvanced), 0, 0666);
+    put(kDependency, "<PltDependencySetting PlatformCapable=\"1\" DriverPresent=\"1\"/>");
+    std::vector<platform::UniqueFd> holders;
+    for (const std::string& name : {kAdvanced, kAppList, kServerList, kAppTemplate, kServerTemplate, kDependency}) {
+        for (const std::string& file : {working(name) + ".lock", working(name)}) {
+            platform::UniqueFd fd(platform::host().open(file, O_RDONLY | O_CREAT | O_CLOEXEC, 0660));
+            if (!fd.valid()) continue;
+            ASSERT_EQ(platform::host().flock(fd.get(), LOCK_EX), 0) << file;
+            holders.push_back(std::move(fd));
+        }
+    }
+    board().setVirtualSleep(true);
+    Store store;
+    AsDesktopUser desktop;
+    long long before = 0;
+    for (Type type : {XMLFileType::WDT_PLT_DEPENDENCY, XMLFileType::WDT_ADVANCED_SETTING, XMLFileType::WDT_APPLICATION,
+                      XMLFileType::SERVER_MONITOR}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        before = monotonicNs();
+        store.readXML(type);
+        EXPECT_LT(monotonicNs() - before, 2'000'000'000LL);
+    }
+    EXPECT_TRUE(logged(QtWarningMsg, "reading without it"));
+    for (Type type : {XMLFileType::WDT_APPLICATION, XMLFileType::SERVER_MONITOR, XMLFileType::WDT_ADVANCED_SETTING}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        if (type == XMLFileType::WDT_ADVANCED_SETTING) store.setPlayerFailOverValue(1);
+        before = monotonicNs();
+        EXPECT_FALSE(store.writeXML(type));
+        EXPECT_LT(monotonicNs() - before, 2'000'000'000LL);
+    }
+    EXPECT_TRUE(logged(QtCriticalMsg, "another writer holds its lock; not saved"));
+}
+
+}  // namespace
+}  // namespace storetest
