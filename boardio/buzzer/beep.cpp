@@ -27,10 +27,16 @@ constexpr unsigned int kPadModeField = 7u << 10;
 constexpr unsigned int kPadModePwm = 4u << 10;
 
 // Every wait sleeps on the platform's clock: a tone of minutes must not
-// keep a CPU busy for its whole length.
-void realWait(BeepWait, double milliseconds) {
+// keep a CPU busy for its whole length. Only the tone's own length may be
+// cut short by the caller (platform/sleep_cut.h); the hardware's settle
+// and poll times always run.
+void realWait(BeepWait what, double milliseconds) {
     if (milliseconds <= 0) return;
-    platform::host().sleepFor(std::chrono::microseconds(static_cast<long long>(milliseconds * 1000.0)));
+    const auto duration = std::chrono::microseconds(static_cast<long long>(milliseconds * 1000.0));
+    if (what == BeepWait::SpeakerTone || what == BeepWait::PwmTone || what == BeepWait::HalfPeriod)
+        platform::host().sleepUnlessCut(duration);
+    else
+        platform::host().sleepFor(duration);
 }
 
 std::atomic<BeepWaiter> g_waiter{realWait};

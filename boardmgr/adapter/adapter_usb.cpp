@@ -24,8 +24,10 @@ constexpr int kMaxRefreshIntervalMs = 10000;
 
 bool intervalAccepted(int interval) { return interval >= 0 && interval <= kMaxRefreshIntervalMs; }
 
+// The one wait of a refresh its caller may cut short (a daemon that stops):
+// the switches then come on again at once (platform/sleep_cut.h).
 void sleepMilliseconds(int interval) {
-    if (interval > 0) platform::host().sleepFor(std::chrono::milliseconds(interval));
+    if (interval > 0) platform::host().sleepUnlessCut(std::chrono::milliseconds(interval));
 }
 
 bool switchSupported(unsigned short bitmap, int switchNr) {

@@ -290,11 +290,17 @@ public:
         return ts;
     }
     void sleepFor(std::chrono::nanoseconds duration) override {
+        if (duration.count() <= 0) return;
+        if (clock_.read().virtualSleep) {
+            virtualSleep(duration);
+            return;
+        }
+        std::this_thread::sleep_for(duration);
+    }
+    void sleepUnlessCut(std::chrono::nanoseconds duration) override {
         if (duration.count() <= 0 || platform::sleepsCut()) return;
         if (clock_.read().virtualSleep) {
-            // Virtual time: the board's clock jumps, the process barely waits.
-            board_.advanceClock(duration.count());
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            virtualSleep(duration);
             return;
         }
         platform::sleepUnlessCut(duration);
@@ -305,6 +311,12 @@ public:
     }
 
 private:
+    // Virtual time: the board's clock jumps, the process barely waits.
+    void virtualSleep(std::chrono::nanoseconds duration) {
+        board_.advanceClock(duration.count());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+
     Board board_;
     ClockFile clock_{board_};  // before the timers, which read the clock
     std::vector<std::unique_ptr<DeviceModel>> models_;

@@ -201,7 +201,10 @@ timespec RealHost::now(clockid_t clock) {
     ::clock_gettime(clock, &ts);
     return ts;
 }
-void RealHost::sleepFor(std::chrono::nanoseconds duration) { sleepUnlessCut(duration); }
+void RealHost::sleepFor(std::chrono::nanoseconds duration) {
+    if (duration.count() > 0) std::this_thread::sleep_for(duration);
+}
+void RealHost::sleepUnlessCut(std::chrono::nanoseconds duration) { platform::sleepUnlessCut(duration); }
 int RealHost::timerCreate(clockid_t clock, int flags) {
     guardRealAccess("timerCreate", {});
     return ::timerfd_create(clock, flags);

@@ -45,6 +45,7 @@ public:
     std::optional<pid_t> startDetached(const std::vector<std::string>& argv) override;
     timespec now(clockid_t clock) override;
     void sleepFor(std::chrono::nanoseconds duration) override;
+    void sleepUnlessCut(std::chrono::nanoseconds duration) override;
     int timerCreate(clockid_t clock, int flags) override;
     int timerSet(int fd, int flags, const itimerspec* value, itimerspec* old) override;
 };

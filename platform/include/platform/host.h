@@ -116,6 +116,10 @@ public:
     // --- time ---
     virtual timespec now(clockid_t clock) = 0;
     virtual void sleepFor(std::chrono::nanoseconds duration) = 0;
+    // A wait whose length a caller named (a tone, a USB refresh's time off),
+    // which the thread's owner may end early (platform/sleep_cut.h). Every
+    // other wait goes through sleepFor and runs its full time.
+    virtual void sleepUnlessCut(std::chrono::nanoseconds duration) = 0;
 
     // --- timer descriptors: timerfd_create/timerfd_settime semantics on the
     // host's clocks (the emulated board's follow its clock). Close them with

@@ -1,10 +1,14 @@
-// Sleeps a thread's owner can cut short. A thread that keeps the cut
-// signal blocked has every sleep of the host (sleepFor) end at once after
-// cutSleeps(thread): the one it sleeps in and all that follow, so work
-// that waits out a time the caller named (a tone, a USB refresh) can be
-// ended early by whoever runs it, through any copy of this layer in the
+// Waits a thread's owner can cut short. Only the waits whose length a
+// caller named go through host().sleepUnlessCut: a tone's length and the
+// time a USB refresh keeps its switches off. On a thread that keeps the cut
+// signal blocked, those end at once after cutSleeps(thread): the one it
+// waits in and all that follow, through any copy of this layer in the
 // process (every library carries its own; the signal is the process's).
-// Threads that do not block it sleep their full time, as before.
+// Every other sleep (host().sleepFor: the board lock's retries, a hardware
+// settle time, a tool's own waits) runs its full time, cut or not, so the
+// steps that end the work (the speaker silenced, the switches on again)
+// still wait for the board lock like any other step.
+// Threads that do not block the signal wait their full time.
 #pragma once
 
 #include <pthread.h>
@@ -22,7 +26,8 @@ void addSleepCutSignal(sigset_t* set);
 void cutSleeps(pthread_t thread);
 // Whether the calling thread's sleeps have been cut.
 bool sleepsCut();
-// Sleeps `duration`, or less when the calling thread's sleeps are cut.
+// Sleeps `duration`, or less when the calling thread's sleeps are cut (the
+// real clock's form of host().sleepUnlessCut).
 void sleepUnlessCut(std::chrono::nanoseconds duration);
 
 }  // namespace platform
