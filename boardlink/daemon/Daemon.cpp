@@ -59,10 +59,16 @@ constexpr auto kBudgetWindow = std::chrono::minutes(1);
 constexpr auto kBudgetPerWindow = std::chrono::seconds(45);
 constexpr size_t kJobsPerWindow = 60;
 SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
-// Tool requests (a fan or schedule change, a watchdog start or stop) take
-// what the tools take: each user is charged the time they took, the same
-// 45 s per minute, and at most ten requests a second.
+// Tool requests (a fan or schedule change or read, a watchdog start or
+// stop) take what the tools take: each counts its bound (kToolJobBound)
+// when queued, so at most two wait behind the running one, within the
+// lanes' 20 s and far within a client's 60 s reply wait; a user holds at
+// most two of those places, so another user always finds one. Each user
+// is charged the bound at submit, settled to the time the job took, the
+// same 45 s per minute, and at most ten requests a second.
+constexpr size_t kToolPlacesPerUser = 2;
 constexpr size_t kToolJobsPerWindow = 600;
+SlowLane::Limits toolLimits(UserBudget* budget) { return {20000, 8, budget, kToolPlacesPerUser, true}; }
 
 // What the signal handler touches lives outside the daemon object, so a
 // signal that comes while the process is exiting finds it still there.
@@ -109,7 +115,7 @@ Daemon::Daemon()
       toolBudget_(kBudgetPerWindow, kBudgetWindow, kToolJobsPerWindow),
       tones_(slowLimits(&toneBudget_)),
       refreshes_(slowLimits(&refreshBudget_)),
-      tools_(slowLimits(&toolBudget_)),
+      tools_(toolLimits(&toolBudget_)),
       registrationName_(platform::ipcName(kRegistrationQueue)) {}
 
 Daemon::~Daemon() {
@@ -244,6 +250,7 @@ void Daemon::onStop() {
         refuseWaitingRequests(pid);  // what came in meanwhile
         dropClient(pid, false);
     }
+    for (const std::string& line : callLines_.flush()) log_.Info("%s", line.c_str());
     if (epoll_ >= 0) ::close(epoll_);
     epoll_ = -1;
     setStatus(false);
@@ -477,14 +484,16 @@ void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) 
                 startSlowRequest(pid, owner, request, slow);
                 return;
             }
-            HeldLines held = holdCallLines(context_.errorSource);
+            std::string heldFor;
+            HeldLines held = holdCallLines(pid, owner, &heldFor);
             const Answer answer = AnswerRequest(request, context_);
             sendMessageToClient(pid, owner, answer.reply, false, &answer.text);
-            if (held.on()) callLines_.held(context_.errorSource, CallLines::kindOf(request), held.end());
+            if (held.on()) callLines_.held(heldFor, CallLines::kindOf(request), held.end());
         } else {
-            HeldLines held = holdCallLines(context_.errorSource);
+            std::string heldFor;
+            HeldLines held = holdCallLines(pid, owner, &heldFor);
             sendMessageToClient(pid, owner, ParseRequest(text, context_));
-            if (held.on()) callLines_.held(context_.errorSource, "unparsed", held.end());
+            if (held.on()) callLines_.held(heldFor, "unparsed", held.end());
         }
     } catch (const std::exception& e) {
         throttledError(clientSource(pid), "fail to answer client " + std::to_string(pid) + ": " + e.what());
@@ -572,7 +581,8 @@ bool Daemon::postReply(int queue, size_t msgSize, int pid, const std::string& na
 void Daemon::dropClient(int pid, bool processEnded) {
     std::optional<Client> c = clients_.take(pid);
     if (!c) return;
-    if (std::string line = callLines_.forget(clientSource(pid)); !line.empty()) log_.Info("%s", line.c_str());
+    // Its calls stay counted until their second ends: a process that
+    // registers again goes on in the same second.
     // A slow request of its that still waits never runs.
     tones_.drop({pid, c->serial, {}});
     refreshes_.drop({pid, c->serial, {}});
@@ -597,13 +607,13 @@ void Daemon::removeClientQueue(const std::string& name, ino_t checked) {
     if (same) ::mq_unlink(name.c_str());
 }
 
-HeldLines Daemon::holdCallLines(const std::string& source) {
+HeldLines Daemon::holdCallLines(int pid, uid_t owner, std::string* heldFor) {
     const auto now = CallLines::Clock::now();
     for (const std::string& line : callLines_.due(now)) log_.Info("%s", line.c_str());
-    std::string summary;
-    const bool hold = callLines_.starts(source, now, &summary);
-    if (!summary.empty()) log_.Info("%s", summary.c_str());
-    return HeldLines(hold);
+    std::vector<std::string> summaries;
+    *heldFor = callLines_.starts(clientSource(pid), "user " + std::to_string(owner), now, &summaries);
+    for (const std::string& line : summaries) log_.Info("%s", line.c_str());
+    return HeldLines(!heldFor->empty());
 }
 
 void Daemon::throttledError(const std::string& source, const std::string& text) {
@@ -632,14 +642,12 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     SlowLane::Owner who{pid, c->serial, {}};
     if (request.contains(key::kTransId)) who.transId = number<uint32_t>(request.at(key::kTransId));
     SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : slow.kind == SlowKind::UsbRefresh ? refreshes_ : tools_;
-    const bool tool = slow.kind == SlowKind::Tool;
     // A tone or refresh whose wait a stop cut short did not do what was asked.
     const bool timed = slow.kind == SlowKind::Tone || slow.kind == SlowKind::UsbRefresh;
-    auto job = [this, who, owner, request, tool, timed]() -> SlowLane::Tell {
+    auto job = [this, who, owner, request, timed]() -> SlowLane::Tell {
         // The lane's own context: the loop goes on with its own meanwhile.
         HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid), log_.debugKept()};
         Finished done{who, owner, {}, {}};
-        const auto started = SlowLane::Clock::now();
         try {
             Answer answer = AnswerRequest(request, context);
             done.reply = std::move(answer.reply);
@@ -652,11 +660,6 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
             // Ended early by a stop: not what was asked for.
             done.reply = stoppingReply(who.transId);
             done.text = dumpReplacing(done.reply);
-        }
-        if (tool) {
-            const auto ended = SlowLane::Clock::now();
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count();
-            toolBudget_.add(owner, static_cast<uint32_t>(std::min<int64_t>(took, UINT32_MAX)), ended);
         }
         // Handed to the loop once the lane is free for the client's next one.
         return [this, done = std::move(done)]() mutable {
@@ -701,6 +704,29 @@ void Daemon::stopSlowRequests() {
 }
 
 void Daemon::finishSlowRequests() {
+    // A tone or refresh ends at once (its wait is cut); a tool job when its
+    // tools end. Nobody waits for that meanwhile: a request, registration
+    // or client that ended is seen to at once, as the loop would.
+    constexpr int kTurnMs = 100;
+    while (!(tones_.ended() && refreshes_.ended() && tools_.ended())) {
+        epoll_event events[kEpollSize];
+        const int n = ::epoll_wait(epoll_, events, kEpollSize, kTurnMs);
+        for (int i = 0; i < n; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == wake_) {
+                uint64_t count = 0;
+                ssize_t r = ::read(wake_, &count, sizeof count);
+                (void)r;
+                answerFinishedSlowRequests();
+            } else if (fd == registration_) {
+                refuseWaitingRegistrations();
+            } else if (const Client* c = clients_.byRequestFd(fd)) {
+                refuseWaitingRequests(c->pid);
+            } else if (const Client* ended = clients_.byProcessFd(fd)) {
+                if (processEnded(ended->processFd)) dropClient(ended->pid, true);
+            }
+        }
+    }
     for (SlowLane* lane : {&tones_, &refreshes_, &tools_}) lane->finish();
     answerFinishedSlowRequests();
 }

@@ -94,12 +94,15 @@ private:
     // the error reply at once (never run), and the running ones are cut
     // short (their waits end: a tone is silenced, a refresh switches back on).
     void stopSlowRequests();
-    // Then: waits for the running ones to end and answers them.
+    // Then: waits for the running ones to end and answers them, answering
+    // whatever comes meanwhile "boardlinkd is stopping" at once (a tool
+    // runs until its tools end, within their own limits).
     void finishSlowRequests();
     void setPaused(Client& client, bool paused);
     // A call of this client starts: its info lines are held back while the
-    // returned object lives when it calls too often (the lines due told first).
-    HeldLines holdCallLines(const std::string& source);
+    // returned object lives when it or its user calls too often (the lines
+    // due told first); *heldFor is then who the call is counted for.
+    HeldLines holdCallLines(int pid, uid_t owner, std::string* heldFor);
     // An error line of this source, a few per interval (the rest counted).
     void throttledError(const std::string& source, const std::string& text);
 
@@ -114,7 +117,7 @@ private:
     // After the manager: the lanes end (and their threads with them) first.
     UserBudget toneBudget_;
     UserBudget refreshBudget_;
-    UserBudget toolBudget_;  // charged the time each tool request took
+    UserBudget toolBudget_;  // charged each tool request's bound, settled to the time it took
     SlowLane tones_;
     SlowLane refreshes_;
     SlowLane tools_;

@@ -35,8 +35,8 @@ std::string CallLines::kindOf(const protocol::Json& request) {
     return kind;
 }
 
-std::string CallLines::line(const std::string& client, const Second& s) {
-    std::string text = client + ": " + std::to_string(s.heldCalls) + " calls beyond " + std::to_string(s.calls - s.heldCalls) +
+std::string CallLines::line(const std::string& who, const Second& s) const {
+    std::string text = who + ": " + std::to_string(s.heldCalls) + " calls beyond " + std::to_string(callsWritten_) +
                        " in a second, their " + std::to_string(s.lines) + " info lines not written:";
     const char* comma = " ";
     for (const auto& [kind, count] : s.kinds) {
@@ -46,18 +46,27 @@ std::string CallLines::line(const std::string& client, const Second& s) {
     return text;
 }
 
-bool CallLines::starts(const std::string& client, Clock::time_point now, std::string* summary) {
-    Second& s = clients_[client];
+bool CallLines::count(const std::string& who, Clock::time_point now, std::vector<std::string>* summaries) {
+    Second& s = clients_[who];
     if (s.calls == 0 || now - s.start >= kSecond) {
-        if (s.heldCalls > 0) *summary = line(client, s);
+        if (s.heldCalls > 0) summaries->push_back(line(who, s));
         s = Second{now, 0, 0, 0, {}};
     }
     ++s.calls;
     return s.calls > callsWritten_;
 }
 
-void CallLines::held(const std::string& client, const std::string& kind, unsigned lines) {
-    auto it = clients_.find(client);
+std::string CallLines::starts(const std::string& client, const std::string& user, Clock::time_point now,
+                              std::vector<std::string>* summaries) {
+    const bool clientOver = count(client, now, summaries);
+    const bool userOver = count(user, now, summaries);
+    if (clientOver) return client;
+    if (userOver) return user;
+    return {};
+}
+
+void CallLines::held(const std::string& who, const std::string& kind, unsigned lines) {
+    auto it = clients_.find(who);
     if (it == clients_.end()) return;
     Second& s = it->second;
     ++s.heldCalls;
@@ -83,12 +92,12 @@ std::vector<std::string> CallLines::due(Clock::time_point now) {
     return lines;
 }
 
-std::string CallLines::forget(const std::string& client) {
-    auto it = clients_.find(client);
-    if (it == clients_.end()) return {};
-    std::string text = it->second.heldCalls > 0 ? line(client, it->second) : std::string();
-    clients_.erase(it);
-    return text;
+std::vector<std::string> CallLines::flush() {
+    std::vector<std::string> lines;
+    for (const auto& [who, s] : clients_)
+        if (s.heldCalls > 0) lines.push_back(line(who, s));
+    clients_.clear();
+    return lines;
 }
 
 }  // namespace boardlink::daemon

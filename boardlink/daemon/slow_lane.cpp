@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include "platform/sleep_cut.h"
@@ -33,10 +34,19 @@ bool UserBudget::charge(uid_t user, uint32_t milliseconds, Clock::time_point now
     return true;
 }
 
-void UserBudget::add(uid_t user, uint32_t milliseconds, Clock::time_point now) {
-    if (milliseconds == 0) return;
+void UserBudget::settle(uid_t user, Clock::time_point chargedAt, uint32_t charged, uint32_t milliseconds,
+                        Clock::time_point now) {
     std::lock_guard<std::mutex> lock(mutex_);
-    uses_[user].push_back({now, milliseconds, false});
+    auto it = uses_.find(user);
+    if (it != uses_.end()) {
+        for (Use& u : it->second) {
+            if (!u.job || u.at != chargedAt || u.milliseconds != charged) continue;
+            u.milliseconds = milliseconds;
+            return;
+        }
+    }
+    // The charge left the window while the job ran: what it took still counts.
+    if (milliseconds > 0) uses_[user].push_back({now, milliseconds, false});
 }
 
 SlowLane::SlowLane(Limits limits) : limits_(limits) {
@@ -57,11 +67,19 @@ bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, C
     std::lock_guard<std::mutex> lock(mutex_);
     if (finishing_) return false;
     const bool waits = running_ || !waiting_.empty();
-    if (waits && (waiting_.size() >= limits_.waitingJobs ||
-                  waitingMilliseconds_ + milliseconds > limits_.waitingMilliseconds))
+    // A job queued on an idle lane runs at once, whether or not the thread
+    // took it yet: it does not count as waiting.
+    size_t queued = waiting_.size();
+    uint64_t queuedMilliseconds = waitingMilliseconds_;
+    if (!running_ && !waiting_.empty()) {
+        --queued;
+        queuedMilliseconds -= waiting_.front().milliseconds;
+    }
+    if (waits && (queued >= limits_.waitingJobs || queuedMilliseconds + milliseconds > limits_.waitingMilliseconds))
         return false;
+    if (limits_.placesPerUser > 0 && placesOf(user) >= limits_.placesPerUser) return false;
     if (limits_.budget && !limits_.budget->charge(user, milliseconds, now)) return false;
-    waiting_.push_back({owner, milliseconds, std::move(job)});
+    waiting_.push_back({owner, user, milliseconds, now, std::move(job)});
     waitingMilliseconds_ += milliseconds;
     changed_.notify_all();
     return true;
@@ -90,6 +108,17 @@ std::vector<SlowLane::Owner> SlowLane::stop() {
     return dropped;
 }
 
+size_t SlowLane::placesOf(uid_t user) const {
+    size_t n = running_ && runningUser_ == user ? 1 : 0;
+    for (const Waiting& w : waiting_) n += w.user == user;
+    return n;
+}
+
+bool SlowLane::ended() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ended_ || !thread_.joinable();
+}
+
 std::vector<SlowLane::Owner> SlowLane::finish() {
     std::vector<Owner> dropped = stop();
     if (thread_.joinable()) thread_.join();
@@ -100,13 +129,25 @@ void SlowLane::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return finishing_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;  // finishing
+        if (waiting_.empty()) {  // finishing
+            ended_ = true;
+            return;
+        }
         Waiting next = std::move(waiting_.front());
         waiting_.pop_front();
         waitingMilliseconds_ -= next.milliseconds;
         running_ = true;
+        runningUser_ = next.user;
         lock.unlock();
+        const auto started = Clock::now();
         Tell tell = next.job();
+        if (limits_.settle && limits_.budget) {
+            // Before the client is told: its next request finds its time as it is.
+            const auto ended = Clock::now();
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count();
+            limits_.budget->settle(next.user, next.charged, next.milliseconds,
+                                   static_cast<uint32_t>(std::min<int64_t>(took, UINT32_MAX)), ended);
+        }
         lock.lock();
         running_ = false;
         if (tell) {

@@ -29,14 +29,17 @@ public:
     UserBudget(std::chrono::milliseconds perWindow, Clock::duration window, size_t jobsPerWindow);
     // Charges the job when it fits; false (nothing charged) when not.
     bool charge(uid_t user, uint32_t milliseconds, Clock::time_point now);
-    // Adds time a job took beyond what was charged for it (a tool's run).
-    void add(uid_t user, uint32_t milliseconds, Clock::time_point now);
+    // A job charged its bound at `chargedAt` took `milliseconds`: the
+    // charge becomes what it took (a tool's run, whose bound is only an
+    // upper count).
+    void settle(uid_t user, Clock::time_point chargedAt, uint32_t charged, uint32_t milliseconds,
+                Clock::time_point now);
 
 private:
     struct Use {
         Clock::time_point at;
         uint32_t milliseconds;
-        bool job = true;  // false: time added to a job charged before
+        bool job = true;  // false: time a job took beyond a charge already forgotten
     };
     const std::chrono::milliseconds perWindow_;
     const Clock::duration window_;
@@ -52,6 +55,12 @@ public:
         uint32_t waitingMilliseconds;  // the jobs waiting behind the running one, together
         size_t waitingJobs;
         UserBudget* budget;
+        // Jobs one user may have running and waiting together (0: no
+        // limit), so one user with many processes cannot take every place.
+        size_t placesPerUser = 0;
+        // Each job's charge is settled to the time it took (its count is
+        // only its bound).
+        bool settle = false;
     };
     // Who asked: a job of a client that is let go is dropped while it waits.
     struct Owner {
@@ -83,14 +92,19 @@ public:
     std::vector<Owner> stop();
     // stop(), and waits for the running job to end.
     std::vector<Owner> finish();
+    // After stop(): whether the running job (if any) has ended and been told.
+    bool ended();
 
 private:
     struct Waiting {
         Owner owner;
-        uint32_t milliseconds;
+        uid_t user = 0;
+        uint32_t milliseconds = 0;
+        Clock::time_point charged;
         Job job;
     };
     void run();
+    size_t placesOf(uid_t user) const;  // the mutex is held
 
     Limits limits_;
     std::mutex mutex_;
@@ -98,7 +112,9 @@ private:
     std::deque<Waiting> waiting_;
     uint64_t waitingMilliseconds_ = 0;
     bool running_ = false;  // a job runs now
+    uid_t runningUser_ = 0;
     bool finishing_ = false;
+    bool ended_ = false;  // the thread is through: nothing runs any more
     std::thread thread_;
 };
 

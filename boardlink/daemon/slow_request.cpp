@@ -40,11 +40,24 @@ SlowRequest classify(const Json& request) {
          ((func == "wdtstart" && param.contains("service") && param.at("service").is_boolean() &&
            param.at("service").get<bool>()) ||
           func == "wdtstop")) ||
-        // sender after every change made
-        (type == category::kFanControl && method == "set") ||
-        // systemctl, and the firmware-setup tool for a power-on
-        (type == category::kSchedule && (method == "set" || method == "setfullweek"));
-    if (tool) return {SlowKind::Tool, 0};
+        // sender after every change made; the firmware-setup tool for the
+        // fan mode, the capability and the preset curves (reads too)
+        (type == category::kFanControl &&
+         (method == "set" || func == "fanmodenum" || func == "fanCapability" || func == "fansupport" ||
+          // fan control's presence asks the fan mode, the extension I/O's the tool at first
+          (func == "functionsupport" && param.contains("funType") && param.at("funType").is_number_integer() &&
+           (param.at("funType").get<int64_t>() == 5 || param.at("funType").get<int64_t>() == 9)) ||
+          (func == "fancontrol" && param.contains("mode") && param.at("mode").is_string() &&
+           (param.at("mode").get<std::string>() == "nsmfdataByFan" ||
+            param.at("mode").get<std::string>() == "nsmfdataByFanStep")))) ||
+        // systemctl, and the firmware-setup tool for a power-on (reads too)
+        type == category::kSchedule ||
+        // the firmware-setup tool: the extension lines' presence
+        (type == category::kGpio && func == "sysnode") ||
+        // the firmware-setup tool: the ports behind the switches
+        (type == category::kUsbPower && method == "get" &&
+         ((param.contains("switchnr") && param.contains("bufsize")) || param.contains("usbportname")));
+    if (tool) return {SlowKind::Tool, kToolJobBound};
     return {};
 }
 

@@ -3,9 +3,12 @@
 // kMaxUsbRefreshInterval); and requests that run outside tools or wait on
 // boardctld (a watchdog start with the service and a stop: systemctl and
 // sender; fan and power-schedule changes: sender, systemctl, the
-// firmware-setup tool), whose time nobody bounds but the tools. The daemon
-// runs them off its loop, so one client's tone or tool never holds another
-// client's call, registration or clean-up.
+// firmware-setup tool; the reads that run the firmware-setup tool or
+// systemctl: fan mode, capability and preset curves, the schedules, the
+// extension GPIO lines' export, the USB ports behind a switch), whose time
+// only the tools' own limits bound. The daemon runs them off its loop, so
+// one client's tone or tool never holds another client's call,
+// registration or clean-up.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +21,17 @@ enum class SlowKind { None, Tone, UsbRefresh, Tool };
 
 struct SlowRequest {
     SlowKind kind = SlowKind::None;
-    // How long the board work waits; a tool request's time is known only
-    // once it ran (0 here: its user is charged the time it took).
+    // How long the board work waits; a tool request counts its bound
+    // (kToolJobBound), and its user is charged what it took once it ran.
     uint32_t milliseconds = 0;
 };
+
+// What a tool request counts while it waits and runs: the time its tools
+// take at most in ordinary running (sender's wait for boardctld's queue,
+// about 10 s, is the longest). A tool that hangs runs to its own limit
+// (30 s for the firmware-setup tool and sender) and delays only the
+// requests of the tool lane.
+inline constexpr uint32_t kToolJobBound = 10000;  // ms
 
 // A parsed request that would sound a tone or refresh USB power, with every
 // member the handler reads of the right kind and range (a valid "trans_id"

@@ -109,9 +109,10 @@ TEST_F(DaemonSlowRequests, ToneTimePerUserIsBounded) {
 // A watchdog start with the service runs systemctl and sender, which waits
 // about 10 s for boardctld's queue (boardctld is not running, as after a
 // crash). Meanwhile another client's reads are answered at once; a second
-// start and fan mode changes of other clients wait behind it on the same
-// lane, at most 8 of them: the next is told result 0 at once, without
-// running; a client that ends while its change waits has it dropped.
+// start and a fan mode change of other users wait behind it on the same
+// lane. Each counts its bound (10 s) while it waits, so with 20 s waiting
+// the next is told result 0 at once, without running; a client that ends
+// while its change waits has it dropped, and its place goes to the next.
 class DaemonToolRequests : public DaemonSlowRequests {
 protected:
     int model() const override { return 16; }  // the embedded controller's watchdog, fans
@@ -136,45 +137,57 @@ TEST_F(DaemonToolRequests, ToolRunnerDelaysNoOtherClientAndWhatWaitsIsBounded) {
     startDaemon();
     RawClient reader;
     ASSERT_EQ(reader.registerSelf(), 1);
+    // Clients of users of their own (the lane also bounds each user's places).
     struct Other {
+        explicit Other(uid_t uid) : process(uid), client(process.pid()) {
+            EXPECT_EQ(::fchown(client.requestFd(), uid, uid), 0);
+            EXPECT_EQ(::fchown(client.replyFd(), uid, uid), 0);
+        }
         LiveProcess process;
-        std::unique_ptr<RawClient> client;
+        RawClient client;
     };
     std::vector<std::unique_ptr<Other>> others;
-    for (int i = 0; i < 10; ++i) {
-        others.push_back(std::make_unique<Other>());
-        others.back()->client = std::make_unique<RawClient>(others.back()->process.pid());
-        ASSERT_EQ(others.back()->client->registerSelf(), 1);
+    for (uid_t i = 0; i < 5; ++i) {
+        others.push_back(std::make_unique<Other>(i == 0 ? 0 : 61000 + i));
+        ASSERT_EQ(others.back()->client.registerSelf(), 1);
     }
+    auto start = [](int transId) {
+        return R"({"msgtype":"request","param":{"func":"wdtstart","method":"set","service":true,)"
+               R"("delay":10,"clear":5,"reset":60},"trans_id":)" +
+               std::to_string(transId) + R"(,"type":"wdt"})";
+    };
     // Two starts, about 20 s of sender's waiting: room for a busy machine.
     const auto sent = Clock::now();
-    for (int i = 0; i < 2; ++i)
-        others[i]->client->send(R"({"msgtype":"request","param":{"func":"wdtstart","method":"set","service":true,)"
-                                R"("delay":10,"clear":5,"reset":60},"trans_id":)" +
-                                std::to_string(7 + i) + R"(,"type":"wdt"})");
-    // Six changes wait behind them (eight in all); the next is refused at once.
-    for (int i = 2; i <= 8; ++i) others[i]->client->send(fanModeSet(100 + i));
+    others[0]->client.send(start(7));
+    others[1]->client.send(start(8));
+    others[2]->client.send(fanModeSet(102));
     ASSERT_TRUE(eventually([&] {
-        for (int i = 0; i <= 8; ++i)
-            if (RawClient::waiting(others[i]->client->requestFd()) != 0) return false;
+        for (int i = 0; i <= 2; ++i)
+            if (RawClient::waiting(others[i]->client.requestFd()) != 0) return false;
         return true;
     }));
     const auto bound = std::chrono::seconds(3);  // a guard: the goal is the benchmark's
-    auto start = Clock::now();
-    const std::string refused = others[9]->client->ask(fanModeSet(109));
-    EXPECT_LT(Clock::now() - start, bound);
+    auto asked = Clock::now();
+    const std::string refused = others[3]->client.ask(fanModeSet(103));
+    EXPECT_LT(Clock::now() - asked, bound);
     EXPECT_EQ(resultOf(refused), 0) << refused;
-    EXPECT_EQ(protocol::parse(refused).at("trans_id"), 109);
-    // The last of the waiting changes' client ends: its change never runs.
-    others[8]->process.end();
+    EXPECT_EQ(protocol::parse(refused).at("trans_id"), 103);
+    // The waiting change's client ends: its change never runs, and its
+    // place is free for the next.
+    others[2]->process.end();
+    ASSERT_TRUE(eventually([&] {
+        return count("client process " + std::to_string(others[2]->process.pid()) + " ended, its queues are removed") ==
+               1;
+    }));
+    others[4]->client.send(fanModeSet(104));  // taken: it runs after the second start
 
-    RawClient& first = *others[0]->client;
+    RawClient& first = others[0]->client;
     int reads = 0;
     while (RawClient::waiting(first.replyFd()) == 0 && Clock::now() - sent < std::chrono::seconds(60)) {
         SCOPED_TRACE(reads);
-        start = Clock::now();
+        asked = Clock::now();
         Json reply = protocol::parse(reader.ask(temperatureRequest(reads)));
-        EXPECT_LT(Clock::now() - start, bound);
+        EXPECT_LT(Clock::now() - asked, bound);
         EXPECT_EQ(reply.at("trans_id"), reads);
         ++reads;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -182,23 +195,19 @@ TEST_F(DaemonToolRequests, ToolRunnerDelaysNoOtherClientAndWhatWaitsIsBounded) {
     // The reads went on while sender waited (about 10 s).
     EXPECT_GE(reads, 5);
     for (int i = 0; i < 2; ++i) {
-        const std::string started = others[i]->client->nextReply().value_or("");
+        const std::string started = others[i]->client.nextReply().value_or("");
         EXPECT_EQ(resultOf(started), 0) << "nobody took WDT_START: " << started;
         EXPECT_EQ(protocol::parse(started).at("trans_id"), 7 + i);
     }
-    for (int i = 2; i <= 7; ++i) {
-        const std::string changed = others[i]->client->nextReply().value_or("");
-        EXPECT_EQ(resultOf(changed), 1) << changed;
-        EXPECT_EQ(protocol::parse(changed).at("trans_id"), 100 + i);
-    }
+    const std::string late = others[4]->client.nextReply().value_or("");
+    EXPECT_EQ(resultOf(late), 1) << late;
+    EXPECT_EQ(protocol::parse(late).at("trans_id"), 104);
     EXPECT_TRUE(daemon().running());
     std::vector<std::string> words;
     for (const auto& call : board().toolCalls())
         if (call.size() == 2 && call[0] == kSenderPath) words.push_back(call[1]);
-    // The starts, then the six changes whose clients still live.
-    EXPECT_EQ(words, (std::vector<std::string>{"WDT_START", "WDT_START", "FANSETTING_UPDATE", "FANSETTING_UPDATE",
-                                               "FANSETTING_UPDATE", "FANSETTING_UPDATE", "FANSETTING_UPDATE",
-                                               "FANSETTING_UPDATE"}));
+    // The starts, then the change whose client still lived.
+    EXPECT_EQ(words, (std::vector<std::string>{"WDT_START", "WDT_START", "FANSETTING_UPDATE"}));
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 //   name, decimal value [, decimal bytes of the additional data separated by blanks]
 // ".emu/fwsetup/password": the accepted password (missing: the default)
 // ".emu/fwsetup/failures": one injected failure a line: kind [, option]
+// ".emu/fwsetup/delay-ms": how long every call of the tool takes (missing: none)
 #include "fwsetup_store.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -188,6 +190,17 @@ void injectFailure(const Board& board, Failure failure, const std::string& optio
 void clearFailures(const Board& board) {
     FileLock lock(board);
     std::filesystem::remove(dir(board) + "/failures");
+}
+
+void setToolDelay(const Board& board, std::chrono::milliseconds delay) {
+    std::filesystem::create_directories(dir(board));
+    std::ofstream(dir(board) + "/delay-ms", std::ios::trunc) << delay.count() << '\n';
+}
+
+std::chrono::milliseconds toolDelay(const Board& board) {
+    auto lines = readLines(dir(board) + "/delay-ms");
+    if (lines.empty()) return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(std::atoll(lines.front().c_str()));
 }
 
 std::vector<uint8_t> capabilityData(int version, int modeListBitMap, int curveStep, int manualBitMap) {

@@ -11,6 +11,7 @@
 // defined answers "no such option" with a non-zero exit.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +48,12 @@ enum class Failure {
 };
 void injectFailure(const Board& board, Failure failure, const std::string& optionName = {});
 void clearFailures(const Board& board);
+
+// A slow tool: every call takes this long before it answers (0: at once).
+// A call whose caller's time limit is shorter is killed at that limit and
+// answers nothing, as a tool that hangs.
+void setToolDelay(const Board& board, std::chrono::milliseconds delay);
+std::chrono::milliseconds toolDelay(const Board& board);
 
 // The options every emulated firmware carries: the RTC wake options and the
 // extension header's GPIO mode.

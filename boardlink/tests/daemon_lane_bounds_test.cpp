@@ -1,0 +1,386 @@
+// boardlinkd as another process, a busy user and a slow firmware tool meet
+// it: a stop ends only the waits a tone or refresh names (the steps that
+// end them still wait for the board lock another process holds), the tool
+// lane bounds what waits in time and per user, what comes during a stop is
+// answered at once, a read that runs the firmware-setup tool holds only its
+// caller, and a client's calls are counted per process and per user, not
+// per registration.
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "control_daemon.h"
+#include "core/cmutex.h"
+#include "daemon_support.h"
+#include "emu/fwsetup.h"
+#include "emu/usb_power.h"
+
+namespace {
+
+using namespace boardlink::testing;
+namespace protocol = boardlink::protocol;
+using Clock = std::chrono::steady_clock;
+
+constexpr uid_t kUserA = 61011;
+constexpr uid_t kUserB = 61012;
+
+// A client on the queues of a live process of `uid` (the queues made by the
+// test and given to that user, as its own program would make them).
+struct UserClient {
+    explicit UserClient(uid_t uid) : process(uid), client(process.pid()) {
+        EXPECT_EQ(::fchown(client.requestFd(), uid, uid), 0);
+        EXPECT_EQ(::fchown(client.replyFd(), uid, uid), 0);
+    }
+    LiveProcess process;
+    RawClient client;
+};
+
+Json parsed(const std::optional<std::string>& reply) {
+    return reply && !reply->empty() ? protocol::parse(*reply) : Json();
+}
+
+int resultOf(const Json& reply) {
+    return reply.is_object() && reply.contains("param") ? reply.at("param").value("result", -100) : -100;
+}
+
+std::string stopping(int transId) {
+    return R"({"exception":"boardlinkd is stopping","msgtype":"response","result":0,"trans_id":)" +
+           std::to_string(transId) + "}";
+}
+
+std::string temperatureRequest(int transId) {
+    return R"({"msgtype":"request","param":{"func":"temperature","method":"get","type":"cpu"},"trans_id":)" +
+           std::to_string(transId) + R"(,"type":"boardinfo"})";
+}
+
+std::string fanModeRead(int transId) {
+    return R"({"msgtype":"request","param":{"func":"fanmodenum","method":"get"},"trans_id":)" +
+           std::to_string(transId) + R"(,"type":"fancontrol"})";
+}
+
+std::string fanModeSet(int transId) {
+    return R"({"msgtype":"request","param":{"func":"fanmodenum","method":"set","mode":3},"trans_id":)" +
+           std::to_string(transId) + R"(,"type":"fancontrol"})";
+}
+
+// The board lock held by another process than the daemon (this test
+// process) from now until release() or the end, on a thread of its own.
+class BoardLockHeld {
+public:
+    BoardLockHeld() {
+        thread_ = std::thread([this] {
+            boardio::CMutex lock("test holder");
+            const bool held = lock.lock() == 0;
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                taken_ = held;
+                state_ = true;
+            }
+            changed_.notify_all();
+            std::unique_lock<std::mutex> guard(mutex_);
+            changed_.wait(guard, [this] { return released_; });
+            if (held) lock.unlock();
+        });
+        std::unique_lock<std::mutex> guard(mutex_);
+        changed_.wait(guard, [this] { return state_; });
+    }
+    ~BoardLockHeld() { release(); }
+    bool taken() const { return taken_; }
+    void release() {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool state_ = false;
+    bool taken_ = false;
+    bool released_ = false;
+    std::thread thread_;
+};
+
+// KBE-16A: embedded-controller switches 0..3, fans, the firmware-setup tool.
+class DaemonLaneBounds : public DaemonTest {
+protected:
+    int model() const override { return 16; }
+    void SetUp() override {
+        DaemonTest::SetUp();
+        board().setVirtualSleep(false);  // waits take their real time
+        openBoardToOtherUsers();
+        for (int nr = 0; nr < 4; ++nr) board().writeFile(switchFile(nr), "1\n");
+        // A fan change hands FANSETTING_UPDATE to boardctld, which is not running.
+        installControlHandOff(board());
+        ::mq_unlink(controlQueue().c_str());
+    }
+    static std::string switchFile(int nr) {
+        return std::string(emu::kUsbPowerDir) + "/usb_power_switch" + std::to_string(nr);
+    }
+    unsigned switches() const {
+        unsigned byte = 0;
+        for (int nr = 0; nr < 4; ++nr) byte |= (board().readFile(switchFile(nr)).value_or("") == "1\n" ? 1u : 0u) << nr;
+        return byte;
+    }
+    int toolCalls() const {
+        int n = 0;
+        for (const auto& call : board().toolCalls())
+            n += !call.empty() && call[0].find("LTeskIotSetupMod") != std::string::npos;
+        return n;
+    }
+};
+
+// A client refreshes switches 0 and 1 for 10 s; another process holds the
+// board lock from before the stop until 2 s after it. The stop cuts the
+// refresh's time off, and its switch-on step waits for the lock like any
+// other step: both switches are on again after the stop (byte 15), where
+// cutting every wait of the lane's thread, the lock's retries too, left
+// them off for good (byte 12, "Fail to enable usb power with group.").
+TEST_F(DaemonLaneBounds, StopSwitchesTheRefreshedPortsOnOnceAnotherProcessLetsTheLockGo) {
+    startDaemon();
+    RawClient a;
+    ASSERT_EQ(a.registerSelf(), 1);
+    a.send(R"({"msgtype":"request","param":{"func":"usbpower","interval":10000,"method":"refresh","switchbyte":3},)"
+           R"("trans_id":1,"type":"usbpower"})");
+    ASSERT_TRUE(eventually([&] { return switches() == 0b1100; })) << "the refresh did not start";
+    BoardLockHeld other;
+    ASSERT_TRUE(other.taken());
+    const auto stopped = Clock::now();
+    daemon().signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(daemon().running()) << "the stop did not wait for the board lock";
+    EXPECT_EQ(switches(), 0b1100u);
+    other.release();
+    EXPECT_EQ(daemon().wait(), 0);
+    // Far below the refresh's 10 s: only the lock was waited for.
+    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(8));
+    EXPECT_EQ(switches(), 0b1111u);
+    EXPECT_EQ(a.nextReply(), stopping(1));
+    std::istringstream log(board().readFile(kLogFile).value_or(""));
+    for (std::string line; std::getline(log, line);) EXPECT_EQ(line.find("Fail to enable usb power"), std::string::npos);
+}
+
+// One user starts nine processes, each asking for a fan mode change that
+// runs a slow firmware tool (1 s a call). That user holds at most two of the
+// tool lane's places (one running, one waiting): the rest are refused at
+// once, and another user's change still finds a place, runs and is
+// answered behind them, not refused.
+TEST_F(DaemonLaneBounds, OneUserWithManyProcessesCannotStarveAnother) {
+    startDaemon();
+    std::vector<std::unique_ptr<UserClient>> many;
+    for (int i = 0; i < 9; ++i) {
+        many.push_back(std::make_unique<UserClient>(kUserA));
+        ASSERT_EQ(many.back()->client.registerSelf(), 1);
+    }
+    UserClient other(kUserB);
+    ASSERT_EQ(other.client.registerSelf(), 1);
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(1000));
+
+    const auto sent = Clock::now();
+    for (int i = 0; i < 9; ++i) many[i]->client.send(fanModeSet(100 + i));
+    auto answeredNow = [&] {
+        std::vector<size_t> out;
+        for (size_t i = 0; i < many.size(); ++i)
+            if (RawClient::waiting(many[i]->client.replyFd()) > 0) out.push_back(i);
+        return out;
+    };
+    // The refused ones are answered at once, long before a change (a tool
+    // call of 1 s) ends.
+    ASSERT_TRUE(eventually([&] { return answeredNow().size() >= 7; }));
+    EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(900));
+    const std::vector<size_t> refused = answeredNow();
+    EXPECT_EQ(refused.size(), 7u);
+    for (size_t i : refused) {
+        const Json reply = parsed(many[i]->client.nextReply());
+        EXPECT_EQ(resultOf(reply), 0) << reply.dump();
+    }
+    const Json answered = parsed(other.client.ask(fanModeSet(200)));
+    EXPECT_EQ(resultOf(answered), 1) << answered.dump();
+    EXPECT_EQ(answered.value("trans_id", -1), 200);
+    for (size_t i = 0; i < many.size(); ++i) {
+        if (std::find(refused.begin(), refused.end(), i) != refused.end()) continue;
+        EXPECT_EQ(resultOf(parsed(many[i]->client.nextReply())), 1);
+    }
+}
+
+// A fan mode read runs the firmware-setup tool, here 2 s a call, on the
+// tool lane: one user's two reads hold only that user's calls and what
+// needs the board lock the tool runs under. Another user's reads that need
+// no lock (a feature the model table answers) and new registrations are
+// answered at once, each far below the tool's time (the loop ran the tool
+// itself before and held them all 2 s).
+TEST_F(DaemonLaneBounds, AReadThatRunsTheFirmwareToolHoldsOnlyItsCaller) {
+    startDaemon();
+    UserClient slow(kUserA);
+    ASSERT_EQ(slow.client.registerSelf(), 1);
+    UserClient reader(kUserB);
+    ASSERT_EQ(reader.client.registerSelf(), 1);
+    const Json before = parsed(slow.client.ask(fanModeRead(1)));
+    ASSERT_EQ(resultOf(before), 1) << before.dump();
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(2000));
+    const std::string hwmonSupport =
+        R"({"msgtype":"request","param":{"funType":1,"func":"functionsupport","method":"get"},"trans_id":5,)"
+        R"("type":"fancontrol"})";
+
+    const int calls = toolCalls();
+    const auto started = Clock::now();
+    slow.client.send(fanModeRead(2));
+    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "the read's tool did not start";
+    int reads = 0;
+    int registrations = 0;
+    auto worst = Clock::duration::zero();
+    bool secondSent = false;
+    while (Clock::now() - started < std::chrono::seconds(60)) {
+        if (RawClient::waiting(slow.client.replyFd()) > 0) {
+            if (secondSent) break;
+            EXPECT_EQ(resultOf(parsed(slow.client.nextReply())), 1);
+            slow.client.send(fanModeRead(3));
+            secondSent = true;
+        }
+        auto asked = Clock::now();
+        const Json reply = parsed(reader.client.ask(hwmonSupport));
+        worst = std::max(worst, Clock::now() - asked);
+        EXPECT_EQ(resultOf(reply), 1) << reply.dump();
+        ++reads;
+        LiveProcess newcomer(kUserB);
+        RawClient fresh(newcomer.pid());
+        EXPECT_EQ(::fchown(fresh.requestFd(), kUserB, kUserB), 0);
+        EXPECT_EQ(::fchown(fresh.replyFd(), kUserB, kUserB), 0);
+        asked = Clock::now();
+        EXPECT_EQ(fresh.registerSelf(), 1);
+        worst = std::max(worst, Clock::now() - asked);
+        ++registrations;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(secondSent);
+    EXPECT_EQ(resultOf(parsed(slow.client.nextReply())), 1);
+    // The two reads took at least twice the tool's 2 s, and the other
+    // user's reads and registrations went on all along.
+    EXPECT_GE(Clock::now() - started, std::chrono::seconds(4));
+    EXPECT_GE(reads, 10);
+    EXPECT_EQ(registrations, reads);
+    // Far below the tool's 2 s (a few milliseconds on a quiet machine).
+    EXPECT_LT(worst, std::chrono::milliseconds(1000));
+}
+
+// A fan mode read whose tool takes 8 s runs when the stop comes. The stop
+// waits for it (its answer is the tool's), but nobody else does: another
+// client's read and a new registration during the stop are answered at once.
+TEST_F(DaemonLaneBounds, WhatComesDuringAStopIsAnsweredAtOnceWhileAToolRuns) {
+    startDaemon();
+    UserClient slow(kUserA);
+    ASSERT_EQ(slow.client.registerSelf(), 1);
+    UserClient other(kUserB);
+    ASSERT_EQ(other.client.registerSelf(), 1);
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(8000));
+    const int calls = toolCalls();
+    slow.client.send(fanModeRead(1));
+    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "the read's tool did not start";
+
+    const auto stopped = Clock::now();
+    daemon().signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto asked = Clock::now();
+    EXPECT_EQ(other.client.ask(temperatureRequest(2)), stopping(2));
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(2));
+    LiveProcess newcomer;
+    RawClient fresh(newcomer.pid());
+    asked = Clock::now();
+    EXPECT_EQ(fresh.registerSelf(), 0);
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(2));
+    EXPECT_TRUE(daemon().running()) << "the stop did not wait for the running tool";
+
+    EXPECT_EQ(daemon().wait(), 0);
+    EXPECT_GE(Clock::now() - stopped, std::chrono::seconds(5));
+    const Json read = parsed(slow.client.nextReply());
+    EXPECT_EQ(resultOf(read), 1) << read.dump();
+}
+
+// The board log at its default level (info), as a board runs it.
+class DaemonCallCounts : public DaemonTest {
+protected:
+    int model() const override { return 16; }
+    void SetUp() override {
+        DaemonTest::SetUp();
+        openBoardToOtherUsers();
+        board().writeFile(kConfigFile,
+                          "<?xml version=\"1.0\"?>\n<Config>\n<MinLogLevel>INFO</MinLogLevel>\n</Config>\n");
+    }
+    static std::string statusOf(int switchNr, int transId) {
+        return R"({"msgtype":"request","param":{"func":"usbpower","method":"get","switchnr":)" +
+               std::to_string(switchNr) + R"(},"trans_id":)" + std::to_string(transId) + R"(,"type":"usbpower"})";
+    }
+    int linesEndingWith(const std::string& text) const {
+        std::istringstream in(board().readFile(kLogFile).value_or(""));
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+        return n;
+    }
+    // The calls told as held back by summary lines of `who` ("client PID",
+    // "user UID").
+    int summarised(const std::string& who) const {
+        const std::regex summary(who + R"(: (\d+) calls beyond 40 in a second, their \d+ info lines not written: .*)");
+        int n = 0;
+        for (const std::string& m : messages()) {
+            std::smatch match;
+            if (std::regex_match(m, match, summary)) n += std::stoi(match[1]);
+        }
+        return n;
+    }
+};
+
+// Two ways around a per-registration count, each 320 calls in quick
+// succession: one process that disposes and registers again every 40
+// calls, and one user with eight processes of 40 calls each. Neither starts
+// a fresh second: most of the calls' lines are held back and told by the
+// process's or the user's summary lines, every call accounted for.
+TEST_F(DaemonCallCounts, NeitherRegisteringAgainNorMoreProcessesStartAFreshSecond) {
+    struct Case {
+        const char* name;
+        int processes;
+        bool registerAgain;
+    };
+    int switchNr = 0;
+    for (const Case& c : {Case{"registers again", 1, true}, Case{"many processes", 8, false}}) {
+        SCOPED_TRACE(c.name);
+        startDaemon();
+        const uid_t uid = c.processes == 1 ? kUserA : kUserB;
+        std::vector<std::unique_ptr<UserClient>> clients;
+        for (int p = 0; p < c.processes; ++p) {
+            clients.push_back(std::make_unique<UserClient>(uid));
+            ASSERT_EQ(clients.back()->client.registerSelf(), 1);
+        }
+        constexpr int kCalls = 320;
+        int answered = 0;
+        for (int i = 0; i < kCalls; ++i) {
+            RawClient& client = clients[static_cast<size_t>(i / 40) % clients.size()]->client;
+            if (c.registerAgain && i > 0 && i % 40 == 0) {
+                client.send(protocol::dump(protocol::disposeMessage(static_cast<uint32_t>(i))));
+                // Taken (and so handled) before the registration is posted.
+                ASSERT_TRUE(eventually([&] { return RawClient::waiting(client.requestFd()) == 0; }));
+                ASSERT_EQ(client.registerSelf(), 1);
+            }
+            answered += resultOf(parsed(client.ask(statusOf(switchNr, i)))) == 1;
+        }
+        EXPECT_EQ(answered, kCalls);
+        EXPECT_EQ(stopDaemon(), 0);
+        const int written = linesEndingWith("[CHwIoAdapter] : GetUsbPowerStatusBySingle(switch=" +
+                                            std::to_string(switchNr) + ")");
+        int told = 0;
+        for (const auto& cl : clients) told += summarised("client " + std::to_string(cl->process.pid()));
+        told += summarised("user " + std::to_string(uid));
+        EXPECT_LT(written, kCalls / 2);
+        EXPECT_EQ(written + told, kCalls);
+        ++switchNr;
+    }
+}
+
+}  // namespace
