@@ -1,8 +1,12 @@
 // The checks of one server, run on pool threads. Each works on its copy of
 // the entry and a snapshot of the port state, and never touches the list.
+// A check measures the server through the board's own ports, as its route
+// label says: never through a proxy the desktop's environment names (one
+// that answers for every host would show a dead server up).
 #include <QDebug>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -99,6 +103,7 @@ CheckResult ServerMonitor::tcpCheck(const ServerMonitorStruct& entry, const Port
     if (port <= 0 || port > std::numeric_limits<quint16>::max()) return {QString(), NOT_CONFIRMED, entry.key};
     const QString label = getRoutePort(ip, ports, until);
     QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
     socket.connectToHost(ip, static_cast<quint16>(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     if (socket.waitForConnected(std::min(kConnectTimeoutMs, msLeft(until)))) {
         socket.close();
@@ -114,6 +119,7 @@ CheckResult ServerMonitor::httpRequest(const ServerMonitorStruct& entry, const Q
     CheckResult result{QString(), NOT_CONFIRMED, entry.key};
     QEventLoop loop;
     QNetworkAccessManager access;
+    access.setProxy(QNetworkProxy::NoProxy);
     access.setTransferTimeout(transferTimeoutMs_);
     QObject::connect(&access, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
     QNetworkReply* reply = access.get(QNetworkRequest(QUrl(url)));

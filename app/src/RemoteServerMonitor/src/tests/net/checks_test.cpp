@@ -1,6 +1,13 @@
 // Each kind of check against the test's own servers, through the real
 // tools and sockets, inside the test's namespaces.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "common/kyb_ip_address.h"
 #include "emu/net_tools.h"
@@ -11,6 +18,71 @@ namespace {
 using namespace srvtest;
 
 CheckResult result(const QString& label, SERVER_STATE state) { return {label, state, 77}; }
+
+// A proxy on this namespace's loopback that answers every request and
+// tunnel itself (200, an empty body), as one that serves every host would:
+// a check that went through it would find any server up.
+class AnsweringProxy {
+public:
+    AnsweringProxy() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), size) != 0 || ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+            return;
+        port_ = ntohs(at.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~AnsweringProxy() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+    int connections() const { return connections_; }
+
+private:
+    // Polls in steps of 50 ms until the test ends it.
+    void serve() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (peer < 0) continue;
+            ++connections_;
+            char request[4096];
+            pollfd in{peer, POLLIN, 0};
+            if (::poll(&in, 1, 1000) > 0) (void)!::recv(peer, request, sizeof request, 0);
+            static const char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            (void)!::send(peer, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+            ::close(peer);
+        }
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
+
+// The desktop's proxy variables, for the test's time.
+class ProxyEnvironment {
+public:
+    explicit ProxyEnvironment(const QByteArray& url) {
+        for (const char* name : kNames) qputenv(name, url);
+    }
+    ~ProxyEnvironment() {
+        for (const char* name : kNames) qunsetenv(name);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY",
+                                             "ALL_PROXY"};
+};
 
 std::vector<std::string> pingFrom(const char* source, const char* destination) {
     return {"ping", "-w", "3", "-c", "1", "-I", source, destination};
@@ -27,6 +99,30 @@ TEST_F(NetTest, WebAddressesAreReachedByHttp) {
     EXPECT_EQ(callsOf("ip"), 3);
     EXPECT_EQ(callsOf("ping"), 0);
     EXPECT_EQ(toolCalls().front(), (std::vector<std::string>{"ip", "route", "get", "to", "10.200.0.2"}));
+}
+
+// The checks measure the server, whatever proxy the desktop names: a dead
+// port stays down, a live server is reached directly, and the proxy (one
+// that would answer for anything) sees nothing.
+TEST_F(NetTest, ChecksNeverGoThroughTheDesktopsProxy) {
+    AnsweringProxy proxy;
+    ASSERT_GT(proxy.port(), 0);
+    const ProxyEnvironment environment("http://127.0.0.1:" + QByteArray::number(proxy.port()));
+    const struct {
+        const char* name;
+        SERVER_STATE state;
+    } cases[] = {
+        {"http://127.0.0.1:9/", NOT_CONFIRMED},  // no listener, on loopback
+        {"127.0.0.1:9", NOT_CONFIRMED},
+        {"http://10.200.0.1:9/", NOT_CONFIRMED},  // no listener, on this side of LAN#1
+        {"10.200.0.1:9", NOT_CONFIRMED},
+        {"http://10.200.0.2:8080/ok", CONFIRMED},
+        {"10.200.0.2:7000", CONFIRMED},
+    };
+    for (const auto& c : cases) EXPECT_EQ(std::get<1>(check(c.name)), c.state) << c.name;
+    EXPECT_TRUE(peerA->waitFor("request /ok"));
+    EXPECT_TRUE(peerA->waitFor("accept 7000"));
+    EXPECT_EQ(proxy.connections(), 0);
 }
 
 TEST_F(NetTest, SelfSignedHttpsIsNotReached) {
