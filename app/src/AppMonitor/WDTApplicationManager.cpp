@@ -54,6 +54,7 @@ void WDTApplicationManager::removeApplicationData(appMonitor::WDTApplicationData
     if (!monitor_) return;
     monitor_->removeApplication(appData.getName().toStdString());
     forgetKept(appData.getName());
+    watchKeptUpToTheLimit();
     getApplist();
 }
 
@@ -69,6 +70,7 @@ void WDTApplicationManager::removeApplicationDatas(QList<appMonitor::WDTApplicat
         monitor_->removeApplication(appData.getName().toStdString());
         forgetKept(appData.getName());
     }
+    watchKeptUpToTheLimit();
     getApplist();
 }
 
@@ -105,6 +107,38 @@ QList<WDTApplicationData> WDTApplicationManager::publishedList() {
 // not take: the next start would watch the first of them again.
 void WDTApplicationManager::forgetKept(const QString& name) {
     kept_.removeIf([&](const WDTApplicationData& app) { return app.getName() == name; });
+}
+
+// A removal leaves room below the limit: the stored entries the watcher did
+// not take come next, as the next start would take them, so the page shows
+// what runs now and after a restart alike (the file keeps them as they are).
+void WDTApplicationManager::watchKeptUpToTheLimit() {
+    QList<Wdt_Application> watched = monitor_->getAppsList();
+    const auto isWatched = [&](const QString& name) {
+        return std::any_of(watched.cbegin(), watched.cend(), [&](const Wdt_Application& app) {
+            WDTApplicationData data;
+            data.setApp(app);
+            return data.getName() == name;
+        });
+    };
+    for (qsizetype i = 0; i < kept_.size() && watched.size() < monitor_->getApplicationLimit();) {
+        const WDTApplicationData app = kept_.at(i);
+        if (isWatched(app.getName())) {
+            ++i;  // a name listed again: stays kept
+            continue;
+        }
+        monitor_->addOrOverrideApplication(app.getName().toStdString(), app.getPath().toStdString(),
+                                           app.getTimeOutValue(), app.getFailureMax(), app.getMonitoringEnabled(),
+                                           app.getLedMonitoringEnabled());
+        const QList<Wdt_Application> now = monitor_->getAppsList();
+        if (now.size() <= watched.size()) {
+            ++i;  // not taken: stays kept
+            continue;
+        }
+        watched = now;
+        kept_.removeAt(i);
+        qInfo().noquote() << "Application" << app.getName() << "of the stored list is watched now";
+    }
 }
 
 bool WDTApplicationManager::storeIfChanged(const QList<WDTApplicationData>& list) {

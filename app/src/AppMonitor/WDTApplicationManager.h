@@ -54,6 +54,7 @@ private:
     bool storeIfChanged(const QList<WDTApplicationData>& list);
     void restoreStored();
     void forgetKept(const QString& name);
+    void watchKeptUpToTheLimit();
     QList<WDTApplicationData> publishedList();
 
     iAppMonitor* monitor_ = nullptr;

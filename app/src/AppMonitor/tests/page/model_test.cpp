@@ -156,6 +156,58 @@ TEST_F(PageTest, ARemovedApplicationIsNotWatchedAgainAtTheNextStart) {
         EXPECT_STRNE(watched.Name, "zeroapp");
 }
 
+// A stored list of fifty (an earlier build's, or a hand edit): after a
+// removal the page shows the five that run, the next stored one among them
+// with its own settings, and a restart watches and shows the same five.
+TEST_F(PageTest, AfterARemovalThePageShowsWhatTheNextStartWatches) {
+    QList<WDTApplicationData> fifty;
+    for (int i = 1; i <= 50; ++i)
+        fifty.append(app(QStringLiteral("app%1").arg(i, 2, 10, QChar('0')), true, 60, i == 6 ? 3 : 0));
+    store(fifty);
+    auto* store = data::XMLReadWriteController::Inst();
+    const QStringList five{"app01", "app02", "app04", "app05", "app06"};
+    {
+        AppMonitorModel model(0, 7);
+        ModelSpies spies(&model);
+        QList<int> third{2};
+        model.removeSelectedApps(third);
+        EXPECT_EQ(names(model), five);
+        EXPECT_EQ(model.index(4, AppMonitorModel::ColRestart).data().toInt(), 3);
+        EXPECT_EQ(spies.maximum.count(), 1);  // Add stays off
+        EXPECT_EQ(spies.activate.count(), 0);
+        QStringList watched;
+        for (const Wdt_Application& a : WDTApplicationManager::Inst()->appMonitor()->getAppsList()) watched << a.Name;
+        EXPECT_EQ(watched, five);
+    }
+    ASSERT_TRUE(store->readXML(XMLFileType::WDT_APPLICATION));
+    QStringList inFile;
+    for (const WDTApplicationData& d : stored()) inFile << d.getName();
+    ASSERT_EQ(inFile.size(), 49);
+    EXPECT_EQ(inFile.mid(0, 6), (QStringList{"app01", "app02", "app04", "app05", "app06", "app07"}));
+    EXPECT_EQ(inFile.last(), "app50");
+    AppMonitorModel again(0, 7);
+    EXPECT_EQ(names(again), five);
+    EXPECT_EQ(again.index(4, AppMonitorModel::ColRestart).data().toInt(), 3);
+    QStringList watched;
+    for (const Wdt_Application& a : WDTApplicationManager::Inst()->appMonitor()->getAppsList()) watched << a.Name;
+    EXPECT_EQ(watched, five);
+}
+
+// Two removed at once take the next two stored names; a name listed again
+// further down stays kept and is never watched twice.
+TEST_F(PageTest, RemovalsTakeTheNextStoredNamesOnce) {
+    store({app("amp-1"), app("amp-2"), app("amp-3"), app("amp-4"), app("amp-5"), app("amp-2", true, 300),
+           app("amp-6"), app("amp-7"), app("amp-8")});
+    AppMonitorModel model(0, 7);
+    QList<int> two{0, 3};
+    model.removeSelectedApps(two);
+    EXPECT_EQ(names(model), (QStringList{"amp-2", "amp-3", "amp-5", "amp-6", "amp-7"}));
+    EXPECT_EQ(model.index(0, AppMonitorModel::ColTimeOut).data().toInt(), 60);
+    QStringList inFile;
+    for (const WDTApplicationData& d : stored()) inFile << d.getName();
+    EXPECT_EQ(inFile, (QStringList{"amp-2", "amp-3", "amp-5", "amp-6", "amp-7", "amp-2", "amp-8"}));
+}
+
 TEST_F(PageTest, EditsGoThroughTheWatcherAndComeBackPublished) {
     store({app("amp-one", true, 120, 3), app("amp-two"), app("amp-three")});
     AppMonitorModel model(0, 7);
