@@ -68,6 +68,20 @@ void showAppAlreadyExistDialog() {
     std::exit(1);
 }
 
+// A settings check at the start gave no verdict (the helper ended or hung
+// at it, or answered no verdict): what the files say is not known, so the
+// start says so instead of going on from what could not be read.
+[[noreturn]] void showSettingsNotCheckedDialog(const std::string& why) {
+    const QString text = QStringLiteral(
+                             "Tesk Korv Suite could not check its settings files, so it cannot tell what they say "
+                             "(%1). Start this program again; if this persists, reinstall the suite.")
+                             .arg(QString::fromStdString(why));
+    qCritical("settings cannot be checked: %s", why.c_str());
+    QMessageBox box(QMessageBox::Warning, "Settings Cannot Be Checked", text);
+    box.exec();
+    std::exit(1);
+}
+
 // The watchdog goes off with the program (the service manager marks it off
 // in the store's advanced settings and tells the service), then the log ends.
 void cleanup() {
@@ -130,7 +144,14 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, cleanup);
     logger::initLogging("panelapp");
 
+    const int uncheckedBefore = common::schemaChecksWithoutVerdict().count;
     MainWindow window;
+    if (const common::SchemaChecksWithoutVerdict unchecked = common::schemaChecksWithoutVerdict();
+        unchecked.count > uncheckedBefore) {
+        if (const std::string missing = common::schemaLibraryMissing(); !missing.empty())
+            showSchemaLibraryMissingDialog(missing);
+        showSettingsNotCheckedDialog(unchecked.last);
+    }
     if (!window.platformCapable()) {
         if (const std::string missing = common::schemaLibraryMissing(); !missing.empty())
             showSchemaLibraryMissingDialog(missing);

@@ -162,16 +162,32 @@ bool openLocked(SchemaLibrary& library) {
 
 bool isOpenLocked(SchemaLibrary& library) { return library.loaded.handle || library.helper.alive(); }
 
-// Under the library's mutex.
-int checkLocked(SchemaLibrary& library, const char* schemaFile, const QByteArray& document) {
+// Under the library's mutex. A failed helper's reason in `why`.
+int checkLocked(SchemaLibrary& library, const char* schemaFile, const QByteArray& document, std::string* why) {
     const auto size = static_cast<std::size_t>(document.size());
     if (!library.inHelper) return library.loaded.check(schemaFile, document.constData(), size);
-    std::string why;
-    const int answer = library.helper.check(schemaFile, document.constData(), size, &why);
+    const int answer = library.helper.check(schemaFile, document.constData(), size, why);
     if (answer >= 0) return answer;
     // Not kept as missing: the next check starts another helper.
-    qCritical("Schema check failed: %s", why.c_str());
+    qCritical("Schema check failed: %s", why->c_str());
     return kSchemaUnavailable;
+}
+
+// Checks that gave no verdict, for a program that must say so.
+struct WithoutVerdict {
+    std::mutex mutex;
+    SchemaChecksWithoutVerdict record;
+};
+WithoutVerdict& withoutVerdict() {
+    static auto* record = new WithoutVerdict;
+    return *record;
+}
+SchemaVerdict noVerdict(const std::string& why) {
+    WithoutVerdict& w = withoutVerdict();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    ++w.record.count;
+    w.record.last = why;
+    return SchemaVerdict::Unavailable;
 }
 
 // Waits until the library has been idle for the time asked, then closes it;
@@ -278,25 +294,34 @@ bool schemaReadable(const QString& schemaPath) {
 }
 
 SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document) {
-    if (!schemaReadable(schemaPath)) return SchemaVerdict::Unavailable;
+    if (!schemaReadable(schemaPath)) return noVerdict("schema " + schemaPath.toStdString() + " cannot be read");
     // xerces-c opens the schema itself: hand it the file the host path stands for.
     const std::string schemaFile = platform::host().resolvePath(schemaPath.toStdString());
     int answer = kSchemaUnavailable;
+    std::string why;
     {
         // Held over the check: the library is not closed under it.
         SchemaLibrary& library = schemaLibrary();
         std::lock_guard<std::mutex> lock(library.mutex);
-        if (!openLocked(library)) return SchemaVerdict::Unavailable;
-        answer = checkLocked(library, schemaFile.c_str(), document);
+        if (!openLocked(library)) return noVerdict(library.missing);
+        answer = checkLocked(library, schemaFile.c_str(), document, &why);
         usedLocked(library);
     }
     switch (answer) {
     case kSchemaValid: return SchemaVerdict::Valid;
     case kSchemaInvalid: return SchemaVerdict::Invalid;
-    case kSchemaNotStarted: qInfo("Error - XMLPlatformUtils failed to initialize"); break;
+    case kSchemaNotStarted:
+        qInfo("Error - XMLPlatformUtils failed to initialize");
+        return noVerdict("xerces-c did not start");
     default: break;
     }
-    return SchemaVerdict::Unavailable;
+    return noVerdict(!why.empty() ? why : "schema " + schemaPath.toStdString() + " cannot be used");
+}
+
+SchemaChecksWithoutVerdict schemaChecksWithoutVerdict() {
+    WithoutVerdict& w = withoutVerdict();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    return w.record;
 }
 
 }  // namespace common

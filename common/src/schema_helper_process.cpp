@@ -118,7 +118,8 @@ std::string SchemaHelperProcess::endedWhy(const char* when) {
     return why;
 }
 
-int SchemaHelperProcess::receiveAnswer(std::chrono::steady_clock::time_point due, std::string* why) {
+int SchemaHelperProcess::receiveAnswer(std::chrono::steady_clock::time_point due, std::chrono::milliseconds time,
+                                       std::string* why) {
     for (;;) {
         unsigned char byte = 0;
         const ssize_t n = ::recv(socket_, &byte, 1, 0);
@@ -129,8 +130,8 @@ int SchemaHelperProcess::receiveAnswer(std::chrono::steady_clock::time_point due
         pollfd p{socket_, POLLIN, 0};
         const int wait = msUntil(due);
         if (wait == 0 || ::poll(&p, 1, wait) == 0) {
-            *why = std::string(kSchemaHelperProgram) + " gave no answer within " +
-                   std::to_string(answerTime_.count()) + " ms";
+            *why = std::string(kSchemaHelperProgram) + " gave no answer within " + std::to_string(time.count()) +
+                   " ms";
             return -2;
         }
     }
@@ -142,7 +143,7 @@ bool SchemaHelperProcess::ready(std::string* why) {
         return false;
     }
     if (greeted_) return true;
-    const int answer = receiveAnswer(std::chrono::steady_clock::now() + answerTime_, why);
+    const int answer = receiveAnswer(std::chrono::steady_clock::now() + startTime_, startTime_, why);
     if (answer == kSchemaValid) {
         greeted_ = true;
         return true;
@@ -153,7 +154,7 @@ bool SchemaHelperProcess::ready(std::string* why) {
         *why = std::string(kSchemaHelperProgram) + " could not start xerces-c (answer " + std::to_string(answer) + ")";
         stop();
     } else {
-        stop();
+        kill();
     }
     return false;
 }
@@ -185,16 +186,40 @@ int SchemaHelperProcess::check(const char* schemaFile, const char* document, std
     const std::uint64_t document64 = size;
     if (!sendAll(&name32, sizeof name32, due) || !sendAll(&document64, sizeof document64, due) ||
         !sendAll(schemaFile, nameSize, due) || !sendAll(document, size, due)) {
-        *why = endedWhy("before it took the check");
+        if (msUntil(due) == 0) {
+            *why = std::string(kSchemaHelperProgram) + " took no check within " + std::to_string(answerTime_.count()) +
+                   " ms";
+            kill();
+        } else {
+            *why = endedWhy("before it took the check");
+        }
         return -1;
     }
-    const int answer = receiveAnswer(due, why);
+    const int answer = receiveAnswer(due, answerTime_, why);
     if (answer == -1) *why = endedWhy("during a check");
     if (answer < 0) {
-        stop();
+        kill();
+        return -1;
+    }
+    if (answer != kSchemaValid && answer != kSchemaInvalid && answer != kSchemaUnavailable &&
+        answer != kSchemaNotStarted) {
+        // Out of step with the protocol: nothing it says is a verdict now.
+        *why = std::string(kSchemaHelperProgram) + " answered " + std::to_string(answer) + ", which is no verdict";
+        kill();
         return -1;
     }
     return answer;
+}
+
+void SchemaHelperProcess::kill() {
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+    greeted_ = false;
+    if (pid_ <= 0) return;
+    int status = 0;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
 }
 
 void SchemaHelperProcess::stop() {

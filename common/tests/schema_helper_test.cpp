@@ -162,6 +162,60 @@ TEST_F(SchemaHelperFaults, AHelperThatEndsOrHangsGivesNoVerdict) {
     EXPECT_NE(why.find("(exit status 4)"), std::string::npos) << why;
 }
 
+// The window waits for a check no longer than its bound (2 s, where a sound
+// check answers in milliseconds): a hung helper is killed then, at once;
+// its start (xerces-c's) has a bound of its own. A byte that is no verdict
+// ends the helper too.
+TEST_F(SchemaHelperFaults, ACheckIsBoundedApartFromTheStartAndNeedsAVerdict) {
+    std::string why;
+    common::SchemaHelperProcess helper;
+    EXPECT_EQ(common::SchemaHelperProcess::kAnswerTime, std::chrono::milliseconds(2000));
+    // Slower to start than a check may take, then hung at its check.
+    ASSERT_TRUE(helper.start(script("slow", "sleep 2.5; printf '\\000'; exec sleep 600").toStdString(), &why));
+    const pid_t hung = helper.pid();
+    ASSERT_TRUE(helper.ready(&why)) << why;
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), -1);
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    EXPECT_NE(why.find("gave no answer within 2000 ms"), std::string::npos) << why;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    // Killed when its time was up, not given the 2 s an idle helper gets to end.
+    EXPECT_LT(waited, std::chrono::milliseconds(3500));
+    EXPECT_TRUE(processGone(hung));
+
+    for (const char* answer : {"\\007", "\\377"}) {
+        const QByteArray body = QByteArray("printf '\\000'; head -c 12 >/dev/null; printf '") + answer + "'; exec sleep 600";
+        ASSERT_TRUE(helper.start(script("babbles", body).toStdString(), &why)) << why;
+        const pid_t babbling = helper.pid();
+        ASSERT_TRUE(helper.ready(&why)) << why;
+        EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), -1) << answer;
+        EXPECT_NE(why.find("which is no verdict"), std::string::npos) << why;
+        EXPECT_TRUE(processGone(babbling));
+    }
+}
+
+// Through the checks, each check that had no verdict is counted with its
+// reason, for the program to say.
+TEST_F(SchemaHelperFaults, ChecksWithoutVerdictAreCountedWithTheirReason) {
+    emu::testing::ScopedBoard board;
+    board->writeFile("/etc/check/r.xsd", kSchema);
+    const common::SchemaChecksWithoutVerdict before = common::schemaChecksWithoutVerdict();
+    common::checkSchemasInHelperProcess(
+        script("babbles", "printf '\\000'; head -c 12 >/dev/null; printf '\\007'; exec sleep 600").toStdString());
+    EXPECT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Unavailable);
+    common::SchemaChecksWithoutVerdict after = common::schemaChecksWithoutVerdict();
+    EXPECT_EQ(after.count, before.count + 1);
+    EXPECT_EQ(after.last, "boardschema-check answered 7, which is no verdict");
+    EXPECT_EQ(common::checkAgainstSchema("/etc/check/none.xsd", "<R A=\"5\"/>"), SchemaVerdict::Unavailable);
+    after = common::schemaChecksWithoutVerdict();
+    EXPECT_EQ(after.count, before.count + 2);
+    EXPECT_EQ(after.last, "schema /etc/check/none.xsd cannot be read");
+    common::checkSchemasInThisProcess();
+    // A verdict is not counted.
+    EXPECT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Valid);
+    EXPECT_EQ(common::schemaChecksWithoutVerdict().count, before.count + 2);
+}
+
 // Through the checks: a helper that ends in the middle of a check gives
 // that check no verdict, and each next check starts another.
 TEST_F(SchemaHelperFaults, AHelperEndingMidCheckGivesNoVerdictThroughTheChecks) {

@@ -22,6 +22,15 @@ enum class SchemaVerdict {
     Unavailable,  // no verdict: the schema is missing, unreadable or broken, or xerces did not start
 };
 
+// Checks of this process that gave no verdict (Unavailable), and the
+// reason of the last of them: a program tells "could not check" apart from
+// what the files say.
+struct SchemaChecksWithoutVerdict {
+    int count = 0;
+    std::string last;
+};
+SchemaChecksWithoutVerdict schemaChecksWithoutVerdict();
+
 // The schema file (a host path) opens for reading.
 bool schemaReadable(const QString& schemaPath);
 
@@ -47,8 +56,9 @@ void preloadSchemaLibrary();
 // program then never maps xerces-c and its chain, not even the TLS
 // libraries that stay once loaded. A helper that cannot be started is what
 // is missing (schemaLibraryMissing); one that ends or gives no answer
-// within SchemaHelperProcess::kAnswerTime is killed, that check has no
-// verdict, and the next check starts another.
+// within SchemaHelperProcess::kAnswerTime (its start: kStartTime), or answers
+// what is no verdict, is killed, that check has no verdict, and the next
+// check starts another.
 void checkSchemasInHelperProcess(const std::string& program = {});
 // Back to the checks in this process (the helper, if any, is ended).
 void checkSchemasInThisProcess();

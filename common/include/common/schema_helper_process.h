@@ -14,10 +14,14 @@ namespace common {
 
 class SchemaHelperProcess {
 public:
-    // How long the helper may take to start or to answer a check before it
-    // is taken for hung (and killed).
-    static constexpr std::chrono::milliseconds kAnswerTime{20000};
+    // How long the helper may take to answer a check before it is taken for
+    // hung (and killed at once): a sound check answers in a few
+    // milliseconds, and the caller (panelapp's window) waits meanwhile.
+    static constexpr std::chrono::milliseconds kAnswerTime{2000};
+    // How long its start (xerces-c's, answered once) may take.
+    static constexpr std::chrono::milliseconds kStartTime{20000};
     void setAnswerTime(std::chrono::milliseconds time) { answerTime_ = time; }
+    void setStartTime(std::chrono::milliseconds time) { startTime_ = time; }
 
     SchemaHelperProcess() = default;
     SchemaHelperProcess(const SchemaHelperProcess&) = delete;
@@ -37,7 +41,8 @@ public:
     bool ready(std::string* why);
 
     // One check's answer (a SchemaAnswer), or -1 with the reason when the
-    // helper did not answer in time or ended: it is stopped then.
+    // helper did not answer in time, ended or answered a byte that is no
+    // SchemaAnswer: it is stopped then (killed when it may still run).
     int check(const char* schemaFile, const char* document, std::size_t size, std::string* why);
 
     // Closes its socket (it ends at end of input), waits a little for it to
@@ -46,13 +51,16 @@ public:
 
 private:
     bool sendAll(const void* data, std::size_t size, std::chrono::steady_clock::time_point due);
-    int receiveAnswer(std::chrono::steady_clock::time_point due, std::string* why);
+    int receiveAnswer(std::chrono::steady_clock::time_point due, std::chrono::milliseconds time, std::string* why);
+    // Ends it at once: after a missed answer it may be hung.
+    void kill();
     std::string endedWhy(const char* when);
     // Waits up to `time` for the helper to end; true once reaped with its
     // `status` (pid_ is cleared then, and when it is not ours to wait for).
     bool reapWithin(std::chrono::milliseconds time, int* status);
 
     std::chrono::milliseconds answerTime_ = kAnswerTime;
+    std::chrono::milliseconds startTime_ = kStartTime;
     pid_t pid_ = -1;
     int socket_ = -1;
     bool greeted_ = false;

@@ -167,6 +167,46 @@ TEST_F(PanelappRun, WithoutAUsableSchemaLibraryItSaysWhatIsMissingAndEndsWithOne
     EXPECT_TRUE(r.log.contains("settings cannot be checked: boardschema-check ended at its start"));
 }
 
+// A helper that starts and greets but cannot check: it ends at each check,
+// hangs at each check (each given up after the check's bound), or answers
+// a byte that is no verdict. The start says its checks could not run and
+// names the last failure, status 1, never "not supported".
+TEST_F(PanelappRun, AHelperThatCannotCheckGivesTheCannotBeCheckedBoxAndOne) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(true, true);
+    const QString libs = tmp.path() + "/helpers";
+    ASSERT_TRUE(QDir().mkpath(libs));
+    // Found first on the library path, where the helper is looked up.
+    extraEnv.insert("LD_LIBRARY_PATH", libs);
+    const struct {
+        const char* body;
+        const char* why;
+    } cases[] = {
+        {"printf '\\000'; head -c 12 >/dev/null; exit 4", "boardschema-check ended during a check (exit status 4)"},
+        {"printf '\\000'; exec sleep 60", "boardschema-check gave no answer within 2000 ms"},
+        {"printf '\\000'; head -c 12 >/dev/null; printf '\\007'; exec sleep 60",
+         "boardschema-check answered 7, which is no verdict"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QFile helper(libs + "/boardschema-check");
+        helper.remove();
+        ASSERT_TRUE(helper.open(QIODevice::WriteOnly));
+        helper.write(QByteArray("#!/bin/sh\n") + c.body + "\n");
+        helper.close();
+        ASSERT_TRUE(helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QDir(tmp.path() + "/shots").removeRecursively();
+        const RunResult r = run({}, true);
+        EXPECT_EQ(r.exitCode, 1);
+        ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
+        EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
+        EXPECT_TRUE(r.pages[0].contains(QStringLiteral("(%1)").arg(c.why))) << r.pages[0].toStdString();
+        EXPECT_FALSE(r.pages[0].contains("not supported"));
+        EXPECT_TRUE(r.log.contains(QStringLiteral("settings cannot be checked: %1").arg(c.why)));
+        EXPECT_FALSE(r.log.contains("TriggerCleanup"));
+    }
+}
+
 // The service wrote "not capable" because its model check could not reach
 // the bridge: panelapp says so instead of calling the board unsupported.
 TEST_F(PanelappRun, WithoutTheBridgeTheServiceUnreachableBoxThenExitOne) {
