@@ -20,7 +20,9 @@
 # the partner lost its input and the switch back, against the bound of the
 # intervals. Last, panelapp's server monitor: fifteen servers of one kind on
 # one worker, each server's period against the goal 1.1 x (31 ticks + the
-# slowest check alone). Then panelapp's live chart: five lines after 100 000
+# slowest check alone). Then the application watcher's CPU with five
+# applications beside 200 other processes (goal 2 % of a core, and 1.5 x
+# one beside 10). Then panelapp's live chart: five lines after 100 000
 # samples each against the same after 100, resident memory and time per
 # sample with a repaint, each ratio against the goal 1.1. Last, panelapp
 # itself on an emulated failover board (scripts/panelapp-bench.sh, about
@@ -52,6 +54,8 @@ echo
 "$build/emu/boardemu-nsrun" "$build/service/failover_bench" "$@"
 echo
 "$build/emu/boardemu-nsrun" "$build/app/src/RemoteServerMonitor/src/servermonitor_bench"
+echo
+"$build/emu/boardemu-nsrun" --pid "$build/app/src/AppMonitor/appwatch_bench"
 echo
 "$build/app/src/HwInfo/chart_bench"
 echo

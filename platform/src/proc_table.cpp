@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -83,7 +84,32 @@ std::optional<ProcessEntry> readProcessEntry(pid_t pid) {
     return e;
 }
 
+namespace {
+std::atomic<unsigned long> g_tableScans{0};
+
+// argv[0] alone: the command line up to its first zero byte.
+std::string readArgv0(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        const char* end = static_cast<const char*>(std::memchr(buf, '\0', static_cast<size_t>(n)));
+        text.append(buf, end ? static_cast<size_t>(end - buf) : static_cast<size_t>(n));
+        if (end || text.size() > (1u << 20)) break;
+    }
+    ::close(fd);
+    return text;
+}
+}  // namespace
+
+unsigned long processTableScans() { return g_tableScans.load(); }
+
 std::vector<ProcessEntry> readProcessTable() {
+    ++g_tableScans;
     std::vector<pid_t> pids;
     if (DIR* d = ::opendir("/proc")) {
         while (dirent* ent = ::readdir(d)) {
@@ -94,9 +120,21 @@ std::vector<ProcessEntry> readProcessTable() {
         ::closedir(d);
     }
     std::sort(pids.begin(), pids.end());
+    // Only what names each process: a caller that watches some names reads
+    // the rest (readProcessEntry) of the few that bear them.
     std::vector<ProcessEntry> table;
-    for (pid_t pid : pids)
-        if (auto e = readProcessEntry(pid)) table.push_back(std::move(*e));  // gone meanwhile: left out
+    table.reserve(pids.size());
+    for (pid_t pid : pids) {
+        const std::string dir = "/proc/" + std::to_string(pid);
+        ProcessEntry e;
+        e.pid = pid;
+        e.argv0 = readArgv0(dir + "/cmdline");
+        char target[4096];
+        const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target - 1);
+        if (n > 0) e.executable.assign(target, static_cast<size_t>(n));
+        // Gone meanwhile (or a zombie, or a kernel thread): nothing names it.
+        if (!e.argv0.empty() || !e.executable.empty()) table.push_back(std::move(e));
+    }
     return table;
 }
 

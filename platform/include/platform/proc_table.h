@@ -14,8 +14,12 @@ namespace platform {
 
 // /proc/<pid>/stat, /proc/<pid>/wchan and /proc/<pid>/exe of one process.
 std::optional<ProcessEntry> readProcessEntry(pid_t pid);
-// Every process /proc lists, in pid order.
+// Every process /proc lists that something names (argv[0] or the
+// executable: not zombies, not kernel threads), in pid order, with only its
+// pid and those names read.
 std::vector<ProcessEntry> readProcessTable();
+// How often this process listed the table (readProcessTable calls).
+unsigned long processTableScans();
 
 // Starts argv in a process of its own that is not our child (double fork,
 // new session, stdin from /dev/null, descriptors above 2 closed, default

@@ -92,9 +92,9 @@ int AppMonitorLinux::getCurrentNumApps() {
     return static_cast<int>(apps_.size());
 }
 
-// A pass samples every process of every watched name, which takes seconds
-// with many processes: it works on a copy of the list, and its results go
-// in only if no edit came in meanwhile (the next pass then has them).
+// A pass samples every process of every watched name over 200 ms: it works
+// on a copy of the list, and its results go in only if no edit came in
+// meanwhile (the next pass then has them).
 void AppMonitorLinux::checkLoop() {
     while (checkRunning_) {
         QThread::usleep(100);
@@ -106,9 +106,17 @@ void AppMonitorLinux::checkLoop() {
             pass = apps_;
             edits = edits_;
         }
+        // One scan of the process table serves every application of the
+        // pass: it reads only what names each process; the few processes
+        // of a watched name are then sampled.
+        std::vector<platform::ProcessEntry> table;
+        if (std::any_of(pass.cbegin(), pass.cend(), [](const Wdt_Application& app) { return app.MonitoringEnabled; }))
+            table = platform::processTable();
         QList<QFuture<APPLICATION_STATE>> checks;
-        for (const Wdt_Application& app : pass)
-            checks.append(QtConcurrent::run(QThreadPool::globalInstance(), checkStatusOfApplication, app));
+        for (const Wdt_Application& app : pass) {
+            const std::vector<pid_t> pids = app.MonitoringEnabled ? processesOf(table, nameOf(app)) : std::vector<pid_t>{};
+            checks.append(QtConcurrent::run(QThreadPool::globalInstance(), checkStatusOfApplication, app, pids));
+        }
         {
             std::lock_guard<std::mutex> lock(checksMutex_);
             checkResults_ = checks;

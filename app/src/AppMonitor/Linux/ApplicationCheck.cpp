@@ -4,6 +4,8 @@
 
 namespace appMonitor {
 
-APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app) { return sampleApplication(app); }
+APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app, const std::vector<pid_t>& pids) {
+    return sampleApplication(app, pids);
+}
 
 }  // namespace appMonitor

@@ -35,12 +35,17 @@ bool isProcessOf(const platform::ProcessEntry& entry, const std::string& name) {
            (!entry.executable.empty() && baseName(entry.executable) == name);
 }
 
-std::vector<pid_t> findProcesses(const std::string& name) {
+std::vector<pid_t> processesOf(const std::vector<platform::ProcessEntry>& table, const std::string& name) {
     std::vector<pid_t> pids;
     if (name.empty()) return pids;
-    for (const auto& entry : platform::processTable())
+    for (const auto& entry : table)
         if (isProcessOf(entry, name)) pids.push_back(entry.pid);
     return pids;
+}
+
+std::vector<pid_t> findProcesses(const std::string& name) {
+    if (name.empty()) return {};
+    return processesOf(platform::processTable(), name);
 }
 
 bool judgeHung(char stateLetter, double cpuPercent, const std::string& waitChannel) {
@@ -65,9 +70,8 @@ bool isProcessHung(pid_t pid) {
     return judgeHung(after->state, cpuSeconds / elapsed * 100.0, after->waitChannel);
 }
 
-APPLICATION_STATE sampleApplication(const Wdt_Application& app) {
+APPLICATION_STATE sampleApplication(const Wdt_Application& app, const std::vector<pid_t>& pids) {
     if (!app.MonitoringEnabled) return NOT_MONITORING;
-    const std::vector<pid_t> pids = findProcesses(std::string(app.Name, ::strnlen(app.Name, sizeof app.Name)));
     if (pids.empty()) return NOT_RUNNING;
     QList<QFuture<bool>> tests;
     for (pid_t pid : pids) tests.append(QtConcurrent::run(QThreadPool::globalInstance(), isProcessHung, pid));

@@ -17,7 +17,11 @@ namespace appMonitor {
 // dead processes are no longer running.
 bool isProcessOf(const platform::ProcessEntry& entry, const std::string& name);
 
-// The pids of every live process of `name` (as pidof finds them).
+// The pids of every live process of `name` in `table` (one scan of the
+// process table, which serves every name of a pass).
+std::vector<pid_t> processesOf(const std::vector<platform::ProcessEntry>& table, const std::string& name);
+// The pids of every live process of `name` (as pidof finds them), from a
+// scan of its own.
 std::vector<pid_t> findProcesses(const std::string& name);
 
 // The hang rule: only a running or sleeping process can be hung; below 1 %
@@ -29,13 +33,14 @@ bool judgeHung(char stateLetter, double cpuPercent, const std::string& waitChann
 // CPU, all threads summed) and judges it. A process that is gone is not hung.
 bool isProcessHung(pid_t pid);
 
-// The state of one application right now. Processes of one name are tested
-// in parallel on Qt's global thread pool.
-APPLICATION_STATE sampleApplication(const Wdt_Application& app);
+// The state of one application right now, given its processes (`pids`,
+// from the pass's scan). They are tested in parallel on Qt's global thread
+// pool.
+APPLICATION_STATE sampleApplication(const Wdt_Application& app, const std::vector<pid_t>& pids);
 
 // The watcher's check of one application: sampleApplication, in a file of
 // its own (ApplicationCheck.cpp), so a test program may link its own
 // definition in front of it and hold a pass open there.
-APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app);
+APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app, const std::vector<pid_t>& pids);
 
 }  // namespace appMonitor

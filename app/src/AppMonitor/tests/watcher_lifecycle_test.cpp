@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 
+#include "platform/proc_table.h"
 #include "watcher_test_support.h"
 
 namespace appwatch_test {
@@ -78,6 +79,36 @@ TEST_F(LifecycleTest, APassWithNothingToSampleStillTakesItsTime) {
     const auto begin = Clock::now();
     ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= first + 3; }));
     EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(2 * 200));
+    stop(watcher);
+}
+
+// One scan of the process table per pass serves all five applications,
+// running or not; a pass with none monitored scans nothing.
+TEST_F(LifecycleTest, APassScansTheProcessTableOnce) {
+    place("lc-scan-a");
+    place("lc-scan-b");
+    start("lc-scan-a");
+    start("lc-scan-b");
+    auto watcher = watch({record("lc-scan-a"), record("lc-scan-b"), record("lc-scan-c"), record("lc-scan-d"),
+                          record("lc-scan-e")});
+    ASSERT_TRUE(waitForState(*watcher, "lc-scan-a", RUNNING));
+    ASSERT_TRUE(waitForState(*watcher, "lc-scan-b", RUNNING));
+    ASSERT_TRUE(waitForState(*watcher, "lc-scan-c", NOT_RUNNING));
+    const int passes = watcher->checkPasses();
+    const unsigned long scans = platform::processTableScans();
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= passes + 4; }));
+    const long passed = watcher->checkPasses() - passes;
+    const long scanned = static_cast<long>(platform::processTableScans() - scans);
+    // A pass under way at either reading counts on one side only.
+    EXPECT_LE(scanned, passed + 1);
+    EXPECT_GE(scanned, passed - 1);
+
+    watcher->stopMonitorAll(0);
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= passes + 6; }));
+    const int quiet = watcher->checkPasses();
+    const unsigned long quietScans = platform::processTableScans();
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= quiet + 3; }));
+    EXPECT_LE(platform::processTableScans() - quietScans, 1u);
     stop(watcher);
 }
 

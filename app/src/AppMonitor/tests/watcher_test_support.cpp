@@ -223,13 +223,13 @@ std::vector<pid_t> WatcherTest::relaunched(const std::string& name) const {
 // Linked in front of the library's own (ApplicationCheck.cpp): the same
 // check, after the test's hook.
 namespace appMonitor {
-APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app) {
+APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app, const std::vector<pid_t>& pids) {
     std::function<void()> hook;
     {
         std::lock_guard<std::mutex> lock(appwatch_test::g_checkHookMutex);
         hook = appwatch_test::g_checkHook;
     }
     if (hook) hook();
-    return sampleApplication(app);
+    return sampleApplication(app, pids);
 }
 }  // namespace appMonitor
