@@ -105,12 +105,20 @@ BoardLockHolder::~BoardLockHolder() { ::munmap(shared_, sizeof *shared_); }
 
 int BoardLockHolder::tryTake(sem_t* sem, int* tookOverFrom) {
     *tookOverFrom = 0;
-    int r = ::pthread_mutex_trylock(&shared_->mutex);
+    return takeSemaphore(sem, ::pthread_mutex_trylock(&shared_->mutex), tookOverFrom);
+}
+
+int BoardLockHolder::waitTake(sem_t* sem, const timespec& until, int* tookOverFrom) {
+    *tookOverFrom = 0;
+    return takeSemaphore(sem, ::pthread_mutex_clocklock(&shared_->mutex, CLOCK_MONOTONIC, &until), tookOverFrom);
+}
+
+int BoardLockHolder::takeSemaphore(sem_t* sem, int r, int* tookOverFrom) {
     bool ownerDied = r == EOWNERDEAD;
     if (ownerDied) {
         ::pthread_mutex_consistent(&shared_->mutex);
     } else if (r != 0) {
-        return r == EBUSY || r == EDEADLK ? EAGAIN : r;
+        return r == EBUSY || r == EDEADLK || r == ETIMEDOUT ? EAGAIN : r;
     }
     // Nobody else in the protocol touches the mark while the mutex is ours.
     int32_t previous = shared_->mark.exchange(static_cast<int32_t>(::getpid()));

@@ -34,6 +34,11 @@ public:
     // is the process id of a dead holder whose lock was taken over, else 0.
     // The thread that took it gives it back.
     int tryTake(sem_t* sem, int* tookOverFrom);
+    // The same, waiting until `until` (CLOCK_MONOTONIC) while a holder in
+    // the protocol has it: woken the moment it gives the lock back or ends.
+    // EAGAIN at `until`, or earlier when the semaphore is held outside the
+    // protocol (nobody wakes us for that one).
+    int waitTake(sem_t* sem, const timespec& until, int* tookOverFrom);
     // Gives the semaphore back and drops the mark.
     void give(sem_t* sem);
 
@@ -41,6 +46,8 @@ public:
 
 private:
     explicit BoardLockHolder(Shared* shared) : shared_(shared) {}
+    // The semaphore once the mutex try gave r.
+    int takeSemaphore(sem_t* sem, int r, int* tookOverFrom);
     Shared* shared_;
 };
 

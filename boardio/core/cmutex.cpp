@@ -1,7 +1,9 @@
 #include "core/cmutex.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -65,6 +68,20 @@ public:
         changed_.notify_all();
     }
 
+    // Around a fork: the child has only the forking thread, so nobody there
+    // holds the gate or waits for it, whatever the parent's threads did.
+    void lockForFork() { mutex_.lock(); }
+    void unlockAfterFork() { mutex_.unlock(); }
+    void resetInChild() {
+        held_ = false;
+        owner_ = {};
+        queue_.clear();
+        // Its waiters are the parent's: a fresh one, which no wake-up
+        // would wait on.
+        ::new (static_cast<void*>(&changed_)) std::condition_variable;
+        mutex_.unlock();
+    }
+
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -78,14 +95,60 @@ namespace {
 
 constexpr const char* TAG = CMUTEXT_LOG_TAG;
 
+std::mutex& keptMutex();
+
 // One gate per semaphore name, for the life of the process.
+struct Gates {
+    std::mutex mutex;
+    std::map<std::string, ProcessGate*> byName;
+};
+Gates& gates() {
+    static auto* g = new Gates;
+    return *g;
+}
+
+void beforeFork() {
+    gates().mutex.lock();
+    for (auto& [name, gate] : gates().byName) gate->lockForFork();
+    keptMutex().lock();
+}
+void afterForkInParent() {
+    keptMutex().unlock();
+    for (auto& [name, gate] : gates().byName) gate->unlockAfterFork();
+    gates().mutex.unlock();
+}
+void afterForkInChild() {
+    keptMutex().unlock();
+    for (auto& [name, gate] : gates().byName) gate->resetInChild();
+    gates().mutex.unlock();
+}
+
 ProcessGate* gateFor(const std::string& ipc) {
-    static std::mutex m;
-    static auto* gates = new std::map<std::string, ProcessGate*>;
-    std::lock_guard<std::mutex> lock(m);
-    ProcessGate*& g = (*gates)[ipc];
+    static std::once_flag forkHandlers;
+    std::call_once(forkHandlers, [] { ::pthread_atfork(beforeFork, afterForkInParent, afterForkInChild); });
+    std::lock_guard<std::mutex> lock(gates().mutex);
+    ProcessGate*& g = gates().byName[ipc];
     if (!g) g = new ProcessGate;
     return g;
+}
+
+// Now plus ms on the clock the lock's waits use.
+timespec monotonicIn(unsigned int ms) {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    t.tv_sec += static_cast<time_t>(ms / 1000);
+    t.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (t.tv_nsec >= 1000000000L) {
+        t.tv_sec += 1;
+        t.tv_nsec -= 1000000000L;
+    }
+    return t;
+}
+
+std::chrono::nanoseconds until(const timespec& t) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::chrono::seconds(t.tv_sec - now.tv_sec) + std::chrono::nanoseconds(t.tv_nsec - now.tv_nsec);
 }
 
 // Anyone who can write the semaphore, or who owns it, can hold it forever
@@ -212,39 +275,86 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
     // A thread that holds the gate already (a locked operation inside
     // another) polls the semaphore it holds itself, and gives up as before.
     const bool nested = gate_->heldByThisThread();
+    // A cancelled thread leaves only between tries (below), never in the
+    // middle of a wait or a step of the lock's protocol.
+    struct CancelState {
+        int caller = PTHREAD_CANCEL_ENABLE;
+        CancelState() { ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &caller); }
+        ~CancelState() { ::pthread_setcancelstate(caller, nullptr); }
+        void point() const {
+            ::pthread_setcancelstate(caller, nullptr);
+            ::pthread_testcancel();
+            ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+        }
+    } cancel;
     std::optional<uint64_t> ticket;
+    // Every way out leaves the queue, and a way out without the lock (a
+    // cancelled thread included: glibc unwinds it through destructors)
+    // lets the gate and the semaphore go, so the process's other threads
+    // are never left waiting for a thread that is gone.
+    struct Leave {
+        CMutex* self;
+        std::optional<uint64_t>* ticket;
+        bool enteredGate = false;  // by this call
+        bool tookLock = false;     // by this call
+        bool done = false;         // returns with the lock
+        ~Leave() {
+            if (*ticket) self->gate_->leave(**ticket);
+            if (done) return;
+            if (tookLock) {
+                self->holding_ = false;
+                self->holder_->give(self->sem_);
+            }
+            if (enteredGate) {
+                self->inGate_ = false;
+                self->gate_->release();
+            }
+        }
+    } leave{this, &ticket};
     unsigned int count = 0;
     int result = -1;
     while (count < tries) {
         ++count;
+        cancel.point();
         Log_Debug(TAG, "%s : Try to wait for mutex", name_.c_str());
         if (!nested && !inGate_ && !gate_->enter(&ticket, std::chrono::milliseconds(intervalMs))) {
             // Another thread of this process held it for the whole try.
             Log_Debug(TAG, "%s : Continue to wait mutex for %d times ", name_.c_str(), static_cast<int>(count + 1));
             continue;
         }
-        if (!nested) inGate_ = true;
+        if (!nested && !inGate_) inGate_ = leave.enteredGate = true;
         int deadHolder = 0;
         int err = holder_->tryTake(sem_, &deadHolder);
+        if (err == EAGAIN) {
+            Log_Debug(TAG, "%s : Continue to wait mutex for %d times ", name_.c_str(), static_cast<int>(count + 1));
+            if (nested || intervalMs == 0) {
+                // It holds the lock itself: nothing would wake it.
+                platform::host().sleepFor(std::chrono::milliseconds(intervalMs));
+                continue;
+            }
+            // Woken the moment its holder lets it go (or ends), not at the
+            // next try: a process that keeps the lock busy cannot make
+            // another wait whole seconds.
+            const timespec end = monotonicIn(intervalMs);
+            err = holder_->waitTake(sem_, end, &deadHolder);
+            if (err == EAGAIN) {
+                // Held outside the protocol, which wakes nobody: the rest
+                // of the interval is slept as before.
+                if (auto rest = until(end); rest.count() > 0) platform::host().sleepFor(rest);
+                continue;
+            }
+        }
         if (err == 0) {
+            holding_ = leave.tookLock = true;
             if (deadHolder != 0)
                 Log_Error(TAG, "%s : Took the mutex over from process %d, which ended while holding it", name_.c_str(),
                           deadHolder);
             Log_Debug(TAG, "%s : Occupied mutex successully", name_.c_str());
-            holding_ = true;
+            leave.done = true;
             return 0;
         }
-        if (err != EAGAIN) {
-            result = err;
-            break;
-        }
-        Log_Debug(TAG, "%s : Continue to wait mutex for %d times ", name_.c_str(), static_cast<int>(count + 1));
-        platform::host().sleepFor(std::chrono::milliseconds(intervalMs));
-    }
-    if (ticket) gate_->leave(*ticket);
-    if (inGate_) {
-        inGate_ = false;
-        gate_->release();
+        result = err;
+        break;
     }
     return result;
 }

@@ -13,16 +13,21 @@
 // A lock that is not obtained gives 0 and the device function does not run;
 // the device function's result, negative codes included, comes back
 // unchanged. The lock is released on every way out, exceptions included.
-// Between processes, waiting polls: one try, then a 1 s sleep, twenty tries
-// in all. Threads of one process first queue for the process's own gate, in
-// the order they came, and a waiting thread is woken as soon as the one
-// before it lets go (each try then lasts until that wake-up, at most the
-// retry interval): only the gate's holder polls the semaphore, so a thread
-// never sleeps a whole interval behind another thread of its own process.
+// Between processes a waiting operation tries, then waits until the holder
+// lets go (or ends), at most the retry interval (1 s), and gives up after
+// twenty such tries; a lock held outside the protocol of
+// core/board_lock_holder.h wakes nobody and is polled, a try a second.
+// Threads of one process first queue for the process's own gate, in the
+// order they came, and a waiting thread is woken as soon as the one before
+// it lets go (each try then lasts until that wake-up, at most the retry
+// interval): only the gate's holder waits for the semaphore. A thread that
+// leaves lock() any other way than with the lock (gives up, fails, is
+// cancelled) leaves the queue and the gate, and a forked child starts with
+// a free gate and an empty queue.
 // The lock is not reentrant: never run a locked operation while holding it
 // (the thread then polls the semaphore it holds until its tries run out).
-// A lock whose holder process ended while holding it is taken over at the
-// next try (core/board_lock_holder.h).
+// A lock whose holder process ended while holding it is taken over at once
+// (core/board_lock_holder.h).
 #pragma once
 
 #include <semaphore.h>

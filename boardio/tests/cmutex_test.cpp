@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include "boardio_fixture.h"
 #include "helper_process.h"
 #include "platform/ipc.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -250,7 +252,7 @@ TEST_F(BoardLock, ThreadsOfOneProcessAreWokenAtTheReleaseInTheOrderTheyCame) {
     EXPECT_TRUE(lockIsFree());
 }
 
-TEST_F(BoardLock, AWaitingProcessTakesTheLockAtItsNextTryAfterTheRelease) {
+TEST_F(BoardLock, AWaitingProcessIsWokenAtTheRelease) {
     const std::string marker = board().stateDir() + "/held";
     const std::string released = board().stateDir() + "/released";
     pid_t pid = startHelper({"hold-lock", marker, released});
@@ -258,13 +260,13 @@ TEST_F(BoardLock, AWaitingProcessTakesTheLockAtItsNextTryAfterTheRelease) {
     ASSERT_TRUE(waitForFile(marker)) << "the other process never took the lock";
 
     // The other process releases the lock once this one has logged its
-    // first wait, while this one sleeps.
+    // first wait, while this one waits.
     EXPECT_EQ(HwmSetWdtConfigData(1, 0, 60, 30), 1);
     long long acquiredAt = board().clockOffsetNs();
     ASSERT_EQ(exitStatus(pid), 0);
     long long releasedAt = -1;
     std::ifstream(released) >> releasedAt;
-    EXPECT_EQ(acquiredAt - releasedAt, 1000000000LL) << "taken at the first try after the release";
+    EXPECT_EQ(acquiredAt - releasedAt, 0) << "woken at the release, not after a sleep";
 
     std::vector<std::string> mine;
     for (const auto& m : logMessages())
@@ -272,7 +274,6 @@ TEST_F(BoardLock, AWaitingProcessTakesTheLockAtItsNextTryAfterTheRelease) {
     const std::vector<std::string> expected = {
         "[IO/CMutex] : HwmSetWdtConfigData : Try to wait for mutex",
         "[IO/CMutex] : HwmSetWdtConfigData : Continue to wait mutex for 2 times ",
-        "[IO/CMutex] : HwmSetWdtConfigData : Try to wait for mutex",
         "[IO/CMutex] : HwmSetWdtConfigData : Occupied mutex successully",
         "[IO/CMutex] : HwmSetWdtConfigData : Mutex released",
     };
@@ -283,21 +284,39 @@ TEST_F(BoardLock, AWaitingProcessTakesTheLockAtItsNextTryAfterTheRelease) {
     EXPECT_EQ(sw, 1);
 }
 
-TEST_F(BoardLock, ALockWhoseHolderDiedIsTakenOverAtTheNextTry) {
-    const std::string marker = board().stateDir() + "/held";
-    const std::string done = board().stateDir() + "/done";
-    pid_t pid = startHelper({"hold-until", marker, done});
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(waitForFile(marker));
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    ASSERT_EQ(exitStatus(pid), -1);
-
-    auto before = board().clockOffsetNs();
-    EXPECT_EQ(HwmSetWdtConfigData(1, 0, 60, 30), 1);
-    EXPECT_EQ(board().clockOffsetNs(), before) << "taken at the first try";
-    EXPECT_TRUE(logHas("HwmSetWdtConfigData : Took the mutex over from process " + std::to_string(pid) +
-                       ", which ended while holding it"));
-    EXPECT_TRUE(lockIsFree());
+// A holder that ends while holding the lock is found at the first try, or
+// wakes the one that waits for it: taken over at once, with no sleep.
+TEST_F(BoardLock, ALockWhoseHolderDiedIsTakenOverAtOnce) {
+    for (bool whileWaited : {false, true}) {
+        SCOPED_TRACE(whileWaited ? "killed while waited for" : "killed before");
+        clearLog();
+        const std::string marker = board().stateDir() + "/held";
+        const std::string done = board().stateDir() + "/done";
+        ::unlink(marker.c_str());
+        pid_t pid = startHelper({"hold-until", marker, done});
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitForFile(marker));
+        auto before = board().clockOffsetNs();
+        int result = -1;
+        std::thread waiter;
+        if (whileWaited) {
+            waiter = std::thread([&] { result = HwmSetWdtConfigData(1, 0, 60, 30); });
+            ASSERT_TRUE(waitForLog("HwmSetWdtConfigData : Continue to wait mutex for 2 times"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // from its line into its wait
+        }
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        ASSERT_EQ(exitStatus(pid), -1);
+        if (whileWaited)
+            waiter.join();
+        else
+            result = HwmSetWdtConfigData(1, 0, 60, 30);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(board().clockOffsetNs(), before) << "taken over without a sleep";
+        EXPECT_EQ(logCount("HwmSetWdtConfigData : Continue to wait mutex"), whileWaited ? 1u : 0u);
+        EXPECT_TRUE(logHas("HwmSetWdtConfigData : Took the mutex over from process " + std::to_string(pid) +
+                           ", which ended while holding it"));
+        EXPECT_TRUE(lockIsFree());
+    }
 }
 
 TEST_F(BoardLock, AProcessHoldingTheLockMakesTheOtherGiveUpWithZero) {
@@ -307,9 +326,14 @@ TEST_F(BoardLock, AProcessHoldingTheLockMakesTheOtherGiveUpWithZero) {
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(waitForFile(marker));
 
+    // Each try waits for the release, on the real clock: twenty seconds.
     auto before = board().clockOffsetNs();
+    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(HwmSetWdtConfigData(1, 0, 60, 30), 0);
-    EXPECT_EQ(board().clockOffsetNs() - before, 20 * 1000000000LL);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(19900));
+    EXPECT_LT(took, std::chrono::seconds(40));
+    EXPECT_EQ(board().clockOffsetNs(), before) << "waited for the holder, never slept";
     auto numbers = waitNumbers("HwmSetWdtConfigData");
     ASSERT_EQ(numbers.size(), 20u);
     EXPECT_EQ(numbers.front(), 2);
@@ -320,6 +344,41 @@ TEST_F(BoardLock, AProcessHoldingTheLockMakesTheOtherGiveUpWithZero) {
     std::ofstream(done) << "done\n";
     ASSERT_EQ(exitStatus(pid), 0);
     EXPECT_TRUE(lockIsFree());
+}
+
+// A thread that leaves a locked operation by cancellation, waiting between
+// processes or queued behind another thread of its process, leaves nothing
+// behind; nor does a thread of a process that forks while it holds the
+// process's gate. Each time another process holds the lock until the
+// program on libboardio.so is done with its threads; that program's next
+// locked call (in the child, for the fork) then gets the lock as soon as it
+// is free, not after twenty tries spent waiting for a thread that is gone.
+TEST_F(BoardLock, ACancelledThreadOrAForkLeavesTheLockUsable) {
+    board().setVirtualSleep(false);  // waits take their time, as on a board
+    board().writeFile(boardio::testing::kConfigFile, "<Config><MinLogLevel>DEBUG</MinLogLevel></Config>\n");
+    const std::string log = board().map(boardio::testing::kLogFile).value();
+    for (const char* mode : {"cancel-waiting", "cancel-queued", "fork"}) {
+        SCOPED_TRACE(mode);
+        clearLog();
+        const std::string marker = board().stateDir() + "/held";
+        const std::string done = board().stateDir() + "/done";
+        ::unlink(marker.c_str());
+        ::unlink(done.c_str());
+        pid_t holder = startHelper({"hold-until", marker, done});
+        ASSERT_GT(holder, 0);
+        ASSERT_TRUE(waitForFile(marker));
+        platform::RunOptions options;
+        options.timeout = std::chrono::seconds(90);
+        auto run = platform::spawnAndCapture({BOARDIO_LOCK_CLIENT, mode, log, done}, options);
+        EXPECT_TRUE(run.ok()) << run.exitCode << " " << run.errorOutput;
+        EXPECT_EQ(exitStatus(holder), 0);
+        int result = -1;
+        long long took = -1;
+        ASSERT_EQ(std::sscanf(run.output.c_str(), "result=%d took=%lld", &result, &took), 2) << run.output;
+        EXPECT_EQ(result, 1);
+        EXPECT_LT(took, 5000) << "waited for a thread that is gone";
+        EXPECT_TRUE(lockIsFree());
+    }
 }
 
 }  // namespace
