@@ -9,9 +9,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "config/config_store.h"
@@ -56,9 +59,43 @@ std::atomic<bool> g_unflushed{false};
 thread_local bool t_holdInfo = false;
 thread_local unsigned t_heldInfo = 0;
 
-// An info line of a thread that holds them back is counted here instead.
-bool heldBack(int level) {
-    if (level != 1 || !t_holdInfo || logConfig().level <= 0) return false;
+// The error lines of threads that hold lines back: the first of each kind
+// a second is written, whichever thread made it; a line repeated per call
+// below (libboardmgr's "Fail to ..." for a port that does not exist) by a
+// caller in a loop is counted instead. A kind is the line's start, digits
+// left out (a port or pid more is the same error).
+struct HeldErrors {
+    std::mutex mutex;
+    std::chrono::steady_clock::time_point start{};
+    std::set<std::string> written;  // kinds written since start
+};
+HeldErrors& heldErrors() {
+    static auto* e = new HeldErrors;
+    return *e;
+}
+constexpr size_t kErrorKindLength = 64;
+constexpr size_t kErrorKindsPerSecond = 32;  // a flood of kinds is counted beyond these
+
+bool repeatedError(const char* line) {
+    std::string kind;
+    for (const char* c = line; c && *c && kind.size() < kErrorKindLength; ++c)
+        if (!std::isdigit(static_cast<unsigned char>(*c))) kind += *c;
+    const auto now = std::chrono::steady_clock::now();
+    HeldErrors& e = heldErrors();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    if (now - e.start >= std::chrono::seconds(1)) {
+        e.start = now;
+        e.written.clear();
+    }
+    if (e.written.size() >= kErrorKindsPerSecond) return true;
+    return !e.written.insert(kind).second;
+}
+
+// A line of a thread that holds them back is counted here instead: every
+// info line, and an error line whose kind was written this second.
+bool heldBack(int level, const char* line = nullptr) {
+    if (!t_holdInfo || logConfig().level <= 0) return false;
+    if (level != 1 && !(level == 2 && repeatedError(line))) return false;
     if (t_heldInfo < ~0u) ++t_heldInfo;
     return true;
 }
@@ -101,9 +138,11 @@ void noteUnflushed() {
 void beforeFork() {
     state().flushMutex.lock();
     state().mutex.lock();
+    heldErrors().mutex.lock();
     if (state().fileLogger) state().fileLogger->flush();
 }
 void afterForkInParent() {
+    heldErrors().mutex.unlock();
     state().mutex.unlock();
     state().flushMutex.unlock();
 }
@@ -224,7 +263,7 @@ unsigned HoldInfoLines(bool hold) {
 }
 
 void PrintLog(int level, const char* line) {
-    if (level < logConfig().level || heldBack(level)) return;
+    if (level < logConfig().level || heldBack(level, line)) return;
     if (g_exiting.load()) return;
     auto logger = fileLogger();
     spdlog::string_view_t text(line ? line : "");

@@ -43,8 +43,10 @@ LogConfig GetLogConfigFromConfigFile();
 // Reads the settings into logConfig(); done once when libboardio.so loads.
 void LoadLogSettings();
 
-// While on, the calling thread's info lines are counted, not written (not
-// while debug lines are kept: someone reads along then). Returns the count
+// While on, the calling thread's info lines are counted, not written, and
+// so are its error lines of a kind (the line's start, digits left out)
+// already written this second by any thread that holds lines back; not
+// while debug lines are kept: someone reads along then. Returns the count
 // since the last call on this thread and starts it again.
 unsigned HoldInfoLines(bool hold);
 

@@ -117,6 +117,45 @@ TEST_F(Log, HeldInfoLinesAreCountedNotWritten) {
         EXPECT_TRUE(logHas(text)) << text;
 }
 
+// A thread that holds lines back writes the first error of each kind a
+// second (a kind: the line's start, digits left out) and has the rest
+// counted with its held lines; a thread that does not hold them writes
+// every error, and so does one while debug lines are kept.
+TEST_F(Log, HeldErrorLinesAreWrittenOnceAKindASecond) {
+    logConfig().level = 1;
+    clearLog();
+    EXPECT_EQ(Tesk_LogHoldInfo(1), 0u);
+    for (int port = 0; port < 100; ++port) {
+        Tesk_Log(2, "Adapter", "Fail to switch port.");
+        boardio::Log_Error("Adapter", "Fail to open port %d.", port);
+    }
+    Tesk_Log(2, "Adapter", "Another failure.");
+    // The same kind from a thread that does not hold its lines.
+    std::thread([] { Tesk_Log(2, "Adapter", "Fail to switch port."); }).join();
+    const unsigned held = Tesk_LogHoldInfo(0);
+    Tesk_Log(2, "Adapter", "Fail to switch port.");  // written again
+    boardio::FlushLog();
+    // Each kind once, or twice when a second ended during the loop.
+    EXPECT_GE(held, 2 * 98u);
+    EXPECT_LE(held, 2 * 99u);
+    EXPECT_EQ(logCount("Fail to switch port.") + logCount("Fail to open port"), 200 - held + 2);
+    EXPECT_TRUE(logHas("[Adapter] : Fail to open port 0."));
+    EXPECT_EQ(logCount("Another failure."), 1u);
+
+    // A new second writes each kind once more.
+    Tesk_LogHoldInfo(1);
+    Tesk_Log(2, "Adapter", "Next second.");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Tesk_Log(2, "Adapter", "Next second.");
+    Tesk_Log(2, "Adapter", "Next second.");
+    EXPECT_EQ(Tesk_LogHoldInfo(0), 1u);
+    logConfig().level = 0;
+    Tesk_LogHoldInfo(1);
+    Tesk_Log(2, "Adapter", "Next second.");
+    EXPECT_EQ(Tesk_LogHoldInfo(0), 0u);
+    EXPECT_EQ(logCount("Next second."), 3u);
+}
+
 TEST_F(Log, LongLinesAreCut) {
     std::string text(10000, 'a');
     Tesk_Log(2, "T", text.c_str());

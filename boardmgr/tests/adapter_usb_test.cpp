@@ -2,14 +2,18 @@
 // bytes it lets through, the refresh (off, wait, on) and the port maps.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "adapter/hw_io_adapter.h"
+#include "boardio/log_hold.h"
+#include "config/log.h"
 #include "emu/dmi.h"
 #include "emu/fwsetup.h"
 #include "emu/usb_power.h"
 #include "manager_test_support.h"
+#include "util/board_log_level.h"
 
 namespace {
 
@@ -159,6 +163,32 @@ TEST_F(EcUsbPower, PortMaps) {
     EXPECT_EQ(nr, 2);
     char unknown[] = "USB9";
     EXPECT_EQ(adapter.GetUsbPowerCorrespondingSwitch(unknown, &nr), 0);
+}
+
+// A caller whose lines are held back (boardlinkd's, for a client that calls
+// in a loop) has libboardmgr's per-call error for a port that does not
+// exist written once a second; the other calls' errors are counted with its
+// held lines.
+TEST_F(EcUsbPower, AHeldCallersRepeatedErrorIsWrittenOnceASecond) {
+    boardio::logConfig().level = 1;
+    UTIL::SetDebugLinesKeptForTesting(0);
+    char unknown[] = "USB9";
+    int nr = -1;
+    constexpr int kCalls = 300;
+    Tesk_LogHoldInfo(1);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) ASSERT_EQ(adapter.GetUsbPowerCorrespondingSwitch(unknown, &nr), 0);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    const unsigned held = Tesk_LogHoldInfo(0);
+    const int written = b.logCount("CHwIoAdapter", "Fail to GetUsbPowerCorrespondingSwitch.");
+    EXPECT_GE(written, 1);
+    EXPECT_LE(written, seconds.count() + 1);
+    // Its info line and the errors not written.
+    EXPECT_GE(held, static_cast<unsigned>(2 * kCalls - written));
+    EXPECT_FALSE(b.logged("CHwIoAdapter", "GetUsbPowerCorrespondingSwitch"));
+    // Written again once the caller no longer holds its lines.
+    EXPECT_EQ(adapter.GetUsbPowerCorrespondingSwitch(unknown, &nr), 0);
+    EXPECT_EQ(b.logCount("CHwIoAdapter", "Fail to GetUsbPowerCorrespondingSwitch."), written + 1);
 }
 
 TEST(UsbPowerModel36, RefreshDoesNotAskAboutDisabledPorts) {
