@@ -28,6 +28,7 @@
 #include "common/edid_detail.h"
 #include "common/ixml_read_write_controller.h"
 #include "common/paired_info.h"
+#include "common/settings_file.h"
 #include "common/xml_file_type.h"
 
 namespace dataB {
@@ -178,8 +179,9 @@ protected:
     XMLReadWriteControllerbase();
 
     // The one step that puts a settings document on disk: rewritten in
-    // place (the shared advanced settings) or replaced whole. 0 or the
-    // errno of the failing step.
+    // place, sealed, its second copy first (the shared advanced settings,
+    // under both their locks; a damaged document it replaces is kept aside
+    // first) or replaced whole. 0 or the errno of the failing step.
     enum class Way { InPlace, Replace };
     virtual int putDocument(const QString& path, const QByteArray& document, Way way);
 
@@ -196,6 +198,11 @@ private:
     static mode_t fileMode(XMLFileType::XML_FILE_TYPE type);
     Check checkContent(XMLFileType::XML_FILE_TYPE type, const QString& path, const QByteArray& content);
     Check checkFile(XMLFileType::XML_FILE_TYPE type, const QString& path);
+    // checkContent as the shared files' reads and rewrites take it.
+    common::DocumentCheck documentCheck(XMLFileType::XML_FILE_TYPE type, const QString& path);
+    // readXML of the advanced settings: told whole or torn, read from the
+    // second copy when the file is not whole.
+    bool readAdvanced(const QString& path);
     bool parseContent(const QByteArray& content);
     bool parseFile(XMLFileType::XML_FILE_TYPE type, const QString& path, const QByteArray& content);
     void repair(XMLFileType::XML_FILE_TYPE type);

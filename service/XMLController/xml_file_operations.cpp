@@ -152,6 +152,17 @@ XMLReadWriteControllerbase::Check XMLReadWriteControllerbase::checkFile(Type typ
     return content ? checkContent(type, path, *content) : Check::Unchecked;
 }
 
+common::DocumentCheck XMLReadWriteControllerbase::documentCheck(Type type, const QString& path) {
+    return [this, type, path](const QByteArray& content) {
+        switch (checkContent(type, path, content)) {
+        case Check::Valid: return common::SchemaVerdict::Valid;
+        case Check::Damaged: return common::SchemaVerdict::Invalid;
+        case Check::Unchecked: break;
+        }
+        return common::SchemaVerdict::Unavailable;
+    };
+}
+
 bool XMLReadWriteControllerbase::IsSchemaValid(Type type) {
     if (!schemaName(type)) return false;
     Lock lock(mutex_);
@@ -166,6 +177,7 @@ bool XMLReadWriteControllerbase::readXML(Type type) {
     if (!mustExist && !removedWhenDamaged(type)) return parseXMLFile(type);
     Lock lock(mutex_);
     const QString path = getXMLFileName(type);
+    if (type == XMLFileType::WDT_ADVANCED_SETTING) return readAdvanced(path);
     if (!platform::exists(path.toStdString())) {
         noteRead(type, true);
         if (mustExist) repair(type);
@@ -183,6 +195,27 @@ bool XMLReadWriteControllerbase::readXML(Type type) {
     case Check::Damaged: noteRead(type, true); repair(type); return false;
     case Check::Unchecked: noteRead(type, false); return false;
     }
+    return false;
+}
+
+bool XMLReadWriteControllerbase::readAdvanced(const QString& path) {
+    const Type type = XMLFileType::WDT_ADVANCED_SETTING;
+    const common::SettingsRead read = common::readSettings(path, documentCheck(type, path));
+    switch (read.outcome) {
+    case common::SettingsRead::Whole: return parseFile(type, path, read.document);
+    case common::SettingsRead::FromCopy:
+        // Torn by a cut, or damaged: its copy holds the last whole document,
+        // put back now when the lock is had (the damaged one kept aside).
+        qCritical("%s read from its second copy", qPrintable(path));
+        if (int err = putDocument(path, read.document, Way::InPlace))
+            qCritical("%s not put right from its copy: %s; read from the copy again next time", qPrintable(path),
+                      std::strerror(err));
+        return parseFile(type, path, read.document);
+    case common::SettingsRead::Missing:
+    case common::SettingsRead::Damaged: repair(type); return false;
+    case common::SettingsRead::NoVerdict: break;
+    }
+    qCritical("%s could not be read or checked: left as it is", qPrintable(path));
     return false;
 }
 
@@ -280,7 +313,13 @@ bool XMLReadWriteControllerbase::writePlayerFailOverValue(int value) {
 }
 
 int XMLReadWriteControllerbase::putDocument(const QString& path, const QByteArray& document, Way way) {
-    return way == Way::InPlace ? common::writeInPlace(path, document) : common::replaceWhole(path, document, 0644);
+    if (way == Way::Replace) return common::replaceWhole(path, document, 0644);
+    // Only the advanced settings are rewritten in place.
+    common::RewriteOptions options;
+    options.check = documentCheck(XMLFileType::WDT_ADVANCED_SETTING, path);
+    options.copy = common::SecondCopy::Always;
+    return common::rewriteSettings(
+        path, [&document](const common::SettingsRead&) { return std::optional<QByteArray>(document); }, options);
 }
 
 bool XMLReadWriteControllerbase::replaceFile(const QString& path, const QByteArray& document) {
@@ -340,8 +379,9 @@ bool XMLReadWriteControllerbase::putDefaultCopy(Type type, const QString& path) 
     int err = 0;
     if (type == XMLFileType::WDT_ADVANCED_SETTING) {
         // Shared with the desktop program, which may hold it open and cannot
-        // make files in this folder: rewritten in place, never replaced.
-        err = platform::exists(path.toStdString()) ? common::writeInPlace(path, copy)
+        // make files in this folder: rewritten in place, never replaced, and
+        // the damaged document kept aside first.
+        err = platform::exists(path.toStdString()) ? putDocument(path, copy, Way::InPlace)
                                                   : common::replaceWhole(path, copy, fileMode(type));
         if (!err) {
             setFilePermissions(path, fileMode(type));

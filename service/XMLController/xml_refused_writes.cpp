@@ -80,6 +80,10 @@ void XMLReadWriteControllerbase::layOutSharedFiles() {
     const QString advanced = inProgramDirectory(WDTAdvancedSettingFileName);
     if (int err = common::layOutLockFile(advanced, 0, common::desktopGroup()))
         qCritical("Lock file of %s not laid out: %s", qPrintable(advanced), std::strerror(err));
+    // Its second copy (root's, the desktop group's, as the file): a cut
+    // that tears the file is read from it.
+    if (int err = common::layOutSecondCopy(advanced))
+        qCritical("Second copy of %s not laid out: %s", qPrintable(advanced), std::strerror(err));
     for (const QString* name :
          {&ApplicationListFileName, &ServerListFileName, &ApplicationTemplateFileName, &ServerTemplateFileName}) {
         const QString file = inProgramDirectory(*name);

@@ -84,28 +84,23 @@ bool XMLReadWriteControllerbase::writeAdvancedChange(std::chrono::milliseconds l
 
 bool XMLReadWriteControllerbase::applyAdvancedChange(const QString& path, const AdvancedChange& change) {
     const Type type = XMLFileType::WDT_ADVANCED_SETTING;
-    if (!platform::exists(path.toStdString())) {
-        // Never made by a write: the default copy is its only source.
-        repair(type);
-        return false;
-    }
-    // Read under the lock this thread holds: the file as it stands now.
-    const auto content = common::readShared(path);
-    if (!content) {
-        qCritical("%s not written: it cannot be read: %s", qPrintable(path), std::strerror(errno));
-        return false;
-    }
-    switch (checkContent(type, path, *content)) {
-    case Check::Valid: break;
-    case Check::Damaged: repair(type); return false;
-    case Check::Unchecked:
+    // Read under the locks this thread holds: the file as it stands now,
+    // or, when a cut tore it, its second copy.
+    const common::SettingsRead read = common::readSettings(path, documentCheck(type, path));
+    switch (read.outcome) {
+    case common::SettingsRead::Whole: break;
+    case common::SettingsRead::FromCopy: qCritical("%s read from its second copy", qPrintable(path)); break;
+    case common::SettingsRead::Missing:  // never made by a write: the default copy is its only source
+    case common::SettingsRead::Damaged: repair(type); return false;
+    case common::SettingsRead::NoVerdict:
         // What it holds is not known: a change is never written over it.
         qCritical("%s not written: it could not be checked", qPrintable(path));
         return false;
     }
-    if (change.empty()) return true;  // the file is whole and holds every change
+    // A whole file already holds every change; one read from its copy is put right.
+    if (change.empty() && read.outcome == common::SettingsRead::Whole) return true;
     QDomDocument current;
-    current.setContent(*content);
+    current.setContent(read.document);
     const QByteArray bytes = document(QStringLiteral("AdvancedSetting"), [&](QDomDocument&, QDomElement& root) {
         // Every attribute the file has, a newer build's too, then the change.
         const QDomNamedNodeMap held = current.documentElement().attributes();

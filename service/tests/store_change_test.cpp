@@ -192,5 +192,73 @@ TEST_F(StoreChange, ARefusedChangeKeepsOnlyTheFailoverSwitchForALaterTry) {
     EXPECT_EQ(reboots(), 0);
 }
 
+// A document longer than a 512-byte sector (a long program path makes one)
+// cut between its sectors, or finer, as a power cut during its write leaves
+// it: the file's start is the new document's, its rest the old one's (padded
+// with the blanks the write grew it by). Each such file is told torn, read
+// from the second copy the write put first, and put right: never the
+// default, never a reboot, never a mix of the two documents.
+TEST_F(StoreChange, AFileTornBetweenSectorsIsReadFromItsCopy) {
+    const std::string older = "/opt/" + std::string(700, 'a') + "/player";
+    const std::string newer = "/opt/" + std::string(760, 'b') + "/player";
+    writeWorking(kAdvanced, advanced(1, 1, 30, 0), 0664);
+    Store writer;
+    ASSERT_TRUE(writer.readXML(kAdvanced));  // lays out the second copy
+    writer.setAppPath(QString::fromStdString(older));
+    writer.setAdvanceSetting(1, 40);
+    ASSERT_TRUE(writer.writeXML(kAdvanced));
+    const std::string before = working(kAdvanced).value_or("");
+    writer.setAppPath(QString::fromStdString(newer));
+    writer.setAdvanceSetting(1, 50);
+    ASSERT_TRUE(writer.writeXML(kAdvanced));
+    const std::string after = working(kAdvanced).value_or("");
+    ASSERT_GT(after.size(), 512u);
+    ASSERT_GT(after.size(), before.size());
+    const std::string grown = before + std::string(after.size() - before.size(), ' ');
+
+    int torn = 0;
+    for (size_t cut = 32; cut < after.size(); cut += 32) {
+        SCOPED_TRACE(cut);
+        const std::string file = after.substr(0, cut) + grown.substr(cut);
+        if (file == after) continue;
+        ++torn;
+        writeWorking(kAdvanced, file, 0664);
+        Store next;
+        ASSERT_TRUE(next.readXML(kAdvanced));
+        EXPECT_EQ(next.getAdvanceSetting()[2], 50);
+        EXPECT_EQ(next.getAppPath().toStdString(), newer);
+        // Put right from the copy: whole again, with the newer document.
+        const std::string now = working(kAdvanced).value_or("");
+        EXPECT_EQ(common::checkSeal(QByteArray::fromStdString(now)).state, common::SealCheck::Whole);
+        EXPECT_NE(now.find("TimeOutValue=\"50\""), std::string::npos);
+    }
+    EXPECT_GT(torn, 20);
+    EXPECT_EQ(reboots(), 0);
+}
+
+// An earlier build's desktop program locks the settings file itself, not
+// its lock file; while such a build may run, a writer of this one takes
+// both, so a change meeting the earlier writer is refused, not written into
+// its write (what the model newly lets happen: that writer holds up this
+// one's changes too, each answered "not taken").
+TEST_F(StoreChange, AWriterOfTheEarlierBuildHoldingTheFileItselfIsWaitedFor) {
+    writeWorking(kAdvanced, advanced(1, 1, 30, 0), 0664);
+    Store service;
+    service.stopRetrying();
+    ASSERT_TRUE(service.readXML(kAdvanced));
+    const std::string before = working(kAdvanced).value_or("");
+    board().setVirtualSleep(true);
+    {
+        platform::UniqueFd earlier(platform::host().open(workingPath(kAdvanced), O_RDWR | O_CLOEXEC));
+        ASSERT_EQ(platform::host().flock(earlier.get(), LOCK_EX), 0);
+        desktopChange(service, 0, 1, 77);
+        EXPECT_FALSE(service.writeXML(kAdvanced));
+        EXPECT_EQ(working(kAdvanced), before);
+    }
+    desktopChange(service, 0, 1, 77);
+    EXPECT_TRUE(service.writeXML(kAdvanced));
+    EXPECT_EQ(stored(), (std::vector<int>{0, 1, 77, 0}));
+}
+
 }  // namespace
 }  // namespace storetest

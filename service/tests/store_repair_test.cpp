@@ -91,7 +91,11 @@ protected:
         case After::Absent: EXPECT_FALSE(now) << *now; break;
         case After::Unchanged: EXPECT_EQ(now, before); break;
         case After::LeftEmpty: EXPECT_EQ(now, ""); break;
-        case After::DefaultCopy: EXPECT_EQ(now, defaultText(row.type)); break;
+        case After::DefaultCopy:
+            // The advanced settings' copy goes in sealed (a number before, a seal after it).
+            ASSERT_TRUE(now);
+            EXPECT_NE(now->find(defaultText(row.type)), std::string::npos) << *now;
+            break;
         case After::Written:
             ASSERT_TRUE(now);
             EXPECT_NE(now->find("77\""), std::string::npos) << *now;

@@ -98,13 +98,23 @@ TEST_F(StoreSharing, TheAdvancedSettingsAreRewrittenInPlaceUnderTheLock) {
     EXPECT_NE(working(XMLFileType::WDT_ADVANCED_SETTING)->find("PlayerFailOverValue=\"1\""), std::string::npos);
     EXPECT_NE(working(XMLFileType::WDT_ADVANCED_SETTING)->find("TimeOutValue=\"60\""), std::string::npos);
 
-    // A repair rewrites it in place too.
-    writeWorking(XMLFileType::WDT_ADVANCED_SETTING, "<Damaged/>", 0666);
-    const ino_t damaged = inode(XMLFileType::WDT_ADVANCED_SETTING);
-    EXPECT_FALSE(store.readXML(XMLFileType::WDT_ADVANCED_SETTING));
-    EXPECT_EQ(working(XMLFileType::WDT_ADVANCED_SETTING), defaultText(XMLFileType::WDT_ADVANCED_SETTING));
-    EXPECT_EQ(inode(XMLFileType::WDT_ADVANCED_SETTING), damaged);
-    EXPECT_EQ(workingMode(XMLFileType::WDT_ADVANCED_SETTING), 0664u);
+    // A damaged file is put right in place from its second copy, and with
+    // no copy that may stand in, from the default copy.
+    const std::string path = workingPath(XMLFileType::WDT_ADVANCED_SETTING);
+    for (bool withCopy : {true, false}) {
+        SCOPED_TRACE(withCopy ? "from the second copy" : "from the default copy");
+        if (!withCopy) board().remove(path + ".copy");
+        writeWorking(XMLFileType::WDT_ADVANCED_SETTING, "<Damaged/>", 0666);
+        const ino_t damaged = inode(XMLFileType::WDT_ADVANCED_SETTING);
+        EXPECT_EQ(store.readXML(XMLFileType::WDT_ADVANCED_SETTING), withCopy);
+        const std::string now = working(XMLFileType::WDT_ADVANCED_SETTING).value_or("");
+        if (withCopy)
+            EXPECT_NE(now.find("PlayerFailOverValue=\"1\""), std::string::npos) << now;
+        else
+            EXPECT_NE(now.find(defaultText(XMLFileType::WDT_ADVANCED_SETTING)), std::string::npos) << now;
+        EXPECT_EQ(inode(XMLFileType::WDT_ADVANCED_SETTING), damaged);
+        EXPECT_EQ(workingMode(XMLFileType::WDT_ADVANCED_SETTING), 0664u);
+    }
 }
 
 // The process's effective ids while it lives, no supplementary group.
