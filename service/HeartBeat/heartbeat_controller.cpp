@@ -67,6 +67,7 @@ void HeartBeatController::init(int ports) {
     checkTimer_.start();
 
     auto* sender = new HeartBeatMessageSender(deps_.timing.sendInterval, deps_.timing.port, deps_.interfaces);
+    sender->setMoreAddresses(deps_.pairedAnnouncers);
     sender->moveToThread(senderThread_.get());
     sender_ = sender;
     connect(senderThread_.get(), &QThread::started, sender, &HeartBeatMessageSender::HeartBeatSender);

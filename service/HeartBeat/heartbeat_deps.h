@@ -45,6 +45,10 @@ struct HeartBeatDeps {
     // Whether `from` announced the key lately (empty: discovery's answer
     // when the device list is discovery's too, else never).
     std::function<bool(const QString& key, quint32 from)> announcedFrom;
+    // The addresses that announced a paired key lately, sent heartbeats
+    // besides the list's (empty: discovery's when the device list is
+    // discovery's too, else none).
+    std::function<QList<quint32>()> pairedAnnouncers;
     std::function<ConfigKYBDetail()> ownRecord;              // empty: the own record builder's
     std::function<bool()> hardwareLed;                       // empty: the settings store's LED flag
     std::function<bool()> failoverOn;                        // empty: the settings store's failover switch

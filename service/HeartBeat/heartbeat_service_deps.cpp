@@ -23,6 +23,8 @@ void fillServiceDefaults(HeartBeatDeps& deps) {
         deps.announcedFrom = [](const QString& key, quint32 from) {
             return multicast::MulticastMessageController::getInst()->announcedFrom(key.toUtf8(), from);
         };
+    if (!deps.pairedAnnouncers && !deps.kybList)
+        deps.pairedAnnouncers = [] { return multicast::MulticastMessageController::getInst()->pairedAnnouncers(); };
     if (!deps.kybList) deps.kybList = [] { return multicast::MulticastMessageController::getInst()->getKybList(); };
     if (!deps.ownRecord) deps.ownRecord = [] { return playerfailover::KYBEDIDInfo().getKyb(); };
     if (!deps.hardwareLed)

@@ -215,6 +215,16 @@ bool MulticastMessageController::announcedFrom(const QByteArray& key, quint32 ip
     return false;
 }
 
+QList<quint32> MulticastMessageController::pairedAnnouncers() const {
+    QMutexLocker lock(&listMutex_);
+    QList<quint32> out;
+    const qint64 now = deps_.clock();
+    for (const QList<Announcer>& list : announcers_)
+        for (const Announcer& a : list)
+            if (now - a.at < deps_.timing.announcerSeconds && !out.contains(a.ip)) out.append(a.ip);
+    return out;
+}
+
 void MulticastMessageController::tellReplaced(quint32 namedIp, int count) {
     qInfo("kyb list is changed, kyb ip[%s] (%d since the last such line)", qPrintable(QHostAddress(namedIp).toString()),
           count);

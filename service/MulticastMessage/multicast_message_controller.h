@@ -49,6 +49,10 @@ public:
     // build beats from whichever address the system picks, a moved one
     // from its new address before its entry follows). Any thread.
     bool announcedFrom(const QByteArray& key, quint32 ip) const;
+    // Every address that announced a paired key within the announcer time
+    // (a few a key): the heartbeats go there too, so a partner whose entry
+    // another host holds still hears this device. Any thread.
+    QList<quint32> pairedAnnouncers() const;
     void setHeartBeatStatus(const PairedInfoStruct& status);
     void refreshMulticastSender();
     // Filled in once the pairing controller exists.

@@ -868,5 +868,121 @@ TEST_F(LanFloodTest, AHostReannouncingItsChangedRecordWritesALineASecond) {
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }
 
+// Another host takes the partner's entry: it announces the partner's key
+// from its own address while the partner's announcements pause (lost or
+// late) for the few seconds after which a paired entry follows its key, and
+// goes on announcing, so the partner's own announcements are held off from
+// then on. This device's heartbeats still reach the partner at the address
+// it announces from (it would judge this device silent otherwise), and the
+// partner's heartbeats are heard: the display stays on port 1. The other
+// host also announces the key from a forged address off the subnet: the
+// heartbeats sent there write no line however often they fail.
+TEST_F(LanFloodTest, AnEntryTakenByAnotherHostLeavesTheHeartbeatsGoingToThePartner) {
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    ASSERT_TRUE(host.addAddress(kFlooderAddress));
+    Fds fds{{host.udpSocket(kSecondHostAddress), host.udpSocket(kFlooderAddress), -1,
+             host.forgingSocket(0x0AC80007)}};  // 10.200.0.7
+    ASSERT_TRUE(host.runThere([&] {
+        // Where the partner hears this device's heartbeats.
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(kHeartBeatPort);
+        at.sin_addr.s_addr = htonl(kSecondHostAddress);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) fds.fds[2] = fd;
+        else if (fd >= 0) ::close(fd);
+    }));
+    for (int fd : fds.fds) ASSERT_GE(fd, 0);
+    const int partner = fds.fds[0], other = fds.fds[1], partnerHears = fds.fds[2], forged = fds.fds[3];
+    // Heartbeats from this device the partner got since the last call.
+    const auto heardByPartner = [&] {
+        int n = 0;
+        char buffer[512];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        while (::recvfrom(partnerHears, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length) >= 0) {
+            n += ntohl(from.sin_addr.s_addr) == kLanAddress;
+            length = sizeof from;
+        }
+        return n;
+    };
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+
+    const QByteArray beat = QByteArray::fromStdString(partnerKey);
+    const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
+    const QByteArray otherRecord = announcement(kFlooderAddress, partnerKey, {QStringLiteral("PANEL-B")});
+    std::atomic<bool> partnerAnnounces{true};
+    std::atomic<bool> otherAnnounces{false};
+    std::atomic<bool> forgedAnnounces{false};
+    const QByteArray forgedRecord = announcement(0x0AC80007, partnerKey, {QStringLiteral("PANEL-B")});
+    Turns turns([&](int turn) {
+        if (partnerAnnounces) sendTo(partner, partnerRecord, multicast::kAnnouncementPort);
+        if (otherAnnounces) sendTo(other, otherRecord, multicast::kAnnouncementPort);
+        if (forgedAnnounces) sendTo(forged, forgedRecord, multicast::kAnnouncementPort);
+        if (turn % 2 == 0) sendTo(partner, beat, kHeartBeatPort);
+    });
+
+    DesktopView view;
+    const auto poll = [&] {
+        desktop->send(0x40000001);
+        drain(*desktop, partnerKey, view, 1s);
+    };
+    const std::string ownKey = failoverpair::keyOf(board());
+    ASSERT_TRUE(eventually(
+        [&] {
+            poll();
+            return !view.devices.empty() && view.devices[0].key == ownKey &&
+                   listedAt(view, partnerKey) == kSecondHostAddress && view.partnerStatus == 1 && shownPort() == 1;
+        },
+        60s))
+        << "status " << view.partnerStatus << ", shown " << shownPort();
+    // The partner hears this device while it is listed.
+    int heard = 0;
+    ASSERT_TRUE(eventually(
+        [&] {
+            poll();
+            return (heard += heardByPartner()) >= 2;
+        },
+        30s));
+
+    // The partner's announcements pause while the other host announces.
+    otherAnnounces = true;
+    partnerAnnounces = false;
+    ASSERT_TRUE(eventually(
+        [&] {
+            poll();
+            return listedAt(view, partnerKey) == kFlooderAddress;
+        },
+        30s));
+    partnerAnnounces = true;
+    forgedAnnounces = true;
+    EXPECT_EQ(countLoggedWith(board(), "moved from [10.0.0.9] to [10.0.0.7]"), 1);
+
+    // From then on the entry stays with the other host, while the partner
+    // goes on announcing and beating from its own address.
+    heardByPartner();
+    int shownElsewhere = 0, listedElsewhere = 0;
+    const auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - since < 12s) {
+        poll();
+        shownElsewhere += shownPort() != 1;
+        listedElsewhere += listedAt(view, partnerKey) != kFlooderAddress;
+    }
+    const int heardSince = heardByPartner();
+    EXPECT_EQ(listedElsewhere, 0);
+    // A heartbeat every 2 s.
+    EXPECT_GE(heardSince, 4) << "the partner heard " << heardSince << " heartbeats in 12 s";
+    EXPECT_EQ(shownElsewhere, 0);
+    EXPECT_EQ(countLoggedWith(board(), "down, switching the display"), 0);
+    EXPECT_EQ(countLoggedWith(board(), "Message Not send error"), 0);
+    turns.stop();
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
 }  // namespace
 }  // namespace gstest

@@ -259,6 +259,34 @@ TEST_F(DiscoveryTest, APairedDeviceThatMovesTwiceIsFollowedEachTime) {
     }
 }
 
+// The addresses the heartbeats also go to: every address that announced a
+// paired key in the last minute, the listed one and the held ones, eight a
+// key at most however many addresses announce it (a host cycling forged
+// addresses makes the device send to a few, not to each); an unpaired key's
+// announcers count for nothing.
+TEST_F(DiscoveryTest, TheHeartbeatsGoToAFewRecentAnnouncersOfAPairedKey) {
+    auto& c = make();
+    c.init(false);
+    c.onWMICallExecutedForKYBInfo();
+    const QByteArray key(32, 'p');
+    pairing->setPaired({key, QByteArray(own().key)});
+    auto partner = peer(kB, 'p', {QStringLiteral("D1")});
+    c.onKYBInfoRecived(partner);
+    c.onKYBInfoRecived(peer(kA, 'u'));
+    EXPECT_EQ(c.pairedAnnouncers(), (QList<quint32>{kB}));
+    for (quint32 i = 0; i < 12; ++i) {
+        auto other = partner;
+        other.ip = 0x0A000014 + i;  // 10.0.0.20 on
+        c.onKYBInfoRecived(other);
+    }
+    const QList<quint32> sent = c.pairedAnnouncers();
+    EXPECT_EQ(sent.size(), 8);
+    EXPECT_FALSE(sent.contains(kA));
+    EXPECT_TRUE(sent.contains(0x0A00001F));  // the latest
+    *now += 60;
+    EXPECT_EQ(c.pairedAnnouncers(), QList<quint32>{});
+}
+
 // One host re-announcing its own record with a field changed, hundreds of
 // times a second: its replacements are logged and pushed once a second with
 // their count; the list always holds the latest record, and what changed
