@@ -374,7 +374,9 @@ TEST_F(BoardLock, ACancelledThreadOrAForkLeavesTheLockUsable) {
         EXPECT_EQ(exitStatus(holder), 0);
         int result = -1;
         long long took = -1;
-        ASSERT_EQ(std::sscanf(run.output.c_str(), "result=%d took=%lld", &result, &took), 2) << run.output;
+        const int got = std::sscanf(run.output.c_str(), "result=%d took=%lld", &result, &took);
+        EXPECT_EQ(got, 2) << run.output;
+        if (got != 2) continue;
         EXPECT_EQ(result, 1);
         EXPECT_LT(took, 5000) << "waited for a thread that is gone";
         EXPECT_TRUE(lockIsFree());
