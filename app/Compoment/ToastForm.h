@@ -31,9 +31,11 @@ public:
 
         Text = new QLabel(ToastWidget);
         Text->setObjectName("Text");
-        Text->setGeometry(QRect(0, 0, 560, 48));
+        // The whole toast: it is a translucent window, and without a
+        // compositor (many boards) a part no label covers shows black.
+        Text->setGeometry(QRect(0, 0, 572, 48));
         Text->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        Text->setMinimumSize(560, 48);
+        Text->setMinimumSize(572, 48);
         QFont font;
         font.setFamilies({QStringLiteral("Segoe UI")});
         font.setPointSize(12);

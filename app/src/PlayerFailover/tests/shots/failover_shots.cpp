@@ -17,6 +17,7 @@
 #include "DiagramCards.h"
 #include "FailoverCustomWidget.h"
 #include "FailoverPariedLine.h"
+#include "TeskToast.h"
 #include "failover_test_support.h"
 
 using failovertest::entry;
@@ -150,3 +151,30 @@ TEST(XvfbFailoverShots, DisplayViewScrollsOnlyWhenTheDiagramDoesNotFit) {
     EXPECT_TRUE(area->verticalScrollBar()->isVisible());
     EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
 }
+
+// The "Not saved" toast over the diagram, as the screen shows it: its own
+// window (no compositor here, as on many boards), every pixel of it its
+// text's ground or the text, no black strip at its right.
+TEST(XvfbFailoverShots, TheNotSavedToastOverTheDiagramIsWhole) {
+    Shot s;
+    ASSERT_NO_FATAL_FAILURE(showPairWithASilentPartner(s));
+    QMetaObject::invokeMethod(&s.page, "showNotSaved");
+    TeskToast* toast = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        toast = s.page.findChild<TeskToast*>();
+        return toast && toast->isVisible() && toast->windowOpacity() > 0.99;
+    }, 5000));
+    QTest::qWait(100);
+    const QRect area(toast->mapToGlobal(QPoint(0, 0)), toast->size());
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    ASSERT_TRUE(image.save(shotPath("failover_not_saved_toast.png")));
+    ASSERT_EQ(image.size(), toast->size());
+    // Its right end, inside the rounded corners: the toast's ground (#5A140C)
+    // or its border (#E75B4B), never black.
+    int black = 0;
+    for (int x = image.width() - 12; x < image.width(); ++x)
+        for (int y = 6; y < image.height() - 6; ++y) black += image.pixelColor(x, y) == QColor(0, 0, 0);
+    EXPECT_EQ(black, 0);
+    EXPECT_TRUE(near(image.pixelColor(image.width() - 6, image.height() / 2), QColor(0x5A, 0x14, 0x0C)));
+}
+
