@@ -1,5 +1,6 @@
 #include "SidebarWidget.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -103,6 +104,39 @@ SidebarWidget::SidebarWidget(QWidget* parent) : QWidget(parent), ui_(new Ui_Side
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     InitSidebarGroup();
     expandChildItem(false);
+    if (parent) parent->installEventFilter(this);
+}
+
+// The drawer lies over the pages' leading side: the left one, or the right
+// one when the layout runs right to left (-reverse), where the pages keep
+// its room. Placed by hand, so not mirrored by any layout.
+void SidebarWidget::keepAtLeadingEdge() {
+    QWidget* over = parentWidget();
+    if (!over || isWindow()) return;
+    const int x = isRightToLeft() ? over->width() - width() : 0;
+    if (x != this->x()) move(x, y());
+}
+
+bool SidebarWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+        keepAtLeadingEdge();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SidebarWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    keepAtLeadingEdge();
+}
+
+// The window places it at the left: taken back to the leading edge.
+void SidebarWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    keepAtLeadingEdge();
+}
+
+void SidebarWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) keepAtLeadingEdge();
 }
 
 SidebarWidget::~SidebarWidget() { delete ui_; }

@@ -74,7 +74,14 @@ signals:
 public slots:
     void notifycurrentWidgetChanged(QString key);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void keepAtLeadingEdge();
     void onDrawerPressed();
     void onThemePressed();
 

@@ -166,4 +166,27 @@ TEST(Sidebar, SelectPropertyAlwaysNotifies) {
     EXPECT_EQ(expand.size(), 1);
 }
 
+// Right to left (-reverse) the pages keep the drawer's room on their right:
+// the drawer lies there, and grows leftwards when expanded. A picture of
+// it goes to $SIDEBAR_SHOT when set.
+TEST(Sidebar, RightToLeftItLiesOnTheRightEdge) {
+    QWidget content;
+    content.resize(1280, 688);
+    content.setLayoutDirection(Qt::RightToLeft);
+    SidebarWidget bar(&content);
+    content.show();  // a hidden widget's moves and resizes wait for its showing
+    bar.setGeometry(0, 0, 56, 688);
+    EXPECT_EQ(bar.geometry(), QRect(1224, 0, 56, 688));
+    QTest::mousePress(item(bar, "drawer"), Qt::LeftButton);
+    EXPECT_EQ(bar.geometry(), QRect(1032, 0, 248, 688));
+    content.resize(1366, 688);
+    EXPECT_EQ(bar.x(), 1366 - 248);
+    if (const QString shot = qEnvironmentVariable("SIDEBAR_SHOT"); !shot.isEmpty()) {
+        content.setStyleSheet("background-color: #181818;");
+        EXPECT_TRUE(content.grab().save(shot));
+    }
+    content.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(bar.x(), 0);
+}
+
 }  // namespace
