@@ -473,9 +473,19 @@ void MainWindow::on_checkBoxConfirmPrimaryConnections_stateChanged(int state) {
     engine_->on_checkBoxConfirmPrimaryConnections_stateChanged(state);
 }
 void MainWindow::on_pushButtonNextOnPrimaryConfig_clicked() { engine_->clickPrimaryNext(); }
-void MainWindow::on_primaryStartover_clicked() { engine_->clickStartOver(); }
-void MainWindow::on_pushButtonStartFromOverFailover_clicked() { engine_->clickStartOver(); }
-void MainWindow::on_pushButtonSummaryStartOver_clicked() { engine_->clickStartOver(); }
+void MainWindow::on_primaryStartover_clicked() { startOver(); }
+void MainWindow::on_pushButtonStartFromOverFailover_clicked() { startOver(); }
+void MainWindow::on_pushButtonSummaryStartOver_clicked() { startOver(); }
+
+void MainWindow::startOver() {
+    // A signal's end is the host's (a log-out, a shutdown): Start Over
+    // cancels only an end the operator asked for.
+    if (closeWait_ && !waitForReboots_) {
+        qInfo("Start Over not taken: the program ends on a signal");
+        return;
+    }
+    engine_->clickStartOver();
+}
 
 void MainWindow::on_closebutton_clicked() { endReleasing(true); }
 

@@ -126,6 +126,8 @@ private:
     // The program's end from Close's wait, saying who stays without
     // persistent display.
     void endNow(const char* why);
+    // Start Over, unless a signal is ending the program.
+    void startOver();
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<wizardengine::WizardEngine> engine_;

@@ -176,6 +176,31 @@ TEST_F(WaysOut, StartOverDuringClosesWaitCancelsIt) {
     EXPECT_FALSE(rig->commands(1).contains("port 4"));
 }
 
+// A signal inside the release's first second is an end the operator cannot
+// take back: Start Over in that second cancels no close, and the program
+// ends with the second.
+TEST_F(WaysOut, StartOverAfterASignalDoesNotKeepTheProgram) {
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "close, signal, Start Over" : "signal, Start Over");
+        rig.reset();
+        rig = std::make_unique<windowtest::WindowRig>();
+        ASSERT_NO_FATAL_FAILURE(startRun(3));
+        if (closedFirst) {
+            ASSERT_NO_FATAL_FAILURE(leave("close"));
+            rig->advance(300ms);
+        }
+        ASSERT_NO_FATAL_FAILURE(leave("signal"));
+        rig->advance(300ms);
+        ASSERT_TRUE(rig->exits.empty());
+        ASSERT_TRUE(ui().primaryStartover->isEnabled());
+        rig->click("primaryStartover");
+        EXPECT_TRUE(rig->engine().closing());
+        rig->advance(1s);
+        EXPECT_EQ(rig->exits, std::vector<int>{0});
+        EXPECT_FALSE(rig->commands(0).contains("port 4")) << rig->commands(0).join(", ").toStdString();
+    }
+}
+
 // Next sends state 8, which clears the pair tables: asked first, with
 // Cancel, only when a ticked device announces a pairing (state 6).
 TEST_F(WaysOut, NextAsksBeforeItRemovesAPairing) {
