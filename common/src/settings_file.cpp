@@ -578,8 +578,17 @@ std::optional<QString> keepDamaged(const QString& path, const QByteArray& bytes)
             h.lstat(hostFolder, &st) != 0)
             return std::nullopt;
     }
-    // Root's or this user's, and nobody else's to write or read.
-    if (!S_ISDIR(st.st_mode) || (st.st_uid != 0 && st.st_uid != ::geteuid()) || (st.st_mode & 077)) {
+    // Root's or this user's, and nobody else's to write or read. Root also
+    // keeps the service's documents in the lists' owner's folder, where that
+    // owner may plant names but, the folder above being root's alone, never
+    // replace the folder itself: the kept file is made new (O_EXCL|O_NOFOLLOW),
+    // so no planted link or name is followed or written.
+    const bool ownFolder = st.st_uid == 0 || st.st_uid == ::geteuid();
+    const QString above = folder.left(folder.lastIndexOf(QLatin1Char('/')));
+    struct stat ast {};
+    const bool rootInFixedFolder = ::geteuid() == 0 && h.stat(hostPath(above), &ast) == 0 && S_ISDIR(ast.st_mode) &&
+                                   ast.st_uid == 0 && (ast.st_mode & 022) == 0;
+    if (!S_ISDIR(st.st_mode) || (!ownFolder && !rootInFixedFolder) || (st.st_mode & 077)) {
         qCritical("%s is not a folder of root's or this user's alone: not used", qPrintable(folder));
         errno = EPERM;
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDomDocument>
 #include <algorithm>
 #include <atomic>
@@ -239,7 +240,10 @@ TEST_F(SettingsModel, AWriteChangesTheDocumentAsItStandsAndKeepsADamagedOneFirst
         const char* what;
         std::function<void()> spoil;
     } spoilers[] = {
-        {"the kept folder another user's", [&] { ASSERT_EQ(::chown((board().root() + "/etc/s/kept").c_str(), 4343, 4343), 0); }},
+        {"the kept folder another user's, who may replace it", [&] {
+             ASSERT_EQ(::chown((board().root() + "/etc/s/kept").c_str(), 4343, 4343), 0);
+             ASSERT_EQ(::chmod((board().root() + "/etc/s").c_str(), 0777), 0);
+         }},
         {"the kept folder open to others", [&] { ASSERT_EQ(::chmod((board().root() + "/etc/s/kept").c_str(), 0777), 0); }},
         {"a link in its place", [&] {
              fs::remove_all(board().root() + "/etc/s/kept");
@@ -257,8 +261,61 @@ TEST_F(SettingsModel, AWriteChangesTheDocumentAsItStandsAndKeepsADamagedOneFirst
         EXPECT_NE(common::rewriteSettings(kPath, addItem("/opt/e"), options), 0);
         EXPECT_EQ(get(kPath), edited);
         fs::remove(board().root() + "/etc/s/kept");
+        ASSERT_EQ(::chmod((board().root() + "/etc/s").c_str(), 0755), 0);
     }
     EXPECT_TRUE(logged(QtCriticalMsg, "its damaged document could not be kept"));
+}
+
+// Root (the service) keeps its damaged documents in the folder the lists'
+// owner was given, as an install lays it out: names that owner planted
+// there, links to elsewhere among them, are neither followed nor written.
+TEST_F(SettingsModel, RootKeepsInTheListOwnersFolderWithoutFollowingWhatTheOwnerPlanted) {
+    ASSERT_EQ(::geteuid(), 0u);
+    const std::string folder = board().root() + "/etc/s/kept";
+    board().mkdirs("/etc/s/kept");
+    board().mkdirs("/etc/s/elsewhere");
+    ASSERT_EQ(::chmod((board().root() + "/etc/s").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
+    board().writeFile("/etc/s/elsewhere/target", "root's own", 0600);
+    board().writeFile("/etc/s/elsewhere/hard", "root's too", 0600);
+    // The names of the next seconds, first counts: a link to a file, a
+    // dangling link, a hard link to a file of root's.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 5; ++s) {
+        const std::string stamp = now.addSecs(s).toString(QStringLiteral("yyyy_MM_dd__hh_mm_ss")).toStdString();
+        const std::string name = folder + "/list.xml.damaged_" + stamp + "_";
+        fs::create_symlink(board().root() + "/etc/s/elsewhere/target", name + "0");
+        fs::create_symlink(board().root() + "/etc/s/elsewhere/none", name + "1");
+        fs::create_hard_link(board().root() + "/etc/s/elsewhere/hard", name + "2");
+    }
+    common::RewriteOptions options;
+    options.check = docCheck;
+    options.copy = common::SecondCopy::Always;
+    put(kPath, docOf({"/opt/a"}));
+    put(kCopy, docOf({"/opt/a"}));
+    const QByteArray torn = laidOver(get(kPath), common::sealDocument(docOf({"/opt/a", "/opt/b"}), 1), 0, 30);
+    put(kPath, torn);
+    ASSERT_EQ(common::rewriteSettings(kPath, [](const SettingsRead&) { return std::optional(docOf({"/opt/c"})); },
+                                      options),
+              0);
+    EXPECT_TRUE(get(kPath).contains("/opt/c"));
+    EXPECT_EQ(board().readFile("/etc/s/elsewhere/target"), "root's own");
+    EXPECT_EQ(board().readFile("/etc/s/elsewhere/hard"), "root's too");
+    EXPECT_FALSE(fs::exists(board().root() + "/etc/s/elsewhere/none"));
+    std::vector<std::string> made;
+    for (const auto& name : kept()) {
+        struct stat st {};
+        ASSERT_EQ(::lstat((folder + "/" + name).c_str(), &st), 0);
+        if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
+            made.push_back(name);
+            EXPECT_EQ(st.st_uid, 0u);
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+            EXPECT_EQ(board().readFile("/etc/s/kept/" + name), torn.toStdString());
+        }
+    }
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(statOf("/etc/s/kept").st_uid, 4242u) << "the folder stays the lists' owner's";
 }
 
 // Only this file's own kept documents are pruned, past kKeptPerFile.
@@ -378,3 +435,47 @@ TEST_F(SettingsModel, WritersTakeBothLocksInOneOrder) {
 }
 
 }  // namespace
+
+// ATTACK (throwaway)
+TEST_F(SettingsModel, AttackCopyFromTheFuture) {
+    common::RewriteOptions options;
+    options.check = docCheck;
+    options.copy = common::SecondCopy::Always;
+    const QByteArray v5 = common::sealDocument(docOf({"/opt/a"}), 5);
+    put(kPath, v5);
+    put(kCopy, common::sealDocument(docOf({"/opt/old"}), 9999999999999999999ull));
+    ASSERT_EQ(common::rewriteSettings(kPath, [&](const SettingsRead&) { return std::optional(docOf({"/opt/a", "/opt/b"})); }, options), 0);
+    const QByteArray now = get(kPath);
+    std::printf("written: %s\n", now.left(40).constData());
+    auto s = common::checkSeal(now);
+    std::printf("state %d seq %s\n", s.state, s.sequence ? std::to_string(*s.sequence).c_str() : "none");
+    put(kPath, laidOver(v5, now, 30, now.size()));
+    SettingsRead r = common::readSettings(kPath, docCheck);
+    std::printf("cut (old first line): outcome %d next %llu\n", r.outcome, (unsigned long long)r.nextSequence);
+    put(kPath, now);
+    r = common::readSettings(kPath, docCheck);
+    std::printf("whole: outcome %d next %llu\n", r.outcome, (unsigned long long)r.nextSequence);
+}
+
+TEST_F(SettingsModel, AttackMissingFileBesideACopy) {
+    common::RewriteOptions options;
+    options.check = docCheck;
+    options.copy = common::SecondCopy::Always;
+    options.mayCreate = true;
+    put(kCopy, common::sealDocument(docOf({"/opt/old"}), 40));
+    ASSERT_EQ(common::rewriteSettings(kPath, [&](const SettingsRead&) { return std::optional(docOf({"/opt/new"})); }, options), 0);
+    std::printf("file: %s\ncopy: %s\n", get(kPath).constData(), get(kCopy).constData());
+    // the file created, a power cut between its grow and overwrite: blanks
+    put(kPath, QByteArray(get(kPath).size(), ' '));
+    SettingsRead r = common::readSettings(kPath, docCheck);
+    std::printf("blank file: outcome %d doc %s\n", r.outcome, r.document.constData());
+}
+
+TEST_F(SettingsModel, AttackHandEditSealLeftIn) {
+    const QByteArray v5 = common::sealDocument(docOf({"/opt/a"}), 5);
+    put(kPath, QByteArray(v5).replace("/opt/a", "/opt/edited"));
+    put(kCopy, v5);
+    SettingsRead r = common::readSettings(kPath, docCheck);
+    std::printf("hand edit: outcome %d doc %s\n", r.outcome, r.document.constData());
+    for (const auto& m : qttest::CaughtMessages::all()) std::printf("  log: %s\n", m.text.c_str());
+}
