@@ -261,8 +261,11 @@ void Daemon::refuseWaitingRegistrations() {
     for (int n = 0; n < kDrainAtStop && receiveOne(registration_, registrationMsgSize_, &text); ++n) {
         const int pid = pidFromText(text);
         std::optional<uid_t> owner = pid > 0 ? platform::processOwner(pid) : std::nullopt;
-        // Result 0: the client tries again, and finds the next start.
-        if (owner) sendMessageToClient(pid, *owner, registrationReply(kFailure));
+        // Result 0: the client tries again, and finds the next start. Anyone
+        // may post a registered client's pid, over the whole stop: as in the
+        // loop, it gets one only into an empty reply queue, so repeats never
+        // crowd out the answer to its running call.
+        if (owner) sendMessageToClient(pid, *owner, registrationReply(kFailure), clients_.byPid(pid) != nullptr);
     }
 }
 

@@ -384,3 +384,29 @@ TEST_F(DaemonCallCounts, NeitherRegisteringAgainNorMoreProcessesStartAFreshSecon
 }
 
 }  // namespace
+
+// A read whose tool takes 3 s runs when the stop comes; meanwhile anyone
+// posts that client's pid on the registration queue, again and again. The
+// stop answers such a repeat only into an empty reply queue, as the loop
+// does: its result-0 replies filled the queue and the read's own answer
+// could not be posted (the client waited out its reply wait for nothing).
+TEST_F(DaemonLaneBounds, RepeatedRegistrationsDuringAStopLeaveRoomForTheRunningCallsAnswer) {
+    startDaemon();
+    UserClient slow(kUserA);
+    ASSERT_EQ(slow.client.registerSelf(), 1);
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(3000));
+    const int calls = toolCalls();
+    slow.client.send(fanModeRead(1));
+    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "the read's tool did not start";
+    daemon().signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(daemon().running()) << "the stop did not wait for the running tool";
+    for (int i = 0; i < 20; ++i) slow.client.registerText(std::to_string(slow.process.pid()));
+    EXPECT_EQ(daemon().wait(), 0);
+    std::vector<Json> replies;
+    while (RawClient::waiting(slow.client.replyFd()) > 0) replies.push_back(parsed(slow.client.nextReply()));
+    const auto read =
+        std::find_if(replies.begin(), replies.end(), [](const Json& r) { return r.value("trans_id", -1) == 1; });
+    ASSERT_NE(read, replies.end()) << "the running read's answer was lost among " << replies.size() << " replies";
+    EXPECT_EQ(resultOf(*read), 1) << read->dump();
+}
