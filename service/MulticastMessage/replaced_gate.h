@@ -1,15 +1,18 @@
-// Per source address: at most one "list changed" line and one list push a
-// period for records that replace their entry. A host can re-announce its
-// own record with a field changed hundreds of times a second; each push
-// goes to the desktop and rebuilds the heartbeat lists. What a source
-// changes in between is counted, and pushed once its period is over (the
-// caller asks `due` when the source is heard again, and pushes everything
-// still owed at its refresh). The table is bounded: sources past it share
-// one entry. The caller's lock.
+// At most one "list changed" line and one list push a period for records
+// that replace their entry, per source and in all: a host can re-announce
+// its own record with a field changed hundreds of times a second (and from
+// many forged sources, each once a period, still wrote 2 MiB of log a
+// minute); each push goes to the desktop and rebuilds the heartbeat lists.
+// What a source changes in between is counted, and pushed once the period
+// is over (the caller asks `due` when the source is heard again, and pushes
+// everything still owed at its refresh); a push carries the whole list, so
+// it takes what every source owes. The table is bounded: sources past it
+// share one entry. The caller's lock.
 #pragma once
 
 #include <QHash>
 #include <QtGlobal>
+#include <limits>
 
 namespace multicast {
 
@@ -43,6 +46,7 @@ public:
             e.unlogged = 0;
             e.last = now;
         }
+        if (total) lastPush_ = now;
         return total;
     }
 private:
@@ -60,17 +64,15 @@ private:
         if (it == seen_.end()) it = seen_.insert(source, Entry{now - period_, 0});
         return *it;
     }
-    int take(Entry& e, qint64 now) {
-        if (now - e.last < period_) return 0;
-        const int count = e.unlogged;
-        e.last = now;
-        e.unlogged = 0;
-        return count;
+    int take(const Entry& e, qint64 now) {
+        if (now - e.last < period_ || now - lastPush_ < period_) return 0;
+        return takeAll(now);
     }
 
     qint64 period_;
     int maxSources_;
     QHash<quint32, Entry> seen_;
+    qint64 lastPush_ = std::numeric_limits<qint64>::min() / 2;
 };
 
 }  // namespace multicast

@@ -984,5 +984,106 @@ TEST_F(LanFloodTest, AnEntryTakenByAnotherHostLeavesTheHeartbeatsGoingToThePartn
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }
 
+// Sixty sources (forged addresses of one host), each listed, each
+// re-announcing its own record with its ports and display mode alternating,
+// several hundred records a second in all: one line and one list push a
+// second in all, not one a source (that wrote 2 MiB of log a minute); the
+// loopback link answers at once and the 4 s watchdog is kept.
+TEST_F(LanFloodTest, ManySourcesReannouncingChangedRecordsWriteALineASecondInAll) {
+    writeAdvanced(board(), 1, 1, 4, 1);
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    constexpr int kSources = 60;
+    Fds fds;
+    for (int i = 0; i < kSources; ++i) fds.fds.push_back(host.forgingSocket(0x0A000064 + uint32_t(i)));
+    for (int fd : fds.fds) ASSERT_GE(fd, 0);
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(emu::wdt::state(board()).running);
+    std::vector<QByteArray> records[2];
+    for (int s = 0; s < kSources; ++s)  // 10.0.0.100 on
+        for (int i = 0; i < 2; ++i) {
+            ConfigKYBDetail r;
+            r.ip = 0x0A000064 + uint32_t(s);
+            r.ports = 1 + i;
+            r.displayMode = 1 + 2 * i;
+            std::string key(32, 'a');
+            key[0] = char('A' + s % 26);
+            key[1] = char('A' + s / 26);
+            multicast::setTextField(r.key, sizeof r.key, QByteArray::fromStdString(key));
+            records[i].push_back(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message, r));
+        }
+    // All listed first, so what follows are replacements.
+    ASSERT_TRUE(eventually([&] {
+        for (int s = 0; s < kSources; ++s)
+            sendTo(fds.fds[size_t(s)], records[0][size_t(s)], multicast::kAnnouncementPort);
+        DesktopView view;
+        desktop->send(0x40000001);
+        drain(*desktop, partnerKey, view, 500ms);
+        return view.devices.size() >= size_t(kSources);
+    }));
+    const auto logBytes = [&] {
+        std::uintmax_t n = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(board().root() + programDir() + "/logs", ec))
+            if (e.is_regular_file(ec)) n += e.file_size(ec);
+        return n;
+    };
+    const int linesBefore = countLoggedWith(board(), "kyb list is changed");
+    const auto bytesBefore = logBytes();
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread flood([&] {
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        for (int i = 0; i < 1000000 && !stop && std::chrono::steady_clock::now() < until; ++i) {
+            const int s = i % kSources;
+            sendTo(fds.fds[size_t(s)], records[(i / kSources) % 2][size_t(s)], multicast::kAnnouncementPort);
+            ++sent;
+            if (i % 8 == 7) std::this_thread::sleep_for(10ms);
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::chrono::milliseconds> answers;
+    int lost = 0;
+    while (std::chrono::steady_clock::now() - started < 10s) {
+        const auto asked = std::chrono::steady_clock::now();
+        desktop->send(0x10000004);
+        if (desktop->waitFor(0x10000004, 5s))
+            answers.push_back(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked));
+        else
+            ++lost;
+        std::this_thread::sleep_for(200ms);
+    }
+    stop = true;
+    flood.join();
+    const auto took = std::chrono::steady_clock::now() - started;
+    std::this_thread::sleep_for(1500ms);  // the last second's line
+    const int lines = countLoggedWith(board(), "kyb list is changed") - linesBefore;
+    const auto grown = logBytes() - bytesBefore;
+    const double seconds = std::chrono::duration<double>(took).count();
+    std::sort(answers.begin(), answers.end());
+    emu::wdt::state(board());  // a missed deadline is recorded when looked at
+    const auto events = board().events();
+    std::cout << "flood: " << sent.load() << " records from " << kSources << " sources in " << seconds << " s, "
+              << lines << " lines, " << grown << " bytes of log, " << answers.size() << " loopback answers, median "
+              << (answers.empty() ? -1 : answers[answers.size() / 2].count()) << " ms\n";
+    EXPECT_GE(sent.load(), 2000);
+    EXPECT_LE(lines, int(seconds) + 3);
+    EXPECT_GE(lines, 2);
+    EXPECT_LT(double(grown) * 60.0 / seconds, 1024.0 * 1024.0) << grown << " bytes in " << seconds << " s";
+    EXPECT_EQ(lost, 0);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_LT(answers[answers.size() / 2], 100ms);
+    EXPECT_LT(answers.back(), 2500ms);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& e) { return e.rfind("would-reset", 0) == 0; }),
+              0);
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
 }  // namespace
 }  // namespace gstest

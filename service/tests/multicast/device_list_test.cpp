@@ -292,7 +292,8 @@ TEST_F(DiscoveryTest, TheHeartbeatsGoToAFewRecentAnnouncersOfAPairedKey) {
 // their count; the list always holds the latest record, and what changed
 // within the second is pushed once the second is over (at the source's next
 // announcement, or at the refresh when it falls silent). Another source's
-// change within that second is pushed at once.
+// change within that second waits for the next push too (one a second in
+// all, however many sources), and goes with it.
 TEST_F(DiscoveryTest, ASourcesReplacementsArePushedOnceASecondWithTheirCount) {
     auto& c = make();
     c.init(false);
@@ -315,13 +316,16 @@ TEST_F(DiscoveryTest, ASourcesReplacementsArePushedOnceASecondWithTheirCount) {
     takeEvents();
     other.displayMode = 3;
     c.onKYBInfoRecived(other);
-    EXPECT_EQ(takeEvents(), kChangedThree) << "another source's change";
+    EXPECT_EQ(takeEvents(), Events{}) << "another source's change, within the second";
 
     *now += 1;
-    c.onKYBInfoRecived(flooder);  // unchanged: what it owes goes out
+    c.onKYBInfoRecived(flooder);  // unchanged: what it owes goes out, the other's with it
     EXPECT_EQ(takeEvents(), kChangedThree);
-    EXPECT_TRUE(log.has(QStringLiteral("kyb list is changed, kyb ip[10.0.0.7] (298 since the last such line)")))
+    EXPECT_TRUE(log.has(QStringLiteral("kyb list is changed, kyb ip[10.0.0.7] (299 since the last such line)")))
         << log.lines().join('\n').toStdString();
+    EXPECT_EQ(c.getKybList()[2].displayMode, 3);
+    c.onKYBInfoRecived(other);
+    EXPECT_EQ(takeEvents(), Events{}) << "owed nothing";
 
     // Changed again within the second, then silent: the refresh pushes it.
     flooder.displayMode = 2;
