@@ -74,8 +74,9 @@ foreach(entry IN LISTS UNITS)
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(reboots)
     # "✗ CapabilityBoundingSet=~CAP_SYS_BOOT  Service may issue reboot()":
-    # the capability is in the set systemd computed (✓ when it is not).
-    if(NOT out MATCHES "\n✗ CapabilityBoundingSet=~CAP_SYS_BOOT ")
+    # the capability is in the set systemd computed (✓ when it is not; "-"
+    # and "+" outside a UTF-8 locale).
+    if(NOT out MATCHES "\n(✗|-) CapabilityBoundingSet=~CAP_SYS_BOOT ")
       string(REGEX MATCH "[^\n]*CapabilityBoundingSet=~CAP_SYS_BOOT[^\n]*" said "${out}")
       if(NOT said)
         set(said "no rating (exit ${rc}): ${err}")

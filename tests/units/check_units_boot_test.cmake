@@ -24,19 +24,29 @@ set(cases
     "emptied after|${line}CapabilityBoundingSet=\n|fail"
     "emptied, then given|CapabilityBoundingSet=CAP_NET_RAW\nCapabilityBoundingSet=\n${line}|pass"
     "in two lines|CapabilityBoundingSet=CAP_NET_RAW\nCapabilityBoundingSet=CAP_SYS_BOOT CAP_CHOWN\n|pass")
+# Each case in a UTF-8 locale and in the C locale, where systemd marks the
+# rows with ASCII ("-" for what the UTF-8 one marks with a cross).
+set(runs)
+foreach(c IN LISTS cases)
+  foreach(locale C.UTF-8 C)
+    list(APPEND runs "${c}|${locale}")
+  endforeach()
+endforeach()
 set(failures)
 set(n 0)
-foreach(c IN LISTS cases)
+foreach(c IN LISTS runs)
   string(REPLACE "|" ";" fields "${c}")
   list(GET fields 0 what)
   list(GET fields 1 lines)
   list(GET fields 2 expected)
+  list(GET fields 3 locale)
+  string(APPEND what " (LC_ALL=${locale})")
   math(EXPR n "${n} + 1")
   string(REPLACE "${line}" "${lines}" copy "${shipped}")
   set(dir "${WORK}/case-${n}")
   file(REMOVE_RECURSE "${dir}")
   file(WRITE "${dir}/${name}" "${copy}")
-  execute_process(COMMAND "${CMAKE_COMMAND}" "-DANALYZE=${ANALYZE}" "-DWORK=${dir}/work" "-DTARGETS=${TARGETS}"
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "LC_ALL=${locale}" "${CMAKE_COMMAND}" "-DANALYZE=${ANALYZE}" "-DWORK=${dir}/work" "-DTARGETS=${TARGETS}"
                           "-DUNITS=${dir}/${name}=4.0" -P "${CHECK}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(said_boot OFF)
