@@ -346,6 +346,7 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
         }
         if (err == 0) {
             holding_ = leave.tookLock = true;
+            lockedBy_ = ::getpid();
             if (deadHolder != 0)
                 Log_Error(TAG, "%s : Took the mutex over from process %d, which ended while holding it", name_.c_str(),
                           deadHolder);
@@ -360,6 +361,13 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
 }
 
 void CMutex::unlock() {
+    if (holding_ && lockedBy_ != ::getpid()) {
+        // A child forked inside a locked operation: its parent still holds
+        // the lock, and a give here would free it under the parent (and
+        // count the semaphore up for good at the parent's own give).
+        holding_ = inGate_ = false;
+        return;
+    }
     if (holding_)
         holder_->give(sem_);
     else

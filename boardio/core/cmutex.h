@@ -23,7 +23,8 @@
 // interval): only the gate's holder waits for the semaphore. A thread that
 // leaves lock() any other way than with the lock (gives up, fails, is
 // cancelled) leaves the queue and the gate, and a forked child starts with
-// a free gate and an empty queue.
+// a free gate and an empty queue. A child forked inside a locked operation
+// does not hold the lock (its parent does): its unlock gives nothing back.
 // The lock is not reentrant: never run a locked operation while holding it
 // (the thread then polls the semaphore it holds until its tries run out).
 // A lock whose holder process ended while holding it is taken over at once
@@ -31,6 +32,7 @@
 #pragma once
 
 #include <semaphore.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <functional>
@@ -152,6 +154,7 @@ private:
     ProcessGate* gate_ = nullptr;  // the process's, for this semaphore name; never freed
     bool holding_ = false;
     bool inGate_ = false;
+    pid_t lockedBy_ = 0;  // the process that took it (a forked child never holds it)
     unsigned int retryIntervalMs_ = kRetryIntervalMs;
     unsigned int retryCount_ = kRetryCount;
     std::string name_;

@@ -383,4 +383,35 @@ TEST_F(BoardLock, ACancelledThreadOrAForkLeavesTheLockUsable) {
     }
 }
 
+// A device function that forks (and whose child goes on without exec and
+// returns through the operation) leaves the lock with the parent: the
+// child's release gives nothing back, so a process that takes the
+// semaphore alone (an earlier build) still finds it held, and the parent's
+// own release leaves it counted once.
+TEST_F(BoardLock, AChildForkedInsideALockedOperationDoesNotLetTheParentsLockGo) {
+    sem_t* sem = nullptr;
+    bool heldAfterChild = false;
+    int childStatus = -1;
+    CMutex lock("ForkingOperation");
+    const int r = lock.Execute([&]() -> int {
+        sem = ::sem_open(boardio::boardLockName().c_str(), 0);
+        if (sem == SEM_FAILED) return -1;
+        pid_t child = ::fork();
+        if (child == 0) return 7;  // the child returns through the operation
+        if (child < 0 || ::waitpid(child, &childStatus, 0) != child) return -1;
+        heldAfterChild = ::sem_trywait(sem) != 0;
+        if (!heldAfterChild) ::sem_post(sem);
+        return 1;
+    });
+    if (r == 7) ::_exit(0);  // in the child, after its release
+    ASSERT_EQ(r, 1);
+    ASSERT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0) << childStatus;
+    EXPECT_TRUE(heldAfterChild) << "the child let the parent's lock go";
+    int value = -1;
+    ASSERT_EQ(::sem_getvalue(sem, &value), 0);
+    EXPECT_EQ(value, 1) << "the semaphore is counted up for good";
+    ::sem_close(sem);
+    EXPECT_TRUE(lockIsFree());
+}
+
 }  // namespace
