@@ -18,8 +18,10 @@ desktop_user_enters() {
 # The first folder on the way down to $1 that the user may not enter, or
 # nothing.
 closed_to_desktop_user() {
-  local walked= part IFS=/
-  for part in ${1#/}; do
+  local walked= part parts
+  # Split on "/" only: no globbing, no other separators.
+  IFS=/ read -ra parts <<<"${1#/}"
+  for part in "${parts[@]}"; do
     walked=$walked/$part
     desktop_user_enters "$walked" || {
       echo "$walked"
@@ -67,6 +69,12 @@ reach_for_desktop_user() {
     echo "reach_for_desktop_user: not inside boardemu-nsrun" >&2
     return 1
   fi
+  # boardemu-nsrun made every mount private; a shared one (the host's are)
+  # means the name above was not this namespace's to give.
+  if grep -q ' shared:' /proc/self/mountinfo; then
+    echo "reach_for_desktop_user: its mounts would show in other namespaces" >&2
+    return 1
+  fi
   for t in "$@"; do
     t=$(cd -P "$t" && pwd)
     c=$(closed_to_desktop_user "$t")
@@ -79,7 +87,10 @@ reach_for_desktop_user() {
     closed+=("$c")
   done
   # Each closed folder once, all that lies below it bound back in.
-  for c in $(printf '%s\n' "${closed[@]}" | sort -u); do
+  local -A covered=()
+  for c in "${closed[@]}"; do
+    [ -z "${covered[$c]:-}" ] || continue
+    covered[$c]=1
     # Never below the folder about to be covered (TMPDIR may lie in the
     # checkout): the namespace's own /dev/shm, which boardemu-nsrun made.
     keep=$(mktemp -d /dev/shm/board-reach.XXXXXX)

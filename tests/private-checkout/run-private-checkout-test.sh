@@ -67,6 +67,39 @@ else
   echo "FAILED: opening the checkout outside boardemu-nsrun (status $status): $(cat "$out")"
   failed=1
 fi
+# Nor where its mounts would show in other namespaces (the host's are
+# shared; a caller that names its own network namespace is not believed).
+# The shared root is this throwaway namespace's own peer group.
+status=0
+unshare -m --propagation private bash -c \
+  'mount --make-shared / && source "$1/scripts/lib/desktop-user-reach.sh" && reach_for_desktop_user "$2" &&
+   echo "mounted: $(grep -c "^board-reach " /proc/self/mounts)"' \
+  _ "$src" "$home/clone" >"$out" 2>&1 || status=$?
+if [ "$status" != 0 ] && grep -qF "mounts would show in other namespaces" "$out"; then
+  echo "ok: the checkout is not opened in a namespace whose mounts are shared"
+else
+  echo "FAILED: opening the checkout in a namespace with shared mounts (status $status): $(cat "$out")"
+  failed=1
+fi
+# A closed folder whose name has a space, with a folder another user made
+# at the name's first word: that one is never covered.
+spaced="/dev/shm/board reach"
+mkdir -p "$spaced/clone" /dev/shm/board
+chown 65534:65534 /dev/shm/board
+chmod 700 "$spaced"
+status=0
+unshare -m --propagation private bash -c \
+  'mount --bind "$2" "$3" && source "$1/scripts/lib/desktop-user-reach.sh" && reach_for_desktop_user "$3" &&
+   ! grep -q "^board-reach /dev/shm/board " /proc/self/mounts &&
+   setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$3/${4#"$1"/}/boardlink/boardlink-read"' \
+  _ "$src" "$src" "$spaced/clone" "$build" >"$out" 2>&1 || status=$?
+if [ "$status" = 0 ]; then
+  echo "ok: a checkout below a closed folder with a space in its name is opened, nothing else covered"
+else
+  echo "FAILED: a checkout below '$spaced' (status $status): $(cat "$out")"
+  failed=1
+fi
+rm -rf "$spaced" /dev/shm/board
 
 out=$home/boardlinkd-demo.out
 if "$home/clone/scripts/boardlinkd-demo.sh" "$private_build" >"$out" 2>&1 &&
