@@ -60,8 +60,10 @@ if display_for_board "$build" "$key" pairingtool; then
   exec env XAUTHORITY="$key" "${host[@]}"
 fi
 [ -n "${DISPLAY:-}" ] || echo "no DISPLAY: pairingtool runs under a virtual X server"
-start_virtual_x "$out"
+# Stopped on any way out, a stop while it starts included: in its own
+# session nothing else would end it.
 trap stop_virtual_x EXIT
+start_virtual_x "$out"
 # Ctrl-C reaches the host, which ends pairingtool (it gives the devices back
 # over its window's connection) and then the devices; the X server goes last.
 status=0

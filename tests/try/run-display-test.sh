@@ -98,5 +98,30 @@ if start_virtual_x "$work"; then
 else
   fail "the virtual X server did not start"
 fi
+# A stop while the virtual X server of pairingtool's try starts (an X
+# server slow to start): it must not outlive the try, being in a session
+# of its own, out of the terminal's reach.
+mkdir "$work/slow-x"
+printf '#!/bin/sh\necho $$ >"%s"\nsleep 1\nexec Xvfb "$@"\n' "$work/slow-x.pid" >"$work/slow-x/Xvfb"
+chmod +x "$work/slow-x/Xvfb"
+setsid env -u DISPLAY PATH="$work/slow-x:$PATH" "$source/tests/scenario/run-scenario.sh" "$build" "$work/try-stop" \
+  --by-hand >"$work/try-stop.out" 2>&1 &
+try=$!
+for _ in $(seq 300); do
+  [ ! -s "$work/slow-x.pid" ] && kill -0 "$try" 2>/dev/null || break
+  sleep 0.1
+done
+kill -TERM -- "-$try" 2>/dev/null
+wait "$try"
+starting=$(cat "$work/slow-x.pid" 2>/dev/null)
+if [ -z "$starting" ]; then
+  fail "the try did not start its virtual X server: $(cat "$work/try-stop.out")"
+else
+  for _ in $(seq 50); do kill -0 "$starting" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$starting" 2>/dev/null; then
+    fail "the virtual X server outlives a try stopped while it started: $(ps -o pid,sid,args -p "$starting")"
+    kill "$starting"
+  fi
+fi
 echo "display test: $failures failure(s)"
 exit "$failures"
