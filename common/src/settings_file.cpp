@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -373,13 +374,15 @@ quint32 crc32Of(const char* data, qsizetype size) {
 
 bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-// Digits only, at most 19 of them.
+// Digits only, within a quint64: every number a writer writes reads back.
 std::optional<quint64> number(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > 19) return std::nullopt;
+    if (text.isEmpty() || text.size() > 20) return std::nullopt;
     quint64 value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<quint64>(c - '0');
+        const auto digit = static_cast<quint64>(c - '0');
+        if (value > (std::numeric_limits<quint64>::max() - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
     }
     return value;
 }
@@ -523,7 +526,10 @@ SettingsRead decide(const QString& path, const Pair& pair, const DocumentCheck& 
     if (pair.copy) copySeal = checkSeal(*pair.copy);
     const quint64 fileSequence = fileSeal.sequence.value_or(0);
     const quint64 copySequence = copySeal && copySeal->sequence ? *copySeal->sequence : 0;
-    read.nextSequence = std::max(fileSequence, copySequence) + 1;
+    // At the top the number stays: one wrapped to 0 would be below the
+    // file's start, and a cut of that write would find its copy "older".
+    const quint64 last = std::max(fileSequence, copySequence);
+    read.nextSequence = last == std::numeric_limits<quint64>::max() ? last : last + 1;
 
     if (fileSeal.state != SealCheck::Torn) {
         switch (check(*pair.file)) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -435,3 +436,40 @@ TEST_F(SettingsModel, WritersTakeBothLocksInOneOrder) {
 }
 
 }  // namespace
+
+// A sequence number near the top (a copy from the future) leaves every
+// later write's number readable, and a cut of that write is read from its
+// copy. At the top the number stays: the staleness check then no longer
+// tells a copy written alone from the file.
+TEST_F(SettingsModel, ANumberAtTheTopStaysReadableAndACutOfItsWriteReadsTheCopy) {
+    common::RewriteOptions options;
+    options.check = docCheck;
+    options.copy = common::SecondCopy::Always;
+    const QByteArray v5 = common::sealDocument(docOf({"/opt/a"}), 5);
+    const QByteArray next = docOf({"/opt/a", "/opt/b"});
+    for (const quint64 future : {quint64{9999999999999999999ull}, std::numeric_limits<quint64>::max()}) {
+        SCOPED_TRACE(future);
+        put(kPath, v5);
+        put(kCopy, common::sealDocument(docOf({"/opt/old"}), future));
+        ASSERT_EQ(common::rewriteSettings(kPath, [&](const SettingsRead&) { return std::optional(next); }, options), 0);
+        const QByteArray written = get(kPath);
+        const quint64 expected = future == std::numeric_limits<quint64>::max() ? future : future + 1;
+        EXPECT_EQ(common::checkSeal(written).sequence, expected);
+        EXPECT_EQ(common::readSettings(kPath, docCheck).nextSequence, expected == future ? future : expected + 1);
+        // Cut with the old first line, and with the new one.
+        for (const QByteArray& cut : {laidOver(v5, written, 30, written.size()), laidOver(v5, written, 0, 60)}) {
+            put(kPath, cut);
+            const SettingsRead read = common::readSettings(kPath, docCheck);
+            EXPECT_EQ(read.outcome, SettingsRead::FromCopy);
+            EXPECT_TRUE(read.document.contains("/opt/b"));
+        }
+    }
+    // What the top lets happen: a copy left behind at it stands in.
+    const quint64 top = std::numeric_limits<quint64>::max();
+    put(kCopy, common::sealDocument(docOf({"/opt/stale"}), top));
+    const QByteArray newer = common::sealDocument(docOf({"/opt/newer"}), top);
+    put(kPath, laidOver(newer, common::sealDocument(docOf({"/opt/newest", "/opt/x"}), top), 0, 70));
+    const SettingsRead read = common::readSettings(kPath, docCheck);
+    EXPECT_EQ(read.outcome, SettingsRead::FromCopy);
+    EXPECT_TRUE(read.document.contains("/opt/stale"));
+}
