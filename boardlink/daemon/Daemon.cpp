@@ -594,7 +594,12 @@ void Daemon::dropClient(int pid, bool processEnded) {
     ::mq_close(c->replyFd);
     ::close(c->processFd);
     if (!processEnded) return;
+    // Counted as a call of its process and user: processes that register
+    // and end in a loop write their lines only as calls would.
+    std::string heldFor;
+    HeldLines held = holdCallLines(pid, c->owner, &heldFor);
     log_.Info("client process %d ended, its queues are removed", pid);
+    if (held.on()) callLines_.held(heldFor, "process ended", held.end());
     removeClientQueue(platform::ipcName(requestQueueName(pid)), c->requestIno);
     removeClientQueue(platform::ipcName(replyQueueName(pid)), c->replyIno);
 }

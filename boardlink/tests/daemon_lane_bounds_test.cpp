@@ -410,3 +410,33 @@ TEST_F(DaemonLaneBounds, RepeatedRegistrationsDuringAStopLeaveRoomForTheRunningC
     ASSERT_NE(read, replies.end()) << "the running read's answer was lost among " << replies.size() << " replies";
     EXPECT_EQ(resultOf(*read), 1) << read->dump();
 }
+
+// One user's 45 processes, registered, end at once. The line each ending
+// writes counts as a call of the user: the first 40 in a second are
+// written, the rest told by the user's summary line (each was written, so
+// processes that register and end in a loop wrote a line each, unbounded).
+TEST_F(DaemonCallCounts, ProcessesThatEndCountAsTheirUsersCalls) {
+    startDaemon();
+    constexpr int kProcesses = 45;
+    std::vector<std::unique_ptr<LiveProcess>> processes;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < kProcesses; ++i) {
+        processes.push_back(std::make_unique<LiveProcess>(kUserA));
+        // A small reply queue: the test's queue room holds them all.
+        clients.push_back(std::make_unique<RawClient>(processes.back()->pid(), 0600, 0600, true, true, 128));
+        ASSERT_EQ(::fchown(clients.back()->requestFd(), kUserA, kUserA), 0);
+        ASSERT_EQ(::fchown(clients.back()->replyFd(), kUserA, kUserA), 0);
+        ASSERT_EQ(clients.back()->registerSelf(), 1);
+    }
+    for (auto& p : processes) p->end();
+    const std::string ended = "client process ";
+    const std::string user = "user " + std::to_string(kUserA);
+    // Written or held, every ending is seen to before the stop.
+    ASSERT_TRUE(eventually([&] { return countPrefix(ended) >= 40; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    daemon().signal(SIGTERM);
+    EXPECT_EQ(daemon().wait(), 0);
+    const int written = countPrefix(ended);
+    EXPECT_LT(written, kProcesses);
+    EXPECT_EQ(written + summarised(user), kProcesses) << written << " written";
+}
