@@ -91,8 +91,11 @@ private:
     // matched answer; gone when its queue empties.
     QHash<int, int> retries_;
     // By kind: a queued command's answer, each of the service's three port
-    // notices, anything else (repeats, strangers' sequence ids).
-    std::array<PerSourceLogGate, 5> answerLines_{PerSourceLogGate(1, 64), PerSourceLogGate(1, 64),
-                                                 PerSourceLogGate(1, 64), PerSourceLogGate(1, 64),
-                                                 PerSourceLogGate(1, 64)};
+    // notices, anything else (repeats, strangers' sequence ids). Only a
+    // device with a command queued sends the first kind; the others come
+    // from any address on the segment, so past a few senders they share a
+    // line, or many senders would write a line each a second.
+    std::array<PerSourceLogGate, 5> answerLines_{PerSourceLogGate(1, 64), PerSourceLogGate(1, 8),
+                                                 PerSourceLogGate(1, 8), PerSourceLogGate(1, 8),
+                                                 PerSourceLogGate(1, 8)};
 };

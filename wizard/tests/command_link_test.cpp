@@ -235,6 +235,41 @@ TEST_F(CommandLink, AFloodOfAnswersWritesABoundedLog) {
         << lines.join("\n").toStdString();
 }
 
+// Answers and port notices from many senders, each stating its own address
+// (a host with many addresses, or one forging them): the lines stay a few a
+// second per kind whatever the number of senders.
+TEST_F(CommandLink, AFloodFromManySendersWritesABoundedLog) {
+    LogCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kSenders = 200;
+    std::vector<std::unique_ptr<QUdpSocket>> senders;
+    for (int i = 0; i < kSenders; ++i) {
+        senders.push_back(std::make_unique<QUdpSocket>());
+        ASSERT_TRUE(senders.back()->bind(QHostAddress(0x7F010000u + quint32(i) + 1), 0)) << i;
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kSenders; ++i) {
+            const uint32_t ip = 0x7F010000u + quint32(i) + 1;
+            for (int32_t function : {int32_t(wizard::SecondPortConnected), int32_t(0x12345)}) {
+                const QByteArray answer = wizard::packAnswer({ip, function, 0, 1, 0}, nullptr);
+                ASSERT_EQ(senders[size_t(i)]->writeDatagram(answer, QHostAddress::LocalHost, wizard::kWizardPort),
+                          answer.size());
+            }
+            if (i % 20 == 0) pump();
+        }
+        pump();
+    }
+    pump();
+    const qint64 seconds = clock.elapsed() / 1000 + 1;
+    const QStringList lines = log.lines().filter(QStringLiteral("Received P2P Message from [127.1.0."));
+    const QStringList others = log.lines().filter(QStringLiteral("Received P2P Message from [other senders]"));
+    EXPECT_GE(lines.size() + others.size(), 2);  // the flood was read
+    // Two kinds: a few senders a line each, the rest one line, a second.
+    EXPECT_LE(lines.size() + others.size(), 2 * 9 * (seconds + 1))
+        << seconds << " s:\n" << lines.join("\n").toStdString();
+}
+
 TEST_F(CommandLink, NoticesAndLateDuplicatesChangeNothing) {
     a.fault = FakeDevice::Fault::Hold;
     const int32_t first = queueState(a);
