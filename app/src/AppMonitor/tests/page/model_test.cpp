@@ -2,7 +2,11 @@
 #include "AppMonitorModel.h"
 #include "WDTApplicationManager.h"
 #include "XMLReadWriteController.h"
+#include "common/settings_file.h"
 #include "page_test_support.h"
+
+#include <future>
+#include <thread>
 
 namespace appmonpage_test {
 namespace {
@@ -191,6 +195,53 @@ TEST_F(PageTest, AfterARemovalThePageShowsWhatTheNextStartWatches) {
     QStringList watched;
     for (const Wdt_Application& a : WDTApplicationManager::Inst()->appMonitor()->getAppsList()) watched << a.Name;
     EXPECT_EQ(watched, five);
+}
+
+// A removal that cannot be saved (another writer keeps the list's lock past
+// the wait) takes nothing into the watcher: page and watcher go back to the
+// stored five, and the entry that would have come next stays unwatched until
+// a removal is saved.
+TEST_F(PageTest, ARemovalThatIsNotSavedTakesNothingIntoTheWatcher) {
+    store({app("amp-1"), app("amp-2"), app("amp-3"), app("amp-4"), app("amp-5"), app("amp-6", true, 60, 3)});
+    const QStringList five{"amp-1", "amp-2", "amp-3", "amp-4", "amp-5"};
+    auto watched = [] {
+        QStringList out;
+        for (const Wdt_Application& a : WDTApplicationManager::Inst()->appMonitor()->getAppsList()) out << a.Name;
+        return out;
+    };
+    AppMonitorModel model(0, 7);
+    QSignalSpy notSaved(WDTApplicationManager::Inst(), &WDTApplicationManager::notifyListNotSaved);
+    {
+        // Another writer: a thread of its own (a lock held on this thread
+        // would be this thread's to take again).
+        std::promise<bool> taken;
+        std::promise<void> release;
+        const QString path = data::XMLReadWriteController::Inst()->getXMLFileName(XMLFileType::WDT_APPLICATION);
+        std::thread other([&] {
+            common::SettingsLock lock(path);
+            taken.set_value(lock.held());
+            release.get_future().wait();
+        });
+        const bool held = taken.get_future().get();
+        QList<int> first{0};
+        if (held) model.removeSelectedApps(first);
+        release.set_value();
+        other.join();
+        ASSERT_TRUE(held);
+    }
+    // The stored five again (the one put back comes last on the page).
+    EXPECT_EQ(notSaved.count(), 1);
+    auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    EXPECT_EQ(sorted(names(model)), five);
+    EXPECT_EQ(watched(), names(model));
+    QList<int> again{static_cast<int>(names(model).indexOf("amp-1"))};
+    model.removeSelectedApps(again);
+    EXPECT_EQ(notSaved.count(), 1);
+    EXPECT_EQ(sorted(names(model)), (QStringList{"amp-2", "amp-3", "amp-4", "amp-5", "amp-6"}));
+    EXPECT_EQ(watched(), names(model));
 }
 
 // Two removed at once take the next two stored names; a name listed again
