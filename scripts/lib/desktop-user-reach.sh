@@ -32,8 +32,9 @@ closed_to_desktop_user() {
 
 # What to do about a folder the user may not enter.
 refuse_closed_folder() {
+  # The command quoted for the shell, so it can be pasted as it stands.
   echo "uid 65534 may not enter $1 (mode $(stat -c %a "$1")): allow it with" \
-    "'chmod o+x $1', or clone the suite into a folder other users may enter" >&2
+    "'chmod o+x $(printf %q "$1")', or clone the suite into a folder other users may enter" >&2
 }
 
 # The cover opens the folders above the checkout, never the checkout itself

@@ -99,6 +99,21 @@ else
   echo "FAILED: a checkout below '$spaced' (status $status): $(cat "$out")"
   failed=1
 fi
+# Refused there, the hint's command names that one folder when pasted.
+mkdir -m 700 "$spaced/closed clone"
+chmod 755 "$spaced"
+status=0
+bash -c 'source "$1/scripts/lib/desktop-user-reach.sh" && reach_for_desktop_user "$2"' \
+  _ "$src" "$spaced/closed clone" >"$out" 2>&1 || status=$?
+hint=$(sed -n "s/.*allow it with 'chmod o+x \(.*\)', or clone.*/\1/p" "$out")
+words=()
+[ -z "$hint" ] || eval "words=($hint)"
+if [ "$status" != 0 ] && [ "${#words[@]}" = 1 ] && [ "${words[0]}" = "$spaced/closed clone" ]; then
+  echo "ok: the hint for a closed folder with a space in its name names that folder"
+else
+  echo "FAILED: the hint for '$spaced/closed clone' (status $status, words: ${words[*]}): $(cat "$out")"
+  failed=1
+fi
 rm -rf "$spaced" /dev/shm/board
 
 out=$home/boardlinkd-demo.out
