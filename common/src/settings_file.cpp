@@ -543,9 +543,11 @@ SettingsRead decide(const QString& path, const Pair& pair, const DocumentCheck& 
     }
     read.damaged = *pair.file;
     read.outcome = SettingsRead::Damaged;
+    // A hand edit that left the seal in reads as torn too: the log says so.
     qCritical("%s %s", qPrintable(path),
-              fileSeal.state == SealCheck::Torn ? "is torn: it does not match its seal"
-                                                : "does not pass its schema");
+              fileSeal.state == SealCheck::Torn
+                  ? "is torn, or was edited by hand with its seal left in: it does not match its seal"
+                  : "does not pass its schema");
     if (!copyMayStandIn || !pair.copy || !copySeal || copySeal->state == SealCheck::Torn) return read;
     // The copy may stand in only for the document the file held or was
     // being given: never one that missed later writes. A file whose start

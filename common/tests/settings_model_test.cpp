@@ -473,3 +473,16 @@ TEST_F(SettingsModel, ANumberAtTheTopStaysReadableAndACutOfItsWriteReadsTheCopy)
     EXPECT_EQ(read.outcome, SettingsRead::FromCopy);
     EXPECT_TRUE(read.document.contains("/opt/stale"));
 }
+
+// A hand edit that leaves the seal in cannot be told from a tear: the copy is
+// read, and the log says it may be an edit, so the operator knows why it
+// did not take.
+TEST_F(SettingsModel, AHandEditWithItsSealLeftInIsSaidToBeReadFromTheCopy) {
+    const QByteArray v5 = common::sealDocument(docOf({"/opt/a"}), 5);
+    put(kPath, QByteArray(v5).replace("/opt/a", "/opt/edited"));
+    put(kCopy, v5);
+    const SettingsRead read = common::readSettings(kPath, docCheck);
+    EXPECT_EQ(read.outcome, SettingsRead::FromCopy);
+    EXPECT_EQ(read.document, v5);
+    EXPECT_TRUE(logged(QtCriticalMsg, "edited by hand with its seal left in"));
+}
