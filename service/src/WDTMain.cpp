@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <QtGlobal>
+#include <chrono>
 
 #include "NetworkHeartbeat/networkMonitorController.h"
 #include "NetworkHeartbeat/serviceheartbeatController.h"
@@ -13,6 +14,7 @@
 #include "kyb_pairing_controller.h"
 #include "player_failover_controller.h"
 #include "common/program_directory.h"
+#include "platform/host.h"
 #include "wmi/wmi_controller.h"
 
 namespace src {
@@ -25,6 +27,9 @@ public:
         return playerfailover::KYBPairingController::getInst()->getKybInfoList();
     }
 };
+
+constexpr int kAdvancedReadTries = 10;
+constexpr std::chrono::milliseconds kAdvancedReadPause{500};
 
 }  // namespace
 
@@ -55,7 +60,17 @@ WDTMain::WDTMain() {
         store->readXML(XMLFileType::WDT_ADVANCED_SETTING);
     } else {
         keeper_ = std::make_shared<WatchDogTimer::WatchDogTimerController>(nullptr, this);
-        store->readXML(XMLFileType::WDT_ADVANCED_SETTING);
+        // The keeper is armed from this read alone: one without a verdict (the
+        // schema or its checker missing a moment) is tried again for a few
+        // seconds before the watchdog is left off for the run.
+        bool read = store->readXML(XMLFileType::WDT_ADVANCED_SETTING);
+        for (int tries = 1; !read && tries < kAdvancedReadTries; ++tries) {
+            platform::host().sleepFor(kAdvancedReadPause);
+            read = store->readXML(XMLFileType::WDT_ADVANCED_SETTING);
+        }
+        if (!read)
+            qCritical("Advanced settings not read: the watchdog stays off until the desktop changes them or the "
+                      "service starts again");
         if (!keeper_->init()) {
             driverAvailable_ = false;
             qCritical("WDTDriver Is Not Available");

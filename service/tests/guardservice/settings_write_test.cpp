@@ -28,7 +28,11 @@ protected:
         setBiosVersion(board(), "KYBM4.0.02");
     }
     std::string file() const { return programDir() + "/Advanced.settings.xml"; }
-    std::string hostFile() const { return board().root() + file(); }
+    bool said(const std::string& part) const {
+        for (const auto& line : serviceLog(board()))
+            if (line.text.find(part) != std::string::npos) return true;
+        return false;
+    }
     static std::string advanced(int enable, int timeout, int failover = 0, const std::string& path = "") {
         return "<AdvancedSetting AlwaysShow=\"0\" EnableWDT=\"" + std::to_string(enable) + "\" TimeOutValue=\"" +
                std::to_string(timeout) + "\" PlayerFailOverValue=\"" + std::to_string(failover) +
@@ -85,10 +89,41 @@ TEST_F(SettingsWriteTest, ATornFileIsKeptInTheDesktopUsersFolderAndPutRightFromI
     EXPECT_EQ(folder.st_uid, kDesktopUser);
     EXPECT_TRUE(emu::wdt::state(board()).running);
     EXPECT_EQ(emu::wdt::state(board()).timeout, 45u);
-    EXPECT_FALSE(logged(board(), "could not be kept"));
+    EXPECT_FALSE(said("could not be kept"));
     service.signal(SIGTERM);
     EXPECT_EQ(service.wait(), 0);
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+// The advanced settings' schema cannot be read for a moment at the start
+// (a package upgrade replacing it): the read that arms the watchdog has no
+// verdict. It is tried again, and the operator's watchdog is armed once the
+// schema is back; one still missing after the tries leaves the watchdog off
+// for the run and says so.
+TEST_F(SettingsWriteTest, AStartWhoseSchemaIsMissingForAMomentArmsTheWatchdogOnceItIsBack) {
+    const std::string xsd = board().root() + programDir() + "/config/advanced-settings-schema-definition.xsd";
+    for (bool back : {true, false}) {
+        SCOPED_TRACE(back ? "back after a second" : "missing for the whole start");
+        fs::remove_all(board().root() + programDir() + "/logs");
+        board().writeFile(file(), advanced(1, 30), 0664);
+        fs::rename(xsd, xsd + ".away");
+        ServiceProcess service(board());
+        if (back) {
+            ASSERT_TRUE(eventually([&] { return said("could not be read or checked"); }));
+            fs::rename(xsd + ".away", xsd);
+        }
+        ASSERT_TRUE(waitForLog(board(), "End"));
+        if (!back) fs::rename(xsd + ".away", xsd);
+        EXPECT_EQ(emu::wdt::state(board()).running, back);
+        if (back) {
+            EXPECT_EQ(emu::wdt::state(board()).timeout, 30u);
+        }
+        EXPECT_EQ(said("the watchdog stays off"), !back);
+        EXPECT_EQ(board().readFile(file()), advanced(1, 30));
+        service.signal(SIGTERM);
+        EXPECT_EQ(service.wait(), 0);
+        EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    }
 }
 
 }  // namespace
