@@ -65,10 +65,17 @@ SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
 // lanes' 20 s and far within a client's 60 s reply wait; a user holds at
 // most two of those places, so another user always finds one. Each user
 // is charged the bound at submit, settled to the time the job took, the
-// same 45 s per minute, and at most ten requests a second.
+// same 45 s per minute, and at most ten requests a second. A tool that
+// hangs runs to its limit (30 s): nothing is taken behind it once it is
+// past its count, and a job that waited past 25 s (the counts allow 20 s,
+// the rest is room for tools a little over theirs) is answered not run, so
+// even one taken then that hangs too is answered within the 60 s.
 constexpr size_t kToolPlacesPerUser = 2;
 constexpr size_t kToolJobsPerWindow = 600;
-SlowLane::Limits toolLimits(UserBudget* budget) { return {20000, 8, budget, kToolPlacesPerUser, true}; }
+constexpr uint32_t kToolStaleMilliseconds = 25000;
+SlowLane::Limits toolLimits(UserBudget* budget) {
+    return {20000, 8, budget, kToolPlacesPerUser, true, kToolStaleMilliseconds};
+}
 
 // What the signal handler touches lives outside the daemon object, so a
 // signal that comes while the process is exiting finds it still there.
@@ -652,7 +659,20 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : slow.kind == SlowKind::UsbRefresh ? refreshes_ : tools_;
     // A tone or refresh whose wait a stop cut short did not do what was asked.
     const bool timed = slow.kind == SlowKind::Tone || slow.kind == SlowKind::UsbRefresh;
-    auto job = [this, who, owner, request, timed]() -> SlowLane::Tell {
+    // Handed to the loop (on the lane's thread) once the lane is free for
+    // the client's next one: the loop alone posts and resumes the client.
+    auto toLoop = [this](Finished done) -> SlowLane::Tell {
+        return [this, done = std::move(done)]() mutable {
+            {
+                std::lock_guard<std::mutex> lock(finishedMutex_);
+                finished_.push_back(std::move(done));
+            }
+            uint64_t one = 1;
+            ssize_t n = ::write(wake_, &one, sizeof one);
+            (void)n;
+        };
+    };
+    auto job = [this, who, owner, request, timed, toLoop]() -> SlowLane::Tell {
         // The lane's own context: the loop goes on with its own meanwhile.
         HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid), log_.debugKept()};
         Finished done{who, owner, {}, {}};
@@ -669,18 +689,12 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
             done.reply = stoppingReply(who.transId);
             done.text = dumpReplacing(done.reply);
         }
-        // Handed to the loop once the lane is free for the client's next one.
-        return [this, done = std::move(done)]() mutable {
-            {
-                std::lock_guard<std::mutex> lock(finishedMutex_);
-                finished_.push_back(std::move(done));
-            }
-            uint64_t one = 1;
-            ssize_t n = ::write(wake_, &one, sizeof one);
-            (void)n;
-        };
+        return toLoop(std::move(done));
     };
-    if (!lane.submit(who, owner, slow.milliseconds, std::move(job), SlowLane::Clock::now())) {
+    Finished notRun{who, owner, notRunReply(request), {}};
+    notRun.text = dumpReplacing(notRun.reply);
+    if (!lane.submit(who, owner, slow.milliseconds, std::move(job), SlowLane::Clock::now(),
+                     toLoop(std::move(notRun)))) {
         sendMessageToClient(pid, owner, notRunReply(request));
         return;
     }

@@ -63,9 +63,13 @@ SlowLane::SlowLane(Limits limits) : limits_(limits) {
 
 SlowLane::~SlowLane() { finish(); }
 
-bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now) {
+bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now, Tell notRun) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (finishing_) return false;
+    // The running job past its count is presumed hung (a tool to its own
+    // limit): what would wait behind it is refused now, not answered after
+    // its client stopped waiting.
+    if (running_ && now - runningSince_ > std::chrono::milliseconds(runningMilliseconds_)) return false;
     const bool waits = running_ || !waiting_.empty();
     // A job queued on an idle lane runs at once, whether or not the thread
     // took it yet: it does not count as waiting.
@@ -79,7 +83,7 @@ bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, C
         return false;
     if (limits_.placesPerUser > 0 && placesOf(user) >= limits_.placesPerUser) return false;
     if (limits_.budget && !limits_.budget->charge(user, milliseconds, now)) return false;
-    waiting_.push_back({owner, user, milliseconds, now, std::move(job)});
+    waiting_.push_back({owner, user, milliseconds, now, std::move(job), std::move(notRun)});
     waitingMilliseconds_ += milliseconds;
     changed_.notify_all();
     return true;
@@ -136,10 +140,23 @@ void SlowLane::run() {
         Waiting next = std::move(waiting_.front());
         waiting_.pop_front();
         waitingMilliseconds_ -= next.milliseconds;
+        const auto started = Clock::now();
+        if (limits_.staleMilliseconds > 0 &&
+            started - next.charged > std::chrono::milliseconds(limits_.staleMilliseconds)) {
+            // Waited too long (a job before it overran its count):
+            // answered not run, and its user charged nothing for it.
+            lock.unlock();
+            if (limits_.settle && limits_.budget)
+                limits_.budget->settle(next.user, next.charged, next.milliseconds, 0, started);
+            if (next.notRun) next.notRun();
+            lock.lock();
+            continue;
+        }
         running_ = true;
         runningUser_ = next.user;
+        runningMilliseconds_ = next.milliseconds;
+        runningSince_ = started;
         lock.unlock();
-        const auto started = Clock::now();
         Tell tell = next.job();
         if (limits_.settle && limits_.budget) {
             // Before the client is told: its next request finds its time as it is.

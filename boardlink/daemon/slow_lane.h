@@ -61,6 +61,9 @@ public:
         // Each job's charge is settled to the time it took (its count is
         // only its bound).
         bool settle = false;
+        // A job taken after waiting longer than this is not run (0: every
+        // job runs); above the longest wait the counts let jobs have.
+        uint32_t staleMilliseconds = 0;
     };
     // Who asked: a job of a client that is let go is dropped while it waits.
     struct Owner {
@@ -80,9 +83,12 @@ public:
     SlowLane(const SlowLane&) = delete;
     SlowLane& operator=(const SlowLane&) = delete;
 
-    // Queues the job; false when it is not taken (too much waiting, or its
-    // user's budget spent).
-    bool submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now);
+    // Queues the job; false when it is not taken (too much waiting, the
+    // running job past its count, or its user's budget spent). A job taken
+    // off the queue after waiting longer than Limits::staleMilliseconds is
+    // not run: notRun is called instead (on the lane's thread, as a Tell),
+    // its client may have stopped waiting and the board is not held for it.
+    bool submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now, Tell notRun = {});
     // Drops the owner's job while it waits; true when there was one.
     bool drop(Owner owner);
     // Takes no more jobs, returns the owners of the jobs that waited (never
@@ -102,6 +108,7 @@ private:
         uint32_t milliseconds = 0;
         Clock::time_point charged;
         Job job;
+        Tell notRun;
     };
     void run();
     size_t placesOf(uid_t user) const;  // the mutex is held
@@ -113,6 +120,8 @@ private:
     uint64_t waitingMilliseconds_ = 0;
     bool running_ = false;  // a job runs now
     uid_t runningUser_ = 0;
+    uint32_t runningMilliseconds_ = 0;  // the running job's count
+    Clock::time_point runningSince_;
     bool finishing_ = false;
     bool ended_ = false;  // the thread is through: nothing runs any more
     std::thread thread_;

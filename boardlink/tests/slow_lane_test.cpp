@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -40,6 +41,63 @@ TEST(SlowLane, TheNextJobAskedOnceTheLastIsToldFindsTheLaneFree) {
         {2, 1, {}}, 0, 1000, [released]() -> SlowLane::Tell { released.wait(); return {}; }, SlowLane::Clock::now()));
     EXPECT_FALSE(lane.submit({3, 1, {}}, 0, 30000, nothingToTell, SlowLane::Clock::now()));
     release.set_value();
+}
+
+// A job that runs until the test lets it go, and says when it started.
+struct Blocker {
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    SlowLane::Job job() {
+        return [this]() -> SlowLane::Tell {
+            started.set_value();
+            released.wait();
+            return {};
+        };
+    }
+};
+
+// A hung job held the lane: one that waited behind it past the lane's
+// bound (most of its client's reply wait gone) is answered not run and
+// never holds the board; the next one, which did not wait so long, runs.
+TEST(SlowLane, AJobThatWaitedPastTheBoundIsAnsweredNotRunAndNeverRuns) {
+    // Before the lane: its thread is joined while they are still there.
+    Blocker hung;
+    std::atomic<bool> staleRan{false};
+    std::promise<void> staleNotRun;
+    std::promise<void> freshRan;
+    SlowLane::Limits limits{20000, 8, nullptr};
+    limits.staleMilliseconds = 25000;
+    SlowLane lane(limits);
+    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 10000, hung.job(), SlowLane::Clock::now()));
+    ASSERT_EQ(hung.started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_TRUE(lane.submit(
+        {2, 1, {}}, 2, 10000, [&]() -> SlowLane::Tell { staleRan = true; return {}; },
+        SlowLane::Clock::now() - std::chrono::seconds(26), [&] { staleNotRun.set_value(); }));
+    ASSERT_TRUE(lane.submit(
+        {3, 1, {}}, 3, 10000, [&]() -> SlowLane::Tell { freshRan.set_value(); return {}; },
+        SlowLane::Clock::now(), [] { ADD_FAILURE() << "the job that waited within the bound was not run"; }));
+    hung.release.set_value();
+    EXPECT_EQ(staleNotRun.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the job that waited past the bound was not answered not run";
+    ASSERT_EQ(freshRan.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_FALSE(staleRan) << "the job that waited past the bound ran";
+}
+
+// While the running job is within its count a job may wait behind it; once
+// it ran past its count (presumed hung) the next is refused at once.
+TEST(SlowLane, ASubmitWhileTheRunningJobOverranItsCountIsRefused) {
+    Blocker running;
+    SlowLane lane({20000, 8, nullptr});
+    const auto submitted = SlowLane::Clock::now();
+    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 10000, running.job(), submitted));
+    ASSERT_EQ(running.started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const auto started = SlowLane::Clock::now();
+    EXPECT_TRUE(lane.submit({2, 1, {}}, 2, 1000, nothingToTell, started))
+        << "refused behind a job within its count";
+    EXPECT_FALSE(lane.submit({3, 1, {}}, 3, 1000, nothingToTell, started + std::chrono::seconds(11)))
+        << "taken behind a job 11 s into its 10 s count";
+    running.release.set_value();
 }
 
 }  // namespace
