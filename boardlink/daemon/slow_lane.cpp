@@ -66,10 +66,14 @@ SlowLane::~SlowLane() { finish(); }
 bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now, Tell notRun) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (finishing_) return false;
-    // The running job past its count is presumed hung (a tool to its own
-    // limit): what would wait behind it is refused now, not answered after
-    // its client stopped waiting.
-    if (running_ && now - runningSince_ > std::chrono::milliseconds(runningMilliseconds_)) return false;
+    // On a lane whose waiting jobs can go stale (the tool lane), the running
+    // job past its count is presumed hung (a tool to its own limit): what
+    // would wait behind it is refused now, not answered after its client
+    // stopped waiting. A tone or refresh runs a little past its exact count
+    // as a rule, so the other lanes keep taking jobs then.
+    if (limits_.staleMilliseconds > 0 && running_ &&
+        now - runningSince_ > std::chrono::milliseconds(runningMilliseconds_))
+        return false;
     const bool waits = running_ || !waiting_.empty();
     // A job queued on an idle lane runs at once, whether or not the thread
     // took it yet: it does not count as waiting.

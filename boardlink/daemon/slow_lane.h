@@ -61,8 +61,9 @@ public:
         // Each job's charge is settled to the time it took (its count is
         // only its bound).
         bool settle = false;
-        // A job taken after waiting longer than this is not run (0: every
-        // job runs); above the longest wait the counts let jobs have.
+        // A job taken after waiting longer than this is not run, and no job
+        // is taken while the running one is past its count (0: neither);
+        // above the longest wait the counts let jobs have.
         uint32_t staleMilliseconds = 0;
     };
     // Who asked: a job of a client that is let go is dropped while it waits.
@@ -84,7 +85,8 @@ public:
     SlowLane& operator=(const SlowLane&) = delete;
 
     // Queues the job; false when it is not taken (too much waiting, the
-    // running job past its count, or its user's budget spent). A job taken
+    // running job past its count on a lane with a stale bound, or its
+    // user's budget spent). A job taken
     // off the queue after waiting longer than Limits::staleMilliseconds is
     // not run: notRun is called instead (on the lane's thread, as a Tell),
     // its client may have stopped waiting and the board is not held for it.

@@ -88,7 +88,9 @@ TEST(SlowLane, AJobThatWaitedPastTheBoundIsAnsweredNotRunAndNeverRuns) {
 // it ran past its count (presumed hung) the next is refused at once.
 TEST(SlowLane, ASubmitWhileTheRunningJobOverranItsCountIsRefused) {
     Blocker running;
-    SlowLane lane({20000, 8, nullptr});
+    SlowLane::Limits limits{20000, 8, nullptr};
+    limits.staleMilliseconds = 25000;  // as the tool lane
+    SlowLane lane(limits);
     const auto submitted = SlowLane::Clock::now();
     ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 10000, running.job(), submitted));
     ASSERT_EQ(running.started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
