@@ -4,6 +4,7 @@
 // test's), the page with the program's own link, store and network monitor
 // as an unprivileged user, and a wizard-link client speaking to port 9088.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "FailoverTopRightWidget.h"
 #include "TeskSwitch.h"
 #include "common/kyb_ip_address.h"
+#include "common/settings_file.h"
 #include "emu/net_tools.h"
 #include "emu/profiles.h"
 #include "emu/wmi_device.h"
@@ -61,12 +63,16 @@ std::vector<char> pairTable(const QList<PairedInfoStruct>& pairs) {
     return bytes;
 }
 
+// The desktop user as on a board: a member of the desktop group, which
+// the shared settings files' lock files are handed to.
 struct AsNobody {
     AsNobody() {
-        if (::setresgid(-1, kNobody, -1) != 0 || ::setresuid(-1, kNobody, -1) != 0) ADD_FAILURE() << "no uid 65534";
+        const gid_t groups[] = {common::desktopGroup()};
+        if (::setgroups(1, groups) != 0 || ::setresgid(-1, kNobody, -1) != 0 || ::setresuid(-1, kNobody, -1) != 0)
+            ADD_FAILURE() << "no uid 65534 in the desktop group";
     }
     ~AsNobody() {
-        if (::setresuid(-1, 0, -1) != 0 || ::setresgid(-1, 0, -1) != 0) std::abort();
+        if (::setresuid(-1, 0, -1) != 0 || ::setresgid(-1, 0, -1) != 0 || ::setgroups(0, nullptr) != 0) std::abort();
     }
 };
 
