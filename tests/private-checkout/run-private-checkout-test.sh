@@ -180,8 +180,12 @@ umount -l "$closed"
 # folder shown below a 0700 one in this namespace, where the test runs as
 # ctest runs it (reach-and-run.sh opens it again for its namespace).
 parent=${src%/*}
+tmp=$(cd -P "${TMPDIR:-/tmp}" && pwd)
 if [ -z "$parent" ]; then
   echo "skipped: the checkout lies in / (no folder above it to close)"
+elif case "$tmp/" in "$parent"/*) true ;; *) false ;; esac; then
+  # Closing it would hide this test's own folders and the LED test's boards.
+  echo "skipped: the checkout lies in the temporary folder $tmp (closing $parent would hide the test's own files)"
 else
   keep=$(mktemp -d /dev/shm/board-closed.XXXXXX)
   mount --rbind "$parent" "$keep"
