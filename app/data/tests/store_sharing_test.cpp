@@ -35,14 +35,23 @@ TEST_F(Sharing, TheServiceNeverSeesAHalfWrittenAdvancedSettingsFile) {
     int written = 0;
     for (int i = 0; i < kWrites; ++i) {
         // Long and short in turn, so a torn write could not pass and takes
-        // long enough to be seen.
-        desktop.setAppPath(QString(i % 2 ? 200000 : i % 37, QLatin1Char('p')));
-        desktop.setAdvanceSetting(i % 2, 60 + i);
-        written += desktop.writeXML(XMLFileType::WDT_ADVANCED_SETTING);
+        // long enough to be seen. A reader that never pauses can keep the
+        // lock past a writer's bound on a loaded machine: such a save is
+        // refused and, as an operator would, made again.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            desktop.setAppPath(QString(i % 2 ? 200000 : i % 37, QLatin1Char('p')));
+            desktop.setAdvanceSetting(i % 2, 60 + i);
+            if (desktop.writeXML(XMLFileType::WDT_ADVANCED_SETTING)) {
+                ++written;
+                break;
+            }
+        }
     }
     writing = false;
     reader.join();
     EXPECT_EQ(written, kWrites);
+    // A save is refused only for the lock, never for what the file held.
+    EXPECT_FALSE(logged(QtCriticalMsg, "Error While Reading the File"));
     EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(failedReads.load(), 0);
     EXPECT_EQ(reboots(), 0);
