@@ -63,27 +63,6 @@ bool parseStat(const std::string& stat, ProcessEntry& e) {
 
 }  // namespace
 
-std::optional<ProcessEntry> readProcessEntry(pid_t pid) {
-    if (pid <= 0) {
-        errno = ESRCH;
-        return std::nullopt;
-    }
-    const std::string dir = "/proc/" + std::to_string(pid);
-    auto stat = readSmallFile(dir + "/stat");
-    ProcessEntry e;
-    e.pid = pid;
-    if (!stat || !parseStat(*stat, e)) {
-        errno = ESRCH;
-        return std::nullopt;
-    }
-    if (auto cmdline = readSmallFile(dir + "/cmdline")) e.argv0 = std::string(cmdline->c_str());
-    char target[4096];
-    ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target - 1);
-    if (n > 0) e.executable.assign(target, static_cast<size_t>(n));
-    if (auto wchan = readSmallFile(dir + "/wchan")) e.waitChannel = *wchan;
-    return e;
-}
-
 namespace {
 std::atomic<unsigned long> g_tableScans{0};
 
@@ -106,9 +85,51 @@ std::string readArgv0(const std::string& path) {
 }
 }  // namespace
 
+std::optional<ProcessEntry> readProcessSample(pid_t pid, bool waitChannel) {
+    if (pid <= 0) {
+        errno = ESRCH;
+        return std::nullopt;
+    }
+    const std::string dir = "/proc/" + std::to_string(pid);
+    auto stat = readSmallFile(dir + "/stat");
+    ProcessEntry e;
+    e.pid = pid;
+    if (!stat || !parseStat(*stat, e)) {
+        errno = ESRCH;
+        return std::nullopt;
+    }
+    if (waitChannel)
+        if (auto wchan = readSmallFile(dir + "/wchan")) e.waitChannel = *wchan;
+    return e;
+}
+
+std::optional<ProcessEntry> readProcessNames(pid_t pid) {
+    if (pid <= 0) return std::nullopt;
+    const std::string dir = "/proc/" + std::to_string(pid);
+    ProcessEntry e;
+    e.pid = pid;
+    e.argv0 = readArgv0(dir + "/cmdline");
+    char target[4096];
+    const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target - 1);
+    if (n > 0) e.executable.assign(target, static_cast<size_t>(n));
+    // Gone meanwhile (or a zombie, or a kernel thread): nothing names it.
+    if (e.argv0.empty() && e.executable.empty()) return std::nullopt;
+    return e;
+}
+
+std::optional<ProcessEntry> readProcessEntry(pid_t pid) {
+    auto e = readProcessSample(pid, true);
+    if (!e) return std::nullopt;
+    if (auto names = readProcessNames(pid)) {
+        e->argv0 = std::move(names->argv0);
+        e->executable = std::move(names->executable);
+    }
+    return e;
+}
+
 unsigned long processTableScans() { return g_tableScans.load(); }
 
-std::vector<ProcessEntry> readProcessTable() {
+std::vector<pid_t> readProcessIds() {
     ++g_tableScans;
     std::vector<pid_t> pids;
     if (DIR* d = ::opendir("/proc")) {
@@ -120,21 +141,17 @@ std::vector<ProcessEntry> readProcessTable() {
         ::closedir(d);
     }
     std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+std::vector<ProcessEntry> readProcessTable() {
     // Only what names each process: a caller that watches some names reads
     // the rest (readProcessEntry) of the few that bear them.
+    const std::vector<pid_t> pids = readProcessIds();
     std::vector<ProcessEntry> table;
     table.reserve(pids.size());
-    for (pid_t pid : pids) {
-        const std::string dir = "/proc/" + std::to_string(pid);
-        ProcessEntry e;
-        e.pid = pid;
-        e.argv0 = readArgv0(dir + "/cmdline");
-        char target[4096];
-        const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target - 1);
-        if (n > 0) e.executable.assign(target, static_cast<size_t>(n));
-        // Gone meanwhile (or a zombie, or a kernel thread): nothing names it.
-        if (!e.argv0.empty() || !e.executable.empty()) table.push_back(std::move(e));
-    }
+    for (pid_t pid : pids)
+        if (auto e = readProcessNames(pid)) table.push_back(std::move(*e));
     return table;
 }
 

@@ -184,6 +184,18 @@ std::optional<ProcessEntry> RealHost::processEntry(pid_t pid) {
     guardRealAccess("processEntry", std::to_string(pid));
     return readProcessEntry(pid);
 }
+std::vector<pid_t> RealHost::processIds() {
+    guardRealAccess("processIds", "/proc");
+    return readProcessIds();
+}
+std::optional<ProcessEntry> RealHost::processNames(pid_t pid) {
+    guardRealAccess("processNames", std::to_string(pid));
+    return readProcessNames(pid);
+}
+std::optional<ProcessEntry> RealHost::processSample(pid_t pid, bool waitChannel) {
+    guardRealAccess("processSample", std::to_string(pid));
+    return readProcessSample(pid, waitChannel);
+}
 int RealHost::kill(pid_t pid, int sig) {
     guardRealAccess("kill", std::to_string(pid));
     if (pid <= 0) {

@@ -41,6 +41,9 @@ public:
     std::optional<uid_t> processOwner(pid_t pid) override;
     std::vector<ProcessEntry> processTable() override;
     std::optional<ProcessEntry> processEntry(pid_t pid) override;
+    std::vector<pid_t> processIds() override;
+    std::optional<ProcessEntry> processNames(pid_t pid) override;
+    std::optional<ProcessEntry> processSample(pid_t pid, bool waitChannel) override;
     int kill(pid_t pid, int sig) override;
     std::optional<pid_t> startDetached(const std::vector<std::string>& argv) override;
     timespec now(clockid_t clock) override;

@@ -106,6 +106,14 @@ public:
     // ESRCH, when there is no such process).
     virtual std::vector<ProcessEntry> processTable() = 0;
     virtual std::optional<ProcessEntry> processEntry(pid_t pid) = 0;
+    // The parts of both for a caller that keeps what it read: the pids
+    // alone, in order (one listing of the table); what names one process
+    // (argv0 and executable; nullopt when nothing does: gone, a zombie, a
+    // kernel thread); and its state and CPU time, with its wait channel
+    // when asked (nullopt, errno ESRCH, when it is gone).
+    virtual std::vector<pid_t> processIds() = 0;
+    virtual std::optional<ProcessEntry> processNames(pid_t pid) = 0;
+    virtual std::optional<ProcessEntry> processSample(pid_t pid, bool waitChannel) = 0;
     // kill(2) to one process; pid 0 and negative pids (process groups,
     // "everyone") are refused with EINVAL.
     virtual int kill(pid_t pid, int sig) = 0;
@@ -149,6 +157,11 @@ inline std::string ipcName(const std::string& n) { return host().ipcName(n); }
 inline std::optional<uid_t> processOwner(pid_t pid) { return host().processOwner(pid); }
 inline std::vector<ProcessEntry> processTable() { return host().processTable(); }
 inline std::optional<ProcessEntry> processEntry(pid_t pid) { return host().processEntry(pid); }
+inline std::vector<pid_t> processIds() { return host().processIds(); }
+inline std::optional<ProcessEntry> processNames(pid_t pid) { return host().processNames(pid); }
+inline std::optional<ProcessEntry> processSample(pid_t pid, bool waitChannel) {
+    return host().processSample(pid, waitChannel);
+}
 inline int kill(pid_t pid, int sig) { return host().kill(pid, sig); }
 inline std::optional<pid_t> startDetached(const std::vector<std::string>& argv) { return host().startDetached(argv); }
 

@@ -18,7 +18,16 @@ std::optional<ProcessEntry> readProcessEntry(pid_t pid);
 // executable: not zombies, not kernel threads), in pid order, with only its
 // pid and those names read.
 std::vector<ProcessEntry> readProcessTable();
-// How often this process listed the table (readProcessTable calls).
+// The pids /proc lists, in order: one listing, nothing read of them.
+std::vector<pid_t> readProcessIds();
+// argv[0] (cmdline up to its first zero) and the exe link of one process;
+// nullopt when neither names it.
+std::optional<ProcessEntry> readProcessNames(pid_t pid);
+// The state and CPU time (stat) of one process, and its wait channel
+// (wchan) when asked; nullopt (errno ESRCH) when it is gone.
+std::optional<ProcessEntry> readProcessSample(pid_t pid, bool waitChannel);
+// How often this process listed the table (readProcessTable and
+// readProcessIds calls).
 unsigned long processTableScans();
 
 // Starts argv in a process of its own that is not our child (double fork,

@@ -7,14 +7,13 @@
 #include <unistd.h>
 
 #include <QMetaObject>
-#include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "ProcessCheck.h"
+#include "ProcessNames.h"
 #include "WDTApplicationManager.h"
 #include "monitor_record_metatypes.h"
 #include "platform/host.h"
@@ -22,6 +21,7 @@
 namespace appMonitor {
 namespace {
 
+constexpr auto kSample = std::chrono::milliseconds(200);   // CPU share of each process over this
 constexpr auto kMinPass = std::chrono::milliseconds(200);  // a pass with nothing to sample must not spin
 constexpr time_t kRestartPeriodSeconds = 5;
 
@@ -92,12 +92,21 @@ int AppMonitorLinux::getCurrentNumApps() {
     return static_cast<int>(apps_.size());
 }
 
-// A pass samples every process of every watched name over 200 ms: it works
+// A pass reads every process of every watched name, waits 200 ms and reads
+// them again: all on this thread, one sample window for them all. It works
 // on a copy of the list, and its results go in only if no edit came in
 // meanwhile (the next pass then has them).
+//
+// After a pass that found every monitored application running, the next
+// one samples the processes it knows without listing the table: a process
+// it does not know could only add a running one. Should one of them come
+// out not running, the pass lists the table and samples again before it
+// decides, so it decides as a pass over the whole table would.
 void AppMonitorLinux::checkLoop() {
+    ProcessNames names;  // this loop's alone
+    bool listedLast = false;
+    bool allRunning = false;
     while (checkRunning_) {
-        QThread::usleep(100);
         const auto passStart = std::chrono::steady_clock::now();
         QList<Wdt_Application> pass;
         unsigned long edits = 0;
@@ -106,33 +115,60 @@ void AppMonitorLinux::checkLoop() {
             pass = apps_;
             edits = edits_;
         }
-        // One scan of the process table serves every application of the
-        // pass: it reads only what names each process; the few processes
-        // of a watched name are then sampled.
-        std::vector<platform::ProcessEntry> table;
-        if (std::any_of(pass.cbegin(), pass.cend(), [](const Wdt_Application& app) { return app.MonitoringEnabled; }))
-            table = platform::processTable();
-        QList<QFuture<APPLICATION_STATE>> checks;
+        std::vector<std::string> watchedNames;
+        bool monitored = false;
         for (const Wdt_Application& app : pass) {
-            const std::vector<pid_t> pids = app.MonitoringEnabled ? processesOf(table, nameOf(app)) : std::vector<pid_t>{};
-            checks.append(QtConcurrent::run(QThreadPool::globalInstance(), checkStatusOfApplication, app, pids));
+            watchedNames.push_back(app.MonitoringEnabled ? nameOf(app) : std::string());
+            monitored = monitored || app.MonitoringEnabled;
         }
-        {
-            std::lock_guard<std::mutex> lock(checksMutex_);
-            checkResults_ = checks;
+        // One sample of the given processes: their states, or nothing when
+        // the watcher goes meanwhile.
+        const auto sample = [&](const std::vector<std::vector<pid_t>>& pids) -> std::optional<QList<APPLICATION_STATE>> {
+            std::vector<pid_t> sampled;
+            for (const auto& some : pids) sampled.insert(sampled.end(), some.begin(), some.end());
+            const ProcessReadings before = readProcesses(sampled, false);
+            const auto sampleStart = std::chrono::steady_clock::now();
+            if (!pass.isEmpty()) sampleWindowOpened();
+            {
+                // The sample's time, also with nothing to sample: a pass never spins.
+                std::unique_lock<std::mutex> lock(wakeMutex_);
+                wake_.wait_until(lock, std::max(sampleStart + kSample, passStart + kMinPass),
+                                 [this] { return !checkRunning_; });
+            }
+            if (!checkRunning_) return std::nullopt;
+            std::vector<pid_t> alive;
+            for (const auto& reading : before) alive.push_back(reading.first);
+            const ProcessReadings after = readProcesses(alive, true);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - sampleStart).count();
+            QList<APPLICATION_STATE> states;
+            for (int i = 0; i < pass.size(); ++i)
+                states.append(judgeApplication(pass[i], pids[i], before, after, seconds));
+            return states;
+        };
+        const auto everyOneRunning = [&](const QList<APPLICATION_STATE>& states) {
+            for (int i = 0; i < pass.size(); ++i)
+                if (pass[i].MonitoringEnabled && states[i] != RUNNING) return false;
+            return true;
+        };
+
+        std::vector<std::vector<pid_t>> pids(pass.size());
+        const bool known = monitored && allRunning;
+        if (monitored) pids = known ? names.watchedAgain(watchedNames) : names.scan(watchedNames, !listedLast);
+        std::optional<QList<APPLICATION_STATE>> states = sample(pids);
+        if (states && known && !everyOneRunning(*states)) {
+            // Names may have changed in the passes without a listing.
+            pids = names.scan(watchedNames, true);
+            states = sample(pids);
         }
-        QList<APPLICATION_STATE> states;
-        bool cancelled = false;
-        for (QFuture<APPLICATION_STATE>& check : checks) {
-            check.waitForFinished();
-            cancelled = cancelled || check.isCanceled();
-            if (!cancelled) states.append(check.result());
-        }
+        if (!states) break;
+        listedLast = monitored && (!known || !everyOneRunning(*states));
+        allRunning = everyOneRunning(*states);
         {
             std::lock_guard<std::mutex> lock(appMutex_);
-            if (!cancelled && edits == edits_) {
-                for (int i = 0; i < states.size(); ++i) {
-                    const APPLICATION_STATE state = states[i];
+            if (edits == edits_) {
+                for (int i = 0; i < pass.size(); ++i) {
+                    const APPLICATION_STATE state = (*states)[i];
                     updateState(state, i);
                     if (state == NOT_RESPONDING) {
                         if (AddApplicationForRestart(apps_[i])) ++apps_[i].FailureCount;
@@ -143,8 +179,6 @@ void AppMonitorLinux::checkLoop() {
                 }
             }
         }
-        std::unique_lock<std::mutex> lock(wakeMutex_);
-        wake_.wait_until(lock, passStart + kMinPass, [this] { return !checkRunning_; });
         ++checkPasses_;
     }
 }
@@ -315,16 +349,9 @@ void AppMonitorLinux::removeApplication(std::string name) {
 }
 
 void AppMonitorLinux::stopMonitorAll(int kind) {
-    if (kind == 2) {
-        QList<QFuture<APPLICATION_STATE>> checks;
-        {
-            std::lock_guard<std::mutex> lock(checksMutex_);
-            checks = checkResults_;
-        }
-        for (auto& f : checks) f.cancel();
-        for (auto& f : checks) f.waitForFinished();
-        return;
-    }
+    // 2: stop the checks under way. A pass samples on the check loop alone
+    // and ends at the watcher's end: nothing runs elsewhere to stop.
+    if (kind == 2) return;
     {
         std::lock_guard<std::mutex> lock(appMutex_);
         ++edits_;

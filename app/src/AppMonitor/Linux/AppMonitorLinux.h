@@ -3,12 +3,11 @@
 // its time-out, and reboots after its set number of failures.
 //
 // Lives in the GUI thread. Two threads of its own: the check loop (one
-// pass after another, the checks on Qt's global thread pool) and the
-// restart loop (every 5 s on the board's clock), which hands each restart
+// pass after another, each sampling the watched processes over 200 ms) and
+// the restart loop (every 5 s on the board's clock), which hands each restart
 // that falls due to the GUI thread.
 #pragma once
 
-#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <atomic>
@@ -72,8 +71,6 @@ private:
     // GUI thread takes it after every state change and edit.
     std::mutex appMutex_;
     unsigned long edits_ = 0;  // under appMutex_: a pass's results are for the list it copied
-    std::mutex checksMutex_;  // guards the one below
-    QList<QFuture<APPLICATION_STATE>> checkResults_;
     std::mutex restartMutex_;
 
     std::atomic<bool> checkRunning_{true};

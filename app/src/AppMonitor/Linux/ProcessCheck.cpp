@@ -2,23 +2,13 @@
 
 #include <unistd.h>
 
-#include <QFuture>
-#include <QList>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "ProcessStat.h"
 
 namespace appMonitor {
-namespace {
 
-constexpr auto kCpuSample = std::chrono::milliseconds(200);
-
-std::string baseName(std::string path) {
-    // A running program whose file was removed reads "<path> (deleted)".
+std::string processBaseName(std::string path) {
     static const std::string deleted = " (deleted)";
     if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
         path.resize(path.size() - deleted.size());
@@ -26,13 +16,11 @@ std::string baseName(std::string path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
-
 bool isProcessOf(const platform::ProcessEntry& entry, const std::string& name) {
     if (name.empty()) return false;
     if (entry.state == 'Z' || entry.state == 'X') return false;
-    return (!entry.argv0.empty() && baseName(entry.argv0) == name) ||
-           (!entry.executable.empty() && baseName(entry.executable) == name);
+    return (!entry.argv0.empty() && processBaseName(entry.argv0) == name) ||
+           (!entry.executable.empty() && processBaseName(entry.executable) == name);
 }
 
 std::vector<pid_t> processesOf(const std::vector<platform::ProcessEntry>& table, const std::string& name) {
@@ -56,29 +44,35 @@ bool judgeHung(char stateLetter, double cpuPercent, const std::string& waitChann
     return share > 90.0f;
 }
 
-bool isProcessHung(pid_t pid) {
-    auto before = platform::processEntry(pid);
-    if (!before) return false;
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(kCpuSample);
-    auto after = platform::processEntry(pid);
-    const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Gone, or the pid taken by another process meanwhile: nothing hangs.
-    if (!after || after->cpuTicks < before->cpuTicks || elapsed <= 0) return false;
-    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK) > 0 ? ::sysconf(_SC_CLK_TCK) : 100;
-    const double cpuSeconds = static_cast<double>(after->cpuTicks - before->cpuTicks) / static_cast<double>(ticksPerSecond);
-    return judgeHung(after->state, cpuSeconds / elapsed * 100.0, after->waitChannel);
+ProcessReadings readProcesses(const std::vector<pid_t>& pids, bool waitChannels) {
+    ProcessReadings readings;
+    for (pid_t pid : pids) {
+        if (readings.count(pid)) continue;
+        auto e = platform::processSample(pid, waitChannels);
+        if (e && e->state != 'Z' && e->state != 'X') readings.emplace(pid, std::move(*e));
+    }
+    return readings;
 }
 
-APPLICATION_STATE sampleApplication(const Wdt_Application& app, const std::vector<pid_t>& pids) {
+bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry& after, double seconds) {
+    if (after.cpuTicks < before.cpuTicks || seconds <= 0) return false;
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK) > 0 ? ::sysconf(_SC_CLK_TCK) : 100;
+    const double cpuSeconds = static_cast<double>(after.cpuTicks - before.cpuTicks) / static_cast<double>(ticksPerSecond);
+    return judgeHung(after.state, cpuSeconds / seconds * 100.0, after.waitChannel);
+}
+
+APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector<pid_t>& pids,
+                                   const ProcessReadings& before, const ProcessReadings& after, double seconds) {
     if (!app.MonitoringEnabled) return NOT_MONITORING;
-    if (pids.empty()) return NOT_RUNNING;
-    QList<QFuture<bool>> tests;
-    for (pid_t pid : pids) tests.append(QtConcurrent::run(QThreadPool::globalInstance(), isProcessHung, pid));
-    bool allHung = true;
-    for (auto& t : tests) {
-        if (!t.result()) allHung = false;
+    bool alive = false, allHung = true;
+    for (pid_t pid : pids) {
+        const auto first = before.find(pid);
+        if (first == before.end()) continue;
+        alive = true;
+        const auto second = after.find(pid);
+        if (second == after.end() || !wasHung(first->second, second->second, seconds)) allHung = false;
     }
+    if (!alive) return NOT_RUNNING;
     return allHung ? NOT_RESPONDING : RUNNING;
 }
 

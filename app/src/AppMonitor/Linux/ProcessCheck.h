@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,16 @@
 
 namespace appMonitor {
 
+// The base name of a program's path; one whose file was removed reads
+// "<path> (deleted)" and is named by the path.
+std::string processBaseName(std::string path);
+
 // Whether a process table entry is a live process of `name`: the base name
 // of its argv[0] or of its executable equals the name exactly. Zombies and
 // dead processes are no longer running.
 bool isProcessOf(const platform::ProcessEntry& entry, const std::string& name);
 
-// The pids of every live process of `name` in `table` (one scan of the
-// process table, which serves every name of a pass).
+// The pids of every live process of `name` in `table`.
 std::vector<pid_t> processesOf(const std::vector<platform::ProcessEntry>& table, const std::string& name);
 // The pids of every live process of `name` (as pidof finds them), from a
 // scan of its own.
@@ -29,18 +33,27 @@ std::vector<pid_t> findProcesses(const std::string& name);
 // more than 90 %.
 bool judgeHung(char stateLetter, double cpuPercent, const std::string& waitChannel);
 
-// Samples one process over 200 ms of real time (CPU share in percent of one
-// CPU, all threads summed) and judges it. A process that is gone is not hung.
-bool isProcessHung(pid_t pid);
+// One reading of the processes a pass samples (state and CPU time; the
+// wait channel in the second reading), by pid. A pid that is gone, or a
+// zombie, has none.
+using ProcessReadings = std::map<pid_t, platform::ProcessEntry>;
+ProcessReadings readProcesses(const std::vector<pid_t>& pids, bool waitChannels);
 
-// The state of one application right now, given its processes (`pids`,
-// from the pass's scan). They are tested in parallel on Qt's global thread
-// pool.
-APPLICATION_STATE sampleApplication(const Wdt_Application& app, const std::vector<pid_t>& pids);
+// Whether one process was hung over a pass's sample of `seconds` (CPU share
+// in percent of one CPU, all threads summed). One gone by the second
+// reading, or whose pid another process took meanwhile, is not hung.
+bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry& after, double seconds);
 
-// The watcher's check of one application: sampleApplication, in a file of
-// its own (ApplicationCheck.cpp), so a test program may link its own
-// definition in front of it and hold a pass open there.
-APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app, const std::vector<pid_t>& pids);
+// The state of one application from a pass's two readings of its
+// processes (`pids`, from the pass's scan): not running when none was alive
+// at the first reading, not responding when every one alive then was hung.
+APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector<pid_t>& pids,
+                                   const ProcessReadings& before, const ProcessReadings& after, double seconds);
+
+// Called on the check loop once a pass with applications has taken its
+// first reading, before it waits out the sample: alone in its file
+// (ApplicationCheck.cpp), so a test program may link its own definition in
+// front of it and hold a pass open there.
+void sampleWindowOpened();
 
 }  // namespace appMonitor

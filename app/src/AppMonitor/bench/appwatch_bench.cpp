@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "AppMonitorLinux.h"
+#include "ProcessNames.h"
 #include "WDTApplicationManager.h"
 #include "emu/board.h"
 #include "emu/profiles.h"
@@ -119,16 +120,18 @@ Figures measure(const std::string& program, int applications, int others, int se
     if (!processes.settle()) std::fprintf(stderr, "the other processes did not settle\n");
     Figures figures;
     figures.tableSize = platform::processTable().size();
-    // One scan alone, as a pass makes it (median of 11).
-    std::vector<double> scans;
-    for (int i = 0; i < 11; ++i) {
+    // A pass's scan alone, as the watcher makes them once the table is
+    // known: the mean of as many as read every name again once.
+    {
+        appMonitor::ProcessNames names;
+        std::vector<std::string> watchedNames;
+        for (const Wdt_Application& app : apps) watchedNames.emplace_back(app.Name);
+        (void)names.scan(watchedNames);
         QElapsedTimer scan;
         scan.start();
-        (void)platform::processTable();
-        scans.push_back(static_cast<double>(scan.nsecsElapsed()) / 1e6);
+        for (unsigned long i = 0; i < appMonitor::ProcessNames::kRefreshPasses; ++i) (void)names.scan(watchedNames);
+        figures.scanMs = static_cast<double>(scan.nsecsElapsed()) / 1e6 / appMonitor::ProcessNames::kRefreshPasses;
     }
-    std::sort(scans.begin(), scans.end());
-    figures.scanMs = scans[scans.size() / 2];
     {
         appMonitor::AppMonitorLinux watcher(apps.data(), static_cast<int>(apps.size()),
                                             &appMonitor::WDTApplicationManager::LogginxgHandler,

@@ -112,8 +112,8 @@ TEST_F(LifecycleTest, APassScansTheProcessTableOnce) {
     stop(watcher);
 }
 
-// A pass samples every process of every watched name: with many processes
-// it takes seconds. The GUI thread's calls (after every state change and
+// A pass samples every process of every watched name, and a test can hold
+// it open (as a slow machine would). The GUI thread's calls (after every state change and
 // edit) must not wait for it: here a pass over sixty processes of one name
 // is held open while they run, and none of their locks had to wait for
 // another holder (the watcher counts such waits).
@@ -169,8 +169,8 @@ TEST_F(LifecycleTest, TheGuiThreadNeverWaitsOnAPass) {
     EXPECT_TRUE(done) << "the GUI calls ended only after the pass";
     EXPECT_EQ(gui.get(), 2u);
     // The held pass's results were for a list that changed meanwhile; the
-    // next passes find the application running. A pass over sixty processes
-    // took up to 9 s on two busy cores: the wait leaves room for far slower.
+    // next passes find the application running. The wait leaves room for a
+    // pass over sixty processes on two busy cores.
     EXPECT_TRUE(waitForState(*watcher, "lc-many", RUNNING, std::chrono::seconds(120)));
     stop(watcher);
 }

@@ -220,16 +220,15 @@ std::vector<pid_t> WatcherTest::relaunched(const std::string& name) const {
 
 }  // namespace appwatch_test
 
-// Linked in front of the library's own (ApplicationCheck.cpp): the same
-// check, after the test's hook.
+// Linked in front of the library's own (ApplicationCheck.cpp): the test's
+// hook, where the library's does nothing.
 namespace appMonitor {
-APPLICATION_STATE checkStatusOfApplication(const Wdt_Application& app, const std::vector<pid_t>& pids) {
+void sampleWindowOpened() {
     std::function<void()> hook;
     {
         std::lock_guard<std::mutex> lock(appwatch_test::g_checkHookMutex);
         hook = appwatch_test::g_checkHook;
     }
     if (hook) hook();
-    return sampleApplication(app, pids);
 }
 }  // namespace appMonitor

@@ -34,10 +34,10 @@ public:
 
 Wdt_Application record(const std::string& name, int timeOut = 60, int failureMax = 0, bool monitoring = true);
 
-// The watcher's check of one application in these test programs is its
-// own (sampleApplication), after `hook` when one is set: a test holds a
-// pass open there, or learns that a pass is under way. Set until the
-// returned guard goes; the hook runs on the pool's threads.
+// Runs `hook` in every pass with applications, once its first reading of
+// their processes is taken (sampleWindowOpened): a test holds a pass open
+// there, or learns that a pass is under way. Set until the returned guard
+// goes; the hook runs on the check loop.
 class CheckHook {
 public:
     explicit CheckHook(std::function<void()> hook);

@@ -1,0 +1,71 @@
+#include "ProcessNames.h"
+
+#include "ProcessCheck.h"
+#include "platform/host.h"
+
+namespace appMonitor {
+
+void ProcessNames::read(pid_t pid, Known& known) {
+    ++reads_;
+    known.argv0Base.clear();
+    known.executableBase.clear();
+    // Gone, a zombie or a kernel thread: nothing names it.
+    if (auto names = platform::processNames(pid)) {
+        if (!names->argv0.empty()) known.argv0Base = processBaseName(names->argv0);
+        if (!names->executable.empty()) known.executableBase = processBaseName(names->executable);
+    }
+}
+
+void ProcessNames::match(pid_t pid, Known& known, const std::vector<std::string>& names,
+                         std::vector<std::vector<pid_t>>& found) {
+    known.watched = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty() || (known.argv0Base != names[i] && known.executableBase != names[i])) continue;
+        found[i].push_back(pid);
+        known.watched = true;
+    }
+    if (known.watched) watched_.push_back(pid);
+}
+
+std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string>& names, bool everyName) {
+    const bool first = known_.empty();
+    ++pass_;
+    ++listings_;
+    const std::vector<pid_t> pids = platform::processIds();
+    std::vector<std::vector<pid_t>> found(names.size());
+    watched_.clear();
+    // Both in pid order: one walk drops the gone, keeps the known and
+    // adds the new.
+    auto it = known_.begin();
+    for (pid_t pid : pids) {
+        while (it != known_.end() && it->first < pid) it = known_.erase(it);
+        if (it == known_.end() || it->first != pid) {
+            it = known_.emplace_hint(it, pid, Known{});
+            it->second.firstSeen = first ? 0 : pass_;
+            read(pid, it->second);
+        } else if (Known& known = it->second; everyName || pass_ - known.firstSeen < kYoungPasses || known.watched ||
+                                              (pass_ + static_cast<unsigned long>(pid)) % kRefreshPasses == 0) {
+            read(pid, known);
+        }
+        match(pid, it->second, names, found);
+        ++it;
+    }
+    known_.erase(it, known_.end());
+    return found;
+}
+
+std::vector<std::vector<pid_t>> ProcessNames::watchedAgain(const std::vector<std::string>& names) {
+    ++pass_;
+    std::vector<std::vector<pid_t>> found(names.size());
+    const std::vector<pid_t> pids = std::move(watched_);
+    watched_.clear();
+    for (pid_t pid : pids) {
+        const auto it = known_.find(pid);
+        if (it == known_.end()) continue;
+        read(pid, it->second);
+        match(pid, it->second, names, found);
+    }
+    return found;
+}
+
+}  // namespace appMonitor

@@ -1,0 +1,65 @@
+// What names each process of the machine, kept from one check pass to the
+// next, so that a steady machine's hundreds of processes do not cost two
+// reads each five times a second.
+//
+// scan() lists the pids (one listing of /proc) and reads the names only
+// where they may have changed:
+//  - for a pid first seen within kYoungPasses (a process caught between
+//    its fork and its exec, or a launcher that execs its program after
+//    some set-up, is seen under the program's name at the next scan);
+//  - for a pid that bore a watched name at the last pass;
+//  - once every kRefreshPasses for every other pid, spread over the passes
+//    (an older process that execs another program, or renames itself, is
+//    seen within that many passes);
+//  - for every pid when asked (`everyName`).
+// The pids of the first listing count as old.
+//
+// watchedAgain() lists nothing: it reads again the names of the pids that
+// bore a watched name at the last pass, and gives those that still bear
+// one. A pass whose watched applications are all running needs no more
+// (a process it does not know can only add a running one).
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace appMonitor {
+
+class ProcessNames {
+public:
+    static constexpr unsigned long kYoungPasses = 25;
+    static constexpr unsigned long kRefreshPasses = 25;
+
+    // For each of `names`, the live processes that bear it (the base name
+    // of argv[0] or of the executable, as isProcessOf), in pid order. An
+    // empty name bears none.
+    std::vector<std::vector<pid_t>> scan(const std::vector<std::string>& names, bool everyName = false);
+    std::vector<std::vector<pid_t>> watchedAgain(const std::vector<std::string>& names);
+
+    // Listings and reads of one process's names made so far (the tests' and
+    // the benchmark's count).
+    unsigned long listings() const { return listings_; }
+    unsigned long reads() const { return reads_; }
+
+private:
+    struct Known {
+        std::string argv0Base, executableBase;  // empty: nothing names it
+        unsigned long firstSeen = 0;
+        bool watched = false;  // bore a watched name at the last pass
+    };
+    void read(pid_t pid, Known& known);
+    // Marks the entry watched and adds its pid to the names it bears.
+    void match(pid_t pid, Known& known, const std::vector<std::string>& names, std::vector<std::vector<pid_t>>& found);
+
+    std::map<pid_t, Known> known_;
+    std::vector<pid_t> watched_;  // the pids marked watched, in pid order
+    // Counted from kYoungPasses: the first listing's pids, seen at 0, are old.
+    unsigned long pass_ = kYoungPasses;
+    unsigned long listings_ = 0;
+    unsigned long reads_ = 0;
+};
+
+}  // namespace appMonitor

@@ -1,0 +1,81 @@
+// The watcher keeps what names each process from one pass to the next: a
+// process that takes a watched name by exec is still found, and a pass that
+// lists nothing still decides as a pass over the whole table.
+#include <signal.h>
+
+#include <QThread>
+#include <chrono>
+
+#include "watcher_test_support.h"
+#include "platform/proc_table.h"
+
+namespace appwatch_test {
+namespace {
+
+using NamesTest = WatcherTest;
+
+// A launcher under another name that execs the watched program: started
+// before the watcher (its first listing: an old pid, read again in turn) or
+// while it runs (a new pid, read again at each pass for a while). Either is
+// seen under the program's name within its bound of passes.
+TEST_F(NamesTest, AProcessThatExecsTheProgramIsFoundUnderItsName) {
+    struct Case {
+        const char* name;
+        bool beforeTheWatcher;
+        int passes;  // found within this many passes after the exec
+    };
+    for (const Case& c : {Case{"nm-old", true, 25 + 2}, Case{"nm-young", false, 2}}) {
+        SCOPED_TRACE(c.name);
+        const std::string launcher = std::string(c.name) + "-launcher";
+        place(c.name);
+        place(launcher);
+        pid_t pid = -1;
+        if (c.beforeTheWatcher) pid = start(launcher, {"exec", treeDir_ + "/" + c.name});
+        auto watcher = watch({record(c.name)});
+        ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= 2; }));
+        if (!c.beforeTheWatcher) {
+            pid = start(launcher, {"exec", treeDir_ + "/" + c.name});
+            const int seen = watcher->checkPasses();
+            ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= seen + 2; }));
+        }
+        EXPECT_EQ(recordOf(*watcher, c.name).State, NOT_RUNNING);
+        const int atExec = watcher->checkPasses();
+        ASSERT_EQ(::kill(pid, SIGUSR1), 0);
+        ASSERT_TRUE(waitForState(*watcher, c.name, RUNNING, std::chrono::seconds(30)));
+        EXPECT_LE(watcher->checkPasses() - atExec, c.passes);
+        stop(watcher);
+    }
+}
+
+// While every application runs, passes list nothing. When the known process
+// of one ends and another of its name is already running, the same pass
+// lists the table and finds it: the application never shows not running.
+TEST_F(NamesTest, APassWithoutAListingDecidesAsOneOverTheTable) {
+    place("nm-first");
+    place("nm-second");
+    const pid_t first = start("nm-first");
+    start("nm-second");
+    auto watcher = watch({record("nm-first"), record("nm-second")});
+    ASSERT_TRUE(waitForState(*watcher, "nm-first", RUNNING));
+    ASSERT_TRUE(waitForState(*watcher, "nm-second", RUNNING));
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= 3; }));
+    const int passes = watcher->checkPasses();
+    const unsigned long listings = platform::processTableScans();
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= passes + 4; }));
+    EXPECT_LE(platform::processTableScans() - listings, 1u);
+
+    start("nm-first");  // a second process of the name, unknown to the watcher
+    ::kill(first, SIGKILL);
+    reap(first);
+    const int afterKill = watcher->checkPasses();
+    bool alwaysRunning = true;
+    ASSERT_TRUE(waitFor([&] {
+        alwaysRunning = alwaysRunning && recordOf(*watcher, "nm-first").State == RUNNING;
+        return watcher->checkPasses() >= afterKill + 4;
+    }));
+    EXPECT_TRUE(alwaysRunning);
+    stop(watcher);
+}
+
+}  // namespace
+}  // namespace appwatch_test
