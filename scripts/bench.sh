@@ -27,9 +27,11 @@
 # sample with a repaint, each ratio against the goal 1.1. Last, panelapp
 # itself on an emulated failover board (scripts/panelapp-bench.sh, about
 # an hour): start to first painted window against an empty window,
-# CPU on the hardware information page against a bare event loop, resident
-# memory over each page in turn, ten minutes each, against the empty window
-# (--page-seconds=S to shorten).
+# CPU on the hardware information page against a bare event loop, the same
+# page's CPU with one watched application beside 10 other processes and with
+# five beside 200 (goal 2 % of a core, and 1.5 x), resident memory over each
+# page in turn, ten minutes each, against the empty window (--page-seconds=S
+# to shorten).
 set -euo pipefail
 build=${1:-build/release}
 shift || true

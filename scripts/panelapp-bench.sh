@@ -7,7 +7,7 @@
 # PROFILE is the board profile, "failover" unless given; the board is
 # BUILD/bench-panelapp[-PROFILE]. Flags go to panelapp_bench (--short,
 # --starts=N, --cpu-seconds=S, --cpu-window=S, --page-seconds=S, --rss-every=S,
-# --only=..., --panelapp=PATH).
+# --only=start|cpu|watcher|memory, --watched=APPS,OTHERS, --panelapp=PATH).
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 

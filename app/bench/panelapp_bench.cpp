@@ -17,6 +17,16 @@
 //           first window), then the whole run. The emulator's timer watcher ("emu-timers") is the
 //           board's, not panelapp's, and is shown apart. Goal: <= 2 % of
 //           one core, over the run and in every window.
+//   watcher the application watcher's cost as panelapp pays it: panelapp's
+//           own threads on the hardware information page, as in cpu, over
+//           --cpu-seconds, with the board's application list holding one
+//           application (watched-0) while it runs beside 10 other processes,
+//           then five beside 200, each case's processes started asleep
+//           before panelapp (`sleep` under the applications' names as the
+//           desktop user, the others as root); --watched=APPS,OTHERS adds a
+//           case (repeatable). The board's list is put back at the end.
+//           Goal: five beside 200 <= 2 % of one core and <= 1.5 x one
+//           beside 10.
 //   memory  resident memory of panelapp while it shows each page in turn
 //           for --page-seconds (10 minutes unless given), every --rss-every
 //           seconds (30), against the empty-window anchor sampled alongside.
@@ -25,12 +35,19 @@
 //
 //   panelapp_bench BUILD BOARD [--short] [--starts=N] [--cpu-seconds=S]
 //                  [--cpu-window=S] [--page-seconds=S] [--rss-every=S]
-//                  [--only=start|cpu|memory] [--panelapp=PATH]
+//                  [--only=start|cpu|watcher|memory] [--watched=APPS,OTHERS]
+//                  [--panelapp=PATH]
 //
 // --panelapp: another panelapp program in place of BUILD's (a build kept
 // aside, for before and after in one session); the anchors stay BUILD's.
-// --short: one start, 3 s of CPU in windows of 1 s, 1 s a page (a test runs
-// it so; nothing is judged there).
+// --short: one start, 3 s of CPU in windows of 1 s (1 s a watcher case),
+// 1 s a page (a test runs it so; nothing is judged there).
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -46,6 +63,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,10 +86,12 @@ struct Options {
     int starts = 5;
     int cpuSeconds = 60;
     int cpuWindow = 60;
+    int watchSeconds = 60;  // a watcher case: --cpu-seconds, 1 s in the short form
     int pageSeconds = 600;
     int rssEvery = 30;
     QString only;
     QString panelapp;
+    std::vector<std::pair<int, int>> watched;  // --watched=APPS,OTHERS, after the two standard cases
 };
 
 // A program as the desktop user (uid 65534) on the board, as the demo runs
@@ -349,6 +369,282 @@ bool measureCpu(const Options& o) {
     return true;
 }
 
+// The desktop operator's application list and its second copy as they
+// were before the watcher cases, put back in place (owner and mode kept)
+// once panelapp has ended.
+class AppList {
+public:
+    explicit AppList(const Options& o) {
+        const QString file = o.board + QStringLiteral(BOARD_QT_PROGRAM_DIR) + "/WatchDogTimer.data.xml";
+        paths_ = {file, file + ".copy"};
+        for (const QString& path : paths_) {
+            QFile f(path);
+            saved_.push_back(f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt);
+        }
+    }
+    ~AppList() {
+        for (size_t i = 0; i < paths_.size(); ++i)
+            if (!saved_[i])
+                QFile::remove(paths_[i]);
+            else if (!put(paths_[i], *saved_[i]))
+                std::printf("  could not put the application list %s back\n", qPrintable(paths_[i]));
+    }
+    bool found() const { return saved_[0].has_value(); }
+
+    // APPS applications, monitoring on, as the page stores them, written
+    // while panelapp is not running: unsealed, as a hand-made list (readers
+    // take it as it stands), and the second copy the same, so no stale
+    // copy of another list is left beside it.
+    bool write(int apps) const {
+        QByteArray list = "<ArrayOfWdtApplication>\n";
+        for (int i = 0; i < apps; ++i)
+            list += QStringLiteral(" <WdtApplication>\n"
+                                   "  <Name>watched-%1</Name>\n"
+                                   "  <Path>%2</Path>\n"
+                                   "  <TimeOutValue>60</TimeOutValue>\n"
+                                   "  <FailureMax>0</FailureMax>\n"
+                                   "  <FailureCount>0</FailureCount>\n"
+                                   "  <MonitoringEnabled>true</MonitoringEnabled>\n"
+                                   "  <LedMonitoringEnabled>true</LedMonitoringEnabled>\n"
+                                   "  <FirstFailureFlag>true</FirstFailureFlag>\n"
+                                   "  <State>NOT_RUNNING</State>\n"
+                                   "  <_previousState>NOT_RUNNING</_previousState>\n"
+                                   "  <IsValidationEnabled>false</IsValidationEnabled>\n"
+                                   " </WdtApplication>\n")
+                        .arg(i)
+                        .arg(watchedPath(i))
+                        .toUtf8();
+        list += "</ArrayOfWdtApplication>\n";
+        return put(paths_[0], list) && put(paths_[1], list);
+    }
+
+    static QString watchedPath(int i) { return QStringLiteral("/opt/watched/watched-%1").arg(i); }
+
+private:
+    // In place: the file keeps its owner and mode (the desktop user's). A
+    // second copy that was missing is made like the file.
+    bool put(const QString& path, const QByteArray& bytes) const {
+        const bool existed = QFile::exists(path);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) return false;
+        f.close();
+        if (existed || path == paths_[0]) return true;
+        QFile::setPermissions(path, QFile::permissions(paths_[0]));
+        const QByteArray from = QFile::encodeName(paths_[0]), to = QFile::encodeName(path);
+        struct stat st {};
+        return ::stat(from.constData(), &st) == 0 && ::chown(to.constData(), st.st_uid, st.st_gid) == 0;
+    }
+
+    std::vector<QString> paths_;
+    std::vector<std::optional<QByteArray>> saved_;
+};
+
+// Processes asleep under names of our choosing (`sleep infinity` with
+// another argv[0]): the watched applications as the desktop user, the
+// others as root, as most of a board's are. Killed and reaped when it goes;
+// killed with this program too.
+class Sleepers {
+public:
+    Sleepers() = default;
+    Sleepers(const Sleepers&) = delete;
+    Sleepers& operator=(const Sleepers&) = delete;
+    ~Sleepers() { stop(); }
+
+    bool start(const std::string& argv0, bool desktopUser) {
+        std::string first = argv0, duration = "infinity";
+        char* argv[] = {first.data(), duration.data(), nullptr};
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null < 0) return false;
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Only system calls between fork and exec: the parent has threads.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(126);
+            for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+            if (desktopUser && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                                ::setresuid(65534, 65534, 65534) != 0))
+                ::_exit(126);
+            ::execv("/usr/bin/sleep", argv);
+            ::_exit(127);
+        }
+        ::close(null);
+        if (pid < 0) return false;
+        started_.push_back({pid, argv0});
+        return true;
+    }
+
+    // Every one asleep under its name with its start behind it (its CPU time
+    // still over 200 ms), within 60 s.
+    bool settle() const {
+        for (int round = 0; round < 300; ++round) {
+            bool asleep = true;
+            long long before = 0, after = 0;
+            for (const auto& [pid, argv0] : started_) {
+                QFile cmdline(QString("/proc/%1/cmdline").arg(pid));
+                asleep = asleep && cmdline.open(QIODevice::ReadOnly) &&
+                         cmdline.readAll().split('\0').value(0).toStdString() == argv0;
+                const std::optional<std::pair<char, long long>> s = stateAndTicks(pid);
+                asleep = asleep && s && s->first == 'S';
+                if (s) before += s->second;
+            }
+            QThread::msleep(200);
+            for (const auto& [pid, argv0] : started_)
+                if (const auto s = stateAndTicks(pid)) after += s->second;
+            if (asleep && before == after) return true;
+        }
+        return false;
+    }
+
+    void stop() {
+        for (const auto& [pid, argv0] : started_) ::kill(pid, SIGKILL);
+        // Killed children are reaped at once as a rule; bounded all the same.
+        const qint64 deadline = monotonicNs() + 10'000'000'000LL;
+        for (const auto& [pid, argv0] : started_)
+            while (::waitpid(pid, nullptr, WNOHANG) == 0 && monotonicNs() < deadline) QThread::msleep(5);
+        started_.clear();
+    }
+
+private:
+    static std::optional<std::pair<char, long long>> stateAndTicks(pid_t pid) {
+        QFile f(QString("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QByteArray stat = f.readAll();
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0) return std::nullopt;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() < 13 || fields[0].isEmpty()) return std::nullopt;
+        return std::make_pair(fields[0].at(0), fields[11].toLongLong() + fields[12].toLongLong());
+    }
+
+    std::vector<std::pair<pid_t, std::string>> started_;
+};
+
+// The processes this PID namespace shows: what the watcher scans.
+int processCount() {
+    int n = 0;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        entry.toInt(&numeric);
+        n += numeric ? 1 : 0;
+    }
+    return n;
+}
+
+// Whether panelapp's newest log shows every watched application running:
+// the page's list logs each application's state whenever the watcher
+// reports a change ("App Running Status : [1]" is running).
+bool watcherSeesRunning(const Options& o, int apps) {
+    QDir logs(o.board + QStringLiteral(BOARD_QT_PROGRAM_DIR) + "/logs");
+    const QStringList files = logs.entryList({"panelapp_Log_*.txt"}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) return false;
+    QFile f(logs.filePath(files.last()));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    std::map<int, bool> running;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("Application Name :[watched-");
+        if (at < 0) continue;
+        bool ok = false;
+        const int i = line.mid(at + 27, line.indexOf(']', at) - at - 27).toInt(&ok);
+        if (ok) running[i] = line.contains("App Running Status : [1]");
+    }
+    for (int i = 0; i < apps; ++i)
+        if (!running[i]) return false;
+    return true;
+}
+
+QString watchedCaseTitle(int apps, int others) {
+    static const char* const words[] = {"no", "one", "two", "three", "four", "five"};
+    const QString count = apps >= 0 && apps <= 5 ? QString(words[apps]) : QString::number(apps);
+    return QStringLiteral("%1 application%2 beside %3 processes").arg(count).arg(apps == 1 ? "" : "s").arg(others);
+}
+
+// One case: the list with APPS applications, the processes asleep, then
+// panelapp on its first page, its own threads' CPU over --cpu-seconds.
+std::optional<double> measureWatchedCase(const Options& o, const AppList& list, int apps, int others) {
+    const QString title = watchedCaseTitle(apps, others);
+    if (!list.write(apps)) {
+        std::printf("  %s: cannot write the application list\n", qPrintable(title));
+        return std::nullopt;
+    }
+    Sleepers sleepers;
+    for (int i = 0; i < apps; ++i)
+        if (!sleepers.start(AppList::watchedPath(i).toStdString(), true)) {
+            std::printf("  %s: cannot start watched-%d\n", qPrintable(title), i);
+            return std::nullopt;
+        }
+    for (int i = 0; i < others; ++i)
+        if (!sleepers.start("/usr/sbin/other-" + std::to_string(i), false)) {
+            std::printf("  %s: cannot start another process\n", qPrintable(title));
+            return std::nullopt;
+        }
+    if (!sleepers.settle()) {
+        std::printf("  %s: the processes did not settle asleep in 60 s\n", qPrintable(title));
+        return std::nullopt;
+    }
+    const QString file = reportFile(o, "first-paint");
+    Program app(o, panelapp(o), {"--first-paint", file});
+    if (!app.start() || !waitFirstPaint(app, file)) {
+        std::printf("  %s: panelapp did not paint its window (it ended, or 60 s passed)\n", qPrintable(title));
+        return std::nullopt;
+    }
+    bool seen = apps == 0;
+    for (int i = 0; i < 50 && !seen; ++i, QThread::msleep(200)) seen = watcherSeesRunning(o, apps);
+    if (!seen) std::printf("  %s: panelapp's log does not show every application running (10 s)\n", qPrintable(title));
+    QThread::sleep(o.isShort ? 1 : 5);  // past the start-up work
+    const int table = processCount();
+    const ThreadTimes before = threadTimes(app.pid());
+    const qint64 t0 = monotonicNs();
+    const qint64 due = t0 + static_cast<qint64>(o.watchSeconds) * 1000000000;
+    while (monotonicNs() < due) QThread::msleep(std::min<qint64>(500, (due - monotonicNs()) / 1000000 + 1));
+    const ThreadTimes after = threadTimes(app.pid());
+    const double seconds = static_cast<double>(monotonicNs() - t0) / 1e9;
+    if (!app.running()) {
+        std::printf("  %s: panelapp ended\n", qPrintable(title));
+        return std::nullopt;
+    }
+    const CpuSplit split = splitCpu(before, after, app.pid());
+    const double own = percentOfCore(split.own, seconds);
+    std::printf("  %-40s table %4d: own threads %5.2f %%, main thread %5.2f %%; by thread:", qPrintable(title), table,
+                own, percentOfCore(split.main, seconds));
+    for (const auto& [tid, t] : after) {
+        const long long ticks = spent(before, after, tid);
+        if (ticks > 0 && t.name != "emu-timers")
+            std::printf(" %s %.2f", t.name.c_str(), percentOfCore(ticks, seconds));
+    }
+    std::printf("\n");
+    return own;
+}
+
+// The application watcher's cost as panelapp pays it: its own threads on
+// the hardware information page with one application beside 10 other
+// processes and five beside 200 (then each --watched case), the board's
+// list put back at the end.
+bool measureWatcher(const Options& o) {
+    const AppList list(o);
+    if (!list.found()) {
+        std::printf("  the board has no application list\n");
+        return false;
+    }
+    std::printf("the application watcher's cost: panelapp's own threads on the hardware information page, %d s a "
+                "case, watched applications and other processes asleep (table: the processes panelapp sees):\n",
+                o.watchSeconds);
+    const std::optional<double> one = measureWatchedCase(o, list, 1, 10);
+    const std::optional<double> five = measureWatchedCase(o, list, 5, 200);
+    bool ok = one && five;
+    if (ok) {
+        const double ratio = *one > 0 ? *five / *one : HUGE_VAL;
+        const bool met = *five <= 2.0 && *one > 0 && ratio <= 1.5;
+        std::printf("  five beside 200: %.2f %% of one core, %.2fx one beside 10 (goal <= 2 %% and <= 1.5x)%s\n",
+                    *five, ratio,
+                    o.isShort ? " [short run: not judged]"
+                    : met     ? " ok"
+                              : " OVER");
+    }
+    for (const auto& [apps, others] : o.watched) ok = measureWatchedCase(o, list, apps, others) && ok;
+    return ok;
+}
+
 long residentKb(qint64 pid) {
     QFile f(QString("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return -1;
@@ -460,7 +756,8 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: panelapp_bench BUILD BOARD [--short] [--starts=N] [--cpu-seconds=S] [--cpu-window=S] "
-                     "[--page-seconds=S] [--rss-every=S] [--only=start|cpu|memory] [--panelapp=PATH]\n");
+                     "[--page-seconds=S] [--rss-every=S] [--only=start|cpu|watcher|memory] [--watched=APPS,OTHERS] "
+                     "[--panelapp=PATH]\n");
         return 2;
     }
     Options o;
@@ -471,6 +768,7 @@ int main(int argc, char** argv) {
             o.isShort = true;
             o.starts = 1;
             o.cpuSeconds = 3;
+            o.watchSeconds = 1;
             o.cpuWindow = 1;
             o.pageSeconds = 1;
             o.rssEvery = 1;
@@ -479,15 +777,20 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         o.starts = intArgument(argv[i], "--starts=", o.starts);
         o.cpuSeconds = intArgument(argv[i], "--cpu-seconds=", o.cpuSeconds);
+        o.watchSeconds = intArgument(argv[i], "--cpu-seconds=", o.watchSeconds);
         o.cpuWindow = intArgument(argv[i], "--cpu-window=", o.cpuWindow);
         o.pageSeconds = intArgument(argv[i], "--page-seconds=", o.pageSeconds);
         o.rssEvery = intArgument(argv[i], "--rss-every=", o.rssEvery);
         if (std::strncmp(argv[i], "--only=", 7) == 0) o.only = QString::fromLocal8Bit(argv[i] + 7);
         if (std::strncmp(argv[i], "--panelapp=", 11) == 0) o.panelapp = QString::fromLocal8Bit(argv[i] + 11);
+        int apps = 0, others = 0;
+        if (std::sscanf(argv[i], "--watched=%d,%d", &apps, &others) == 2 && apps >= 0 && others >= 0)
+            o.watched.push_back({apps, others});
     }
     bool ok = true;
     if (o.only.isEmpty() || o.only == "start") ok = measureStart(o) && ok;
     if (o.only.isEmpty() || o.only == "cpu") ok = measureCpu(o) && ok;
+    if (o.only.isEmpty() || o.only == "watcher") ok = measureWatcher(o) && ok;
     if (o.only.isEmpty() || o.only == "memory") ok = measureMemory(o) && ok;
     return ok ? 0 : 1;
 }
