@@ -18,13 +18,15 @@ void ProcessNames::read(pid_t pid, Known& known) {
 
 void ProcessNames::match(pid_t pid, Known& known, const std::vector<std::string>& names,
                          std::vector<std::vector<pid_t>>& found) {
-    known.watched = false;
+    bool watched = false;
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i].empty() || (known.argv0Base != names[i] && known.executableBase != names[i])) continue;
         found[i].push_back(pid);
-        known.watched = true;
+        watched = true;
     }
-    if (known.watched) watched_.push_back(pid);
+    if (!watched) return;
+    known.watchedAt = pass_;
+    watched_.push_back(pid);
 }
 
 std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string>& names, bool everyName) {
@@ -43,7 +45,8 @@ std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string
             it = known_.emplace_hint(it, pid, Known{});
             it->second.firstSeen = first ? 0 : pass_;
             read(pid, it->second);
-        } else if (Known& known = it->second; everyName || pass_ - known.firstSeen < kYoungPasses || known.watched ||
+        } else if (Known& known = it->second; everyName || pass_ - known.firstSeen < kYoungPasses ||
+                                              pass_ - known.watchedAt < kYoungPasses ||
                                               (pass_ + static_cast<unsigned long>(pid)) % kRefreshPasses == 0) {
             read(pid, known);
         }

@@ -7,7 +7,9 @@
 //  - for a pid first seen within kYoungPasses (a process caught between
 //    its fork and its exec, or a launcher that execs its program after
 //    some set-up, is seen under the program's name at the next scan);
-//  - for a pid that bore a watched name at the last pass;
+//  - for a pid that bore a watched name within kYoungPasses (one whose
+//    names read wrong once, or that renamed itself a while, is seen again
+//    at the next scan, not in its turn among every pid);
 //  - once every kRefreshPasses for every other pid, spread over the passes
 //    (an older process that execs another program, or renames itself, is
 //    seen within that many passes);
@@ -48,7 +50,7 @@ private:
     struct Known {
         std::string argv0Base, executableBase;  // empty: nothing names it
         unsigned long firstSeen = 0;
-        bool watched = false;  // bore a watched name at the last pass
+        unsigned long watchedAt = 0;  // the last pass it bore a watched name at (0: none)
     };
     void read(pid_t pid, Known& known);
     // Marks the entry watched and adds its pid to the names it bears.

@@ -77,5 +77,42 @@ TEST_F(NamesTest, APassWithoutAListingDecidesAsOneOverTheTable) {
     stop(watcher);
 }
 
+// A process whose names read wrong for a while (here it rewrites its
+// argv[0], the only thing naming it) is read again at the next passes once
+// it bore a watched name: it shows running again at the next pass, not when
+// its turn among every pid comes. With every application found, or with
+// one never running (every pass lists the table).
+TEST_F(NamesTest, AProcessNamedWrongForAWhileIsFoundAtTheNextPass) {
+    for (const bool oneAbsent : {false, true}) {
+        SCOPED_TRACE(oneAbsent ? "one never running" : "all running");
+        const std::string prefix = oneAbsent ? "nr-absent-" : "nr-all-";
+        std::vector<std::string> names;
+        std::vector<Wdt_Application> apps;
+        std::vector<pid_t> pids;
+        // Three: each pid has its own turn among every pid.
+        for (const char* which : {"a", "b", "c"}) {
+            names.push_back(prefix + which);
+            place(names.back());
+            pids.push_back(start(names.back(), {"rename"}));
+            apps.push_back(record(names.back()));
+        }
+        if (oneAbsent) apps.push_back(record(prefix + "never"));
+        auto watcher = watch(apps);
+        for (const std::string& name : names) ASSERT_TRUE(waitForState(*watcher, name, RUNNING));
+        for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
+        for (const std::string& name : names) ASSERT_TRUE(waitForState(*watcher, name, NOT_RUNNING));
+        const int atRestore = watcher->checkPasses();
+        for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR2), 0);
+        for (const std::string& name : names)
+            ASSERT_TRUE(waitForState(*watcher, name, RUNNING, std::chrono::seconds(30)));
+        EXPECT_LE(watcher->checkPasses() - atRestore, 3);
+        stop(watcher);
+        for (pid_t pid : pids) {
+            ::kill(pid, SIGKILL);
+            reap(pid);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace appwatch_test
