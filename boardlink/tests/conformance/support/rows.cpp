@@ -16,8 +16,8 @@ namespace {
 
 const std::set<std::string> kRowMembers = {"name",   "note",    "category", "only",  "board", "before",
                                            "client", "request", "manager",  "reply", "after"};
-const std::set<std::string> kBoardMembers = {"profile",        "files", "remove",   "fwsetup",
-                                             "schedule_units", "tz",    "programs", "i2c"};
+const std::set<std::string> kBoardMembers = {"profile", "files",    "remove", "fwsetup",     "schedule_units",
+                                             "tz",      "programs", "i2c",    "fixed_clock"};
 const std::set<std::string> kClientMembers = {"call", "args", "null", "preset", "returns", "outputs"};
 const std::set<std::string> kAfterMembers = {"fwsetup", "files", "log", "requests"};
 
@@ -167,6 +167,10 @@ Json expectedCalls(const Json& manager) {
 void prepareBoard(const emu::Board& board, const Json& boardRow) {
     board.setVirtualSleep(true);
     board.setTimeZone(boardRow.value("tz", "UTC0"));
+    // Rows that read elapsed whole seconds stand at one moment: a moving
+    // clock can pass a second between two steps of a loaded run.
+    if (boardRow.contains("fixed_clock"))
+        board.setFixedClock(boardRow["fixed_clock"].get<long long>() * 1000000000LL);
     if (boardRow.contains("files"))
         for (const auto& [path, text] : boardRow["files"].items()) board.writeFile(path, text.get<std::string>());
     if (boardRow.contains("programs"))
