@@ -6,6 +6,8 @@
 #include <QThread>
 #include <chrono>
 
+#include "ProcessNames.h"
+#include "platform/host.h"
 #include "watcher_test_support.h"
 #include "platform/proc_table.h"
 
@@ -111,6 +113,35 @@ TEST_F(NamesTest, AProcessNamedWrongForAWhileIsFoundAtTheNextPass) {
             ::kill(pid, SIGKILL);
             reap(pid);
         }
+    }
+}
+
+// What the names of processes that stopped bearing a watched name cost: they
+// are read at every listing for a while, then only in their turn among
+// every pid, so many of them do not keep every pass reading them all.
+TEST_F(NamesTest, ProcessesThatStoppedBearingAWatchedNameAreReadInTurnAfterAWhile) {
+    constexpr int kProcesses = 20;
+    place("nf-many");
+    std::vector<pid_t> pids;
+    for (int i = 0; i < kProcesses; ++i) pids.push_back(start("nf-many", {"rename"}));
+    appMonitor::ProcessNames names;
+    const std::vector<std::string> watched{"nf-many"};
+    ASSERT_TRUE(waitFor([&] { return names.scan(watched)[0].size() == kProcesses; }));
+    for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
+    ASSERT_TRUE(waitFor([&] { return names.scan(watched)[0].empty(); }));
+    // Read again while they may come back under the name...
+    unsigned long reads = names.reads();
+    names.scan(watched);
+    EXPECT_GE(names.reads() - reads, static_cast<unsigned long>(kProcesses));
+    // ...and only in their turn once that is over.
+    for (unsigned long i = 0; i < appMonitor::ProcessNames::kYoungPasses; ++i) names.scan(watched);
+    const size_t all = platform::processIds().size();
+    reads = names.reads();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(names.scan(watched)[0].empty());
+    EXPECT_LE(names.reads() - reads, 5 * (all / appMonitor::ProcessNames::kRefreshPasses + 1));
+    for (pid_t pid : pids) {
+        ::kill(pid, SIGKILL);
+        reap(pid);
     }
 }
 
