@@ -6,6 +6,7 @@
 #include <QThread>
 #include <chrono>
 
+#include "ProcessCheck.h"
 #include "ProcessNames.h"
 #include "platform/host.h"
 #include "watcher_test_support.h"
@@ -103,8 +104,14 @@ TEST_F(NamesTest, AProcessNamedWrongForAWhileIsFoundAtTheNextPass) {
         for (const std::string& name : names) ASSERT_TRUE(waitForState(*watcher, name, RUNNING));
         for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
         for (const std::string& name : names) ASSERT_TRUE(waitForState(*watcher, name, NOT_RUNNING));
-        const int atRestore = watcher->checkPasses();
         for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR2), 0);
+        // Counted from when every one bears its name again.
+        for (size_t i = 0; i < pids.size(); ++i)
+            ASSERT_TRUE(waitFor([&] {
+                const auto read = platform::processNames(pids[i]);
+                return read && appMonitor::processBaseName(read->argv0) == names[i];
+            }));
+        const int atRestore = watcher->checkPasses();
         for (const std::string& name : names)
             ASSERT_TRUE(waitForState(*watcher, name, RUNNING, std::chrono::seconds(30)));
         EXPECT_LE(watcher->checkPasses() - atRestore, 3);
