@@ -23,8 +23,10 @@
 //           application (watched-0) while it runs beside 10 other processes,
 //           then five beside 200, each case's processes started asleep
 //           before panelapp (`sleep` under the applications' names as the
-//           desktop user, the others as root); --watched=APPS,OTHERS adds a
-//           case (repeatable). The board's list is put back at the end.
+//           desktop user, the others as root), after one round of the
+//           first case not counted (a fresh board's first panelapp costs
+//           more); --watched=APPS,OTHERS adds a case (repeatable). The
+//           board's list is put back at the end.
 //           Goal: five beside 200 <= 2 % of one core and <= 1.5 x one
 //           beside 10.
 //   memory  resident memory of panelapp while it shows each page in turn
@@ -561,8 +563,9 @@ QString watchedCaseTitle(int apps, int others) {
 
 // One case: the list with APPS applications, the processes asleep, then
 // panelapp on its first page, its own threads' CPU over --cpu-seconds.
-std::optional<double> measureWatchedCase(const Options& o, const AppList& list, int apps, int others) {
-    const QString title = watchedCaseTitle(apps, others);
+std::optional<double> measureWatchedCase(const Options& o, const AppList& list, int apps, int others,
+                                         const QString& note = {}) {
+    const QString title = note + watchedCaseTitle(apps, others);
     if (!list.write(apps)) {
         std::printf("  %s: cannot write the application list\n", qPrintable(title));
         return std::nullopt;
@@ -605,7 +608,7 @@ std::optional<double> measureWatchedCase(const Options& o, const AppList& list, 
     }
     const CpuSplit split = splitCpu(before, after, app.pid());
     const double own = percentOfCore(split.own, seconds);
-    std::printf("  %-40s table %4d: own threads %5.2f %%, main thread %5.2f %%; by thread:", qPrintable(title), table,
+    std::printf("  %-50s table %4d: own threads %5.2f %%, main thread %5.2f %%; by thread:", qPrintable(title), table,
                 own, percentOfCore(split.main, seconds));
     for (const auto& [tid, t] : after) {
         const long long ticks = spent(before, after, tid);
@@ -629,6 +632,10 @@ bool measureWatcher(const Options& o) {
     std::printf("the application watcher's cost: panelapp's own threads on the hardware information page, %d s a "
                 "case, watched applications and other processes asleep (table: the processes panelapp sees):\n",
                 o.watchSeconds);
+    // The first panelapp on a fresh board costs more for a minute or so
+    // (its main thread 1.6 to 2.1 % where the same case later took 1.0 to
+    // 1.3 %), which would flatter the ratio: one round first, not counted.
+    if (!o.isShort) measureWatchedCase(o, list, 1, 10, "(warm-up) ");
     const std::optional<double> one = measureWatchedCase(o, list, 1, 10);
     const std::optional<double> five = measureWatchedCase(o, list, 5, 200);
     bool ok = one && five;
