@@ -17,8 +17,9 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// A small /proc file whole; nullopt when it cannot be opened.
-std::optional<std::string> readSmallFile(const std::string& path) {
+// A small /proc file whole, or up to its first zero byte when `toZero`;
+// nullopt when it cannot be opened.
+std::optional<std::string> readSmallFile(const std::string& path, bool toZero = false) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string text;
@@ -27,8 +28,9 @@ std::optional<std::string> readSmallFile(const std::string& path) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        text.append(buf, static_cast<size_t>(n));
-        if (text.size() > (1u << 20)) break;  // a command line is never this long
+        const char* end = toZero ? static_cast<const char*>(std::memchr(buf, '\0', static_cast<size_t>(n))) : nullptr;
+        text.append(buf, end ? static_cast<size_t>(end - buf) : static_cast<size_t>(n));
+        if (end || text.size() > (1u << 20)) break;  // a command line is never this long
     }
     ::close(fd);
     return text;
@@ -61,28 +63,8 @@ bool parseStat(const std::string& stat, ProcessEntry& e) {
     return true;
 }
 
-}  // namespace
-
-namespace {
 std::atomic<unsigned long> g_tableScans{0};
 
-// argv[0] alone: the command line up to its first zero byte.
-std::string readArgv0(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string text;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        const char* end = static_cast<const char*>(std::memchr(buf, '\0', static_cast<size_t>(n)));
-        text.append(buf, end ? static_cast<size_t>(end - buf) : static_cast<size_t>(n));
-        if (end || text.size() > (1u << 20)) break;
-    }
-    ::close(fd);
-    return text;
-}
 }  // namespace
 
 std::optional<ProcessEntry> readProcessSample(pid_t pid, bool waitChannel) {
@@ -108,7 +90,7 @@ std::optional<ProcessEntry> readProcessNames(pid_t pid) {
     const std::string dir = "/proc/" + std::to_string(pid);
     ProcessEntry e;
     e.pid = pid;
-    e.argv0 = readArgv0(dir + "/cmdline");
+    e.argv0 = readSmallFile(dir + "/cmdline", true).value_or(std::string());
     char target[4096];
     const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target - 1);
     if (n > 0) e.executable.assign(target, static_cast<size_t>(n));
