@@ -1,13 +1,12 @@
 #include "LTeskIotSetupMod.h"
 
-#include <signal.h>
 #include <strings.h>
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "../fwsetup_store.h"
+#include "tool_delay.h"
 
 namespace emu {
 namespace {
@@ -53,16 +52,7 @@ platform::RunResult fwsetupToolStandIn(const Board& board, const std::vector<std
                                        const platform::RunOptions& options) {
     const std::chrono::milliseconds delay = fwsetup::toolDelay(board);
     if (delay.count() > 0) {
-        if (delay >= options.timeout) {
-            // It would answer after its caller gave up: killed, silent.
-            std::this_thread::sleep_for(options.timeout);
-            platform::RunResult r;
-            r.started = true;
-            r.timedOut = true;
-            r.termSignal = SIGKILL;
-            return r;
-        }
-        std::this_thread::sleep_for(delay);
+        if (auto killed = waitOutToolDelay(delay, options)) return *killed;
     }
     // argv: tool, method, up to two values, "NoCheck".
     if (argv.size() < 4 || argv.size() > 5 || argv.back() != "NoCheck") return exitWith(2, "", kUsage, options);

@@ -2,16 +2,15 @@
 
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "emu/isolate.h"
 #include "emu/net_tools.h"
 #include "platform/process.h"
+#include "tool_delay.h"
 
 namespace emu {
 namespace {
@@ -82,16 +81,7 @@ platform::RunResult pingStandIn(const Board& board, const std::vector<std::strin
     const std::string delayText = readWord(pingDelayFile(board));
     const std::chrono::milliseconds delay{delayText.empty() ? 0 : std::atoll(delayText.c_str())};
     if (delay.count() <= 0) return platform::spawnAndCapture(argv, options);
-    if (delay >= options.timeout) {
-        // The answer would come after the caller gave up: killed, silent.
-        std::this_thread::sleep_for(options.timeout);
-        platform::RunResult r;
-        r.started = true;
-        r.timedOut = true;
-        r.termSignal = SIGKILL;
-        return r;
-    }
-    std::this_thread::sleep_for(delay);
+    if (auto killed = waitOutToolDelay(delay, options)) return *killed;
     platform::RunOptions rest = options;
     rest.timeout = options.timeout - delay;
     return platform::spawnAndCapture(argv, rest);
