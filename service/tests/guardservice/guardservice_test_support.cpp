@@ -23,6 +23,7 @@
 #include "daemon_child.h"
 #include "common/program_directory.h"
 #include "emu/firewall.h"
+#include "emu/wdt_device.h"
 
 namespace gstest {
 namespace fs = std::filesystem;
@@ -150,6 +151,34 @@ bool waitForLog(const emu::Board& board, const std::string& text, int times) {
     return eventually([&] { return countLogged(board, text) >= times; });
 }
 
+int logIndex(const emu::Board& board, const std::string& text) {
+    const auto lines = serviceLog(board);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].text == text) return int(i);
+    return -1;
+}
+
+std::uintmax_t logBytes(const emu::Board& board) {
+    std::uintmax_t n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(board.root() + programDir() + "/logs", ec))
+        if (e.is_regular_file(ec)) n += e.file_size(ec);
+    return n;
+}
+
+void expectCleanStop(ServiceProcess& service) {
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
+int wouldResets(const emu::Board& board) {
+    emu::wdt::state(board);
+    const auto all = board.events();
+    return int(std::count_if(all.begin(), all.end(),
+                             [](const std::string& e) { return e.rfind("would-reset", 0) == 0; }));
+}
+
 // --- the UDP ends
 
 int32_t Reply::firstInt() const {
@@ -222,6 +251,23 @@ std::optional<Reply> UdpEnd::waitFor(int32_t code, std::chrono::milliseconds pat
         seen.push_back(*r);
     }
     return std::nullopt;
+}
+
+LoopbackProbes probeLoopback(UdpEnd& desktop, std::chrono::steady_clock::time_point started,
+                             std::chrono::milliseconds span) {
+    using namespace std::chrono_literals;
+    LoopbackProbes out;
+    while (std::chrono::steady_clock::now() - started < span) {
+        const auto asked = std::chrono::steady_clock::now();
+        desktop.send(0x10000004);
+        if (desktop.waitFor(0x10000004, 5s))
+            out.answers.push_back(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked));
+        else
+            ++out.lost;
+        std::this_thread::sleep_for(200ms);
+    }
+    return out;
 }
 
 namespace {

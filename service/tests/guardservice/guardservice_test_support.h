@@ -63,10 +63,22 @@ private:
     std::optional<int> status_;
 };
 
+// SIGTERM, then an exit status of 0 within the patience and no sanitizer
+// report.
+void expectCleanStop(ServiceProcess& service);
+// Missed watchdog deadlines on the board so far ("would-reset" events; a
+// missed deadline is recorded when the watchdog is looked at, as here).
+int wouldResets(const emu::Board& board);
+
 std::vector<LogLine> serviceLog(const emu::Board& board);
 bool logged(const emu::Board& board, const std::string& text, const std::string& level = "");
 int countLogged(const emu::Board& board, const std::string& text);
 bool waitForLog(const emu::Board& board, const std::string& text, int times = 1);
+// Where the first log line with this text stands among the log's lines;
+// -1 when there is none.
+int logIndex(const emu::Board& board, const std::string& text);
+// Bytes in the program's log folder.
+std::uintmax_t logBytes(const emu::Board& board);
 
 // One datagram of the service: a loopback reply (code, status, payload) or
 // a wizard answer (address, function, sequence, status, payload).
@@ -104,6 +116,16 @@ private:
     uint32_t address_;
     uint32_t peer_;
 };
+
+// The loopback link asked (0x10000004) every 200 ms from `started` until
+// `span` has gone by, each answer waited for up to 5 s: how long those
+// answered took (in the order asked), and how many were not answered.
+struct LoopbackProbes {
+    std::vector<std::chrono::milliseconds> answers;
+    int lost = 0;
+};
+LoopbackProbes probeLoopback(UdpEnd& desktop, std::chrono::steady_clock::time_point started,
+                             std::chrono::milliseconds span);
 
 // The desktop program's end of the loopback link.
 inline std::unique_ptr<UdpEnd> desktopEnd() { return std::make_unique<UdpEnd>(9081, 9080, false); }

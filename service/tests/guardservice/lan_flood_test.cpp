@@ -92,6 +92,13 @@ void drain(UdpEnd& desktop, const std::string& partnerKey, DesktopView& view, st
     for (auto r = desktop.next(wait); r; r = desktop.next(0ms)) take(*r, partnerKey, view);
 }
 
+// Asks the desktop's end for the device list and takes what comes within a
+// second.
+void askList(UdpEnd& desktop, const std::string& partnerKey, DesktopView& view) {
+    desktop.send(0x40000001);
+    drain(desktop, partnerKey, view, 1s);
+}
+
 // Log lines whose text holds `part`.
 int countLoggedWith(const emu::Board& board, const std::string& part) {
     int n = 0;
@@ -116,6 +123,17 @@ QByteArray announcement(uint32_t ip, const std::string& key, QList<QString> ids,
     r.displayMode = displayMode;
     multicast::setTextField(r.key, sizeof r.key, QByteArray::fromStdString(key));
     r.edidList = std::move(ids);
+    return multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message, r);
+}
+
+// A device's record as it re-announces it changed: one port in normal
+// display mode (`turn` 0), two in persistent mode (1).
+QByteArray changedRecord(uint32_t ip, const std::string& key, int turn) {
+    ConfigKYBDetail r;
+    r.ip = ip;
+    r.ports = 1 + turn;
+    r.displayMode = 1 + 2 * turn;
+    multicast::setTextField(r.key, sizeof r.key, QByteArray::fromStdString(key));
     return multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message, r);
 }
 
@@ -276,9 +294,7 @@ TEST_F(LanFloodTest, AFloodedListAndForeignHeartbeatsCannotHoldThePartnerOff) {
         30s));
 
     join.now();
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    expectCleanStop(service);
     // The flood's 136 refusals wrote a line a second at most, not one each.
     EXPECT_LE(countLoggedWith(board(), "Device list full, announcement of"), 5);
 }
@@ -418,9 +434,7 @@ TEST_F(LanFloodTest, AnotherHostCanNeitherMoveNorHideTheListedPartner) {
         EXPECT_LE(lines, 1 + int(minutes.count())) << line;
     }
     EXPECT_GE(otherTurnsAtEnd, 30);
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    expectCleanStop(service);
 }
 
 // The partner has two ports up on one subnet: it announces the last
@@ -494,9 +508,7 @@ TEST_F(LanFloodTest, APartnerWithTwoAddressesOnOneSubnetIsHeard) {
     EXPECT_GE(sender->cycles(), 15u);
     EXPECT_FALSE(logged(board(), "KYB [10.0.0.12] down, switching the display"));
     turns.stop();
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    expectCleanStop(service);
 }
 
 
@@ -504,6 +516,13 @@ uint32_t listedAt(const DesktopView& view, const std::string& key) {
     for (const auto& d : view.devices)
         if (d.key == key) return d.ip;
     return 0;
+}
+
+// This device's record leads the list, the partner is listed at its own
+// address and heard.
+bool ownFirstPartnerHeard(const DesktopView& view, const std::string& ownKey, const std::string& partnerKey) {
+    return !view.devices.empty() && view.devices[0].key == ownKey &&
+           listedAt(view, partnerKey) == kSecondHostAddress && view.partnerStatus == 1;
 }
 
 // The partner of an earlier build: two ports up on one subnet, it announces
@@ -564,9 +583,7 @@ TEST_F(LanFloodTest, APartnerOfAnEarlierBuildBeatingFromAnotherAddressOfItsSubne
     EXPECT_GE(beats.load(), 10);
     EXPECT_EQ(countLoggedWith(board(), "down, switching the display"), 0);
     turns.stop();
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    expectCleanStop(service);
 }
 
 // A partner with two live addresses, then given new ones (two renewals in
@@ -602,18 +619,14 @@ TEST_F(LanFloodTest, APartnerWithTwoLiveAddressesAndThenNewOnesIsFollowedAndHear
     });
 
     DesktopView view;
-    const auto poll = [&] {
-        desktop->send(0x40000001);
-        drain(*desktop, partnerKey, view, 1s);
-    };
+    const auto poll = [&] { askList(*desktop, partnerKey, view); };
     // Once the own record leads the list: until the first port read, a
     // peer heard first sits at its place and is replaced by it.
     const std::string ownKey = failoverpair::keyOf(board());
     ASSERT_TRUE(eventually(
         [&] {
             poll();
-            return !view.devices.empty() && view.devices[0].key == ownKey &&
-                   listedAt(view, partnerKey) == kSecondHostAddress && view.partnerStatus == 1 && shownPort() == 1;
+            return ownFirstPartnerHeard(view, ownKey, partnerKey) && shownPort() == 1;
         },
         60s))
         << "status " << view.partnerStatus << ", shown " << shownPort();
@@ -667,9 +680,7 @@ TEST_F(LanFloodTest, APartnerWithTwoLiveAddressesAndThenNewOnesIsFollowedAndHear
     EXPECT_EQ(countLoggedWith(board(), "moved from [10.0.0.19] to [10.0.0.29]"), 1);
     EXPECT_EQ(countLoggedWith(board(), "down, switching the display"), 0);
     turns.stop();
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    expectCleanStop(service);
 }
 
 // A host that announces the partner's key at its own address every 100 ms
@@ -718,10 +729,7 @@ TEST_F(LanFloodTest, AHostAnnouncingThePartnersKeyFirstCannotSilenceThePartner) 
     const auto started = std::chrono::steady_clock::now();
 
     DesktopView view;
-    const auto poll = [&] {
-        desktop->send(0x40000001);
-        drain(*desktop, partnerKey, view, 1s);
-    };
+    const auto poll = [&] { askList(*desktop, partnerKey, view); };
     ASSERT_TRUE(eventually(
         [&] {
             poll();
@@ -758,9 +766,7 @@ TEST_F(LanFloodTest, AHostAnnouncingThePartnersKeyFirstCannotSilenceThePartner) 
         << "shown " << shownPort() << ", status " << view.partnerStatus;
     EXPECT_TRUE(logged(board(), "KYB [10.0.0.7] down, switching the display"));
     stop = true;
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    expectCleanStop(service);
 }
 
 // One host re-announcing its own record (its own key, at its own address)
@@ -779,15 +785,7 @@ TEST_F(LanFloodTest, AHostReannouncingItsChangedRecordWritesALineASecond) {
     ASSERT_TRUE(waitForLog(board(), "End"));
     ASSERT_TRUE(emu::wdt::state(board()).running);
     const std::string key(32, 'e');
-    QByteArray records[2];
-    for (int i = 0; i < 2; ++i) {
-        ConfigKYBDetail r;
-        r.ip = kSecondHostAddress;
-        r.ports = 1 + i;
-        r.displayMode = 1 + 2 * i;
-        multicast::setTextField(r.key, sizeof r.key, QByteArray::fromStdString(key));
-        records[i] = multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message, r);
-    }
+    const QByteArray records[2] = {changedRecord(kSecondHostAddress, key, 0), changedRecord(kSecondHostAddress, key, 1)};
     // Listed first, so what follows are replacements.
     ASSERT_TRUE(eventually([&] {
         sendTo(fds.fds[0], records[0], multicast::kAnnouncementPort);
@@ -796,15 +794,8 @@ TEST_F(LanFloodTest, AHostReannouncingItsChangedRecordWritesALineASecond) {
         drain(*desktop, partnerKey, view, 500ms);
         return listedAt(view, key) == kSecondHostAddress;
     }));
-    const auto logBytes = [&] {
-        std::uintmax_t n = 0;
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(board().root() + programDir() + "/logs", ec))
-            if (e.is_regular_file(ec)) n += e.file_size(ec);
-        return n;
-    };
     const int linesBefore = countLoggedWith(board(), "kyb list is changed");
-    const auto bytesBefore = logBytes();
+    const auto bytesBefore = logBytes(board());
     std::atomic<bool> stop{false};
     std::atomic<int> sent{0};
     std::thread flood([&] {
@@ -824,24 +815,13 @@ TEST_F(LanFloodTest, AHostReannouncingItsChangedRecordWritesALineASecond) {
         }
     } join{stop, flood};
     const auto started = std::chrono::steady_clock::now();
-    std::vector<std::chrono::milliseconds> answers;
-    int lost = 0;
-    while (std::chrono::steady_clock::now() - started < 10s) {
-        const auto asked = std::chrono::steady_clock::now();
-        desktop->send(0x10000004);
-        if (desktop->waitFor(0x10000004, 5s))
-            answers.push_back(
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked));
-        else
-            ++lost;
-        std::this_thread::sleep_for(200ms);
-    }
+    auto [answers, lost] = probeLoopback(*desktop, started, 10s);
     stop = true;
     flood.join();
     const auto took = std::chrono::steady_clock::now() - started;
     std::this_thread::sleep_for(1500ms);  // the last second's line
     const int lines = countLoggedWith(board(), "kyb list is changed") - linesBefore;
-    const auto grown = logBytes() - bytesBefore;
+    const auto grown = logBytes(board()) - bytesBefore;
     const double seconds = std::chrono::duration<double>(took).count();
     std::sort(answers.begin(), answers.end());
     std::cout << "flood: " << sent.load() << " records in " << seconds << " s, " << lines << " lines, " << grown
@@ -858,14 +838,8 @@ TEST_F(LanFloodTest, AHostReannouncingItsChangedRecordWritesALineASecond) {
     ASSERT_FALSE(answers.empty());
     EXPECT_LT(answers[answers.size() / 2], 100ms);
     EXPECT_LT(answers.back(), 2500ms);
-    emu::wdt::state(board());  // a missed deadline is recorded when looked at
-    const auto events = board().events();
-    EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                            [](const std::string& e) { return e.rfind("would-reset", 0) == 0; }),
-              0);
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    EXPECT_EQ(wouldResets(board()), 0);
+    expectCleanStop(service);
 }
 
 // Another host takes the partner's entry: it announces the partner's key
@@ -926,16 +900,12 @@ TEST_F(LanFloodTest, AnEntryTakenByAnotherHostLeavesTheHeartbeatsGoingToThePartn
     });
 
     DesktopView view;
-    const auto poll = [&] {
-        desktop->send(0x40000001);
-        drain(*desktop, partnerKey, view, 1s);
-    };
+    const auto poll = [&] { askList(*desktop, partnerKey, view); };
     const std::string ownKey = failoverpair::keyOf(board());
     ASSERT_TRUE(eventually(
         [&] {
             poll();
-            return !view.devices.empty() && view.devices[0].key == ownKey &&
-                   listedAt(view, partnerKey) == kSecondHostAddress && view.partnerStatus == 1 && shownPort() == 1;
+            return ownFirstPartnerHeard(view, ownKey, partnerKey) && shownPort() == 1;
         },
         60s))
         << "status " << view.partnerStatus << ", shown " << shownPort();
@@ -979,9 +949,7 @@ TEST_F(LanFloodTest, AnEntryTakenByAnotherHostLeavesTheHeartbeatsGoingToThePartn
     EXPECT_EQ(countLoggedWith(board(), "down, switching the display"), 0);
     EXPECT_EQ(countLoggedWith(board(), "Message Not send error"), 0);
     turns.stop();
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    expectCleanStop(service);
 }
 
 // Sixty sources (forged addresses of one host), each listed, each
@@ -1002,18 +970,12 @@ TEST_F(LanFloodTest, ManySourcesReannouncingChangedRecordsWriteALineASecondInAll
     ASSERT_TRUE(waitForLog(board(), "End"));
     ASSERT_TRUE(emu::wdt::state(board()).running);
     std::vector<QByteArray> records[2];
-    for (int s = 0; s < kSources; ++s)  // 10.0.0.100 on
-        for (int i = 0; i < 2; ++i) {
-            ConfigKYBDetail r;
-            r.ip = 0x0A000064 + uint32_t(s);
-            r.ports = 1 + i;
-            r.displayMode = 1 + 2 * i;
-            std::string key(32, 'a');
-            key[0] = char('A' + s % 26);
-            key[1] = char('A' + s / 26);
-            multicast::setTextField(r.key, sizeof r.key, QByteArray::fromStdString(key));
-            records[i].push_back(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message, r));
-        }
+    for (int s = 0; s < kSources; ++s) {  // 10.0.0.100 on
+        std::string key(32, 'a');
+        key[0] = char('A' + s % 26);
+        key[1] = char('A' + s / 26);
+        for (int i = 0; i < 2; ++i) records[i].push_back(changedRecord(0x0A000064 + uint32_t(s), key, i));
+    }
     // All listed first, so what follows are replacements.
     ASSERT_TRUE(eventually([&] {
         for (int s = 0; s < kSources; ++s)
@@ -1023,15 +985,8 @@ TEST_F(LanFloodTest, ManySourcesReannouncingChangedRecordsWriteALineASecondInAll
         drain(*desktop, partnerKey, view, 500ms);
         return view.devices.size() >= size_t(kSources);
     }));
-    const auto logBytes = [&] {
-        std::uintmax_t n = 0;
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(board().root() + programDir() + "/logs", ec))
-            if (e.is_regular_file(ec)) n += e.file_size(ec);
-        return n;
-    };
     const int linesBefore = countLoggedWith(board(), "kyb list is changed");
-    const auto bytesBefore = logBytes();
+    const auto bytesBefore = logBytes(board());
     std::atomic<bool> stop{false};
     std::atomic<int> sent{0};
     std::thread flood([&] {
@@ -1044,28 +999,16 @@ TEST_F(LanFloodTest, ManySourcesReannouncingChangedRecordsWriteALineASecondInAll
         }
     });
     const auto started = std::chrono::steady_clock::now();
-    std::vector<std::chrono::milliseconds> answers;
-    int lost = 0;
-    while (std::chrono::steady_clock::now() - started < 10s) {
-        const auto asked = std::chrono::steady_clock::now();
-        desktop->send(0x10000004);
-        if (desktop->waitFor(0x10000004, 5s))
-            answers.push_back(
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked));
-        else
-            ++lost;
-        std::this_thread::sleep_for(200ms);
-    }
+    auto [answers, lost] = probeLoopback(*desktop, started, 10s);
     stop = true;
     flood.join();
     const auto took = std::chrono::steady_clock::now() - started;
     std::this_thread::sleep_for(1500ms);  // the last second's line
     const int lines = countLoggedWith(board(), "kyb list is changed") - linesBefore;
-    const auto grown = logBytes() - bytesBefore;
+    const auto grown = logBytes(board()) - bytesBefore;
     const double seconds = std::chrono::duration<double>(took).count();
     std::sort(answers.begin(), answers.end());
-    emu::wdt::state(board());  // a missed deadline is recorded when looked at
-    const auto events = board().events();
+    const int resets = wouldResets(board());
     std::cout << "flood: " << sent.load() << " records from " << kSources << " sources in " << seconds << " s, "
               << lines << " lines, " << grown << " bytes of log, " << answers.size() << " loopback answers, median "
               << (answers.empty() ? -1 : answers[answers.size() / 2].count()) << " ms\n";
@@ -1077,12 +1020,8 @@ TEST_F(LanFloodTest, ManySourcesReannouncingChangedRecordsWriteALineASecondInAll
     ASSERT_FALSE(answers.empty());
     EXPECT_LT(answers[answers.size() / 2], 100ms);
     EXPECT_LT(answers.back(), 2500ms);
-    EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                            [](const std::string& e) { return e.rfind("would-reset", 0) == 0; }),
-              0);
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    EXPECT_EQ(resets, 0);
+    expectCleanStop(service);
 }
 
 }  // namespace

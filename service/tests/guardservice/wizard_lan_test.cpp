@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,15 +32,35 @@ protected:
         installProgramFolder(board());
         setBiosVersion(board(), "KYBM1.0.12");
     }
-    int wouldResets() const {
-        emu::wdt::state(board());  // a missed deadline is recorded when looked at
-        const auto all = board().events();
-        return int(std::count_if(all.begin(), all.end(),
-                                 [](const std::string& e) { return e.rfind("would-reset", 0) == 0; }));
-    }
     std::string working(const std::string& name) const {
         return board().readFile(programDir() + "/" + name).value_or(std::string());
     }
+    // A wizard on a second host of the LAN (other_) and one at the device's
+    // LAN address (wizard_), then the service started and the link up for
+    // the host's wizard.
+    void startWithTwoWizards() {
+        host_.emplace();
+        ASSERT_TRUE(host_->ok());
+        other_ = host_->wizardEnd();
+        wizard_ = lanWizardEnd();
+        ASSERT_TRUE(other_);
+        service_.emplace(board());
+        ASSERT_TRUE(waitForLog(board(), "End"));
+        ASSERT_TRUE(wizardLinkUp(*other_));
+    }
+    // Ended in the order a test's own locals would be, before the board.
+    void TearDown() override {
+        service_.reset();
+        wizard_.reset();
+        other_.reset();
+        host_.reset();
+        BoardTest::TearDown();
+    }
+
+    std::optional<LanHost> host_;
+    std::unique_ptr<UdpEnd> other_;
+    std::unique_ptr<UdpEnd> wizard_;
+    std::optional<ServiceProcess> service_;
 };
 
 std::vector<char> text(const std::string& s) { return {s.begin(), s.end()}; }
@@ -92,7 +113,7 @@ TEST_F(WizardLanTest, DisplayIdsHoldNeitherTheWatchdogNorTheLoopbackLink) {
     // than a quiet one, well under half that.
     EXPECT_EQ(probes, 60);
     EXPECT_LT(slowest, 2500ms);
-    EXPECT_EQ(wouldResets(), 0);
+    EXPECT_EQ(wouldResets(board()), 0);
     EXPECT_TRUE(emu::wdt::state(board()).running);
 
     EXPECT_TRUE(eventually(
@@ -102,10 +123,8 @@ TEST_F(WizardLanTest, DisplayIdsHoldNeitherTheWatchdogNorTheLoopbackLink) {
         },
         120s))
         << working("EDID.settings.xml");
-    EXPECT_EQ(wouldResets(), 0);
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    EXPECT_EQ(wouldResets(board()), 0);
+    expectCleanStop(service);
 }
 
 // A host's secondary display id starts the 5 s wait before the EDID
@@ -113,14 +132,10 @@ TEST_F(WizardLanTest, DisplayIdsHoldNeitherTheWatchdogNorTheLoopbackLink) {
 // another address is not held by them. Seen in the order the states are
 // acted on: the host's state, posted first, comes after the wizard's.
 TEST_F(WizardLanTest, OneHostsEdidWaitHoldsOnlyItsOwnLaterCommands) {
-    LanHost host;
-    ASSERT_TRUE(host.ok());
-    auto other = host.wizardEnd();
-    auto wizard = lanWizardEnd();
-    ASSERT_TRUE(other);
-    ServiceProcess service(board());
-    ASSERT_TRUE(waitForLog(board(), "End"));
-    ASSERT_TRUE(wizardLinkUp(*other));
+    ASSERT_NO_FATAL_FAILURE(startWithTwoWizards());
+    auto& other = other_;
+    auto& wizard = wizard_;
+    ServiceProcess& service = *service_;
 
     int32_t sequence = 10;
     other->send(int32_t(0x90000003u), text("P-OTHER"), ++sequence);
@@ -134,12 +149,7 @@ TEST_F(WizardLanTest, OneHostsEdidWaitHoldsOnlyItsOwnLaterCommands) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 1);
 
-    const auto at = [&](const std::string& text) {
-        const auto lines = serviceLog(board());
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].text == text) return int(i);
-        return -1;
-    };
+    const auto at = [&](const std::string& text) { return logIndex(board(), text); };
     ASSERT_TRUE(eventually([&] { return at("Setting KYB Configuration State to [5]") >= 0; }, 60s));
     const int secondary = at("Secondary Edid  - [S-OTHER] set to WMI Controller");
     const int wizardState = at("Setting KYB Configuration State to [7]");
@@ -147,23 +157,17 @@ TEST_F(WizardLanTest, OneHostsEdidWaitHoldsOnlyItsOwnLaterCommands) {
     EXPECT_GE(secondary, 0);
     EXPECT_GT(wizardState, secondary);
     EXPECT_GT(otherState, wizardState);
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    expectCleanStop(service);
 }
 
 // A wizard's secondary display id that arrives while another host's
 // secondary id holds the EDID reads back is held as well: the wizard's
 // later state is acted on only once the reads are queued, not before.
 TEST_F(WizardLanTest, AWizardsSecondaryIdDuringAnotherHostsWaitHoldsItsLaterCommands) {
-    LanHost host;
-    ASSERT_TRUE(host.ok());
-    auto other = host.wizardEnd();
-    auto wizard = lanWizardEnd();
-    ASSERT_TRUE(other);
-    ServiceProcess service(board());
-    ASSERT_TRUE(waitForLog(board(), "End"));
-    ASSERT_TRUE(wizardLinkUp(*other));
+    ASSERT_NO_FATAL_FAILURE(startWithTwoWizards());
+    auto& other = other_;
+    auto& wizard = wizard_;
+    ServiceProcess& service = *service_;
 
     int32_t sequence = 10;
     other->send(int32_t(0x90000003u), text("P-OTHER"), ++sequence);
@@ -179,12 +183,7 @@ TEST_F(WizardLanTest, AWizardsSecondaryIdDuringAnotherHostsWaitHoldsItsLaterComm
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 1);
 
-    const auto at = [&](const std::string& text) {
-        const auto lines = serviceLog(board());
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].text == text) return int(i);
-        return -1;
-    };
+    const auto at = [&](const std::string& text) { return logIndex(board(), text); };
     ASSERT_TRUE(eventually([&] { return at("Setting KYB Configuration State to [7]") >= 0; }, 60s));
     const int wizardId = at("Secondary Edid  - [S-WIZARD] set to WMI Controller");
     const int reads = at("EDID reads of both ports queued");
@@ -192,9 +191,7 @@ TEST_F(WizardLanTest, AWizardsSecondaryIdDuringAnotherHostsWaitHoldsItsLaterComm
     EXPECT_GE(wizardId, 0);
     EXPECT_GT(reads, wizardId);
     EXPECT_GT(wizardState, reads);
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+    expectCleanStop(service);
 }
 
 // Commands from the desktop's loopback end and from a LAN host, every
@@ -245,7 +242,7 @@ TEST_F(WizardLanTest, SigtermEndsTheServiceDuringAFlood) {
     // five times slower than a quiet one acts on it within a few.
     ASSERT_TRUE(acted);
     EXPECT_LT(took, 5s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-    EXPECT_EQ(wouldResets(), 0);
+    EXPECT_EQ(wouldResets(board()), 0);
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }
 
