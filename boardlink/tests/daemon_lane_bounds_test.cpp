@@ -28,33 +28,13 @@ using Clock = std::chrono::steady_clock;
 constexpr uid_t kUserA = 61011;
 constexpr uid_t kUserB = 61012;
 
-// A client on the queues of a live process of `uid` (the queues made by the
-// test and given to that user, as its own program would make them).
-struct UserClient {
-    explicit UserClient(uid_t uid) : process(uid), client(process.pid()) {
-        EXPECT_EQ(::fchown(client.requestFd(), uid, uid), 0);
-        EXPECT_EQ(::fchown(client.replyFd(), uid, uid), 0);
-    }
-    LiveProcess process;
-    RawClient client;
-};
-
 Json parsed(const std::optional<std::string>& reply) {
     return reply && !reply->empty() ? protocol::parse(*reply) : Json();
-}
-
-int resultOf(const Json& reply) {
-    return reply.is_object() && reply.contains("param") ? reply.at("param").value("result", -100) : -100;
 }
 
 std::string stopping(int transId) {
     return R"({"exception":"boardlinkd is stopping","msgtype":"response","result":0,"trans_id":)" +
            std::to_string(transId) + "}";
-}
-
-std::string temperatureRequest(int transId) {
-    return R"({"msgtype":"request","param":{"func":"temperature","method":"get","type":"cpu"},"trans_id":)" +
-           std::to_string(transId) + R"(,"type":"boardinfo"})";
 }
 
 std::string fanModeRead(int transId) {
@@ -116,18 +96,10 @@ protected:
         DaemonTest::SetUp();
         board().setVirtualSleep(false);  // waits take their real time
         openBoardToOtherUsers();
-        for (int nr = 0; nr < 4; ++nr) board().writeFile(switchFile(nr), "1\n");
+        for (int nr = 0; nr < 4; ++nr) board().writeFile(usbSwitchFile(nr), "1\n");
         // A fan change hands FANSETTING_UPDATE to boardctld, which is not running.
         installControlHandOff(board());
         ::mq_unlink(controlQueue().c_str());
-    }
-    static std::string switchFile(int nr) {
-        return std::string(emu::kUsbPowerDir) + "/usb_power_switch" + std::to_string(nr);
-    }
-    unsigned switches() const {
-        unsigned byte = 0;
-        for (int nr = 0; nr < 4; ++nr) byte |= (board().readFile(switchFile(nr)).value_or("") == "1\n" ? 1u : 0u) << nr;
-        return byte;
     }
     int toolCalls() const {
         int n = 0;
@@ -135,6 +107,30 @@ protected:
             n += !call.empty() && call[0].find("LTeskIotSetupMod") != std::string::npos;
         return n;
     }
+    // The daemon, and a registered client of user A and one of user B.
+    void startWithTwoUsers() {
+        startDaemon();
+        userA_.emplace(kUserA);
+        ASSERT_EQ(userA_->client.registerSelf(), 1);
+        userB_.emplace(kUserB);
+        ASSERT_EQ(userB_->client.registerSelf(), 1);
+    }
+    // Makes the firmware-setup tool take `toolTime` and sends a fan mode
+    // read: true once its tool runs.
+    bool toolReadStarted(RawClient& client, int transId, std::chrono::milliseconds toolTime) {
+        emu::fwsetup::setToolDelay(board(), toolTime);
+        const int calls = toolCalls();
+        client.send(fanModeRead(transId));
+        return eventually([&] { return toolCalls() > calls; });
+    }
+    void TearDown() override {
+        // Gone at the test's end, as clients of its own would be.
+        userB_.reset();
+        userA_.reset();
+        DaemonTest::TearDown();
+    }
+    std::optional<UserClient> userA_;
+    std::optional<UserClient> userB_;
 };
 
 // A client refreshes switches 0 and 1 for 10 s; another process holds the
@@ -149,19 +145,19 @@ TEST_F(DaemonLaneBounds, StopSwitchesTheRefreshedPortsOnOnceAnotherProcessLetsTh
     ASSERT_EQ(a.registerSelf(), 1);
     a.send(R"({"msgtype":"request","param":{"func":"usbpower","interval":10000,"method":"refresh","switchbyte":3},)"
            R"("trans_id":1,"type":"usbpower"})");
-    ASSERT_TRUE(eventually([&] { return switches() == 0b1100; })) << "the refresh did not start";
+    ASSERT_TRUE(eventually([&] { return usbSwitches(board()) == 0b1100; })) << "the refresh did not start";
     BoardLockHeld other;
     ASSERT_TRUE(other.taken());
     const auto stopped = Clock::now();
     daemon().signal(SIGTERM);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(daemon().running()) << "the stop did not wait for the board lock";
-    EXPECT_EQ(switches(), 0b1100u);
+    EXPECT_EQ(usbSwitches(board()), 0b1100u);
     other.release();
     EXPECT_EQ(daemon().wait(), 0);
     // Far below the refresh's 10 s: only the lock was waited for.
     EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(8));
-    EXPECT_EQ(switches(), 0b1111u);
+    EXPECT_EQ(usbSwitches(board()), 0b1111u);
     EXPECT_EQ(a.nextReply(), stopping(1));
     std::istringstream log(board().readFile(kLogFile).value_or(""));
     for (std::string line; std::getline(log, line);) EXPECT_EQ(line.find("Fail to enable usb power"), std::string::npos);
@@ -217,11 +213,9 @@ TEST_F(DaemonLaneBounds, OneUserWithManyProcessesCannotStarveAnother) {
 // answered at once, each far below the tool's time (the loop ran the tool
 // itself before and held them all 2 s).
 TEST_F(DaemonLaneBounds, AReadThatRunsTheFirmwareToolHoldsOnlyItsCaller) {
-    startDaemon();
-    UserClient slow(kUserA);
-    ASSERT_EQ(slow.client.registerSelf(), 1);
-    UserClient reader(kUserB);
-    ASSERT_EQ(reader.client.registerSelf(), 1);
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    UserClient& slow = *userA_;
+    UserClient& reader = *userB_;
     const Json before = parsed(slow.client.ask(fanModeRead(1)));
     ASSERT_EQ(resultOf(before), 1) << before.dump();
     emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(2000));
@@ -249,12 +243,9 @@ TEST_F(DaemonLaneBounds, AReadThatRunsTheFirmwareToolHoldsOnlyItsCaller) {
         worst = std::max(worst, Clock::now() - asked);
         EXPECT_EQ(resultOf(reply), 1) << reply.dump();
         ++reads;
-        LiveProcess newcomer(kUserB);
-        RawClient fresh(newcomer.pid());
-        EXPECT_EQ(::fchown(fresh.requestFd(), kUserB, kUserB), 0);
-        EXPECT_EQ(::fchown(fresh.replyFd(), kUserB, kUserB), 0);
+        UserClient fresh(kUserB);
         asked = Clock::now();
-        EXPECT_EQ(fresh.registerSelf(), 1);
+        EXPECT_EQ(fresh.client.registerSelf(), 1);
         worst = std::max(worst, Clock::now() - asked);
         ++registrations;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -274,15 +265,11 @@ TEST_F(DaemonLaneBounds, AReadThatRunsTheFirmwareToolHoldsOnlyItsCaller) {
 // waits for it (its answer is the tool's), but nobody else does: another
 // client's read and a new registration during the stop are answered at once.
 TEST_F(DaemonLaneBounds, WhatComesDuringAStopIsAnsweredAtOnceWhileAToolRuns) {
-    startDaemon();
-    UserClient slow(kUserA);
-    ASSERT_EQ(slow.client.registerSelf(), 1);
-    UserClient other(kUserB);
-    ASSERT_EQ(other.client.registerSelf(), 1);
-    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(8000));
-    const int calls = toolCalls();
-    slow.client.send(fanModeRead(1));
-    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "the read's tool did not start";
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    UserClient& slow = *userA_;
+    UserClient& other = *userB_;
+    ASSERT_TRUE(toolReadStarted(slow.client, 1, std::chrono::milliseconds(8000)))
+        << "the read's tool did not start";
 
     const auto stopped = Clock::now();
     daemon().signal(SIGTERM);
@@ -316,13 +303,6 @@ protected:
     static std::string statusOf(int switchNr, int transId) {
         return R"({"msgtype":"request","param":{"func":"usbpower","method":"get","switchnr":)" +
                std::to_string(switchNr) + R"(},"trans_id":)" + std::to_string(transId) + R"(,"type":"usbpower"})";
-    }
-    int linesEndingWith(const std::string& text) const {
-        std::istringstream in(board().readFile(kLogFile).value_or(""));
-        int n = 0;
-        for (std::string line; std::getline(in, line);)
-            n += line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
-        return n;
     }
     // The calls told as held back by summary lines of `who` ("client PID",
     // "user UID").
@@ -394,10 +374,8 @@ TEST_F(DaemonLaneBounds, RepeatedRegistrationsDuringAStopLeaveRoomForTheRunningC
     startDaemon();
     UserClient slow(kUserA);
     ASSERT_EQ(slow.client.registerSelf(), 1);
-    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(3000));
-    const int calls = toolCalls();
-    slow.client.send(fanModeRead(1));
-    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "the read's tool did not start";
+    ASSERT_TRUE(toolReadStarted(slow.client, 1, std::chrono::milliseconds(3000)))
+        << "the read's tool did not start";
     daemon().signal(SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_TRUE(daemon().running()) << "the stop did not wait for the running tool";

@@ -27,25 +27,9 @@ namespace protocol = boardlink::protocol;
 
 constexpr uid_t kOtherUser = 61005;
 
-// A client on the queues of a process of another user (the queues are
-// made by the test and given to that user, as its own program would make
-// them).
-struct OtherUserClient {
-    explicit OtherUserClient(uid_t uid) : process(uid), client(process.pid()) {
-        EXPECT_EQ(::fchown(client.requestFd(), uid, uid), 0);
-        EXPECT_EQ(::fchown(client.replyFd(), uid, uid), 0);
-    }
-    LiveProcess process;
-    RawClient client;
-};
-
 Json askJson(RawClient& client, const std::string& text) {
     const std::string reply = client.ask(text);
     return reply.empty() ? Json() : protocol::parse(reply);
-}
-
-int resultOf(const Json& reply) {
-    return reply.is_object() && reply.contains("param") ? reply.at("param").value("result", -100) : -100;
 }
 
 std::string usbRequest(const std::string& param, int transId) {
@@ -60,16 +44,7 @@ protected:
     void SetUp() override {
         DaemonTest::SetUp();
         board().setVirtualSleep(false);  // the refresh waits its real interval
-        for (int nr = 0; nr < 4; ++nr) board().writeFile(switchFile(nr), "1\n");
-    }
-    static std::string switchFile(int nr) {
-        return std::string(emu::kUsbPowerDir) + "/usb_power_switch" + std::to_string(nr);
-    }
-    // The switches' states as the board holds them, bit n for switch n.
-    unsigned switches() const {
-        unsigned byte = 0;
-        for (int nr = 0; nr < 4; ++nr) byte |= (board().readFile(switchFile(nr)).value_or("") == "1\n" ? 1u : 0u) << nr;
-        return byte;
+        for (int nr = 0; nr < 4; ++nr) board().writeFile(usbSwitchFile(nr), "1\n");
     }
 };
 
@@ -80,11 +55,11 @@ TEST_F(DaemonUsbRefresh, RefreshLeavesAnotherClientsSwitchAsItWas) {
     startDaemon();
     RawClient a;
     ASSERT_EQ(a.registerSelf(), 1);
-    OtherUserClient b(kOtherUser);
+    UserClient b(kOtherUser);
     ASSERT_EQ(b.client.registerSelf(), 1);
 
     a.send(usbRequest(R"("method":"refresh","switchbyte":1,"interval":3000)", 1));
-    ASSERT_TRUE(eventually([&] { return switches() == 0b1110; })) << "the refresh did not start";
+    ASSERT_TRUE(eventually([&] { return usbSwitches(board()) == 0b1110; })) << "the refresh did not start";
     EXPECT_EQ(resultOf(askJson(b.client, usbRequest(R"("enable":false,"method":"set","switchnr":1)", 2))), 1);
     const Json group = askJson(b.client, usbRequest(R"("group":"group","method":"get")", 3));
     ASSERT_EQ(RawClient::waiting(a.replyFd()), 0) << "the refresh ended before the other client acted";
@@ -92,7 +67,7 @@ TEST_F(DaemonUsbRefresh, RefreshLeavesAnotherClientsSwitchAsItWas) {
 
     const Json refreshed = protocol::parse(a.nextReply().value_or("null"));
     EXPECT_EQ(resultOf(refreshed), 1) << refreshed.dump();
-    EXPECT_EQ(switches(), 0b1101u);
+    EXPECT_EQ(usbSwitches(board()), 0b1101u);
 }
 
 // Another process (here the test itself, through its own board manager)
@@ -105,18 +80,18 @@ TEST_F(DaemonUsbRefresh, OverlappingRefreshesOfOtherSwitchesKeepEachOthersSwitch
     ASSERT_EQ(a.registerSelf(), 1);
     TeskCHwIoManager manager;  // made first: it identifies the board
     a.send(usbRequest(R"("method":"refresh","switchbyte":1,"interval":3000)", 1));
-    ASSERT_TRUE(eventually([&] { return switches() == 0b1110; })) << "the refresh did not start";
+    ASSERT_TRUE(eventually([&] { return usbSwitches(board()) == 0b1110; })) << "the refresh did not start";
 
     auto other = std::async(std::launch::async, [&] { return manager.RefreshUsbPowerByGroup(0b0010, 5000); });
-    ASSERT_TRUE(eventually([&] { return switches() == 0b1100; })) << "the second refresh did not start";
+    ASSERT_TRUE(eventually([&] { return usbSwitches(board()) == 0b1100; })) << "the second refresh did not start";
 
     const Json refreshed = protocol::parse(a.nextReply().value_or("null"));
     EXPECT_EQ(resultOf(refreshed), 1) << refreshed.dump();
     ASSERT_NE(other.wait_for(std::chrono::seconds(0)), std::future_status::ready)
         << "the second refresh ended before the first";
-    EXPECT_EQ(switches(), 0b1101u);  // switch 1 still in its own refresh
+    EXPECT_EQ(usbSwitches(board()), 0b1101u);  // switch 1 still in its own refresh
     EXPECT_EQ(other.get(), 1);
-    EXPECT_EQ(switches(), 0b1111u);
+    EXPECT_EQ(usbSwitches(board()), 0b1111u);
 }
 
 // A stop while switch 0 is in a 10 s refresh: the refresh ends at once,
@@ -126,12 +101,12 @@ TEST_F(DaemonUsbRefresh, StopEndsTheRunningRefreshWithItsSwitchesOn) {
     RawClient a;
     ASSERT_EQ(a.registerSelf(), 1);
     a.send(usbRequest(R"("method":"refresh","switchbyte":1,"interval":10000)", 1));
-    ASSERT_TRUE(eventually([&] { return switches() == 0b1110; })) << "the refresh did not start";
+    ASSERT_TRUE(eventually([&] { return usbSwitches(board()) == 0b1110; })) << "the refresh did not start";
     const auto stopped = std::chrono::steady_clock::now();
     EXPECT_EQ(stopDaemon(), 0);
     // Far above what the stop takes, far below the refresh's 10 s.
     EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(5));
-    EXPECT_EQ(switches(), 0b1111u);
+    EXPECT_EQ(usbSwitches(board()), 0b1111u);
     EXPECT_EQ(a.nextReply(), R"({"exception":"boardlinkd is stopping","msgtype":"response","result":0,"trans_id":1})");
 }
 
@@ -143,14 +118,6 @@ protected:
         DaemonTest::SetUp();
         board().writeFile(kConfigFile,
                           "<?xml version=\"1.0\"?>\n<Config>\n<MinLogLevel>INFO</MinLogLevel>\n</Config>\n");
-    }
-    // Lines of the whole log (every tag) that end with `text`.
-    int linesEndingWith(const std::string& text) const {
-        std::istringstream in(board().readFile(kLogFile).value_or(""));
-        int n = 0;
-        for (std::string line; std::getline(in, line);)
-            n += line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
-        return n;
     }
     static std::string statusOf(int switchNr, int transId) {
         return usbRequest(R"("method":"get","switchnr":)" + std::to_string(switchNr), transId);
@@ -165,7 +132,7 @@ TEST_F(DaemonLogLines, AFloodingClientsLinesAreSummarised) {
     startDaemon();
     RawClient flooder;
     ASSERT_EQ(flooder.registerSelf(), 1);
-    OtherUserClient ordinary(kOtherUser);
+    UserClient ordinary(kOtherUser);
     ASSERT_EQ(ordinary.client.registerSelf(), 1);
     constexpr int kCalls = 300;
     int answered = 0;
@@ -273,7 +240,7 @@ TEST_F(DaemonStop, StopEndsTheRunningToneAndAnswersEveryoneAtOnce) {
     startDaemon();
     RawClient a;
     ASSERT_EQ(a.registerSelf(), 1);
-    OtherUserClient b(kOtherUser);
+    UserClient b(kOtherUser);
     ASSERT_EQ(b.client.registerSelf(), 1);
 
     a.send(tone(30000, 1));

@@ -32,10 +32,6 @@ protected:
         for (const auto& e : board().events()) n += e.rfind(event, 0) == 0;
         return n;
     }
-    static std::string temperatureRequest(int transId) {
-        return R"({"msgtype":"request","param":{"func":"temperature","method":"get","type":"cpu"},"trans_id":)" +
-               std::to_string(transId) + R"(,"type":"boardinfo"})";
-    }
 };
 
 // While one user sounds 30 s tones back to back (and a second process of
@@ -138,17 +134,9 @@ TEST_F(DaemonToolRequests, ToolRunnerDelaysNoOtherClientAndWhatWaitsIsBounded) {
     RawClient reader;
     ASSERT_EQ(reader.registerSelf(), 1);
     // Clients of users of their own (the lane also bounds each user's places).
-    struct Other {
-        explicit Other(uid_t uid) : process(uid), client(process.pid()) {
-            EXPECT_EQ(::fchown(client.requestFd(), uid, uid), 0);
-            EXPECT_EQ(::fchown(client.replyFd(), uid, uid), 0);
-        }
-        LiveProcess process;
-        RawClient client;
-    };
-    std::vector<std::unique_ptr<Other>> others;
+    std::vector<std::unique_ptr<UserClient>> others;
     for (uid_t i = 0; i < 5; ++i) {
-        others.push_back(std::make_unique<Other>(i == 0 ? 0 : 61000 + i));
+        others.push_back(std::make_unique<UserClient>(i == 0 ? 0 : 61000 + i));
         ASSERT_EQ(others.back()->client.registerSelf(), 1);
     }
     auto start = [](int transId) {

@@ -31,6 +31,7 @@
 #include "boardlink/protocol.h"
 #include "config/log.h"
 #include "config/config_store.h"
+#include "emu/usb_power.h"
 #include "emu_profiles/model_profiles.h"
 #include "platform/host.h"
 #include "platform/ipc.h"
@@ -295,6 +296,38 @@ private:
     int reply_ = -1;
 };
 
+// A client on the queues of a live process of `uid` (the queues made by the
+// test and given to that user, as its own program would make them).
+struct UserClient {
+    explicit UserClient(uid_t uid) : process(uid), client(process.pid()) {
+        EXPECT_EQ(::fchown(client.requestFd(), uid, uid), 0);
+        EXPECT_EQ(::fchown(client.replyFd(), uid, uid), 0);
+    }
+    LiveProcess process;
+    RawClient client;
+};
+
+// A reply's result (-100 when it has none).
+inline int resultOf(const Json& reply) {
+    return reply.is_object() && reply.contains("param") ? reply.at("param").value("result", -100) : -100;
+}
+
+inline std::string temperatureRequest(int transId) {
+    return R"({"msgtype":"request","param":{"func":"temperature","method":"get","type":"cpu"},"trans_id":)" +
+           std::to_string(transId) + R"(,"type":"boardinfo"})";
+}
+
+// The board's USB power switches (models with embedded-controller switches
+// 0..3): a switch's file, and their states, bit n for switch n.
+inline std::string usbSwitchFile(int nr) {
+    return std::string(emu::kUsbPowerDir) + "/usb_power_switch" + std::to_string(nr);
+}
+inline unsigned usbSwitches(const emu::Board& board) {
+    unsigned byte = 0;
+    for (int nr = 0; nr < 4; ++nr) byte |= (board.readFile(usbSwitchFile(nr)).value_or("") == "1\n" ? 1u : 0u) << nr;
+    return byte;
+}
+
 // An emulated model board with debug logging and the daemon on it.
 class DaemonTest : public ::testing::Test {
 protected:
@@ -362,6 +395,14 @@ protected:
     int countPrefix(const std::string& prefix) const {
         int n = 0;
         for (const auto& m : messages()) n += m.rfind(prefix, 0) == 0;
+        return n;
+    }
+    // Lines of the whole log (every tag) that end with `text`.
+    int linesEndingWith(const std::string& text) const {
+        std::istringstream in(board().readFile(kLogFile).value_or(""));
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
         return n;
     }
 
