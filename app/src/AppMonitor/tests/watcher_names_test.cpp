@@ -42,8 +42,15 @@ TEST_F(NamesTest, AProcessThatExecsTheProgramIsFoundUnderItsName) {
             ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= seen + 2; }));
         }
         EXPECT_EQ(recordOf(*watcher, c.name).State, NOT_RUNNING);
-        const int atExec = watcher->checkPasses();
+        ASSERT_TRUE(waitForSignalWait(pid));
         ASSERT_EQ(::kill(pid, SIGUSR1), 0);
+        // Counted from when it bears the program's name: a slow exec on a
+        // loaded machine cannot look like a late watcher.
+        ASSERT_TRUE(waitFor([&] {
+            const auto read = platform::processNames(pid);
+            return read && appMonitor::processBaseName(read->argv0) == c.name;
+        }));
+        const int atExec = watcher->checkPasses();
         ASSERT_TRUE(waitForState(*watcher, c.name, RUNNING, std::chrono::seconds(30)));
         EXPECT_LE(watcher->checkPasses() - atExec, c.passes);
         stop(watcher);
@@ -102,6 +109,7 @@ TEST_F(NamesTest, AProcessNamedWrongForAWhileIsFoundAtTheNextPass) {
         if (oneAbsent) apps.push_back(record(prefix + "never"));
         auto watcher = watch(apps);
         for (const std::string& name : names) ASSERT_TRUE(waitForState(*watcher, name, RUNNING));
+        for (pid_t pid : pids) ASSERT_TRUE(waitForSignalWait(pid));
         for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
         for (const std::string& name : names) ASSERT_TRUE(waitForState(*watcher, name, NOT_RUNNING));
         for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR2), 0);
@@ -134,6 +142,7 @@ TEST_F(NamesTest, ProcessesThatStoppedBearingAWatchedNameAreReadInTurnAfterAWhil
     appMonitor::ProcessNames names;
     const std::vector<std::string> watched{"nf-many"};
     ASSERT_TRUE(waitFor([&] { return names.scan(watched)[0].size() == kProcesses; }));
+    for (pid_t pid : pids) ASSERT_TRUE(waitForSignalWait(pid));
     for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
     ASSERT_TRUE(waitFor([&] { return names.scan(watched)[0].empty(); }));
     // Read again while they may come back under the name...

@@ -164,6 +164,8 @@ bool WatcherTest::waitForProcess(pid_t pid, char state, const std::string& waitC
     });
 }
 
+bool WatcherTest::waitForSignalWait(pid_t pid) { return waitForProcess(pid, 'S', "do_sigtimedwait"); }
+
 std::unique_ptr<appMonitor::AppMonitorLinux> WatcherTest::watch(std::vector<Wdt_Application> apps) {
     return std::make_unique<appMonitor::AppMonitorLinux>(apps.data(), static_cast<int>(apps.size()),
                                                          &appMonitor::WDTApplicationManager::LogginxgHandler,

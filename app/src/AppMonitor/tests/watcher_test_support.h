@@ -63,6 +63,9 @@ protected:
     bool endedBySigterm(pid_t pid);
     // Waits until the kernel shows the process in this state / wait channel prefix.
     bool waitForProcess(pid_t pid, char state, const std::string& waitChannelPrefix = {});
+    // Waits until a fixture mode that waits for signals (exec, rename) is in
+    // its wait: one sent before would end it.
+    bool waitForSignalWait(pid_t pid);
 
     std::unique_ptr<appMonitor::AppMonitorLinux> watch(std::vector<Wdt_Application> apps);
     static void stop(std::unique_ptr<appMonitor::AppMonitorLinux>& watcher);
