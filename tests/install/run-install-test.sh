@@ -17,8 +17,10 @@ if [ "${4:-}" != --inside ]; then
   out=$(cd "$out" && pwd)
   DESTDIR=$out/root "$cmake" --install "$build" >"$out/install.log"
   "$build/emu/boardemu" create "$out/board" failover >/dev/null
-  # Two of root's machine-wide queue slots: the bridge and the control daemon.
-  exec "$build/emu/boardemu-nsrun" --pid --queue-room 2 "$0" "$cmake" "$build" "$out" --inside
+  # Four of root's machine-wide queue slots: the bridge's and the control
+  # daemon's, and the two of a bridge client (boardlink-read, then panelapp),
+  # all root's here.
+  exec "$build/emu/boardemu-nsrun" --pid --queue-room 4 "$0" "$cmake" "$build" "$out" --inside
 fi
 
 root=$out/root
