@@ -6,11 +6,16 @@
 #   cmake -DANALYZE=<systemd-analyze> -DWORK=<scratch folder> -DTARGETS=<folder of the standard *.target units>
 #         "-DUNITS=<unit>=<highest exposure>[=boot];..." -P check_units.cmake
 # A unit with the limit "-" is only verified (timers have no rating). A unit
-# marked "boot", or whose command reboots, powers off or suspends, must keep
-# CAP_SYS_BOOT in its capability bounding set: without it logind may refuse
-# the request of a root caller, and the reboot silently does not happen. The
-# set is judged as systemd reads the unit (lines add up, "~" takes away, an
-# empty assignment empties it), by the offline rating's own line for it.
+# marked "boot", or whose command reboots, powers off or suspends (a verb of
+# systemctl, a program of that name or a target such as reboot.target), must
+# hold CAP_SYS_BOOT when it runs: without it logind or the service manager may
+# refuse the request, and the reboot silently does not happen. It holds it
+# only as root in the host's user namespace with the capability in its
+# bounding set: a non-root user (User=, DynamicUser=) holds no capability, and
+# one given ambient ones is refused here too; a private user namespace
+# (PrivateUsers=) holds them only inside. Each is judged as systemd reads the
+# unit (later lines override, "~" takes away, an empty assignment empties),
+# by the offline rating's own lines for them.
 foreach(var ANALYZE WORK TARGETS UNITS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} not given")
@@ -64,7 +69,8 @@ foreach(entry IN LISTS UNITS)
   get_filename_component(name "${unit}" NAME)
   file(STRINGS "${unit}" commands REGEX "^Exec[A-Za-z]*=")
   set(reboots OFF)
-  if(entry MATCHES "=boot$" OR commands MATCHES "[ /](reboot|poweroff|halt|suspend|hibernate|shutdown)( |$|;)")
+  set(power_words "reboot|poweroff|halt|kexec|suspend|hibernate|hybrid-sleep|suspend-then-hibernate|shutdown")
+  if(entry MATCHES "=boot$" OR commands MATCHES "[ /=](${power_words})(\\.target)?( |$|;)")
     set(reboots ON)
   endif()
   if(limit STREQUAL "-" AND NOT reboots)
@@ -73,16 +79,28 @@ foreach(entry IN LISTS UNITS)
   execute_process(COMMAND "${ANALYZE}" security --offline=true --no-pager "${unit_dir}/${name}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(reboots)
-    # "✗ CapabilityBoundingSet=~CAP_SYS_BOOT  Service may issue reboot()":
-    # the capability is in the set systemd computed (✓ when it is not; "-"
-    # and "+" outside a UTF-8 locale).
-    if(NOT out MATCHES "\n(✗|-) CapabilityBoundingSet=~CAP_SYS_BOOT ")
-      string(REGEX MATCH "[^\n]*CapabilityBoundingSet=~CAP_SYS_BOOT[^\n]*" said "${out}")
-      if(NOT said)
-        set(said "no rating (exit ${rc}): ${err}")
+    # The rating's rows as systemd computed them ("✗"/"✓", "-"/"+" outside a
+    # UTF-8 locale): "CapabilityBoundingSet=~CAP_SYS_BOOT  Service may issue
+    # reboot()" keeps it in the set, "User=/DynamicUser=  Service runs as root
+    # user" runs as root, "PrivateUsers=  Service has access to other users"
+    # has no user namespace of its own.
+    set(lacks)
+    foreach(row "CapabilityBoundingSet=~CAP_SYS_BOOT +Service may issue reboot"
+                "User=/DynamicUser= +Service runs as root user" "PrivateUsers= +Service has access to other users")
+      if(NOT out MATCHES "\n(✗|-) ${row}")
+        string(REGEX REPLACE " .*" "" key "${row}")
+        string(REGEX MATCH "[^\n]*${key} [^\n]*" said "${out}")
+        if(NOT said)
+          set(said "no rating (exit ${rc}): ${err}")
+        endif()
+        string(REGEX REPLACE " +" " " said "${said}")
+        list(APPEND lacks "${said}")
       endif()
-      string(CONCAT text "${name}: reboots, powers off or suspends without CAP_SYS_BOOT in its capability "
-                         "bounding set as systemd reads the unit: ${said}")
+    endforeach()
+    if(lacks)
+      string(JOIN "; " said ${lacks})
+      string(CONCAT text "${name}: reboots, powers off or suspends without CAP_SYS_BOOT when it runs, as systemd "
+                         "reads the unit: ${said}")
       list(APPEND failures "${text}")
     endif()
   endif()

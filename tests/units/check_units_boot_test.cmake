@@ -1,6 +1,6 @@
 # The units check judges CAP_SYS_BOOT as systemd reads the unit: copies of a
 # unit that reboots, each checked alone by check_units.cmake, must pass or
-# fail as the set systemd computes from their lines keeps the capability.
+# fail as the process systemd starts from their lines holds the capability.
 #
 #   cmake -DCHECK=<check_units.cmake> -DANALYZE=<systemd-analyze> -DWORK=<scratch folder>
 #         -DTARGETS=<folder of the standard *.target units> -DUNIT=<a shipped unit that reboots> -P check_units_boot_test.cmake
@@ -17,13 +17,23 @@ if(at EQUAL -1)
   message(FATAL_ERROR "${name} has no line ${line}")
 endif()
 
-# name, what replaces the shipped line, whether the check passes.
+# name, what replaces the shipped line, whether the check passes, and the
+# command in place of the shipped one ("-": the shipped one).
+set(reboot_target "ExecStart=/bin/systemctl start reboot.target")
 set(cases
-    "shipped|${line}|pass"
-    "inverted|CapabilityBoundingSet=~CAP_SYS_BOOT\n|fail"
-    "emptied after|${line}CapabilityBoundingSet=\n|fail"
-    "emptied, then given|CapabilityBoundingSet=CAP_NET_RAW\nCapabilityBoundingSet=\n${line}|pass"
-    "in two lines|CapabilityBoundingSet=CAP_NET_RAW\nCapabilityBoundingSet=CAP_SYS_BOOT CAP_CHOWN\n|pass")
+    "shipped|${line}|pass|-"
+    "inverted|CapabilityBoundingSet=~CAP_SYS_BOOT\n|fail|-"
+    "emptied after|${line}CapabilityBoundingSet=\n|fail|-"
+    "emptied, then given|CapabilityBoundingSet=CAP_NET_RAW\nCapabilityBoundingSet=\n${line}|pass|-"
+    "in two lines|CapabilityBoundingSet=CAP_NET_RAW\nCapabilityBoundingSet=CAP_SYS_BOOT CAP_CHOWN\n|pass|-"
+    # No capability as a transient non-root user, and only inside a user
+    # namespace of its own, whatever the bounding set holds.
+    "a dynamic user|${line}DynamicUser=yes\n|fail|-"
+    "a private user namespace|${line}PrivateUsers=yes\n|fail|-"
+    "a private user namespace, then none|${line}PrivateUsers=yes\nPrivateUsers=no\n|pass|-"
+    # A reboot asked of the service manager by its target is a reboot too.
+    "reboot.target, emptied|CapabilityBoundingSet=\n|fail|${reboot_target}"
+    "reboot.target|${line}|pass|${reboot_target}")
 # Each case in a UTF-8 locale and in the C locale, where systemd marks the
 # rows with ASCII ("-" for what the UTF-8 one marks with a cross).
 set(runs)
@@ -39,10 +49,14 @@ foreach(c IN LISTS runs)
   list(GET fields 0 what)
   list(GET fields 1 lines)
   list(GET fields 2 expected)
-  list(GET fields 3 locale)
+  list(GET fields 3 command)
+  list(GET fields 4 locale)
   string(APPEND what " (LC_ALL=${locale})")
   math(EXPR n "${n} + 1")
   string(REPLACE "${line}" "${lines}" copy "${shipped}")
+  if(NOT command STREQUAL "-")
+    string(REGEX REPLACE "\nExecStart=[^\n]*" "\n${command}" copy "${copy}")
+  endif()
   set(dir "${WORK}/case-${n}")
   file(REMOVE_RECURSE "${dir}")
   file(WRITE "${dir}/${name}" "${copy}")
