@@ -18,7 +18,12 @@ if [ $# -lt 2 ]; then
   # The bridge's queue and the reader's two, out of root's machine-wide room.
   status=0
   "$build/emu/boardemu-nsrun" --queue-room 3 "$0" "$build" "$board" || status=$?
-  echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
+  # 125: boardemu-nsrun never started it (no queue room in time, no namespaces).
+  if [ "$status" = 125 ]; then
+    echo "  not run: boardemu-nsrun could not start it (the line above says why)"
+  else
+    echo "  strict-mode violations: $("$emu" violations "$board" >/dev/null && echo none || echo see "$board/.emu/violations")"
+  fi
   exit "$status"
 fi
 

@@ -14,11 +14,34 @@ results=()
 part() {
   local name=$1
   shift
-  if "$@"; then
+  part_status=0
+  "$@" || part_status=$?
+  if [ "$part_status" = 0 ]; then
     results+=("OK      $name")
   else
-    results+=("FAILED  $name (status $?)")
+    results+=("FAILED  $name (status $part_status)")
   fi
+}
+
+# What the last part left on its board. boardemu-nsrun's 125 is a part that
+# never ran (no queue room in time, no namespaces): its board says nothing.
+board_after() {
+  if [ "$part_status" = 125 ]; then
+    echo "  not run: boardemu-nsrun could not start it (the line above says why)"
+    return
+  fi
+  if [ -n "${2:-}" ]; then
+    local errors
+    errors=$(grep -F '] [error] [' "$1/var/log/brivanta/log.txt" | sed -E 's/^\[[^]]*\] \[[^]]*\] \[error\] //' |
+      sort | uniq -c || true)
+    if [ -n "$errors" ]; then
+      echo "  error lines in the board's log:"
+      echo "$errors" | sed 's/^ */    /'
+    else
+      echo "  error lines in the board's log: none"
+    fi
+  fi
+  echo "  strict-mode violations: $("$emu" violations "$1" >/dev/null && echo none || echo see "$1/.emu/violations")"
 }
 
 # A fresh board tree of a profile in BUILD/NAME; prints its absolute path.
@@ -66,14 +89,7 @@ ctl_board=$(new_board demo-boardctld model-16)
 echo
 echo "== boardctld on a KBE-16A model board (embedded-controller watchdog; $ctl_board)"
 part "boardctld and the watchdog" "$build/emu/boardemu-nsrun" --queue-room 2 "$scripts/boardctld-demo.sh" "$build" "$ctl_board"
-errors=$(grep -F '] [error] [' "$ctl_board/var/log/brivanta/log.txt" | sed -E 's/^\[[^]]*\] \[[^]]*\] \[error\] //' | sort | uniq -c || true)
-if [ -n "$errors" ]; then
-  echo "  error lines in the board's log:"
-  echo "$errors" | sed 's/^ */    /'
-else
-  echo "  error lines in the board's log: none"
-fi
-echo "  strict-mode violations: $("$emu" violations "$ctl_board" >/dev/null && echo none || echo see "$ctl_board/.emu/violations")"
+board_after "$ctl_board" with-errors
 echo
 part "boardlinkd read through libboardlink" "$scripts/boardlinkd-demo.sh" "$build"
 
@@ -81,7 +97,7 @@ gs_board=$(new_board demo-guardservice failover)
 echo
 echo "== guardservice on the Kyb mini PC failover board ($gs_board)"
 part "guardservice" "$build/emu/boardemu-nsrun" --queue-room 2 "$scripts/guardservice-demo.sh" "$build" "$gs_board" "$scripts/.."
-echo "  strict-mode violations: $("$emu" violations "$gs_board" >/dev/null && echo none || echo see "$gs_board/.emu/violations")"
+board_after "$gs_board"
 part "panelapp's pages (failover board)" "$scripts/panelapp-demo.sh" "$build"
 # A product-class-2 board, whose board pages show.
 part "panelapp's pages (model-16 board)" "$scripts/panelapp-demo.sh" "$build" model-16

@@ -77,8 +77,25 @@ TEST_F(BoardemuCreate, WatchdogShowsEachDeviceUnderItsLock) {
     auto shown = platform::spawnAndCapture({emu::testing::boardemuPath(), "watchdog", scratch("w")}, {});
     EXPECT_EQ(shown.exitCode, 0);
     EXPECT_EQ(shown.output.rfind("watchdog0 stopped, timeout ", 0), 0u) << shown.output;
+    // A board without one says so.
     ASSERT_EQ(create({scratch("none")}).exitCode, 0);
-    EXPECT_EQ(platform::spawnAndCapture({emu::testing::boardemuPath(), "watchdog", scratch("none")}, {}).output, "");
+    shown = platform::spawnAndCapture({emu::testing::boardemuPath(), "watchdog", scratch("none")}, {});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.output, "no watchdog on this board (profile empty)\n");
+}
+
+// A word a command does not take is refused with the usage, not passed over.
+TEST_F(BoardemuCreate, RefusesWordsACommandDoesNotTake) {
+    ASSERT_EQ(create({scratch("t"), "hwmon"}).exitCode, 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"profiles", "extra"}, {"watchdog", scratch("t"), "extra"}, {"tools"}, {"events", scratch("t"), "x"}}) {
+        std::vector<std::string> argv{emu::testing::boardemuPath()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto refused = platform::spawnAndCapture(argv, {});
+        EXPECT_EQ(refused.exitCode, 2) << args.front() << " " << args.back();
+        EXPECT_EQ(refused.output, "") << args.front();
+        EXPECT_NE(refused.errorOutput.find("usage:"), std::string::npos) << refused.errorOutput;
+    }
 }
 
 // Boards whose watchdog is the driver's own device show it too.

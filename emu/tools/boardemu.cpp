@@ -110,6 +110,8 @@ int watchdogs(const emu::Board& b) {
         std::printf("%s %s, timeout %u s", emu::wdt::kStateName, st.running ? "running" : "stopped", st.timeout);
         if (st.running) std::printf(", %u s left", emu::wdt::secondsLeft(b));
         std::printf(", ran out %ld time(s)\n", static_cast<long>(expiries));
+    } else if (names.empty()) {
+        std::printf("no watchdog on this board (profile %s)\n", b.profile().c_str());
     }
     return 0;
 }
@@ -127,11 +129,13 @@ int main(int argc, char** argv) {
     }
     try {
         if (cmd == "profiles") {
+            if (argc != 2) return usage();
             for (const auto& p : emu::profiles()) std::printf("%-16s %s\n", p.name.c_str(), p.description.c_str());
             return 0;
         }
-        if (argc < 3) return usage();
         if (cmd == "create") return create(std::vector<std::string>(argv + 2, argv + argc));
+        // The others read one board tree.
+        if (argc != 3) return usage();
         auto b = openTree(argv[2]);
         if (!b) return 1;
         if (cmd == "tools") {
