@@ -48,30 +48,59 @@ void MulticastReceiver::SetKYBIp(const ConfigKYBDetail& own) { ownIp_ = own.ip; 
 
 qint64 MulticastReceiver::getLastMessageTimeStamp() const { return clock_() - lastMessage_.load(); }
 
+namespace {
+
+QString sourceName(quint32 source) {
+    return source == logger::LineThrottle::kOtherSources ? QStringLiteral("other sources")
+                                                         : QHostAddress(source).toString();
+}
+
+}  // namespace
+
+logger::LineThrottle::Clock::time_point MulticastReceiver::logTime() const {
+    return logger::LineThrottle::Clock::time_point(std::chrono::seconds(clock_()));
+}
+
+bool MulticastReceiver::fromStatedAddress(const QHostAddress& source, quint32 stated) {
+    if (!options_.sourceMustMatch || source.isNull()) return true;
+    bool ipv4 = false;
+    const quint32 from = source.toIPv4Address(&ipv4);
+    if (!ipv4) return false;
+    if (from == stated) return true;
+    ++foreign_;
+    if (const auto line = foreignLog_.note(from, logTime()); line.count)
+        qWarning("Announcement from [%s] stating [%s] dropped (%d since the last line)",
+                 qPrintable(sourceName(line.source)), qPrintable(QHostAddress(stated).toString()), line.count);
+    return false;
+}
+
 void MulticastReceiver::parseMulticastMessage(const QByteArray& datagram, const QHostAddress& source) {
     if (options_.heartbeatReports) {
         if (auto status = parseHeartbeatAnnouncement(datagram)) {
-            emit signalSendHBDataReceived(*status);
+            // A report says whether a device's partner is heard: only the
+            // device it states may send it, as its records.
+            if (fromStatedAddress(source, status->ipAddress)) emit signalSendHBDataReceived(*status);
             return;
         }
     }
     auto record = parseAnnouncement(datagram, ownIp_.load());
     if (!record) return;
-    if (options_.sourceMustMatch && !source.isNull()) {
-        bool ipv4 = false;
-        const quint32 from = source.toIPv4Address(&ipv4);
-        if (!ipv4) return;
-        if (from != record->ip) {
-            ++foreign_;
-            quint32 named = 0;
-            if (const int count = foreignLog_.note(from, clock_(), named))
-                qWarning("Announcement from [%s] stating [%s] dropped (%d since the last line)",
-                         named == PerSourceLogGate::kOtherSources ? "other sources"
-                                                                  : qPrintable(QHostAddress(named).toString()),
-                         qPrintable(QHostAddress(record->ip).toString()), count);
-            return;
-        }
+    bool ipv4 = false;
+    source.toIPv4Address(&ipv4);
+    if (options_.sourceMustMatch && !source.isNull() && !ipv4) {
+        // An IPv6 source cannot show the address a record states: left out,
+        // and handed on only so the listener can say which devices it hears
+        // that way alone.
+        emit notifyRecordOverIpv6(*record);
+        return;
     }
+    if (!fromStatedAddress(source, record->ip)) return;
+    // Devices announce every second or so: the count a burst of dropped
+    // records left behind its last line goes out with the next record taken
+    // once its minute is over.
+    for (const auto& line : foreignLog_.due(logTime()))
+        qWarning("Announcements from [%s] stating other addresses dropped (%d since the last line)",
+                 qPrintable(sourceName(line.source)), line.count);
     lastMessage_ = clock_();
     ++count_;
     emit notifyKYBInfoRecived(*record);

@@ -79,6 +79,7 @@ void IPCHandler::SendKybPairTableMessageToService(int ip, const QList<PairedInfo
 }
 
 void IPCHandler::sendMessage() {
+    logHeldAnswers();
     QMutexLocker lock(&mutex_);
     if (queue_.isEmpty()) return;
     // The first command of every device, the devices in the order of their
@@ -108,6 +109,14 @@ void IPCHandler::sendMessage() {
     for (const SocketMessageFormatCommand& head : std::as_const(givenUp)) emit KYBNotResponding(head.ip);
 }
 
+namespace {
+
+QString senderName(quint32 source) {
+    return source == logger::LineThrottle::kOtherSources ? QStringLiteral("other senders") : dotted(int(source));
+}
+
+}  // namespace
+
 void IPCHandler::logAnswer(const SocketMessageFormatResponse& r, bool matched) {
     int kind = 4;
     if (matched)
@@ -118,18 +127,23 @@ void IPCHandler::logAnswer(const SocketMessageFormatResponse& r, bool matched) {
         kind = 2;
     else if (r.seqId == 0 && r.functionId == wizard::ManageSecondaryEdid)
         kind = 3;
-    const qint64 now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    quint32 as = 0;
-    const int count = answerLines_[size_t(kind)].note(quint32(r.ip), now, as);
-    if (count == 0) return;
-    const QString from = as == PerSourceLogGate::kOtherSources ? QStringLiteral("other senders") : dotted(int(as));
-    if (count == 1)
-        qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d]", qPrintable(from), unsigned(r.functionId),
-              int(r.seqId));
+    const auto line = answerLines_[size_t(kind)].note(quint32(r.ip), logger::LineThrottle::Clock::now());
+    if (line.count == 0) return;
+    if (line.count == 1)
+        qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d]", qPrintable(senderName(line.source)),
+              unsigned(r.functionId), int(r.seqId));
     else
         qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d] (%d of its kind since the last line)",
-              qPrintable(from), unsigned(r.functionId), int(r.seqId), count);
+              qPrintable(senderName(line.source)), unsigned(r.functionId), int(r.seqId), line.count);
+}
+
+void IPCHandler::logHeldAnswers() {
+    static constexpr const char* kKinds[] = {"answers", "port connected notices", "port disconnected notices",
+                                             "display notices", "other answers"};
+    for (size_t kind = 0; kind < answerLines_.size(); ++kind)
+        for (const auto& line : answerLines_[kind].due())
+            qInfo("Received P2P Message from [%s]: %d more %s since the last line", qPrintable(senderName(line.source)),
+                  line.count, kKinds[kind]);
 }
 
 void IPCHandler::ReceiveMessage(const SocketMessageFormatResponse& r) {
@@ -166,6 +180,7 @@ void IPCHandler::clearIPCQueue() {
 }
 
 void IPCHandler::sendAllMessageFromQueue() {
+    logHeldAnswers();
     QMutexLocker lock(&mutex_);
     for (const SocketMessageFormatCommand& c : std::as_const(queue_)) socket_.sendDataToSocket(c);
 }

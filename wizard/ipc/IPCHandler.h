@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "UDPSocket.h"
-#include "common/per_source_log_gate.h"
 #include "common/edid_type.h"
+#include "common/log_throttle.h"
 #include "common/paired_info.h"
 #include "common/port_type.h"
 #include "common/qeld_state.h"
@@ -80,8 +80,10 @@ public slots:
 private:
     void queue(int ip, int32_t functionId, QByteArray payload);
     // "Received P2P Message ...": a device floods it at will, so at most
-    // one line a second per sender and kind, with the count since.
+    // one line a second per sender and kind, with the count since; what a
+    // second held after its line is written at the next tick past it.
     void logAnswer(const SocketMessageFormatResponse& r, bool matched);
+    void logHeldAnswers();
 
     ipc::UDPSocket socket_;
     std::unique_ptr<wizardtime::Ticker> timer_;
@@ -95,7 +97,8 @@ private:
     // device with a command queued sends the first kind; the others come
     // from any address on the segment, so past a few senders they share a
     // line, or many senders would write a line each a second.
-    std::array<PerSourceLogGate, 5> answerLines_{PerSourceLogGate(1, 64), PerSourceLogGate(1, 8),
-                                                 PerSourceLogGate(1, 8), PerSourceLogGate(1, 8),
-                                                 PerSourceLogGate(1, 8)};
+    std::array<logger::LineThrottle, 5> answerLines_{
+        logger::LineThrottle(std::chrono::seconds(1), 64), logger::LineThrottle(std::chrono::seconds(1), 8),
+        logger::LineThrottle(std::chrono::seconds(1), 8), logger::LineThrottle(std::chrono::seconds(1), 8),
+        logger::LineThrottle(std::chrono::seconds(1), 8)};
 };

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include "common/paired_info.h"
+
 #include "common/kyb_announcement.h"
 #include "common/kyb_ip_address.h"
 #include "log_test_support.h"
@@ -126,6 +128,89 @@ TEST_F(DiscoveryListener, AtMost64DevicesPerRound) {
     c.UpdateSocket();
     c.onKYBInfoRecived(deviceRecord(0x0A000050, "69", "n"));
     EXPECT_EQ(devices.count(), 66);
+}
+
+// The receiver as the listener sets it up, without sockets and on a clock
+// the test moves: datagrams handed to it with the address they came from.
+class ListenerReceiver : public testing::Test {
+protected:
+    static multicast::ReceiverOptions options() {
+        multicast::ReceiverOptions o;
+        o.listen = false;
+        o.heartbeatReports = true;
+        o.sourceMustMatch = true;
+        return o;
+    }
+    QByteArray record(uint32_t stated, const char* key = "0123456789abcdef0123456789abcdef") const {
+        return multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails,
+                                                  deviceRecord(stated, key, "lobby", 1, 1));
+    }
+
+    qint64 seconds = 1000;
+    multicast::MulticastReceiver receiver{options(), [this] { return seconds; }};
+    const QHostAddress device{QStringLiteral("127.0.0.2")};
+    const QHostAddress stranger{QStringLiteral("127.0.0.99")};
+};
+
+// 121 records forged by a stranger in one burst: one line at once, and the
+// other 120 counted in a line once the period is over, with the next record
+// taken, though the stranger sends nothing more.
+TEST_F(ListenerReceiver, ABurstOfDroppedRecordsIsCountedWhenItsPeriodEnds) {
+    LogCapture log;
+    for (int i = 0; i < 121; ++i) receiver.parseMulticastMessage(record(0x7F000002), stranger);
+    EXPECT_EQ(receiver.getCountOfForeignSourceRecords(), 121u);
+    EXPECT_EQ(log.lines(), QStringList{"Announcement from [127.0.0.99] stating [127.0.0.2] dropped (1 since the last line)"});
+    seconds += 59;
+    receiver.parseMulticastMessage(record(0x7F000002), device);
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join("\n").toStdString();
+    seconds += 1;
+    receiver.parseMulticastMessage(record(0x7F000002), device);
+    EXPECT_EQ(receiver.getCountOfMulticastMessage(), 2u);
+    EXPECT_EQ(log.lines().mid(1),
+              QStringList{"Announcements from [127.0.0.99] stating other addresses dropped (120 since the last line)"});
+}
+
+// The tray's status reports are taken as records are: only from the address
+// they state.
+TEST_F(ListenerReceiver, StatusReportsCountOnlyFromTheAddressTheyState) {
+    QSignalSpy reports(&receiver, &multicast::MulticastReceiver::signalSendHBDataReceived);
+    PairedInfoStruct down;
+    down.ipAddress = 0x7F000002;
+    down.heartbeatStatus = 0;
+    const QByteArray report = multicast::buildHeartbeatAnnouncement(down);
+    for (const QHostAddress& from : {QHostAddress(QStringLiteral("127.0.0.1")), stranger,
+                                     QHostAddress(QStringLiteral("::1"))})
+        receiver.parseMulticastMessage(report, from);
+    EXPECT_EQ(reports.count(), 0);
+    EXPECT_EQ(receiver.getCountOfForeignSourceRecords(), 2u);
+    receiver.parseMulticastMessage(report, device);
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.last()[0].value<PairedInfoStruct>().ipAddress, 0x7F000002u);
+}
+
+// A device heard over IPv6 alone is not listed, and the log says so once;
+// a device also heard over IPv4 (listed) gets no line.
+TEST_F(ListenerReceiver, ADeviceHeardOverIpv6AloneIsToldOnce) {
+    multicast::ReceiverOptions deaf = options();
+    multicast::MulticastMessageController c(deaf);
+    QSignalSpy devices(&c, &multicast::MulticastMessageController::notifyKYBInfoChanged);
+    QObject::connect(&receiver, &multicast::MulticastReceiver::notifyRecordOverIpv6, &c,
+                     &multicast::MulticastMessageController::onRecordOverIpv6);
+    QObject::connect(&receiver, &multicast::MulticastReceiver::notifyKYBInfoRecived, &c,
+                     &multicast::MulticastMessageController::onKYBInfoRecived);
+    LogCapture log;
+    const QHostAddress six(QStringLiteral("fd00::2"));
+    const char* listed = "11111111111111111111111111111111";
+    for (int i = 0; i < 5; ++i) {
+        receiver.parseMulticastMessage(record(0x7F000002), six);
+        receiver.parseMulticastMessage(record(0x7F000003, listed), six);
+        receiver.parseMulticastMessage(record(0x7F000003, listed), QHostAddress(QStringLiteral("127.0.0.3")));
+    }
+    EXPECT_EQ(devices.count(), 5);  // the listed one's IPv4 records only
+    EXPECT_EQ(log.lines(),
+              QStringList{"KYB [0123456789abcdef0123456789abcdef] stating [127.0.0.2] heard over IPv6 only: not listed "
+                          "(devices are listed from their IPv4 announcements)"})
+        << log.lines().join("\n").toStdString();
 }
 
 TEST(OwnRecord, AddressAndKeyOfTheWizardHost) {

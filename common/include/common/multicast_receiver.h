@@ -13,7 +13,7 @@
 
 #include "common/kyb_detail.h"
 #include "common/paired_info.h"
-#include "common/per_source_log_gate.h"
+#include "common/log_throttle.h"
 
 namespace multicast {
 
@@ -27,10 +27,12 @@ struct ReceiverOptions {
     // true: type-3 status announcements become signalSendHBDataReceived
     // (the wizard's tray); the service leaves them out.
     bool heartbeatReports = false;
-    // true: a device record counts only from the address it states (the
-    // service's list trusts that address); others are dropped and logged
-    // once a minute per source. Records over IPv6 cannot show it and are
-    // left out: every device announces over IPv4 as well.
+    // true: a device record or status report counts only from the address
+    // it states (the list trusts that address); others are dropped and
+    // logged once a minute per source, what a minute held after its line
+    // written with the first record taken past it. Records over IPv6 cannot
+    // show it and are left out (notifyRecordOverIpv6): every device
+    // announces over IPv4 as well.
     bool sourceMustMatch = false;
 };
 
@@ -46,7 +48,7 @@ public:
     // `source`: where the datagram came from (null: not from a socket,
     // taken as it is).
     void parseMulticastMessage(const QByteArray& datagram, const QHostAddress& source = {});
-    // Records dropped for a source other than their address.
+    // Records and reports dropped for a source other than their address.
     uint32_t getCountOfForeignSourceRecords() const { return foreign_.load(); }
     // Seconds since the last accepted announcement (or construction).
     qint64 getLastMessageTimeStamp() const;
@@ -61,12 +63,18 @@ public:
 signals:
     void notifyKYBInfoRecived(ConfigKYBDetail nucinfo);
     void signalSendHBDataReceived(PairedInfoStruct status);
+    // A record heard over IPv6 and left out (sourceMustMatch).
+    void notifyRecordOverIpv6(ConfigKYBDetail nucinfo);
 
 public slots:
     void createMulitcastReciever();
     void processPendingDatagrams();
 
 private:
+    logger::LineThrottle::Clock::time_point logTime() const;
+    // True when a datagram stating `stated` may be taken from `source`;
+    // false for another IPv4 source (counted and logged) or an IPv6 one.
+    bool fromStatedAddress(const QHostAddress& source, quint32 stated);
     void bindAndJoin(QUdpSocket& socket, const QHostAddress& any, QAbstractSocket::NetworkLayerProtocol protocol);
 
     ReceiverOptions options_;
@@ -79,7 +87,7 @@ private:
     std::atomic<qint64> lastMessage_;
     std::atomic<uint32_t> count_{0};
     std::atomic<uint32_t> foreign_{0};
-    PerSourceLogGate foreignLog_;  // the receiver's thread only
+    logger::LineThrottle foreignLog_{std::chrono::minutes(1), 256};
 };
 
 }  // namespace multicast

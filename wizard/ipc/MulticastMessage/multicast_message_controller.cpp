@@ -43,6 +43,8 @@ void MulticastMessageController::build() {
     connect(receiver_, &MulticastReceiver::notifyKYBInfoRecived, this, &MulticastMessageController::onKYBInfoRecived);
     connect(receiver_, &MulticastReceiver::signalSendHBDataReceived, this,
             &MulticastMessageController::signalToSendHBData);
+    connect(receiver_, &MulticastReceiver::notifyRecordOverIpv6, this,
+            &MulticastMessageController::onRecordOverIpv6);
     thread_->start(QThread::InheritPriority);
 }
 
@@ -68,6 +70,7 @@ void MulticastMessageController::UpdateSocket() {
     stop();
     roundKeys_.clear();
     oddPortsTold_.clear();
+    heardOverIpv6_.clear();
     build();
 }
 
@@ -87,6 +90,19 @@ void MulticastMessageController::onKYBInfoRecived(const ConfigKYBDetail& detail)
                  qPrintable(QHostAddress(kyb.ip).toString()), int(detail.ports));
     }
     emit notifyKYBInfoChanged(kyb);
+}
+
+void MulticastMessageController::onRecordOverIpv6(const ConfigKYBDetail& detail) {
+    const KYBData kyb = KYBData::fromDetail(detail);
+    // Listed: its IPv4 records are heard.
+    if (roundKeys_.contains(kyb.key)) return;
+    if (!heardOverIpv6_.contains(kyb.key) && heardOverIpv6_.size() >= kMaxKeysPerRound) return;
+    // A device announces on both groups at once: its second IPv6 record
+    // with no IPv4 one in between says it is heard over IPv6 alone.
+    if (++heardOverIpv6_[kyb.key] == 2)
+        qWarning("KYB [%s] stating [%s] heard over IPv6 only: not listed (devices are listed from their IPv4 "
+                 "announcements)",
+                 qPrintable(kyb.key), qPrintable(QHostAddress(kyb.ip).toString()));
 }
 
 }  // namespace multicast

@@ -3,6 +3,7 @@
 // rebuilt at every return to the wizard's idle state (UpdateSocket).
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -44,6 +45,9 @@ signals:
 
 public slots:
     void onKYBInfoRecived(const ConfigKYBDetail& detail);
+    // A record heard over IPv6, left out: one line a round for a device
+    // heard only that way.
+    void onRecordOverIpv6(const ConfigKYBDetail& detail);
 
 private:
     void build();
@@ -56,6 +60,9 @@ private:
     // Keys whose announced ports carried bits beyond the two ports, told
     // once a round.
     QSet<QString> oddPortsTold_;
+    // Keys heard over IPv6 and not listed, with their records so far;
+    // bounded as the round's keys are.
+    QHash<QString, int> heardOverIpv6_;
 };
 
 }  // namespace multicast

@@ -13,6 +13,7 @@
 #include "IPCHandler.h"
 #include "KYBDiscoveryModel.h"
 #include "emu/profiles.h"
+#include "log_test_support.h"
 #include "multicast_message_controller.h"
 #include "test_network.h"
 
@@ -50,6 +51,7 @@ TEST_P(BridgedFakeDevices, DiscoveredAndCommanded) {
         ASSERT_EQ(error, "") << "device " << i;
     }
 
+    LogCapture log;
     multicast::MulticastMessageController listener;
     KYBDiscoveryModel model(0, 4);
     QObject::connect(&listener, &multicast::MulticastMessageController::notifyKYBInfoChanged, &model,
@@ -62,6 +64,11 @@ TEST_P(BridgedFakeDevices, DiscoveredAndCommanded) {
         ASSERT_TRUE(eventually([&] { return heard.count() >= 20; }, 20s)) << heard.count();
         EXPECT_EQ(model.rowCount(), 1);
     }
+    // One line for each device heard over IPv6 alone, none for a listed one.
+    const QStringList told = log.lines().filter(QStringLiteral("heard over IPv6 only"));
+    EXPECT_EQ(told.size(), v6only ? 2 : 0) << told.join("\n").toStdString();
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(told.filter(wizardnet::keyOf(boards[size_t(i - 1)])).size(), v6only && i > 1 ? 1 : 0) << i;
     // Rows in the order heard; each as its board stands.
     for (int row = 0; row < listed; ++row) {
         const KYBData& r = model.rows()[row];
