@@ -67,7 +67,6 @@ void HeartBeatController::init(int ports) {
     checkTimer_.start();
 
     auto* sender = new HeartBeatMessageSender(deps_.timing.sendInterval, deps_.timing.port, deps_.interfaces);
-    sender->setMoreAddresses(deps_.pairedAnnouncers);
     sender->moveToThread(senderThread_.get());
     sender_ = sender;
     connect(senderThread_.get(), &QThread::started, sender, &HeartBeatMessageSender::HeartBeatSender);
@@ -231,21 +230,22 @@ bool HeartBeatController::IsSwitchDone(QString& key) {
 void HeartBeatController::ChangeSwitchFlag(const QString& key, bool done) { switchDone_[key] = done; }
 
 void HeartBeatController::onHeartBeatMessageReceived(QString key, quint32 from, quint32 heardMask) {
-    // A paired device's heartbeat comes from its listed address, from
-    // another address of that subnet (a partner of an earlier build sends
-    // from whichever address the system picks), or from an address that
-    // announced its key lately (a partner whose entry has not followed its
-    // new address yet, or is held where another host announces the key).
-    // Any host on the segment can therefore keep a key heard: the links
-    // carry no authentication. Fetched before lock_.
+    // A paired device's heartbeat counts from a subnet of the interface it
+    // came in on (a partner of an earlier build sends from whichever of its
+    // addresses the system picks, a moved one from its new address before
+    // its entry follows) or from its listed address. Any host on the
+    // segment can therefore keep a key heard: the links carry no
+    // authentication. The list is fetched before lock_.
     if (from != 0) {
-        const QList<ConfigKYBDetail> devices = deps_.kybList();
         const QString heard = key.trimmed();
-        const bool listed = std::any_of(devices.begin(), devices.end(), [&](const ConfigKYBDetail& d) {
-            if (d.ip == 0 || keyText(d.key).trimmed() != heard) return false;
-            return d.ip == from || (heardMask != 0 && (d.ip & heardMask) == (from & heardMask));
-        });
-        if (!listed && !(deps_.announcedFrom && deps_.announcedFrom(heard, from))) return;
+        if (heardMask == 0) {
+            const QList<ConfigKYBDetail> devices = deps_.kybList();
+            if (std::none_of(devices.begin(), devices.end(), [&](const ConfigKYBDetail& d) {
+                    return d.ip == from && keyText(d.key).trimmed() == heard;
+                }))
+                return;
+        }
+        if (deps_.beatCounted) deps_.beatCounted(heard, from, heardMask);
     }
     QMutexLocker lock(&lock_);
     // Recorded under the watched key itself: a datagram's key that matches
@@ -279,7 +279,10 @@ void HeartBeatController::UpdateKYBDownStatus(const QString& key, quint64 elapse
     const QString entryKey = keyText(entry.SelfKybKey);
 
     if (elapsed > quint64(deps_.timing.silentAfterSeconds)) {
-        qCritical(" heartBeat not recevied from :%s", qPrintable(entryKey));
+        // Each silent peer at each check: with many paired devices silent, a
+        // line a second with the count.
+        if (const int count = silentLines_.note())
+            qCritical(" heartBeat not recevied from :%s (%d since the last such line)", qPrintable(entryKey), count);
         if (!IsNetPresent() || !getHeartBeatSendStatus()) {
             // The silence is this device's own doing: no switch.
             qInfo("KYB is not present in the network");

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "common/kyb_detail.h"
+#include "common/log_throttle.h"
 #include "common/paired_info.h"
 #include "heartbeat_deps.h"
 #include "heartbeat_message_receiver.h"
@@ -74,10 +75,9 @@ signals:
     void notifyWmiChangeLED_C_Color(LED_COLOR color);
 
 public slots:
-    // Counts only when `from` (0: the caller vouches for it) is the address
-    // the device list holds for the key, lies in that address's subnet on
-    // the interface it came in on (`heardMask`: the mask of the subnet of
-    // that interface holding `from`; 0: none), or announced the key lately.
+    // Counts only when `from` (0: the caller vouches for it) lies in a
+    // subnet of the interface it came in on (`heardMask`: the mask of that
+    // subnet; 0: none) or is the address the device list holds for the key.
     void onHeartBeatMessageReceived(QString key, quint32 from = 0, quint32 heardMask = 0);
     void checkKYBLive();
     void getHeartBeatSenderList();
@@ -102,6 +102,7 @@ private:
     QMap<QString, QString> pairMap_;
     QTimer checkTimer_;
     bool initHeartbeatControllerFlag_ = false;
+    logger::LineThrottle silentLines_;  // " heartBeat not recevied": a line a second
     // Copies fetched at the start of a check.
     QList<ConfigKYBDetail> checkKybList_;
     ConfigKYBDetail checkOwn_;

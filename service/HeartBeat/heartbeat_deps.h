@@ -42,13 +42,11 @@ struct HeartBeatDeps {
     std::shared_ptr<HeartBeatClock> clock;                   // none: the real one
     HeartBeatTiming timing;
     std::function<QList<ConfigKYBDetail>()> kybList;         // empty: discovery's device list
-    // Whether `from` announced the key lately (empty: discovery's answer
-    // when the device list is discovery's too, else never).
-    std::function<bool(const QString& key, quint32 from)> announcedFrom;
-    // The addresses that announced a paired key lately, sent heartbeats
-    // besides the list's (empty: discovery's when the device list is
-    // discovery's too, else none).
-    std::function<QList<quint32>()> pairedAnnouncers;
+    // Told of each heartbeat that counted, with its source and the mask
+    // it was heard on (empty: discovery's when the device list is
+    // discovery's too, else nobody): discovery lets a paired key's records
+    // change its entry only from where the key beats.
+    std::function<void(const QString& key, quint32 from, quint32 heardMask)> beatCounted;
     std::function<ConfigKYBDetail()> ownRecord;              // empty: the own record builder's
     std::function<bool()> hardwareLed;                       // empty: the settings store's LED flag
     std::function<bool()> failoverOn;                        // empty: the settings store's failover switch

@@ -48,11 +48,6 @@ void HeartBeatMessageSender::setAddressList(const QList<QHostAddress>& addresses
     live_.store(true);
 }
 
-void HeartBeatMessageSender::setMoreAddresses(std::function<QList<quint32>()> more) {
-    QMutexLocker lock(&mutex_);
-    more_ = std::move(more);
-}
-
 void HeartBeatMessageSender::setHeartBeatSendStatus(bool send) {
     QMutexLocker lock(&mutex_);
     send_ = send;
@@ -74,12 +69,10 @@ void HeartBeatMessageSender::HeartBeatSender() {
         bool send;
         QList<QHostAddress> addresses;
         QByteArray payload;
-        std::function<QList<quint32>()> more;
         {
             QMutexLocker lock(&mutex_);
             send = send_;
             addresses = addresses_;
-            more = more_;
             payload = heartBeatPayload(message_);
         }
         if (send) {
@@ -87,12 +80,6 @@ void HeartBeatMessageSender::HeartBeatSender() {
             for (const QHostAddress& address : addresses) {
                 if (socket_->writeDatagram(payload, address, port_) == -1) qCritical("Message Not send error");
             }
-            // Asked outside the lock: discovery takes its own. Announcers
-            // are whatever sources a LAN host chose, so a send that fails
-            // writes no line.
-            if (more)
-                for (const quint32 ip : more())
-                    if (!addresses.contains(QHostAddress(ip))) socket_->writeDatagram(payload, QHostAddress(ip), port_);
         }
         ++cycles_;
         QMutexLocker lock(&mutex_);

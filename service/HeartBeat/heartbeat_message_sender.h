@@ -14,7 +14,6 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <chrono>
-#include <functional>
 
 #include "common/net_interfaces.h"
 #include "heartbeat_datagram.h"
@@ -33,10 +32,6 @@ public:
 
     void setThreadlive(bool live);
     void setAddressList(const QList<QHostAddress>& addresses);
-    // Asked each cycle for addresses to send to besides the list's (the
-    // addresses that announced a paired key: the list holds one a key, and
-    // another host may hold a partner's entry). Empty: none.
-    void setMoreAddresses(std::function<QList<quint32>()> more);
     void setHeartBeatSendStatus(bool send);
     bool getHeartBeatSendStatus() const;
 
@@ -61,7 +56,6 @@ private:
     uint32_t boundIp_ = 0;
     uint32_t failedIp_ = 0;  // the address a bind last failed for, logged once
     QList<QHostAddress> addresses_;
-    std::function<QList<quint32>()> more_;
     QString message_;
     std::atomic<bool> live_{true};
     bool send_ = false;

@@ -19,12 +19,10 @@ qint64 HeartBeatClock::wallSeconds() const { return QDateTime::currentSecsSinceE
 
 void fillServiceDefaults(HeartBeatDeps& deps) {
     if (!deps.clock) deps.clock = std::make_shared<HeartBeatClock>();
-    if (!deps.announcedFrom && !deps.kybList)
-        deps.announcedFrom = [](const QString& key, quint32 from) {
-            return multicast::MulticastMessageController::getInst()->announcedFrom(key.toUtf8(), from);
+    if (!deps.beatCounted && !deps.kybList)
+        deps.beatCounted = [](const QString& key, quint32 from, quint32 heardMask) {
+            multicast::MulticastMessageController::getInst()->heardBeat(key.toUtf8(), from, heardMask);
         };
-    if (!deps.pairedAnnouncers && !deps.kybList)
-        deps.pairedAnnouncers = [] { return multicast::MulticastMessageController::getInst()->pairedAnnouncers(); };
     if (!deps.kybList) deps.kybList = [] { return multicast::MulticastMessageController::getInst()->getKybList(); };
     if (!deps.ownRecord) deps.ownRecord = [] { return playerfailover::KYBEDIDInfo().getKyb(); };
     if (!deps.hardwareLed)

@@ -20,14 +20,15 @@ struct DiscoveryTiming {
     std::chrono::milliseconds sendStep{500};           // between two announcements
     std::chrono::milliseconds refreshInterval{20000};  // silence check
     int ageOutIntervals = 3;  // refresh intervals without an announcement that take a device off the list
-    // A paired device's listed address silent this long (about two
-    // announcement rounds) while another address announces its key: the
-    // entry follows the key there (a DHCP renewal), well within the
+    // A paired key's listed address that has beaten with it, silent this
+    // long (about two announcement rounds): the entry follows the key to
+    // the address it beats from now (a DHCP renewal), well within the
     // heartbeat's 7 s.
     qint64 moveAfterSeconds = 3;
-    // How long an address that announced a paired key counts as that
-    // device's for its heartbeats.
-    qint64 announcerSeconds = 60;
+    // How long a counted heartbeat makes its source the key's: meanwhile
+    // records from there may change the entry, and no other address's
+    // heartbeats take its place (a heartbeat every 2 s holds it).
+    std::chrono::milliseconds beatHold{3000};
     // A source's replaced records: one line and one list push a period.
     std::chrono::milliseconds replacedPeriod{1000};
     qint64 silenceSeconds = 20;                        // silence that rebuilds the receiver

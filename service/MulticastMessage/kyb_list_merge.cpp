@@ -45,7 +45,7 @@ bool keyIn(const char (&key)[kKybKeyLength + 1], const QSet<QByteArray>& keys) {
 }  // namespace
 
 MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail& received, const QByteArray& ownKey,
-                            int maxOthers, const QSet<QByteArray>& pairedKeys, const QSet<QByteArray>& movableKeys) {
+                            int maxOthers, const QSet<QByteArray>& pairedKeys, const QSet<QByteArray>& rewritableKeys) {
     MergeOutcome out;
     if (received.ip == 0) return out;
     if (!ownKey.isEmpty() && sameKey(received.key, ownKey.constData())) return out;
@@ -59,12 +59,12 @@ MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail&
                 return out;
             }
             out.replacedIp = e.ip;
-            if (e.ip != r.ip && e.ip != 0 && keyIn(r.key, pairedKeys)) {
-                if (!keyIn(r.key, movableKeys)) {
-                    out.action = MergeOutcome::HeldAtListedAddress;
+            if (e.ip != 0 && keyIn(r.key, pairedKeys)) {
+                if (!keyIn(r.key, rewritableKeys)) {
+                    out.action = e.ip == r.ip ? MergeOutcome::KeptUnbeaten : MergeOutcome::HeldAtListedAddress;
                     return out;
                 }
-                out.moved = true;
+                out.moved = e.ip != r.ip;
             }
             e = r;
             out.action = MergeOutcome::Replaced;

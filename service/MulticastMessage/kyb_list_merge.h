@@ -18,10 +18,10 @@ inline constexpr int kMaxOtherDevices = 64;
 inline constexpr int kMaxDisplayIds = 2;
 
 struct MergeOutcome {
-    enum Action { Ignored, Unchanged, Replaced, Appended, DroppedListFull, HeldAtListedAddress };
+    enum Action { Ignored, Unchanged, Replaced, Appended, DroppedListFull, HeldAtListedAddress, KeptUnbeaten };
     Action action = Ignored;
     int incorrectConnections = 0;  // entries whose display id matched r's at a position
-    uint32_t replacedIp = 0;       // the address the replaced (or held) entry had
+    uint32_t replacedIp = 0;       // the address the replaced (held, kept) entry had
     bool moved = false;            // a paired entry followed its key to another address
     bool madeRoom = false;         // an unpaired entry went for a paired device
     uint32_t removedIp = 0;        // the address that entry had
@@ -32,13 +32,14 @@ struct MergeOutcome {
 // maxOthers; a received record claiming it is ignored (the own entry is
 // the device's own). pairedKeys: the keys of the pair table; when the list
 // is full such a device takes the place of the longest-listed unpaired one,
-// and its entry keeps its address: a record of its key from another address
-// is held off while the listed address announces. movableKeys: the paired
-// keys whose listed address has fallen silent: a record from another
-// address moves the entry there (a partner given a new address).
-// Display ids past the second are not taken.
+// and once listed its entry changes only as the caller allows:
+// rewritableKeys holds the paired keys that beat from where this record
+// came (the caller's rule), so the record may change the entry or move it
+// there. Any other record of a listed paired key is held off (from another
+// address) or kept out (from the listed one). Display ids past the second
+// are not taken.
 MergeOutcome mergeKybRecord(QList<ConfigKYBDetail>& list, const ConfigKYBDetail& r, const QByteArray& ownKey,
                             int maxOthers = kMaxOtherDevices, const QSet<QByteArray>& pairedKeys = {},
-                            const QSet<QByteArray>& movableKeys = {});
+                            const QSet<QByteArray>& rewritableKeys = {});
 
 }  // namespace multicast

@@ -18,7 +18,7 @@ MulticastMessageController* MulticastMessageController::getInst() {
 MulticastMessageController::MulticastMessageController(DiscoveryDeps deps, QObject* parent)
     : QObject(parent),
       deps_(std::move(deps)),
-      replacedGate_(qint64(deps_.timing.replacedPeriod.count())),
+      replacedLines_(deps_.timing.replacedPeriod),
       own_(deps_.ownRecord, nullptr),
       pairing_(deps_.pairing) {
     registerRecordMetaTypes();
@@ -144,9 +144,12 @@ void MulticastMessageController::refreshConnection() {
     {
         QMutexLocker lock(&listMutex_);
         const bool dropped = dropSilentDevices();
-        // Replacements held back from a source not heard since go out too.
-        const int held = replacedGate_.takeAll(nowMs());
+        // Replacements held back and not pushed since go out now.
+        int held = 0;
+        for (const auto& line : replacedLines_.due(lineTime())) held += line.count;
         if (held) qInfo("kyb list is changed (%d held back since the last such lines)", held);
+        for (const auto& line : movedLines_.due(lineTime()))
+            qInfo("Paired devices moved (%d held back since the last such line)", line.count);
         if (dropped || held) emitListChanged();
     }
     if (receiver_ && receiver_->getLastMessageTimeStamp() > deps_.timing.silenceSeconds) {
@@ -185,44 +188,46 @@ bool MulticastMessageController::dropSilentDevices() {
         dropped = true;
     }
     // Keys of entries gone otherwise (replaced, made room, list cleared).
-    if (lastHeard_.size() > list_.size()) {
+    if (lastHeard_.size() > list_.size() || beats_.size() > list_.size()) {
         QSet<QByteArray> listed;
         for (const ConfigKYBDetail& e : list_) listed.insert(QByteArray(e.key, qsizetype(::strnlen(e.key, sizeof e.key))));
         lastHeard_.removeIf([&](const auto& entry) { return !listed.contains(entry.key()); });
+        beats_.removeIf([&](const auto& entry) { return !listed.contains(entry.key()); });
     }
     return dropped;
 }
 
-void MulticastMessageController::noteAnnouncer(const QByteArray& key, quint32 ip, const QSet<QByteArray>& paired) {
-    // A few addresses a key: a host cycling addresses with a paired key
-    // pushes out its own oldest.
-    constexpr qsizetype kPerKey = 8;
-    const qint64 now = deps_.clock();
-    announcers_.removeIf([&](const auto& e) { return !paired.contains(e.key()); });
-    QList<Announcer>& list = announcers_[key];
-    list.removeIf([&](const Announcer& a) { return a.ip == ip || now - a.at >= deps_.timing.announcerSeconds; });
-    if (list.size() >= kPerKey) list.removeFirst();
-    list.append({ip, now});
+void MulticastMessageController::heardBeat(const QByteArray& key, quint32 from, quint32 heardMask) {
+    QMutexLocker lock(&listMutex_);
+    const auto entry = std::find_if(list_.cbegin(), list_.cend(), [&](const ConfigKYBDetail& e) {
+        return QByteArray(e.key, qsizetype(::strnlen(e.key, sizeof e.key))) == key;
+    });
+    // Kept for listed keys only: as many as the list holds.
+    if (entry == list_.cend() || entry->ip == 0) return;
+    Beat& beat = beats_[key];
+    if (heardMask != 0 && from == entry->ip) beat.listedFrom = from;
+    const qint64 now = nowMs();
+    const bool held = beat.from != 0 && beat.from != from && now - beat.at <= deps_.timing.beatHold.count() &&
+                      !(beat.mask == 0 && heardMask != 0);
+    if (held) return;
+    beat = Beat{from, heardMask, now, beat.listedFrom};
 }
 
-bool MulticastMessageController::announcedFrom(const QByteArray& key, quint32 ip) const {
-    QMutexLocker lock(&listMutex_);
-    const auto it = announcers_.constFind(key);
-    if (it == announcers_.constEnd()) return false;
-    const qint64 now = deps_.clock();
-    for (const Announcer& a : *it)
-        if (a.ip == ip && now - a.at < deps_.timing.announcerSeconds) return true;
-    return false;
-}
-
-QList<quint32> MulticastMessageController::pairedAnnouncers() const {
-    QMutexLocker lock(&listMutex_);
-    QList<quint32> out;
-    const qint64 now = deps_.clock();
-    for (const QList<Announcer>& list : announcers_)
-        for (const Announcer& a : list)
-            if (now - a.at < deps_.timing.announcerSeconds && !out.contains(a.ip)) out.append(a.ip);
-    return out;
+bool MulticastMessageController::mayRewrite(const QByteArray& key, quint32 from) const {
+    const auto beat = beats_.constFind(key);
+    if (beat == beats_.constEnd() || nowMs() - beat->at > deps_.timing.beatHold.count()) return false;
+    quint32 listed = 0;
+    for (const ConfigKYBDetail& e : list_)
+        if (QByteArray(e.key, qsizetype(::strnlen(e.key, sizeof e.key))) == key) listed = e.ip;
+    // The listed address says what it likes while the key beats from its
+    // subnet (a partner of an earlier build beats from another address).
+    if (from == listed) return from == beat->from || (beat->mask != 0 && (from & beat->mask) == (beat->from & beat->mask));
+    if (from != beat->from) return false;
+    // A listed address that beat with the key itself keeps the entry while
+    // it announces (another host beating in its silence takes nothing).
+    if (beat->listedFrom != listed) return true;
+    const auto heard = lastHeard_.constFind(key);
+    return heard == lastHeard_.constEnd() || deps_.clock() - *heard >= deps_.timing.moveAfterSeconds;
 }
 
 void MulticastMessageController::tellReplaced(quint32 namedIp, int count) {
@@ -237,24 +242,18 @@ void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
     QMutexLocker lock(&listMutex_);
     const bool aged = dropSilentDevices();
     const QByteArray key(nucinfo.key, qsizetype(::strnlen(nucinfo.key, sizeof nucinfo.key)));
-    // A paired key's listed address that has stopped announcing: its entry
-    // may follow the key to the address announcing it now.
-    QSet<QByteArray> movable;
-    if (paired.contains(key) && nucinfo.ip != 0) {
-        for (const ConfigKYBDetail& e : std::as_const(list_)) {
-            if (e.ip == 0 || e.ip == nucinfo.ip || QByteArray(e.key, qsizetype(::strnlen(e.key, sizeof e.key))) != key)
-                continue;
-            const auto heard = lastHeard_.constFind(key);
-            if (heard != lastHeard_.constEnd() && deps_.clock() - *heard >= deps_.timing.moveAfterSeconds)
-                movable.insert(key);
-        }
-    }
-    const MergeOutcome out = mergeKybRecord(list_, nucinfo, ownKey_, deps_.maxOtherDevices, paired, movable);
+    // A paired key's entry changes only from where the key beats: a host
+    // that does not beat with it can neither move it nor change what it
+    // says (its display mode decides the failover).
+    QSet<QByteArray> rewritable;
+    if (paired.contains(key) && mayRewrite(key, nucinfo.ip)) rewritable.insert(key);
+    const MergeOutcome out = mergeKybRecord(list_, nucinfo, ownKey_, deps_.maxOtherDevices, paired, rewritable);
     if (out.action != MergeOutcome::Ignored && out.action != MergeOutcome::DroppedListFull &&
         out.action != MergeOutcome::HeldAtListedAddress)
         lastHeard_.insert(key, deps_.clock());
-    if (out.action != MergeOutcome::Ignored && paired.contains(key)) noteAnnouncer(key, nucinfo.ip, paired);
-    for (int i = 0; i < out.incorrectConnections; ++i) emit IncorrectConnection();
+    // Every record of a host naming another device's display would reach
+    // the desktop: when the conflict starts, then once a second.
+    if (out.incorrectConnections > 0 && incorrectNotices_.note(lineTime()) > 0) emit IncorrectConnection();
     if (out.madeRoom)
         qWarning("Device list full, [%s] taken off for paired device [%s]",
                  qPrintable(QHostAddress(out.removedIp).toString()), qPrintable(QHostAddress(nucinfo.ip).toString()));
@@ -262,10 +261,12 @@ void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
     switch (out.action) {
         case MergeOutcome::Replaced:
             if (out.moved)
-                qInfo("Paired device [%s] moved from [%s] to [%s]: its listed address fell silent",
-                      key.constData(), qPrintable(QHostAddress(out.replacedIp).toString()),
-                      qPrintable(QHostAddress(nucinfo.ip).toString()));
-            if (const int count = replacedGate_.note(nucinfo.ip, nowMs())) {
+                if (const int count = movedLines_.note(lineTime()))
+                    qInfo("Paired device [%s] moved from [%s] to [%s]: it beats from there (%d since the last such "
+                          "line)",
+                          key.constData(), qPrintable(QHostAddress(out.replacedIp).toString()),
+                          qPrintable(QHostAddress(nucinfo.ip).toString()), count);
+            if (const int count = replacedLines_.note(lineTime())) {
                 tellReplaced(out.replacedIp, count);
                 pushed = true;
             }
@@ -275,14 +276,16 @@ void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
             pushed = true;
             break;
         case MergeOutcome::HeldAtListedAddress: {
-            quint32 named = 0;
-            if (const int count = heldLog_.note(nucinfo.ip, deps_.clock(), named))
+            const auto line =
+                heldLog_.note(nucinfo.ip, logger::LineThrottle::Clock::time_point(std::chrono::seconds(deps_.clock())));
+            if (line.count)
                 qWarning("Paired device [%s] announced from [%s] while listed at [%s]: kept there (%d since the "
                          "last line)",
                          key.constData(),
-                         named == PerSourceLogGate::kOtherSources ? "other sources"
-                                                                  : qPrintable(QHostAddress(named).toString()),
-                         qPrintable(QHostAddress(out.replacedIp).toString()), count);
+                         line.source == logger::LineThrottle::kOtherSources
+                             ? "other sources"
+                             : qPrintable(QHostAddress(line.source).toString()),
+                         qPrintable(QHostAddress(out.replacedIp).toString()), line.count);
             break;
         }
         case MergeOutcome::DroppedListFull:
@@ -293,11 +296,10 @@ void MulticastMessageController::onKYBInfoRecived(ConfigKYBDetail nucinfo) {
         default:
             break;
     }
-    // What this source changed within its last period goes out now that
-    // the period is over.
+    // What changed within the last period goes out now that it is over.
     if (!pushed && out.action != MergeOutcome::Ignored) {
-        if (const int count = replacedGate_.due(nucinfo.ip, nowMs())) {
-            tellReplaced(nucinfo.ip, count);
+        for (const auto& line : replacedLines_.due(lineTime())) {
+            tellReplaced(nucinfo.ip, line.count);
             pushed = true;
         }
     }

@@ -22,11 +22,9 @@
 #include "common/log_throttle.h"
 #include "common/multicast_receiver.h"
 #include "common/paired_info.h"
-#include "common/per_source_log_gate.h"
 #include "discovery_deps.h"
 #include "kyb_edid_info.h"
 #include "multicast_sender.h"
-#include "replaced_gate.h"
 
 namespace multicast {
 
@@ -44,15 +42,11 @@ public:
     void kybIpRefresh(bool clearList);
     void UpdateKYBInfo();
     QList<ConfigKYBDetail> getKybList() const;
-    // Whether `ip` announced the paired key within the announcer time: a
-    // device's heartbeats count from there too (a partner of an earlier
-    // build beats from whichever address the system picks, a moved one
-    // from its new address before its entry follows). Any thread.
-    bool announcedFrom(const QByteArray& key, quint32 ip) const;
-    // Every address that announced a paired key within the announcer time
-    // (a few a key): the heartbeats go there too, so a partner whose entry
-    // another host holds still hears this device. Any thread.
-    QList<quint32> pairedAnnouncers() const;
+    // A heartbeat of a listed key counted, from `from`, heard on a subnet
+    // of mask `heardMask` (0: off every subnet of its interface, so from
+    // the listed address). The key's records may change its entry only
+    // from where it beats (see onKYBInfoRecived). Any thread.
+    void heardBeat(const QByteArray& key, quint32 from, quint32 heardMask);
     void setHeartBeatStatus(const PairedInfoStruct& status);
     void refreshMulticastSender();
     // Filled in once the pairing controller exists.
@@ -85,11 +79,15 @@ private:
     bool dropSilentDevices();
     QSet<QByteArray> pairedKeys();
     qint64 nowMs() const { return deps_.clockMs(); }
-    // Under the list lock: `ip` announced `key`, a paired device's.
-    void noteAnnouncer(const QByteArray& key, quint32 ip, const QSet<QByteArray>& paired);
-    // Under the list lock: the line and the push of replaced records, at
-    // most once a period per source.
+    // Under the list lock: whether a record of the listed paired `key`
+    // from `from` may change its entry (from the listed address) or move
+    // it (from another).
+    bool mayRewrite(const QByteArray& key, quint32 from) const;
+    // Under the list lock: the line and the push of replaced records.
     void tellReplaced(quint32 namedIp, int count);
+    logger::LineThrottle::Clock::time_point lineTime() const {
+        return logger::LineThrottle::Clock::time_point(std::chrono::milliseconds(nowMs()));
+    }
 
     DiscoveryDeps deps_;
     QThread senderThread_;
@@ -98,14 +96,26 @@ private:
     QPointer<MulticastReceiver> receiver_;
     QList<ConfigKYBDetail> list_;
     QHash<QByteArray, qint64> lastHeard_;  // by key: when its own announcement last came
-    PerSourceLogGate heldLog_;             // under the list lock
+    logger::LineThrottle heldLog_{std::chrono::minutes(1), 256};  // under the list lock
     logger::LineThrottle listFullLog_;     // a flood of new keys: one line a second
-    struct Announcer {
-        quint32 ip;
-        qint64 at;
+    // Where a listed key last beat (one address a key): a heartbeat from
+    // elsewhere takes the place only once this one has not beaten for the
+    // hold, or when it was heard off the subnet and the new one on it, so
+    // no number of other addresses pushes a live partner's out. Under the
+    // list lock.
+    struct Beat {
+        quint32 from = 0;
+        quint32 mask = 0;
+        qint64 at = 0;          // milliseconds
+        quint32 listedFrom = 0;  // the listed address when it beat on the subnet itself
     };
-    QHash<QByteArray, QList<Announcer>> announcers_;  // paired keys only, under the list lock
-    ReplacedGate replacedGate_;                       // under the list lock
+    QHash<QByteArray, Beat> beats_;
+    // Replaced records: one line and one list push a period in all; moved
+    // entries: one line a second; incorrect connections: one desktop
+    // notice a second.
+    logger::LineThrottle replacedLines_;
+    logger::LineThrottle movedLines_;
+    logger::LineThrottle incorrectNotices_;
     mutable QRecursiveMutex listMutex_;
     QMutex stopMutex_;
     QMutex ownMutex_;  // the builder is used by the main and the WMI worker thread

@@ -131,6 +131,9 @@ std::unique_ptr<FailoverSide, void (*)(FailoverSide*)> startFailoverSide(int sca
     hd.timing.sendInterval = milliseconds(2000 / scale);
     hd.timing.checkInterval = milliseconds(2000 / scale);
     hd.kybList = [discovery] { return discovery->getKybList(); };
+    hd.beatCounted = [discovery](const QString& key, quint32 from, quint32 heardMask) {
+        discovery->heardBeat(key.toUtf8(), from, heardMask);
+    };
     hd.ownRecord = ownRecord;
     s->notices = std::make_unique<SendHBDownNotification>(
         ownRecord, [discovery](const PairedInfoStruct& r) { discovery->setHeartBeatStatus(r); });

@@ -128,12 +128,13 @@ QByteArray announcement(uint32_t ip, const std::string& key, QList<QString> ids,
 
 // A device's record as it re-announces it changed: one port in normal
 // display mode (`turn` 0), two in persistent mode (1).
-QByteArray changedRecord(uint32_t ip, const std::string& key, int turn) {
+QByteArray changedRecord(uint32_t ip, const std::string& key, int turn, QList<QString> ids = {}) {
     ConfigKYBDetail r;
     r.ip = ip;
     r.ports = 1 + turn;
     r.displayMode = 1 + 2 * turn;
     multicast::setTextField(r.key, sizeof r.key, QByteArray::fromStdString(key));
+    r.edidList = std::move(ids);
     return multicast::buildDeviceAnnouncement(multicast::kyb_multicast_message, r);
 }
 
@@ -299,15 +300,15 @@ TEST_F(LanFloodTest, AFloodedListAndForeignHeartbeatsCannotHoldThePartnerOff) {
     EXPECT_LE(countLoggedWith(board(), "Device list full, announcement of"), 5);
 }
 
-// Sends from a thread in half-second turns (five minutes at most) until
-// stopped; joined before the sockets it uses close.
+// Sends from a thread in turns (half a second unless said; five minutes
+// at most) until stopped; joined before the sockets it uses close.
 class Turns {
 public:
-    explicit Turns(std::function<void(int turn)> each)
-        : thread_([this, each = std::move(each)] {
-              for (int turn = 0; turn < 600 && !stop_; ++turn) {
+    explicit Turns(std::function<void(int turn)> each, std::chrono::milliseconds step = 500ms)
+        : thread_([this, each = std::move(each), step] {
+              for (int turn = 0; turn < int(300s / step) && !stop_; ++turn) {
                   each(turn);
-                  std::this_thread::sleep_for(500ms);
+                  std::this_thread::sleep_for(step);
               }
           }) {}
     ~Turns() { stop(); }
@@ -328,6 +329,48 @@ struct Fds {
             if (fd >= 0) ::close(fd);
     }
 };
+
+// This device's heartbeats as the host hears them at `address` (0: at its
+// addresses no other such socket is bound to), port 9083.
+class Hearing {
+public:
+    Hearing(LanHost& host, uint32_t address) {
+        host.runThere([&] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            const int on = 1;
+            sockaddr_in at{};
+            at.sin_family = AF_INET;
+            at.sin_port = htons(kHeartBeatPort);
+            at.sin_addr.s_addr = htonl(address);
+            if (fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+                ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
+                fd_ = fd;
+            else if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~Hearing() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    // Heartbeats from this device since the last call.
+    int take() {
+        int n = 0;
+        char buffer[512];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        while (::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length) >= 0) {
+            n += ntohl(from.sin_addr.s_addr) == kLanAddress;
+            length = sizeof from;
+        }
+        return n;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+constexpr uint32_t kForgedBase = 0xC6336400;  // 198.51.100.0: off the subnet, forged from the host's namespace
 
 // Watches the desktop's view for `span`: the partner reported each check,
 // always heard, the display on port 1.
@@ -683,80 +726,82 @@ TEST_F(LanFloodTest, APartnerWithTwoLiveAddressesAndThenNewOnesIsFollowedAndHear
     expectCleanStop(service);
 }
 
-// A host that announces the partner's key at its own address every 100 ms
-// from before the start owns the entry (announcements carry no proof), but
-// the partner, beating every second and announcing from its own address,
-// is heard: the display stays on port 1, and a warning names both
-// addresses. Owning the entry without beating holds nothing off: once the
-// partner falls silent the display moves to port 2.
-TEST_F(LanFloodTest, AHostAnnouncingThePartnersKeyFirstCannotSilenceThePartner) {
+// A host that announces the partner's key from before the start, from nine
+// forged addresses off the subnet in turn (about ninety records a second,
+// persistent display mode): the first it is heard from is listed, but the
+// partner's first heartbeat from its subnet makes the partner's own record
+// take the entry, so this device's heartbeats go to the partner (and to
+// no forged address: a send there, with no route, would fail). The
+// partner is heard and the display stays on port 1; once it falls silent
+// (the forger goes on) the display moves to port 2.
+TEST_F(LanFloodTest, AHostAnnouncingThePartnersKeyFirstCannotTakeItsEntry) {
     LanHost host;
     ASSERT_TRUE(host.ok());
-    ASSERT_TRUE(host.addAddress(kFlooderAddress));
-    Fds fds{{host.udpSocket(kSecondHostAddress), host.udpSocket(kFlooderAddress)}};
-    const int partner = fds.fds[0], other = fds.fds[1];
-    ASSERT_GE(partner, 0);
-    ASSERT_GE(other, 0);
+    Fds fds{{host.udpSocket(kSecondHostAddress)}};
+    for (uint32_t i = 1; i <= 9; ++i) fds.fds.push_back(host.forgingSocket(kForgedBase + i));
+    for (int fd : fds.fds) ASSERT_GE(fd, 0);
+    Hearing partnerHears(host, kSecondHostAddress);
+    ASSERT_TRUE(partnerHears.ok());
     const QByteArray beat = QByteArray::fromStdString(partnerKey);
-    const QByteArray otherRecord = announcement(kFlooderAddress, partnerKey, {QStringLiteral("PANEL-B")});
     const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
-    std::atomic<bool> partnerAnnounces{false};
-    std::atomic<bool> partnerBeats{true};
-    // Tenth-of-a-second turns, five minutes at most.
-    std::atomic<bool> stop{false};
-    std::thread hosts([&] {
-        for (int turn = 0; turn < 3000 && !stop; ++turn) {
-            sendTo(other, otherRecord, multicast::kAnnouncementPort);
-            if (turn % 10 == 0) {
-                if (partnerAnnounces) sendTo(partner, partnerRecord, multicast::kAnnouncementPort);
-                if (partnerBeats) sendTo(partner, beat, kHeartBeatPort);
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-    });
-    struct Join {
-        std::atomic<bool>& stop;
-        std::thread& t;
-        ~Join() {
-            stop = true;
-            if (t.joinable()) t.join();
-        }
-    } join{stop, hosts};
-    std::this_thread::sleep_for(1s);  // the other host first, from before the start
+    std::vector<QByteArray> forgedRecords;
+    for (uint32_t i = 1; i <= 9; ++i)
+        forgedRecords.push_back(announcement(kForgedBase + i, partnerKey, {QStringLiteral("PANEL-B")}));
+    std::atomic<bool> partnerSends{false};
+    // Tenth-of-a-second turns: the nine forged records each, the partner's
+    // record every fifth, its heartbeat every twentieth.
+    Turns turns(
+        [&](int turn) {
+            for (size_t i = 0; i < 9; ++i) sendTo(fds.fds[i + 1], forgedRecords[i], multicast::kAnnouncementPort);
+            if (!partnerSends) return;
+            if (turn % 5 == 0) sendTo(fds.fds[0], partnerRecord, multicast::kAnnouncementPort);
+            if (turn % 20 == 0) sendTo(fds.fds[0], beat, kHeartBeatPort);
+        },
+        100ms);
+    std::this_thread::sleep_for(1s);  // the forger first, from before the start
     auto desktop = desktopEnd();
     ServiceProcess service(board());
     ASSERT_TRUE(waitForLog(board(), "End"));
-    const auto started = std::chrono::steady_clock::now();
 
     DesktopView view;
     const auto poll = [&] { askList(*desktop, partnerKey, view); };
     ASSERT_TRUE(eventually(
         [&] {
             poll();
-            return listedAt(view, partnerKey) == kFlooderAddress;
+            return (listedAt(view, partnerKey) & 0xFFFFFF00u) == kForgedBase;
         },
         60s));
-    partnerAnnounces = true;
-    // Heard from its own address for thirty seconds from the start (the
-    // display moved for good 15.6 s after the start when only the listed
-    // address counted).
-    int shownElsewhere = 0;
-    while (std::chrono::steady_clock::now() - started < 30s) {
+    partnerSends = true;
+    // Until the first port read (a WMI cycle or a few) this device sends no
+    // heartbeat at all.
+    ASSERT_TRUE(eventually(
+        [&] {
+            poll();
+            return listedAt(view, partnerKey) == kSecondHostAddress && view.partnerStatus == 1 &&
+                   partnerHears.take() > 0;
+        },
+        60s))
+        << "listed at " << QHostAddress(listedAt(view, partnerKey)).toString().toStdString();
+    const int failedSends = countLoggedWith(board(), "Message Not send error");
+    int shownElsewhere = 0, listedElsewhere = 0;
+    for (const auto since = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - since < 20s;) {
         poll();
         shownElsewhere += shownPort() != 1;
+        listedElsewhere += listedAt(view, partnerKey) != kSecondHostAddress;
     }
+    const int heard = partnerHears.take();
     EXPECT_EQ(shownElsewhere, 0);
-    EXPECT_EQ(view.partnerStatus, 1);
+    EXPECT_EQ(listedElsewhere, 0);
     EXPECT_EQ(view.partnerDownReports, 0);
-    EXPECT_EQ(listedAt(view, partnerKey), kFlooderAddress);
+    EXPECT_GE(heard, 7) << "the partner heard " << heard << " heartbeats in 20 s";
+    EXPECT_EQ(countLoggedWith(board(), "Message Not send error"), failedSends);
+    // Once, or twice when the first port read put the own record in the
+    // place the moved entry held (the forger's record comes back first).
+    EXPECT_GE(countLoggedWith(board(), "moved from [198.51.100."), 1);
     EXPECT_EQ(countLoggedWith(board(), "down, switching the display"), 0);
-    const int warned = countLoggedWith(board(), "announced from [10.0.0.9] while listed at [10.0.0.7]: kept there");
-    EXPECT_GE(warned, 1);
-    EXPECT_LE(warned, 2);
 
-    // The partner falls silent; the other host, listed, only announces.
-    partnerAnnounces = false;
-    partnerBeats = false;
+    // The partner falls silent; the forger goes on.
+    partnerSends = false;
     EXPECT_TRUE(eventually(
         [&] {
             poll();
@@ -764,29 +809,44 @@ TEST_F(LanFloodTest, AHostAnnouncingThePartnersKeyFirstCannotSilenceThePartner) 
         },
         60s))
         << "shown " << shownPort() << ", status " << view.partnerStatus;
-    EXPECT_TRUE(logged(board(), "KYB [10.0.0.7] down, switching the display"));
-    stop = true;
+    EXPECT_TRUE(logged(board(), "KYB [10.0.0.9] down, switching the display"));
+    turns.stop();
     expectCleanStop(service);
 }
 
 // One host re-announcing its own record (its own key, at its own address)
 // with its ports and display mode alternating, several hundred times a
-// second for ten seconds: the replacements are logged and pushed once a
-// second with their count. The log grows by far under 1 MiB a minute, the
-// loopback link answers at once throughout and the 4 s watchdog is kept.
+// second for ten seconds, each record naming the display of a device
+// listed before it: the replacements are logged and pushed once a second
+// with their count, and the desktop gets an incorrect-connection notice
+// once a second at most, not one a record. The log grows by far under
+// 1 MiB a minute, the loopback link answers at once throughout and the 4 s
+// watchdog is kept.
 TEST_F(LanFloodTest, AHostReannouncingItsChangedRecordWritesALineASecond) {
     writeAdvanced(board(), 1, 1, 4, 1);
     LanHost host;
     ASSERT_TRUE(host.ok());
-    Fds fds{{host.udpSocket(kSecondHostAddress)}};
+    ASSERT_TRUE(host.addAddress(kFlooderAddress));
+    Fds fds{{host.udpSocket(kSecondHostAddress), host.udpSocket(kFlooderAddress)}};
     ASSERT_GE(fds.fds[0], 0);
+    ASSERT_GE(fds.fds[1], 0);
     auto desktop = desktopEnd();
     ServiceProcess service(board());
     ASSERT_TRUE(waitForLog(board(), "End"));
     ASSERT_TRUE(emu::wdt::state(board()).running);
-    const std::string key(32, 'e');
-    const QByteArray records[2] = {changedRecord(kSecondHostAddress, key, 0), changedRecord(kSecondHostAddress, key, 1)};
-    // Listed first, so what follows are replacements.
+    const std::string key(32, 'e'), otherKey(32, 'd');
+    const QList<QString> shared{QStringLiteral("PANEL-X")};
+    const QByteArray records[2] = {changedRecord(kSecondHostAddress, key, 0, shared),
+                                   changedRecord(kSecondHostAddress, key, 1, shared)};
+    // The device whose display the records name, then the host's own
+    // record, listed, so what follows are replacements.
+    ASSERT_TRUE(eventually([&] {
+        sendTo(fds.fds[1], announcement(kFlooderAddress, otherKey, shared, 1), multicast::kAnnouncementPort);
+        DesktopView view;
+        desktop->send(0x40000001);
+        drain(*desktop, partnerKey, view, 500ms);
+        return listedAt(view, otherKey) == kFlooderAddress;
+    }));
     ASSERT_TRUE(eventually([&] {
         sendTo(fds.fds[0], records[0], multicast::kAnnouncementPort);
         DesktopView view;
@@ -794,6 +854,7 @@ TEST_F(LanFloodTest, AHostReannouncingItsChangedRecordWritesALineASecond) {
         drain(*desktop, partnerKey, view, 500ms);
         return listedAt(view, key) == kSecondHostAddress;
     }));
+    desktop->seen.clear();
     const int linesBefore = countLoggedWith(board(), "kyb list is changed");
     const auto bytesBefore = logBytes(board());
     std::atomic<bool> stop{false};
@@ -824,11 +885,17 @@ TEST_F(LanFloodTest, AHostReannouncingItsChangedRecordWritesALineASecond) {
     const auto grown = logBytes(board()) - bytesBefore;
     const double seconds = std::chrono::duration<double>(took).count();
     std::sort(answers.begin(), answers.end());
+    for (auto r = desktop->next(0ms); r; r = desktop->next(0ms)) desktop->seen.push_back(*r);
+    const auto notices = std::count_if(desktop->seen.begin(), desktop->seen.end(),
+                                       [](const Reply& r) { return r.code == 0x50000004; });
     std::cout << "flood: " << sent.load() << " records in " << seconds << " s, " << lines << " lines, " << grown
-              << " bytes of log, " << answers.size() << " loopback answers, median "
-              << (answers.empty() ? -1 : answers[answers.size() / 2].count()) << " ms\n";
+              << " bytes of log, " << notices << " incorrect-connection notices, " << answers.size()
+              << " loopback answers, median " << (answers.empty() ? -1 : answers[answers.size() / 2].count())
+              << " ms\n";
     // Several hundred a second went out (the flood was 840).
     EXPECT_GE(sent.load(), 2000);
+    EXPECT_GE(notices, 1);
+    EXPECT_LE(notices, int(seconds) + 3);
     // A line a second (and the one owed at the end), not one per record.
     EXPECT_LE(lines, int(seconds) + 3);
     EXPECT_GE(lines, 2);
@@ -842,62 +909,67 @@ TEST_F(LanFloodTest, AHostReannouncingItsChangedRecordWritesALineASecond) {
     expectCleanStop(service);
 }
 
-// Another host takes the partner's entry: it announces the partner's key
-// from its own address while the partner's announcements pause (lost or
-// late) for the few seconds after which a paired entry follows its key, and
-// goes on announcing, so the partner's own announcements are held off from
-// then on. This device's heartbeats still reach the partner at the address
-// it announces from (it would judge this device silent otherwise), and the
-// partner's heartbeats are heard: the display stays on port 1. The other
-// host also announces the key from a forged address off the subnet: the
-// heartbeats sent there write no line however often they fail.
-TEST_F(LanFloodTest, AnEntryTakenByAnotherHostLeavesTheHeartbeatsGoingToThePartner) {
+// The partner pauses 4 s, as a restart does (records and heartbeats: its
+// heartbeat gap stays under the 7 s silence), and from its pause on other
+// hosts announce its key: one from nine forged addresses off the subnet in
+// turn (persistent display mode, a couple of hundred records a second,
+// with heartbeats), another from nine addresses of its own on the subnet
+// in display mode 1, never beating. None of them moves the entry or
+// changes what it says: the partner, back, is listed at its address and
+// heard, the display stays on port 1, and it hears this device's
+// heartbeats every 2 s while no other address gets one. Then the partner's
+// heartbeats stop for good (its records go on, as a partner whose input
+// was lost): the display moves to port 2.
+TEST_F(LanFloodTest, OtherHostsCannotTakeAPausedPartnersEntry) {
     LanHost host;
     ASSERT_TRUE(host.ok());
-    ASSERT_TRUE(host.addAddress(kFlooderAddress));
-    Fds fds{{host.udpSocket(kSecondHostAddress), host.udpSocket(kFlooderAddress), -1,
-             host.forgingSocket(0x0AC80007)}};  // 10.200.0.7
-    ASSERT_TRUE(host.runThere([&] {
-        // Where the partner hears this device's heartbeats.
-        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_port = htons(kHeartBeatPort);
-        at.sin_addr.s_addr = htonl(kSecondHostAddress);
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) fds.fds[2] = fd;
-        else if (fd >= 0) ::close(fd);
-    }));
+    Fds fds{{host.udpSocket(kSecondHostAddress)}};
+    for (uint32_t i = 1; i <= 9; ++i) {
+        ASSERT_TRUE(host.addAddress(0x0A000014 + i));  // 10.0.0.21 on
+        fds.fds.push_back(host.udpSocket(0x0A000014 + i));
+        fds.fds.push_back(host.forgingSocket(kForgedBase + i));
+    }
     for (int fd : fds.fds) ASSERT_GE(fd, 0);
-    const int partner = fds.fds[0], other = fds.fds[1], partnerHears = fds.fds[2], forged = fds.fds[3];
-    // Heartbeats from this device the partner got since the last call.
-    const auto heardByPartner = [&] {
-        int n = 0;
-        char buffer[512];
-        sockaddr_in from{};
-        socklen_t length = sizeof from;
-        while (::recvfrom(partnerHears, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length) >= 0) {
-            n += ntohl(from.sin_addr.s_addr) == kLanAddress;
-            length = sizeof from;
-        }
-        return n;
-    };
+    Hearing partnerHears(host, kSecondHostAddress);
+    Hearing othersHear(host, 0);
+    ASSERT_TRUE(partnerHears.ok());
+    ASSERT_TRUE(othersHear.ok());
     auto desktop = desktopEnd();
     ServiceProcess service(board());
     ASSERT_TRUE(waitForLog(board(), "End"));
 
     const QByteArray beat = QByteArray::fromStdString(partnerKey);
     const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
-    const QByteArray otherRecord = announcement(kFlooderAddress, partnerKey, {QStringLiteral("PANEL-B")});
-    std::atomic<bool> partnerAnnounces{true};
-    std::atomic<bool> otherAnnounces{false};
-    std::atomic<bool> forgedAnnounces{false};
-    const QByteArray forgedRecord = announcement(0x0AC80007, partnerKey, {QStringLiteral("PANEL-B")});
-    Turns turns([&](int turn) {
-        if (partnerAnnounces) sendTo(partner, partnerRecord, multicast::kAnnouncementPort);
-        if (otherAnnounces) sendTo(other, otherRecord, multicast::kAnnouncementPort);
-        if (forgedAnnounces) sendTo(forged, forgedRecord, multicast::kAnnouncementPort);
-        if (turn % 2 == 0) sendTo(partner, beat, kHeartBeatPort);
+    std::vector<QByteArray> subnetRecords, forgedRecords;
+    for (uint32_t i = 1; i <= 9; ++i) {
+        subnetRecords.push_back(announcement(0x0A000014 + i, partnerKey, {QStringLiteral("PANEL-B")}, 1));
+        forgedRecords.push_back(announcement(kForgedBase + i, partnerKey, {QStringLiteral("PANEL-B")}));
+    }
+    std::atomic<bool> partnerAnnounces{true}, partnerBeats{true}, othersSend{false};
+    std::atomic<int> partnerBeatsSent{0}, othersSent{0};
+    // The partner: a record each half second, a heartbeat every 2 s (at
+    // once when it comes back from its pause).
+    int lastBeat = -100;
+    Turns partnerTurns([&](int turn) {
+        if (partnerAnnounces) sendTo(fds.fds[0], partnerRecord, multicast::kAnnouncementPort);
+        if (partnerBeats && turn - lastBeat >= 4) {
+            sendTo(fds.fds[0], beat, kHeartBeatPort);
+            lastBeat = turn;
+            ++partnerBeatsSent;
+        }
     });
+    // The others, in 5 ms turns: a forged record and heartbeat each, a
+    // record from the subnet every tenth.
+    Turns others(
+        [&](int turn) {
+            if (!othersSend) return;
+            const size_t i = size_t(turn % 9);
+            sendTo(fds.fds[2 + 2 * i], forgedRecords[i], multicast::kAnnouncementPort);
+            sendTo(fds.fds[2 + 2 * i], beat, kHeartBeatPort);
+            if (turn % 10 == 0) sendTo(fds.fds[1 + 2 * i], subnetRecords[i], multicast::kAnnouncementPort);
+            ++othersSent;
+        },
+        5ms);
 
     DesktopView view;
     const auto poll = [&] { askList(*desktop, partnerKey, view); };
@@ -905,50 +977,61 @@ TEST_F(LanFloodTest, AnEntryTakenByAnotherHostLeavesTheHeartbeatsGoingToThePartn
     ASSERT_TRUE(eventually(
         [&] {
             poll();
-            return ownFirstPartnerHeard(view, ownKey, partnerKey) && shownPort() == 1;
+            return ownFirstPartnerHeard(view, ownKey, partnerKey) && shownPort() == 1 && partnerHears.take() > 0;
         },
         60s))
         << "status " << view.partnerStatus << ", shown " << shownPort();
-    // The partner hears this device while it is listed.
-    int heard = 0;
-    ASSERT_TRUE(eventually(
-        [&] {
-            poll();
-            return (heard += heardByPartner()) >= 2;
-        },
-        30s));
 
-    // The partner's announcements pause while the other host announces.
-    otherAnnounces = true;
+    // The pause starts right after a heartbeat.
+    const int beatsBefore = partnerBeatsSent.load();
+    ASSERT_TRUE(eventually([&] { return partnerBeatsSent.load() > beatsBefore; }, 10s));
     partnerAnnounces = false;
-    ASSERT_TRUE(eventually(
+    partnerBeats = false;
+    othersSend = true;
+    othersHear.take();
+    int shownElsewhere = 0, listedElsewhere = 0, polls = 0;
+    const auto watch = [&](std::chrono::seconds span) {
+        for (const auto since = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - since < span;) {
+            poll();
+            ++polls;
+            shownElsewhere += shownPort() != 1;
+            listedElsewhere += listedAt(view, partnerKey) != kSecondHostAddress;
+        }
+    };
+    watch(4s);
+    partnerAnnounces = true;
+    partnerBeats = true;
+    partnerHears.take();
+    const int downBefore = view.partnerDownReports;
+    watch(20s);
+    const int heard = partnerHears.take();
+    EXPECT_EQ(shownElsewhere, 0);
+    EXPECT_EQ(listedElsewhere, 0) << "of " << polls << " looks";
+    EXPECT_EQ(view.partnerDownReports, downBefore);
+    EXPECT_EQ(view.partnerMonitoredAt, kSecondHostAddress);
+    EXPECT_GE(heard, 7) << "the partner heard " << heard << " heartbeats in 20 s";
+    EXPECT_GE(othersSent.load(), 1000);
+
+    // Its heartbeats stop for good; its records and the others go on.
+    partnerBeats = false;
+    EXPECT_TRUE(eventually(
         [&] {
             poll();
-            return listedAt(view, partnerKey) == kFlooderAddress;
+            return shownPort() == 2;
         },
-        30s));
-    partnerAnnounces = true;
-    forgedAnnounces = true;
-    EXPECT_EQ(countLoggedWith(board(), "moved from [10.0.0.9] to [10.0.0.7]"), 1);
-
-    // From then on the entry stays with the other host, while the partner
-    // goes on announcing and beating from its own address.
-    heardByPartner();
-    int shownElsewhere = 0, listedElsewhere = 0;
-    const auto since = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - since < 12s) {
-        poll();
-        shownElsewhere += shownPort() != 1;
-        listedElsewhere += listedAt(view, partnerKey) != kFlooderAddress;
-    }
-    const int heardSince = heardByPartner();
-    EXPECT_EQ(listedElsewhere, 0);
-    // A heartbeat every 2 s.
-    EXPECT_GE(heardSince, 4) << "the partner heard " << heardSince << " heartbeats in 12 s";
-    EXPECT_EQ(shownElsewhere, 0);
-    EXPECT_EQ(countLoggedWith(board(), "down, switching the display"), 0);
+        60s))
+        << "shown " << shownPort() << ", status " << view.partnerStatus;
+    EXPECT_TRUE(logged(board(), "KYB [10.0.0.9] down, switching the display"));
+    EXPECT_EQ(othersHear.take(), 0);
+    others.stop();
+    partnerTurns.stop();
+    // The others' records came in (each source's line once a minute); no
+    // entry moved and no heartbeat left for an address without a route.
+    EXPECT_GE(countLoggedWith(board(), "while listed at [10.0.0.9]: kept there"), 10);
+    EXPECT_GE(countLoggedWith(board(), "announced from [198.51.100."), 1);
+    EXPECT_GE(countLoggedWith(board(), "announced from [10.0.0.2"), 1);
+    EXPECT_EQ(countLoggedWith(board(), "moved from"), 0);
     EXPECT_EQ(countLoggedWith(board(), "Message Not send error"), 0);
-    turns.stop();
     expectCleanStop(service);
 }
 

@@ -86,8 +86,9 @@ protected:
         deps.hardwareLed = [this] { return led.load(); };
         deps.failoverOn = [] { return true; };
         deps.pairedStatus = [this](int status, bool adjust) { got.paired.emplace_back(status, adjust); };
-        deps.announcedFrom = [this](const QString& key, quint32 from) {
-            return key == kPeer && from != 0 && from == announcedAt.load();
+        deps.beatCounted = [this](const QString& key, quint32 from, quint32 heardMask) {
+            QMutexLocker lock(&mutex);
+            counted.append({key, from, heardMask});
         };
         hb = std::make_unique<HeartBeatController>(std::move(deps));
         QObject::connect(hb.get(), &HeartBeatController::notifyKybIsDown, [this](const QString& key) {
@@ -131,7 +132,12 @@ protected:
     bool netUp = true;
     QList<ConfigKYBDetail> kybList;
     std::atomic<bool> led{true};
-    std::atomic<uint32_t> announcedAt{0};  // the address discovery says announced kPeer lately
+    struct Counted {
+        QString key;
+        quint32 from, heardMask;
+        bool operator==(const Counted&) const = default;
+    };
+    QList<Counted> counted;  // what discovery was told of
     Emitted got;
     std::unique_ptr<HeartBeatController> hb;
 };
@@ -243,6 +249,40 @@ TEST_F(HeartBeatDecisions, ALongOutageSwitchesOnceAndTheReturnSwitchesBackOnce) 
     EXPECT_EQ(got.kybDown, 1);
 }
 
+// Many paired devices silent at each check (a pair table of 64 keys): the
+// "heartBeat not recevied" line is written once a second with the count
+// since the last one, not once a device a check.
+TEST_F(HeartBeatDecisions, SilentPeersAreLoggedOnceASecondWithTheirCount) {
+    hb->init(1);
+    QList<PairedInfoStruct> peers;
+    for (int i = 0; i < 64; ++i) peers.append(watched(QString::number(i).rightJustified(32, 'a'), kOther));
+    hb->setHeartBeatMonitoringIPlist(peers);
+    clock->mono += 8;
+    LogCapture log;
+    const auto lines = [&] { return log.lines().filter(QStringLiteral(" heartBeat not recevied from :")); };
+    for (int check = 0; check < 3; ++check) hb->checkKYBLive();
+    ASSERT_EQ(lines().size(), 1) << lines().join('\n').toStdString();
+    EXPECT_TRUE(lines()[0].endsWith(QStringLiteral("(1 since the last such line)")));
+    // Checked on until the second's line comes (a loaded machine may take a
+    // while), counting the checks.
+    int checks = 3;
+    QElapsedTimer waited;
+    waited.start();
+    while (lines().size() < 2 && waited.elapsed() < 30000) {
+        hb->checkKYBLive();
+        ++checks;
+    }
+    ASSERT_EQ(lines().size(), 2);
+    // Every silent peer of the checks between, up to the one in the last
+    // check at which the second was over.
+    const QString second = lines()[1];
+    const qsizetype open = second.lastIndexOf('(');
+    const int count = second.mid(open + 1, second.indexOf(' ', open) - open - 1).toInt();
+    EXPECT_TRUE(second.endsWith(QStringLiteral(" since the last such line)"))) << second.toStdString();
+    EXPECT_GT(count, 64 * (checks - 2)) << second.toStdString() << " after " << checks << " checks";
+    EXPECT_LE(count, 64 * checks - 1) << second.toStdString() << " after " << checks << " checks";
+}
+
 // Any host can send the peer's key: a heartbeat counts only from the
 // address the device list holds for it. A peer on a new address is heard
 // there once its announcement put the address in the list.
@@ -272,34 +312,38 @@ TEST_F(HeartBeatDecisions, AHeartbeatCountsOnlyFromThePeersListedAddress) {
     EXPECT_EQ(status(), 1);
 }
 
-// Where a paired peer's heartbeat counts from: its listed address; another
-// address of that subnet on the interface it came in on (a partner of an
-// earlier build sends from whichever address the system picks); an address
-// that announced its key lately (discovery's word). Nowhere else.
-TEST_F(HeartBeatDecisions, AHeartbeatCountsFromTheListedSubnetOrAnAddressThatAnnouncedTheKey) {
+// Where a paired peer's heartbeat counts from: a subnet of the interface
+// it came in on (a partner of an earlier build sends from whichever of its
+// addresses the system picks, a moved one from its new address before its
+// entry follows), or its listed address. Nowhere else, whatever was
+// announced. Discovery is told of each that counted.
+TEST_F(HeartBeatDecisions, AHeartbeatCountsFromASubnetOfItsInterfaceOrTheListedAddress) {
     startWatching();  // listed at 127.0.0.2
     const struct {
         const char* name;
         uint32_t from;
         uint32_t heardMask;
-        uint32_t announced;
         bool counts;
     } rows[] = {
-        {"the listed address", kPeerIp, 0, 0, true},
-        {"another host, nothing said for it", 0x0A000063, 0, 0, false},
-        {"the listed subnet as heard", 0x7f000009, 0xFF000000u, 0, true},
-        {"the same address, heard off any subnet of the interface", 0x7f000009, 0, 0, false},
-        {"a subnet of the interface the listed address is not in", 0x0A000063, 0xFFFFFF00u, 0, false},
-        {"an address that announced the key", 0x0A000063, 0, 0x0A000063, true},
-        {"another address than the one that announced", 0x0A000064, 0, 0x0A000063, false},
+        {"the listed address", kPeerIp, 0, true},
+        {"another host off every subnet of the interface", 0x0A000063, 0, false},
+        {"the listed subnet as heard", 0x7f000009, 0xFF000000u, true},
+        {"the same address, heard off any subnet of the interface", 0x7f000009, 0, false},
+        {"another subnet of the interface", 0x0A000063, 0xFFFFFF00u, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        announcedAt = row.announced;
         clock->mono += 8;
+        {
+            QMutexLocker lock(&mutex);
+            counted.clear();
+        }
         hb->onHeartBeatMessageReceived(kPeer, row.from, row.heardMask);
         hb->checkKYBLive();
         EXPECT_EQ(status(), row.counts ? 1 : 0);
+        QMutexLocker lock(&mutex);
+        const QList<Counted> told = row.counts ? QList<Counted>{{kPeer, row.from, row.heardMask}} : QList<Counted>{};
+        EXPECT_TRUE(counted == told);
     }
 }
 

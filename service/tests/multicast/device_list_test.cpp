@@ -54,7 +54,10 @@ TEST_F(DiscoveryTest, MergeTable) {
     c.onKYBInfoRecived(b);
     EXPECT_EQ(takeEvents(), (Events{"incorrect", "changed", "list 2"})) << "shared id, appended";
     c.onKYBInfoRecived(b);
-    EXPECT_EQ(takeEvents(), Events{"incorrect"}) << "again on every announcement";
+    EXPECT_EQ(takeEvents(), Events{}) << "again within the second";
+    *now += 1;
+    c.onKYBInfoRecived(b);
+    EXPECT_EQ(takeEvents(), Events{"incorrect"}) << "once a second while it lasts";
 
     c.onKYBInfoRecived(peer(0, 'z'));
     EXPECT_EQ(takeEvents(), Events{}) << "no address";
@@ -175,116 +178,134 @@ TEST_F(DiscoveryTest, RecordsClaimingTheOwnKeyOrMoreThanTwoDisplaysAreCut) {
     EXPECT_EQ(c.getKybList()[1].edidList, (QList<QString>{"D0", "D1"}));
 }
 
-// A paired device's entry keeps its listed address: another host's records
-// of its key (at another address, in another display mode) change nothing
-// while the listed address announces, and are logged once a minute with
-// their count; that address counts as the key's announcer all the same
-// (the heartbeat check hears the key from there too). Once the listed
-// address has stopped announcing for the move time, the entry follows the
-// key to the address announcing it (a partner given a new address).
-TEST_F(DiscoveryTest, APairedDeviceKeepsItsListedAddressUntilItFallsSilent) {
+// A paired key's entry changes only from where the key beats (a heartbeat
+// that counted, from a subnet of the interface it came in on or from the
+// listed address): a host announcing it first (from a forged address off
+// the subnet, in display mode 1) is listed, but can change nothing, and no
+// number of addresses announcing the key moves the entry; the partner's
+// first heartbeat from its subnet makes its own record take the entry
+// whole. Off-subnet heartbeats (from the listed address only) give way to
+// one from the subnet; a partner that stops beating cannot change its
+// entry, nor can any other host that does not beat.
+TEST_F(DiscoveryTest, OnlyWhereAPairedKeyBeatsCanItsEntryChangeOrMove) {
+    constexpr uint32_t kForged = 0xC6336401;  // 198.51.100.1
+    constexpr uint32_t kSubnet = 0xFFFFFF00u;
     auto& c = make();
     c.init(false);
     c.onWMICallExecutedForKYBInfo();
-    auto partner = peer(kB, 'p', {QStringLiteral("D1")});
-    partner.displayMode = 3;
     const QByteArray key(32, 'p');
     pairing->setPaired({key, QByteArray(own().key)});
-    c.onKYBInfoRecived(partner);
-    ASSERT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
+    auto first = peer(kForged, 'p', {QStringLiteral("D1")});
+    c.onKYBInfoRecived(first);
+    ASSERT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kForged}));
     takeEvents();
     LogCapture log;
 
-    auto elsewhere = partner;
-    elsewhere.ip = kA;
-    elsewhere.displayMode = 1;
-    for (int step = 0; step < 90; ++step) {  // a minute and a half, both announcing each second
+    auto persistent = first;
+    persistent.displayMode = 3;
+    c.onKYBInfoRecived(persistent);  // the listed address, not beating
+    for (uint32_t i = 2; i <= 9; ++i) {
+        auto forged = persistent;
+        forged.ip = 0xC6336400 + i;
+        c.onKYBInfoRecived(forged);
+    }
+    auto partner = peer(kB, 'p', {QStringLiteral("D1")});
+    partner.displayMode = 3;
+    c.onKYBInfoRecived(partner);  // the partner, before its first heartbeat
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kForged}));
+    EXPECT_EQ(c.getKybList()[1].displayMode, 1);
+    EXPECT_EQ(takeEvents(), Events{});
+    EXPECT_TRUE(log.has(QStringLiteral("Paired device [%1] announced from [10.0.0.9] while listed at [198.51.100.1]: "
+                                       "kept there (1 since the last line)")
+                            .arg(QString(32, 'p'))))
+        << log.lines().join('\n').toStdString();
+
+    // The listed forger beats from its own address (counted there only):
+    // its record changes the entry; the partner's heartbeat from the subnet
+    // takes the key's place all the same, and its record takes the entry.
+    c.heardBeat(key, kForged, 0);
+    c.onKYBInfoRecived(persistent);
+    EXPECT_EQ(c.getKybList()[1].displayMode, 3);
+    c.heardBeat(key, kB, kSubnet);
+    c.heardBeat(key, kForged, 0);
+    c.onKYBInfoRecived(first);
+    EXPECT_EQ(c.getKybList()[1].displayMode, 3);
+    takeEvents();
+    *now += 1;  // a push a second: the move's goes out at once
+    c.onKYBInfoRecived(partner);
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
+    EXPECT_EQ(takeEvents(), kChangedTwo);
+    EXPECT_TRUE(log.has(QStringLiteral("Paired device [%1] moved from [198.51.100.1] to [10.0.0.9]: it beats "
+                                       "from there (1 since the last such line)")
+                            .arg(QString(32, 'p'))))
+        << log.lines().join('\n').toStdString();
+
+    // While the partner beats, no other address, on or off the subnet,
+    // beating or not, moves the entry; the partner's own change is taken.
+    auto other = peer(kA, 'p', {QStringLiteral("D1")});
+    for (int step = 0; step < 10; ++step) {
         *now += 1;
-        c.onKYBInfoRecived(elsewhere);
+        c.heardBeat(key, kB, kSubnet);
+        c.heardBeat(key, kA, kSubnet);
+        c.onKYBInfoRecived(other);
+        c.onKYBInfoRecived(first);
         c.onKYBInfoRecived(partner);
     }
     EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
+    EXPECT_EQ(takeEvents(), Events{});
+    partner.ports = 3;
+    c.onKYBInfoRecived(partner);
+    EXPECT_EQ(c.getKybList()[1].ports, 3);
+    EXPECT_EQ(takeEvents(), kChangedTwo);
+
+    // It stops beating (its records go on): its change is kept out, and
+    // the other host, announcing display mode 1, moves nothing, not even
+    // once it beats in the partner's place while the partner, which beat
+    // from its listed address, still announces there.
+    *now += 4;
+    partner.ports = 1;
+    c.onKYBInfoRecived(partner);
+    c.onKYBInfoRecived(other);
+    c.heardBeat(key, kA, kSubnet);
+    c.onKYBInfoRecived(other);
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
+    EXPECT_EQ(c.getKybList()[1].ports, 3);
     EXPECT_EQ(c.getKybList()[1].displayMode, 3);
     EXPECT_EQ(takeEvents(), Events{});
-    const QString held = QStringLiteral("Paired device [%1] announced from [10.0.0.7] while listed at [10.0.0.9]: "
-                                        "kept there (%2 since the last line)")
-                             .arg(QString(32, 'p'));
-    EXPECT_EQ(log.lines().filter("while listed at").size(), 2) << log.lines().join('\n').toStdString();
-    EXPECT_TRUE(log.has(held.arg(1)));
-    EXPECT_TRUE(log.has(held.arg(60)));
-    EXPECT_TRUE(c.announcedFrom(key, kA));
-    EXPECT_TRUE(c.announcedFrom(key, kB));
-    EXPECT_FALSE(c.announcedFrom(key, 0x0A000063));
-    EXPECT_FALSE(c.announcedFrom(QByteArray(32, 'q'), kA));
-
-    // The partner falls silent at its listed address, the other goes on:
-    // held within the move time, moved once it has passed.
-    *now += 2;
-    c.onKYBInfoRecived(elsewhere);
-    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
-    *now += 1;
-    c.onKYBInfoRecived(elsewhere);
-    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kA}));
-    EXPECT_EQ(takeEvents(), kChangedTwo);
-    EXPECT_TRUE(log.has(QStringLiteral("Paired device [%1] moved from [10.0.0.9] to [10.0.0.7]: its listed address "
-                                       "fell silent")
-                            .arg(QString(32, 'p'))))
-        << log.lines().join('\n').toStdString();
-    // An address that announced the key a minute ago no longer counts.
-    *now += 60;
-    EXPECT_FALSE(c.announcedFrom(key, kB));
 }
 
-// A paired device that changes address twice (a second renewal before the
-// first was long over) is followed both times, each within the move time,
-// and pushed at once each time: each move comes from a source of its own.
-// A move back to an address it had also follows.
-TEST_F(DiscoveryTest, APairedDeviceThatMovesTwiceIsFollowedEachTime) {
-    auto& c = make();
-    c.init(false);
-    c.onWMICallExecutedForKYBInfo();
-    auto partner = peer(kB, 'p', {QStringLiteral("D1")});
-    partner.displayMode = 3;
-    pairing->setPaired({QByteArray(32, 'p'), QByteArray(own().key)});
-    c.onKYBInfoRecived(partner);
-    takeEvents();
-    for (const uint32_t to : {kA, kA2, kB}) {
-        SCOPED_TRACE(to);
-        *now += 3;
-        auto moved = partner;
-        moved.ip = to;
-        c.onKYBInfoRecived(moved);
-        EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, to}));
-        EXPECT_EQ(takeEvents(), kChangedTwo);
-    }
-}
-
-// The addresses the heartbeats also go to: every address that announced a
-// paired key in the last minute, the listed one and the held ones, eight a
-// key at most however many addresses announce it (a host cycling forged
-// addresses makes the device send to a few, not to each); an unpaired key's
-// announcers count for nothing.
-TEST_F(DiscoveryTest, TheHeartbeatsGoToAFewRecentAnnouncersOfAPairedKey) {
+// A paired device given a new address (three renewals): once its listed
+// address has neither beaten nor announced for a while and the key beats
+// from the new one, the entry follows it there, each time.
+TEST_F(DiscoveryTest, APairedDeviceThatMovesIsFollowedWhereItBeats) {
+    constexpr uint32_t kSubnet = 0xFFFFFF00u;
     auto& c = make();
     c.init(false);
     c.onWMICallExecutedForKYBInfo();
     const QByteArray key(32, 'p');
     pairing->setPaired({key, QByteArray(own().key)});
     auto partner = peer(kB, 'p', {QStringLiteral("D1")});
+    partner.displayMode = 3;
     c.onKYBInfoRecived(partner);
-    c.onKYBInfoRecived(peer(kA, 'u'));
-    EXPECT_EQ(c.pairedAnnouncers(), (QList<quint32>{kB}));
-    for (quint32 i = 0; i < 12; ++i) {
-        auto other = partner;
-        other.ip = 0x0A000014 + i;  // 10.0.0.20 on
-        c.onKYBInfoRecived(other);
+    takeEvents();
+
+    uint32_t from = kB;
+    for (const uint32_t to : {kA, kA2, kB}) {
+        SCOPED_TRACE(to);
+        auto moved = partner;
+        moved.ip = to;
+        // The old address falls silent; the new one beats every second.
+        // Within the hold of the old one's heartbeat nothing moves.
+        c.heardBeat(key, from, kSubnet);
+        for (int second = 1; second <= 4; ++second) {
+            *now += 1;
+            c.heardBeat(key, to, kSubnet);
+            c.onKYBInfoRecived(moved);
+            EXPECT_EQ(listIps()[1], second <= 3 ? from : to) << second;
+        }
+        EXPECT_EQ(takeEvents(), kChangedTwo);
+        from = to;
     }
-    const QList<quint32> sent = c.pairedAnnouncers();
-    EXPECT_EQ(sent.size(), 8);
-    EXPECT_FALSE(sent.contains(kA));
-    EXPECT_TRUE(sent.contains(0x0A00001F));  // the latest
-    *now += 60;
-    EXPECT_EQ(c.pairedAnnouncers(), QList<quint32>{});
 }
 
 // One host re-announcing its own record with a field changed, hundreds of
@@ -327,10 +348,12 @@ TEST_F(DiscoveryTest, ASourcesReplacementsArePushedOnceASecondWithTheirCount) {
     c.onKYBInfoRecived(other);
     EXPECT_EQ(takeEvents(), Events{}) << "owed nothing";
 
-    // Changed again within the second, then silent: the refresh pushes it.
+    // Changed again within the second, then silent: the refresh after the
+    // second pushes it.
     flooder.displayMode = 2;
     c.onKYBInfoRecived(flooder);
     EXPECT_EQ(takeEvents(), Events{});
+    *now += 1;
     c.refreshConnection();
     EXPECT_EQ(takeEvents(), kChangedThree);
     EXPECT_TRUE(log.has(QStringLiteral("kyb list is changed (1 held back since the last such lines)")));

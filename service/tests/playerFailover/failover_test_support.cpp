@@ -141,6 +141,9 @@ void FailoverTest::makeControllers() {
     h.timing.port = 19093;
     auto* disc = discovery.get();
     h.kybList = [disc] { return disc->getKybList(); };
+    h.beatCounted = [disc](const QString& key, quint32 from, quint32 heardMask) {
+        disc->heardBeat(key.toUtf8(), from, heardMask);
+    };
     h.ownRecord = ownRecord;
     storetest::Store* s = &store;
     h.hardwareLed = [s] { return s->getHardwareLEDSupportSetting() != 0; };
