@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the suite builds, tests and runs with.
+# Installs the Debian 12 packages the suite builds, tests and runs with:
+#   scripts/install-deps.sh           all of them (./dev.sh does this)
+#   scripts/install-deps.sh --board   only what a board build needs (no
+#                                     emulator, tests or benchmarks)
 # Idempotent: only what is missing is installed; the package lists are
 # updated once, and only when something is missing.
 set -euo pipefail
 
+# A board build's (README, "On a board").
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential cmake ninja-build pkg-config
   libspdlog-dev librapidxml-dev nlohmann-json3-dev
   libxerces-c-dev libsafec-dev libi2c-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-scxml-dev qt6-svg-dev
+)
+case ${1:-} in
+  --board) ;;
+  "") packages+=(
+  ccache libgtest-dev libgmock-dev libbenchmark-dev
   # Qt programs' tests: offscreen and virtual-X screenshots with a known font
   qt6-qpa-plugins xvfb xauth fonts-dejavu-core
   # `./dev.sh try` asks the display whether it opens from the board's namespaces
@@ -27,7 +35,12 @@ packages=(
   systemd
   # The fuzz build (./dev.sh fuzz): clang with libFuzzer
   clang libclang-rt-14-dev
-)
+  ) ;;
+  *)
+    sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,9 @@
 # starts each installed daemon and program from there on an emulated
 # failover board (OUT/board, strict mode) inside private namespaces, with no
 # library path but what the installed programs carry, and checks each comes
-# up. Every check that fails is named; the exit status is the count.
+# up, and that scripts/runtime-packages.sh names the package of every
+# library they loaded. Every check that fails is named; the exit status is
+# the count.
 set -euo pipefail
 cmake=$1
 build=$(cd "$2" && pwd)
@@ -196,6 +198,35 @@ start_qt_program pairingtool 'Config Tool Version' "$XDG_DATA_HOME" '*'
 # check, not linked) through what the installed programs carry.
 ! grep -rsF 'Schema checks cannot run' "$board/usr/lib/Brivanta/apps/logs" "$out"/*.stderr ||
   fail "an installed program did not find libboardschema"
+
+# --- the Debian packages the image must carry (scripts/runtime-packages.sh
+# on this tree): one for every library the running installed programs have
+# mapped (each by the package dpkg names for it), Qt's xcb platform plugin,
+# which they load on a board's display (here they run offscreen), and the
+# tools no ldd shows.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+"$source_dir/scripts/runtime-packages.sh" "$root" --why >"$out/packages.why" 2>"$out/packages.err" ||
+  fail "runtime-packages: $(head -n 3 "$out/packages.err")"
+grep -q '/libqxcb\.so$' "$out/packages.why" || fail "the package list leaves out Qt's xcb platform plugin"
+for tool in ping nft; do
+  grep -q "^[^ ]* $tool\b" "$out/packages.why" || fail "the package list leaves out $tool"
+done
+for p in "${pids[@]}"; do awk '$6 ~ /\.so/ {print $6}' "/proc/$p/maps"; done | grep -v "^$root/" | sort -u >"$out/mapped"
+[ "$(wc -l <"$out/mapped")" -ge 30 ] || fail "only $(wc -l <"$out/mapped") libraries mapped by the running programs"
+# dpkg names a file as its package ships it: under /usr or not.
+while IFS= read -r line; do
+  case $line in "diversion by "*) continue ;; esac
+  echo "${line#*: } ${line%%[:,]*}"
+done < <(sed 'p; s|^/usr/|/|' "$out/mapped" | xargs -d '\n' dpkg -S 2>/dev/null || true) >"$out/mapped.packages"
+cut -d' ' -f1 "$out/packages.why" | sort -u >"$out/listed"
+while IFS= read -r lib; do
+  package=$(awk -v a="$lib" -v b="${lib#/usr}" '$1 == a || $1 == b {print $2; exit}' "$out/mapped.packages")
+  if [ -z "$package" ]; then
+    fail "no package holds $lib, which a running program mapped"
+  elif ! grep -qx "$package" "$out/listed"; then
+    fail "the package list leaves out $package ($lib, which a running program mapped)"
+  fi
+done <"$out/mapped"
 
 stop_all
 for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
