@@ -43,11 +43,6 @@ bool holdsHere(const std::string& path) {
 
 int failure() { return errno ? errno : EIO; }
 
-std::chrono::milliseconds remainingUntil(long long deadlineNs) {
-    const long long left = deadlineNs - monotonicNs();
-    return std::chrono::milliseconds(left > 0 ? left / 1000000 : 0);
-}
-
 // Opens `path`'s lock file for flock; made (kLockFileMode, and as root handed
 // to the desktop group) when missing and `make` is set.
 platform::UniqueFd openLockFile(const std::string& path, bool make) {
@@ -121,7 +116,22 @@ int layOutSecondCopy(const QString& path) {
     if (!S_ISREG(st.st_mode)) return EINVAL;
     if (::geteuid() == 0)
         if (int err = layOutKeptFolder(path, st.st_uid, st.st_gid)) return err;
-    if (platform::exists(copyPath)) return 0;
+    struct stat cst {};
+    if (h.lstat(copyPath, &cst) == 0) {
+        if (::geteuid() != 0) return 0;
+        if (!S_ISREG(cst.st_mode)) return S_ISLNK(cst.st_mode) ? ELOOP : EINVAL;
+        // One made by another hand (root's, as an older lay-out left it)
+        // is handed to the file's owner, as the lock file is: a copy its
+        // writer cannot write is never read back, and a tear would go
+        // without one.
+        if (cst.st_uid == st.st_uid && cst.st_gid == st.st_gid && (cst.st_mode & 07777) == (st.st_mode & 0777))
+            return 0;
+        platform::UniqueFd copy(h.open(copyPath, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!copy.valid()) return failure();
+        if (::fchown(copy.get(), st.st_uid, st.st_gid) != 0) return failure();
+        return h.fchmod(copy.get(), st.st_mode & 0777) == 0 ? 0 : failure();
+    }
+    if (errno != ENOENT) return failure();
     // Under the list's shared lock: never a copy of a write in progress.
     auto bytes = readShared(path);
     if (!bytes) return failure();
@@ -136,28 +146,15 @@ int layOutSecondCopy(const QString& path) {
 }
 
 SettingsLock::SettingsLock(const QString& path, std::chrono::milliseconds wait) : path_(path.toStdString()) {
-    const long long deadline = monotonicNs() + std::chrono::nanoseconds(wait).count();
     platform::UniqueFd fd = openLockFile(path_, true);
     if (!fd.valid()) {
         error_ = failure();
         return;
     }
+    // Only the lock file's: the file itself is readable by every local
+    // user, and its own lock would let any of them refuse a save.
     if (!lockWithin(fd.get(), LOCK_EX, wait)) {
         error_ = errno == EINTR || errno == 0 ? EWOULDBLOCK : errno;
-        return;
-    }
-    // Then the file's own lock, which an earlier build's writers take
-    // instead (always second: a writer of this build never holds the file's
-    // lock while it waits for the lock file's).
-    platform::UniqueFd file(platform::host().open(path_, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.valid()) {
-        if (!lockWithin(file.get(), LOCK_EX, remainingUntil(deadline))) {
-            error_ = errno == EINTR || errno == 0 ? EWOULDBLOCK : errno;
-            return;
-        }
-        fileFd_ = file.release();
-    } else if (errno != ENOENT) {
-        error_ = failure();
         return;
     }
     fd_ = fd.release();
@@ -167,7 +164,6 @@ SettingsLock::SettingsLock(const QString& path, std::chrono::milliseconds wait) 
 SettingsLock::~SettingsLock() {
     if (fd_ < 0) return;
     std::erase_if(heldHere, [&](const HeldLock& h) { return h.fd == fd_; });
-    if (fileFd_ >= 0) platform::host().close(fileFd_);
     platform::host().close(fd_);  // closing the descriptor drops the lock
 }
 
@@ -220,16 +216,12 @@ std::optional<QByteArray> readShared(const QString& path) {
     platform::UniqueFd fd(platform::host().open(hostPath(path), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) return std::nullopt;
     if (holdsHere(hostPath(path))) return readFromStart(fd.get());  // this thread's own write lock
-    // A file without a lock file is never rewritten in place (it is
-    // replaced whole): its own lock is taken, as older writers did.
     platform::UniqueFd lock = openLockFile(hostPath(path), false);
-    const bool ownLock = !lock.valid() && errno == ENOENT;
-    if (ownLock || lock.valid()) {
-        // The lock file's, then the file's own (an earlier build's writers
-        // take only that one).
-        const long long deadline = monotonicNs() + std::chrono::nanoseconds(kLockWait).count();
-        if ((ownLock || lockWithin(lock.get(), LOCK_SH)) && lockWithin(fd.get(), LOCK_SH, remainingUntil(deadline)))
-            return readFromStart(fd.get());  // closing the descriptors drops the locks
+    // A file without a lock file is never rewritten in place (its one
+    // writer replaces it whole): it is read as it is.
+    if (!lock.valid() && errno == ENOENT) return readFromStart(fd.get());
+    if (lock.valid()) {
+        if (lockWithin(lock.get(), LOCK_SH)) return readFromStart(fd.get());  // closing drops the lock
         // A writer holds it past the bound: between its synced steps the
         // file stays a whole document, but a read during one of its writes
         // can catch a part of one. Only a copy that the next read gives
@@ -480,7 +472,6 @@ std::optional<QByteArray> readIfThere(const std::string& path, int& error, int f
 }
 
 Pair readPair(const QString& path) {
-    auto& h = platform::host();
     const std::string file = hostPath(path);
     const std::string copy = hostPath(secondCopyOf(path));
     Pair pair;
@@ -493,16 +484,10 @@ Pair readPair(const QString& path) {
         readBoth();
         return pair;
     }
-    platform::UniqueFd fd(h.open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid()) {
-        pair.fileError = failure();
-        return pair;
-    }
     platform::UniqueFd lock = openLockFile(file, false);
-    const bool noLockFile = !lock.valid() && errno == ENOENT;
-    const long long deadline = monotonicNs() + std::chrono::nanoseconds(kLockWait).count();
-    if ((noLockFile || (lock.valid() && lockWithin(lock.get(), LOCK_SH))) &&
-        lockWithin(fd.get(), LOCK_SH, remainingUntil(deadline))) {
+    if ((!lock.valid() && errno == ENOENT) || (lock.valid() && lockWithin(lock.get(), LOCK_SH))) {
+        // Under the lock file's shared lock, or without a lock file (a file
+        // replaced whole, never rewritten in place).
         readBoth();
         return pair;
     }
@@ -680,9 +665,14 @@ int rewriteSettings(const QString& path, const DocumentChange& change, const Rew
     const std::optional<QByteArray> changed = change(current);
     if (!changed) return ECANCELED;
     const QByteArray sealed = sealDocument(*changed, current.nextSequence);
-    if (options.check(sealed) != SchemaVerdict::Valid) {
+    switch (options.check(sealed)) {
+    case SchemaVerdict::Valid: break;
+    case SchemaVerdict::Invalid:
         qCritical("%s not written: the new document does not pass its schema", qPrintable(path));
         return EINVAL;
+    case SchemaVerdict::Unavailable:
+        qCritical("%s not written: no check of the new document could be made", qPrintable(path));
+        return EAGAIN;
     }
     // Nothing replaces a damaged document before it is kept.
     if ((current.outcome == SettingsRead::Damaged || current.outcome == SettingsRead::FromCopy) &&

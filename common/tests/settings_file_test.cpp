@@ -99,36 +99,34 @@ private:
 };
 
 // The file is readable by every local user, its lock file only by root and
-// the desktop operator's group: another user cannot open the lock file. A
-// writer also takes the file's own lock (an earlier build's writers lock
-// only that), so another user holding it refuses writes while held: the
-// writer waits no longer than its bound, writes nothing, and writes once it
-// is let go.
-TEST_F(SettingsFile, AnotherUserHoldingTheFileItselfOnlyRefusesWritesWithinTheBound) {
+// the desktop operator's group: another user cannot open the lock file, and
+// a lock that user holds on the file itself (shared or exclusive) neither
+// delays nor refuses a writer or a reader of it.
+TEST_F(SettingsFile, AnotherUserHoldingTheFileItselfRefusesNothing) {
     const std::string path = "/etc/s/shared.xml";
     board().writeFile(path, "<old/>", 0664);
     emu::testing::openTreeToOtherUsers(board().root());
     ASSERT_EQ(common::layOutLockFile(QString::fromStdString(path), 0, common::desktopGroup()), 0);
-    platform::UniqueFd onTheFile;
-    {
-        EffectiveUser other(65534, 65534);
-        ASSERT_TRUE(other.ok());
-        EXPECT_LT(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC), 0);
-        EXPECT_EQ(errno, EACCES);
-        onTheFile.reset(platform::host().open(path, O_RDONLY | O_CLOEXEC));
-        ASSERT_TRUE(onTheFile.valid());
-        ASSERT_EQ(platform::host().flock(onTheFile.get(), LOCK_EX), 0);
+    for (int operation : {LOCK_SH, LOCK_EX}) {
+        SCOPED_TRACE(operation == LOCK_SH ? "shared" : "exclusive");
+        platform::UniqueFd onTheFile;
+        {
+            EffectiveUser other(65534, 65534);
+            ASSERT_TRUE(other.ok());
+            EXPECT_LT(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC), 0);
+            EXPECT_EQ(errno, EACCES);
+            onTheFile.reset(platform::host().open(path, O_RDONLY | O_CLOEXEC));
+            ASSERT_TRUE(onTheFile.valid());
+            ASSERT_EQ(platform::host().flock(onTheFile.get(), operation), 0);
+        }
+        board().setVirtualSleep(true);
+        const long long before = board().clockOffsetNs();
+        const QByteArray text = operation == LOCK_SH ? "<shared/>" : "<exclusive/>";
+        EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), text), 0);
+        EXPECT_EQ(common::readShared(QString::fromStdString(path)), text);
+        EXPECT_EQ(board().clockOffsetNs(), before) << "nobody waited";
+        board().setVirtualSleep(false);
     }
-    board().setVirtualSleep(true);
-    const long long before = monotonicNs();
-    EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), "<new/>"), EWOULDBLOCK);
-    const long long waited = monotonicNs() - before;
-    EXPECT_GE(waited, 200'000'000LL);
-    EXPECT_LT(waited, 400'000'000LL);
-    EXPECT_EQ(board().readFile(path), "<old/>");
-    onTheFile.reset();
-    EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), "<new/>"), 0);
-    EXPECT_EQ(common::readShared(QString::fromStdString(path)), QByteArray("<new/>"));
 }
 
 // What the lay-out makes of the lock file it finds, as root.

@@ -383,34 +383,81 @@ TEST_F(SettingsModel, ACopyThatCannotBeWrittenIsNeverReadBackOverANewerFile) {
     EXPECT_TRUE(read.document.isEmpty());
 }
 
-// Writers of this build take the lock file's lock and then the file's own;
-// an earlier build's writer (the file's own alone) and one of this build
-// exclude each other, and two of this build never hold one each.
-TEST_F(SettingsModel, WritersTakeBothLocksInOneOrder) {
+// A copy of root's (0644) beside the list owner's list, as an older lay-out
+// left it: the lay-out, run as root, hands it to the list's owner with the
+// list's mode (never through a link), so the owner's saves write it, and a
+// later tear of the list's first sector is read from it: no default.
+TEST_F(SettingsModel, ACopyOfAnotherOwnerIsHandedToTheListsOwnerAndStandsInAfterATear) {
+    common::RewriteOptions options;
+    options.check = docCheck;
+    options.copy = common::SecondCopy::Always;
+    put(kPath, docOf({"/opt/a"}), 0600);
+    put(kCopy, docOf({"/opt/a"}), 0644);
+    put("/etc/s/list.xml.lock", "", 0660);
+    emu::testing::openTreeToOtherUsers(board().root());
+    for (const char* name : {kPath, "/etc/s/list.xml.lock"})
+        ASSERT_EQ(::chown((board().root() + name).c_str(), 4242, 4242), 0);
+    board().mkdirs("/etc/s/kept");
+    ASSERT_EQ(::chown((board().root() + "/etc/s/kept").c_str(), 4242, 4242), 0);
+    ASSERT_EQ(::chmod((board().root() + "/etc/s/kept").c_str(), 0700), 0);
+    ASSERT_EQ(common::layOutSecondCopy(kPath), 0);
+    const struct stat copy = statOf(kCopy);
+    EXPECT_EQ(copy.st_uid, 4242u);
+    EXPECT_EQ(copy.st_gid, 4242u);
+    EXPECT_EQ(copy.st_mode & 07777, 0600u);
+    ASSERT_EQ(::setegid(4242), 0);
+    ASSERT_EQ(::seteuid(4242), 0);
+    const int err = common::rewriteSettings(
+        kPath, [&](const SettingsRead&) { return std::optional(docOf({"/opt/a", "/opt/b"})); }, options);
+    ASSERT_EQ(::seteuid(0), 0);
+    ASSERT_EQ(::setegid(0), 0);
+    EXPECT_EQ(err, 0);
+    EXPECT_FALSE(logged(QtCriticalMsg, "written alone"));
+    const QByteArray now = get(kPath);
+    EXPECT_EQ(get(kCopy), now) << "the owner's save wrote the copy";
+    // The next write cut after its copy step, at the list's first sector.
+    const QByteArray next = common::sealDocument(docOf({"/opt/a", "/opt/b", "/opt/c"}), 2);
+    put(kCopy, next, 0600);
+    put(kPath, laidOver(now, next, 0, 48), 0600);
+    const SettingsRead read = common::readSettings(kPath, docCheck);
+    EXPECT_EQ(read.outcome, SettingsRead::FromCopy);
+    EXPECT_EQ(read.document, next);
+    // A link planted at the copy's name is not followed.
+    board().remove(kCopy);
+    ASSERT_EQ(::symlink((board().root() + "/etc/s/other").c_str(), (board().root() + kCopy).c_str()), 0);
+    EXPECT_EQ(common::layOutSecondCopy(kPath), ELOOP);
+}
+
+// Writers take the lock file's lock, never the file's own (any reader may
+// hold that): a holder of the file itself refuses no write, while an
+// earlier build's writer, which takes the lock file first too, and one of
+// this build exclude each other.
+TEST_F(SettingsModel, WritersTakeTheLockFileOnly) {
     common::RewriteOptions options;
     options.check = docCheck;
     put(kPath, docOf({"/opt/a"}));
     board().setVirtualSleep(true);
     const auto keep = [](const SettingsRead& r) { return std::optional(r.document); };
     {
-        // An earlier build's writer between its steps.
-        platform::UniqueFd earlier(platform::host().open(kPath, O_RDONLY | O_CLOEXEC));
-        ASSERT_EQ(platform::host().flock(earlier.get(), LOCK_EX), 0);
-        EXPECT_EQ(common::rewriteSettings(kPath, keep, options), EWOULDBLOCK);
+        platform::UniqueFd reader(platform::host().open(kPath, O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(platform::host().flock(reader.get(), LOCK_EX), 0);
+        EXPECT_EQ(common::rewriteSettings(kPath, keep, options), 0);
         common::SettingsLock lock(kPath);
-        EXPECT_FALSE(lock.held());
-        // Nor does the lock file stay held by the refused writer.
-        platform::UniqueFd lockFile(platform::host().open(std::string(kPath) + ".lock", O_RDONLY | O_CLOEXEC));
-        EXPECT_EQ(platform::host().flock(lockFile.get(), LOCK_EX | LOCK_NB), 0);
+        EXPECT_TRUE(lock.held());
     }
     {
-        // This build's writer holds both: an earlier build's reader and
-        // writer are kept out.
+        // An earlier build's writer between its steps holds the lock file.
+        platform::UniqueFd earlier(platform::host().open(std::string(kPath) + ".lock", O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(platform::host().flock(earlier.get(), LOCK_EX), 0);
+        EXPECT_EQ(common::rewriteSettings(kPath, keep, options), EWOULDBLOCK);
+    }
+    {
+        // This build's writer holds it: an earlier build's writer is kept out.
         common::SettingsLock lock(kPath);
         ASSERT_TRUE(lock.held());
         std::thread([&] {
-            platform::UniqueFd earlier(platform::host().open(kPath, O_RDONLY | O_CLOEXEC));
-            EXPECT_NE(platform::host().flock(earlier.get(), LOCK_SH | LOCK_NB), 0);
+            platform::UniqueFd earlier(platform::host().open(std::string(kPath) + ".lock", O_RDONLY | O_CLOEXEC));
+            EXPECT_NE(platform::host().flock(earlier.get(), LOCK_EX | LOCK_NB), 0);
         }).join();
         // Its own writes go on under it.
         EXPECT_EQ(common::rewriteSettings(kPath, keep, options), 0);

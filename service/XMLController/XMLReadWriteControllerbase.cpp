@@ -7,7 +7,6 @@ namespace dataB {
 
 XMLReadWriteControllerbase::XMLReadWriteControllerbase() = default;
 XMLReadWriteControllerbase::~XMLReadWriteControllerbase() {
-    stopRetrying();
     // Gone before its pass ends: what it marked is written now.
     SettingsWritePass::forget(this);
     if (!marked_.empty()) writeRequested();

@@ -15,14 +15,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "common/edid_detail.h"
@@ -34,10 +31,10 @@
 namespace dataB {
 
 // A change of the advanced settings: the fields its user changed, nothing
-// else. It is applied under the file's lock to the file as it stands, so
-// the file's other fields (another writer's newer ones, one this build does
-// not know) stay as they are, and nothing this process holds in memory
-// alone (the watchdog switched off for a stop or a restart) reaches it.
+// else. It is applied to the file as it stands, so the file's other fields
+// (one this build does not know) stay as they are, and nothing this process
+// holds in memory alone (the watchdog switched off for a stop or a restart)
+// reaches it.
 struct AdvancedChange {
     std::optional<int> showAtStart;
     std::optional<int> watchdogEnabled;
@@ -129,29 +126,16 @@ public:
     // The pass's end: each marked file written once, each waiting caller told.
     void writeRequested();
 
-    // --- writes refused for want of the lock
-    // The advanced settings are written only under their lock. A write that
-    // does not get it within its bound is refused and its callers are told
-    // so; the main thread, which feeds the watchdog, never waits longer.
-    // Of a refused change only the failover switch is kept, and tried again
-    // as that one field on a thread of the store's own: nobody waits for an
-    // answer to it. The desktop's watchdog change is answered "not taken"
-    // and dropped: it is neither applied nor stored later.
-    static constexpr std::chrono::milliseconds kRetryLockWait{1000};
-    static constexpr std::chrono::milliseconds kRetryPause{1000};
-    // A refused failover switch is waiting to be tried again.
-    bool writesRefused() const;
-    // Tries it now on the calling thread, waiting up to `lockWait` for the
-    // lock without holding the store. True when none is left waiting (also
-    // when it then failed for another reason: logged, not tried again).
-    bool retryRefusedWrites(std::chrono::milliseconds lockWait);
-    // Ends the retry thread; a refused write stays refused (a stop may still
-    // call retryRefusedWrites itself).
-    void stopRetrying();
-    // Lays out the lock file of the advanced settings (root's, the desktop
-    // operator's group) and, beside each of the desktop program's lists and
-    // entry templates, its lock file, and for a list its second copy, owned
-    // like the file. Done at each read and repair of the advanced settings.
+    // The service alone writes the advanced settings (panelapp sends its
+    // changes over the loopback link): a write that is not taken is told to
+    // its callers, the record's changed fields go back to what the file
+    // holds, and nothing is kept to be tried later.
+    //
+    // Beside each of the desktop program's lists and entry templates, lays
+    // out its lock file, and for a list its second copy, owned like the
+    // file; removes what an earlier build kept beside the advanced settings
+    // (its lock file and second copy: the file is no longer rewritten in
+    // place). Done at each read and repair of the advanced settings.
     void layOutSharedFiles();
 
     // --- files
@@ -178,12 +162,10 @@ protected:
     // One per process through Inst(); reads no file.
     XMLReadWriteControllerbase();
 
-    // The one step that puts a settings document on disk: rewritten in
-    // place, sealed, its second copy first (the shared advanced settings,
-    // under both their locks; a damaged document it replaces is kept aside
-    // first) or replaced whole. 0 or the errno of the failing step.
-    enum class Way { InPlace, Replace };
-    virtual int putDocument(const QString& path, const QByteArray& document, Way way);
+    // The one step that puts a settings document on disk: replaced whole
+    // through a synced temporary renamed over it (0644), so a reader finds
+    // the old document or the new one. 0 or the errno of the failing step.
+    virtual int putDocument(const QString& path, const QByteArray& document);
 
 private:
     enum class Check {
@@ -200,8 +182,8 @@ private:
     Check checkFile(XMLFileType::XML_FILE_TYPE type, const QString& path);
     // checkContent as the shared files' reads and rewrites take it.
     common::DocumentCheck documentCheck(XMLFileType::XML_FILE_TYPE type, const QString& path);
-    // readXML of the advanced settings: told whole or torn, read from the
-    // second copy when the file is not whole.
+    // readXML of the advanced settings: told whole or torn, read from an
+    // earlier build's second copy when its file is not whole.
     bool readAdvanced(const QString& path);
     bool parseContent(const QByteArray& content);
     bool parseFile(XMLFileType::XML_FILE_TYPE type, const QString& path, const QByteArray& content);
@@ -215,13 +197,13 @@ private:
         std::vector<WriteDone> done;
     };
     bool writeFromRecord(XMLFileType::XML_FILE_TYPE type);
-    // The advanced settings' change (the refused one, then the pending one)
-    // applied to the file under its lock, waited for up to `lockWait`.
-    // Called without the store's mutex: the lock is waited for first.
-    bool writeAdvancedChange(std::chrono::milliseconds lockWait, bool retrying);
-    // Under the lock and the store's mutex.
+    // Under the store's mutex.
     bool applyAdvancedChange(const QString& path, const AdvancedChange& change);
     void applyToRecord(const AdvancedChange& change);
+    // The change's fields in the record back to what the file holds.
+    void takeBack(const AdvancedChange& change);
+    // What the file holds, from its root element.
+    void takeInFile(const QDomElement& root);
     static bool coalesced(XMLFileType::XML_FILE_TYPE type);
     bool markWrite(XMLFileType::XML_FILE_TYPE type, WriteDone done);
     // Takes the file's mark off; its callers are to be told `written`.
@@ -235,25 +217,16 @@ private:
     // hold the file and is not written over it.
     void noteRead(XMLFileType::XML_FILE_TYPE type, bool verdict);
 
-    // Keeps the part of a change refused for want of the lock that is
-    // tried again (the failover switch), and wakes the retry thread.
-    void refuse(const AdvancedChange& change);
-    void retryLoop();
-
     mutable std::recursive_mutex mutex_;
     std::map<XMLFileType::XML_FILE_TYPE, MarkedWrite> marked_;
-    AdvancedChange pending_;                 // set and not yet written
-    std::optional<AdvancedChange> refused_;  // to be tried again
+    AdvancedChange pending_;  // set and not yet written
     std::set<XMLFileType::XML_FILE_TYPE> unread_;
-
-    std::mutex retryMutex_;  // the retry thread's wake-up, apart from the store's
-    std::condition_variable retryWake_;
-    bool retryWanted_ = false;
-    bool retryStop_ = false;
-    std::thread retryThread_;
 
     // The record, advanced settings first (handed out as one block).
     int advanced_[kAdvancedCount] = {};
+    // What the advanced settings file holds (last read or written).
+    int advancedInFile_[kAdvancedCount] = {};
+    QString applicationPathInFile_;
     int platformCapable_ = 0;
     int hardwareLedSupport_ = 0;
     int failoverCapability_ = 0;

@@ -65,15 +65,6 @@ bool hasDefaultCopy(Type type) {
     return type == XMLFileType::WDT_ADVANCED_SETTING || type == XMLFileType::KYB_PLAYER_FAILOVER;
 }
 
-// The advanced settings are root's with the desktop operator's group, which
-// the file's mode lets write.
-void shareWithDesktopGroup(Type type, const QString& path) {
-    if (type != XMLFileType::WDT_ADVANCED_SETTING) return;
-    if (platform::host().chown(path.toStdString(), 0, common::desktopGroup()) != 0)
-        qCritical("%s not handed to group %u: %s", qPrintable(path), static_cast<unsigned>(common::desktopGroup()),
-                  std::strerror(errno));
-}
-
 bool removedWhenDamaged(Type type) {
     return type == XMLFileType::EDID_SETTING || type == XMLFileType::KYB_STATE || type == XMLFileType::PAIRED_INFO;
 }
@@ -97,12 +88,10 @@ QString XMLReadWriteControllerbase::defaultCopyPath(Type type) const {
     return name ? configFolder() + *name : QString();
 }
 
-// The desktop program (the desktop operator's group) rewrites the advanced
-// settings; the service alone writes the others. No other local user may
-// write any of them.
-mode_t XMLReadWriteControllerbase::fileMode(Type type) {
-    return type == XMLFileType::WDT_ADVANCED_SETTING ? common::kSharedSettingsMode : 0644;
-}
+// The service alone writes its files (the desktop program sends its
+// changes of the advanced settings over the loopback link): no other local
+// user may write any of them.
+mode_t XMLReadWriteControllerbase::fileMode(Type) { return 0644; }
 
 bool XMLReadWriteControllerbase::fileExist(Type type) {
     Lock lock(mutex_);
@@ -143,7 +132,10 @@ XMLReadWriteControllerbase::Check XMLReadWriteControllerbase::checkContent(Type 
     case common::SchemaVerdict::Invalid: return Check::Damaged;
     case common::SchemaVerdict::Unavailable: break;
     }
-    qCritical("Schema %s cannot be used: %s not checked and left as it is", qPrintable(schema), qPrintable(path));
+    // The schema was readable: what failed is the check itself (its helper
+    // died, hung or could not start), named here.
+    qCritical("No check of %s against %s could be made (%s): not checked and left as it is", qPrintable(path),
+              qPrintable(schema), common::schemaChecksWithoutVerdict().last.c_str());
     return Check::Unchecked;
 }
 
@@ -204,12 +196,20 @@ bool XMLReadWriteControllerbase::readAdvanced(const QString& path) {
     switch (read.outcome) {
     case common::SettingsRead::Whole: return parseFile(type, path, read.document);
     case common::SettingsRead::FromCopy:
-        // Torn by a cut, or damaged: its copy holds the last whole document,
-        // put back now when the lock is had (the damaged one kept aside).
+        // An earlier build's file torn by a cut, or damaged: its copy holds
+        // the last whole document, put back now (the damaged one kept aside).
         qCritical("%s read from its second copy", qPrintable(path));
-        if (int err = putDocument(path, read.document, Way::InPlace))
+        if (!common::keepDamaged(path, read.damaged)) {
+            qCritical("%s not put right from its copy: the damaged document could not be kept; read from the copy "
+                      "again next time",
+                      qPrintable(path));
+            return parseContent(read.document);
+        }
+        if (int err = putDocument(path, read.document)) {
             qCritical("%s not put right from its copy: %s; read from the copy again next time", qPrintable(path),
                       std::strerror(err));
+            return parseContent(read.document);
+        }
         return parseFile(type, path, read.document);
     case common::SettingsRead::Missing:
     case common::SettingsRead::Damaged: repair(type); return false;
@@ -242,7 +242,6 @@ bool XMLReadWriteControllerbase::parseXMLFile(Type type) {
 bool XMLReadWriteControllerbase::parseFile(Type type, const QString& path, const QByteArray& content) {
     if (!setFilePermissions(path, fileMode(type)))
         qWarning("Unable to set Permission to log file %s", qPrintable(path));
-    shareWithDesktopGroup(type, path);
     if (type == XMLFileType::WDT_ADVANCED_SETTING) layOutSharedFiles();
     return parseContent(content);
 }
@@ -277,9 +276,9 @@ bool XMLReadWriteControllerbase::writeXML(Type type) {
 }
 
 bool XMLReadWriteControllerbase::writeFromRecord(Type type) {
-    // A change of fields, not the record: waits for its lock without the store.
-    if (type == XMLFileType::WDT_ADVANCED_SETTING) return writeWDTAdvancedSettingXML(type);
     Lock lock(mutex_);
+    // A change of fields, not the record.
+    if (type == XMLFileType::WDT_ADVANCED_SETTING) return writeWDTAdvancedSettingXML(type);
     switch (type) {
     case XMLFileType::WDT_PLT_DEPENDENCY: return writeWDTDependencySettingXML(type);
     case XMLFileType::EDID_SETTING:
@@ -312,18 +311,12 @@ bool XMLReadWriteControllerbase::writePlayerFailOverValue(int value) {
     return writeXML(XMLFileType::WDT_ADVANCED_SETTING);
 }
 
-int XMLReadWriteControllerbase::putDocument(const QString& path, const QByteArray& document, Way way) {
-    if (way == Way::Replace) return common::replaceWhole(path, document, 0644);
-    // Only the advanced settings are rewritten in place.
-    common::RewriteOptions options;
-    options.check = documentCheck(XMLFileType::WDT_ADVANCED_SETTING, path);
-    options.copy = common::SecondCopy::Always;
-    return common::rewriteSettings(
-        path, [&document](const common::SettingsRead&) { return std::optional<QByteArray>(document); }, options);
+int XMLReadWriteControllerbase::putDocument(const QString& path, const QByteArray& document) {
+    return common::replaceWhole(path, document, 0644);
 }
 
 bool XMLReadWriteControllerbase::replaceFile(const QString& path, const QByteArray& document) {
-    if (int err = putDocument(path, document, Way::Replace)) {
+    if (int err = putDocument(path, document)) {
         qCritical("Error While Reading the File");
         qCritical("%s not written: %s", qPrintable(path), std::strerror(err));
         return false;
@@ -376,21 +369,19 @@ bool XMLReadWriteControllerbase::putDefaultCopy(Type type, const QString& path) 
         qCritical("Default copy %s does not pass its schema: %s left as it is", qPrintable(source), qPrintable(path));
         return false;
     }
-    int err = 0;
     if (type == XMLFileType::WDT_ADVANCED_SETTING) {
-        // Shared with the desktop program, which may hold it open and cannot
-        // make files in this folder: rewritten in place, never replaced, and
-        // the damaged document kept aside first.
-        err = platform::exists(path.toStdString()) ? putDocument(path, copy, Way::InPlace)
-                                                  : common::replaceWhole(path, copy, fileMode(type));
-        if (!err) {
-            setFilePermissions(path, fileMode(type));
-            shareWithDesktopGroup(type, path);
-            layOutSharedFiles();
+        // The operator's settings: the damaged document is kept aside
+        // first, and one that cannot be kept is not replaced.
+        const auto damaged = common::readShared(path);
+        if ((!damaged && errno != ENOENT) || (damaged && !common::keepDamaged(path, *damaged))) {
+            qCritical("Default copy not put in place at %s: the damaged document could not be kept in %s: %s",
+                      qPrintable(path), qPrintable(common::keptFolderOf(path)), std::strerror(errno));
+            return false;
         }
-    } else {
-        err = common::replaceWhole(path, copy, fileMode(type));
     }
+    const bool advanced = type == XMLFileType::WDT_ADVANCED_SETTING;
+    const int err = advanced ? putDocument(path, copy) : common::replaceWhole(path, copy, fileMode(type));
+    if (!err && advanced) layOutSharedFiles();
     if (err) {
         qCritical("Default copy not put in place at %s: %s", qPrintable(path), std::strerror(err));
         return false;

@@ -1,6 +1,8 @@
 // Filling the record from a file's elements. Each reader is handed the
 // element the dispatch chose; the type passed along is not looked at.
 #include <QDomElement>
+#include <algorithm>
+#include <iterator>
 
 #include "XMLReadWriteControllerbase.h"
 #include "common/xml_values.h"
@@ -15,20 +17,25 @@ using common::attributeNumber;
 bool XMLReadWriteControllerbase::parseWDTAdvancedSetting(QDomElement root, Type) {
     if (root.tagName() != QLatin1String("AdvancedSetting")) return false;
     Lock lock(mutex_);
-    advanced_[kShowAtStart] = attributeNumber(root, QStringLiteral("AlwaysShow"));
-    advanced_[kWatchdogEnabled] = attributeNumber(root, QStringLiteral("EnableWDT"));
-    advanced_[kWatchdogTimeout] = attributeNumber(root, QStringLiteral("TimeOutValue"));
-    advanced_[kFailoverOn] = attributeNumber(root, QStringLiteral("PlayerFailOverValue"));
-    applicationPath_ = root.attribute(QStringLiteral("ApplicationPath"));
-    // Changed and not yet in the file (a failover switch to be tried
-    // again, a change waiting for its pass's end): the record stays ahead
-    // of it. Anything else set before is replaced by what was read.
-    if (refused_) applyToRecord(*refused_);
+    takeInFile(root);
+    std::copy(std::begin(advancedInFile_), std::end(advancedInFile_), std::begin(advanced_));
+    applicationPath_ = applicationPathInFile_;
+    // Changed and not yet in the file (a change waiting for its pass's
+    // end): the record stays ahead of it. Anything else set before is
+    // replaced by what was read.
     if (marked_.count(XMLFileType::WDT_ADVANCED_SETTING))
         applyToRecord(pending_);
     else
         pending_ = AdvancedChange{};
     return true;
+}
+
+void XMLReadWriteControllerbase::takeInFile(const QDomElement& root) {
+    advancedInFile_[kShowAtStart] = attributeNumber(root, QStringLiteral("AlwaysShow"));
+    advancedInFile_[kWatchdogEnabled] = attributeNumber(root, QStringLiteral("EnableWDT"));
+    advancedInFile_[kWatchdogTimeout] = attributeNumber(root, QStringLiteral("TimeOutValue"));
+    advancedInFile_[kFailoverOn] = attributeNumber(root, QStringLiteral("PlayerFailOverValue"));
+    applicationPathInFile_ = root.attribute(QStringLiteral("ApplicationPath"));
 }
 
 // Failover and always-watchdog capability are the service's own findings

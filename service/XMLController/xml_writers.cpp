@@ -37,55 +37,31 @@ QString keyText(const char (&field)[kKybKeyLength + 1]) {
 // The next start checks every file against its schema and repairs (with a
 // restart) one that fails: such a document is never written.
 bool XMLReadWriteControllerbase::replaceChecked(Type type, const QString& path, const QByteArray& document) {
-    if (checkContent(type, path, document) != Check::Valid) {
-        qCritical("%s not written: the new document does not pass its schema", qPrintable(path));
-        return false;
+    switch (checkContent(type, path, document)) {
+    case Check::Valid: return replaceFile(path, document);
+    case Check::Damaged: qCritical("%s not written: the new document does not pass its schema", qPrintable(path)); break;
+    case Check::Unchecked: qCritical("%s not written: no check of the new document could be made", qPrintable(path)); break;
     }
-    return replaceFile(path, document);
+    return false;
 }
 
+// Under the store's mutex (writeFromRecord). The service is the file's one
+// writer: nothing waits for a lock, and a change that is not taken is
+// answered so at once, never kept to be tried later.
 bool XMLReadWriteControllerbase::writeWDTAdvancedSettingXML(Type) {
-    return writeAdvancedChange(common::kLockWait, false);
-}
-
-bool XMLReadWriteControllerbase::writeAdvancedChange(std::chrono::milliseconds lockWait, bool retrying) {
-    const QString path = getXMLFileName(XMLFileType::WDT_ADVANCED_SETTING);
-    // The desktop program reads and writes this file too: it is read and
-    // rewritten in place (same file, same mode) under the exclusive lock,
-    // waited for before the store is taken.
-    common::SettingsLock held(path, lockWait);
     Lock lock(mutex_);
-    if (retrying && (!refused_ || marked_.count(XMLFileType::WDT_ADVANCED_SETTING))) {
-        // Nothing waits, or a pass that marked the file writes it at its end.
-        return true;
-    }
-    AdvancedChange change = refused_.value_or(AdvancedChange{});
-    refused_.reset();
-    if (!retrying) {
-        // A retry takes only what was refused: the main thread may be
-        // between the setters of a change it is about to write.
-        change.add(pending_);
-        pending_ = AdvancedChange{};
-    }
-    if (!held.held()) {
-        if (held.error() == EWOULDBLOCK) {
-            // Another writer is between its steps: writing now would be cut.
-            qCritical("%s not written: another writer holds its lock", qPrintable(path));
-            refuse(change);
-        } else {
-            qCritical("%s not written: its lock cannot be used: %s", qPrintable(path), std::strerror(held.error()));
-        }
-        return false;
-    }
-    const bool written = applyAdvancedChange(path, change);
-    if (written && retrying) qInfo("Advanced settings written on a later try");
-    return written;
+    const QString path = getXMLFileName(XMLFileType::WDT_ADVANCED_SETTING);
+    const AdvancedChange change = pending_;
+    pending_ = AdvancedChange{};
+    if (applyAdvancedChange(path, change)) return true;
+    takeBack(change);
+    return false;
 }
 
 bool XMLReadWriteControllerbase::applyAdvancedChange(const QString& path, const AdvancedChange& change) {
     const Type type = XMLFileType::WDT_ADVANCED_SETTING;
-    // Read under the locks this thread holds: the file as it stands now,
-    // or, when a cut tore it, its second copy.
+    // The file as it stands, or, when a cut tore an earlier build's file,
+    // its second copy.
     const common::SettingsRead read = common::readSettings(path, documentCheck(type, path));
     switch (read.outcome) {
     case common::SettingsRead::Whole: break;
@@ -99,6 +75,11 @@ bool XMLReadWriteControllerbase::applyAdvancedChange(const QString& path, const 
     }
     // A whole file already holds every change; one read from its copy is put right.
     if (change.empty() && read.outcome == common::SettingsRead::Whole) return true;
+    if (read.outcome == common::SettingsRead::FromCopy && !common::keepDamaged(path, read.damaged)) {
+        qCritical("%s not written: its damaged document could not be kept in %s", qPrintable(path),
+                  qPrintable(common::keptFolderOf(path)));
+        return false;
+    }
     QDomDocument current;
     current.setContent(read.document);
     const QByteArray bytes = document(QStringLiteral("AdvancedSetting"), [&](QDomDocument&, QDomElement& root) {
@@ -115,16 +96,25 @@ bool XMLReadWriteControllerbase::applyAdvancedChange(const QString& path, const 
         if (change.failoverOn) root.setAttribute(QStringLiteral("PlayerFailOverValue"), *change.failoverOn);
     });
     // Only a document its schema accepts.
-    if (checkContent(type, path, bytes) != Check::Valid) {
+    switch (checkContent(type, path, bytes)) {
+    case Check::Valid: break;
+    case Check::Damaged:
         qCritical("%s not written: the new document does not pass its schema", qPrintable(path));
         return false;
+    case Check::Unchecked:
+        qCritical("%s not written: no check of the new document could be made", qPrintable(path));
+        return false;
     }
-    if (int err = putDocument(path, bytes, Way::InPlace)) {
+    if (int err = putDocument(path, bytes)) {
         qCritical("Error While Reading the File");
         qCritical("%s not written: %s", qPrintable(path), std::strerror(err));
         return false;
     }
+    layOutSharedFiles();
     applyToRecord(change);
+    QDomDocument written;
+    written.setContent(bytes);
+    takeInFile(written.documentElement());
     return true;
 }
 
@@ -134,6 +124,14 @@ void XMLReadWriteControllerbase::applyToRecord(const AdvancedChange& change) {
     if (change.watchdogTimeout) advanced_[kWatchdogTimeout] = *change.watchdogTimeout;
     if (change.failoverOn) advanced_[kFailoverOn] = *change.failoverOn;
     if (change.applicationPath) applicationPath_ = *change.applicationPath;
+}
+
+void XMLReadWriteControllerbase::takeBack(const AdvancedChange& change) {
+    if (change.showAtStart) advanced_[kShowAtStart] = advancedInFile_[kShowAtStart];
+    if (change.watchdogEnabled) advanced_[kWatchdogEnabled] = advancedInFile_[kWatchdogEnabled];
+    if (change.watchdogTimeout) advanced_[kWatchdogTimeout] = advancedInFile_[kWatchdogTimeout];
+    if (change.failoverOn) advanced_[kFailoverOn] = advancedInFile_[kFailoverOn];
+    if (change.applicationPath) applicationPath_ = applicationPathInFile_;
 }
 
 bool XMLReadWriteControllerbase::writeWDTDependencySettingXML(Type type) {

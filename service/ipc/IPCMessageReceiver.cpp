@@ -107,6 +107,15 @@ void IPCMessageReceiver::PlayerFailoverSettingChange(SocketMessageFormatCommand 
     int32_t value = 0;
     std::memcpy(&value, message.payload, 4);
     emit notifyPlayerFailoverSettingChange(value);
+    // The service is the settings file's one writer: the desktop is told
+    // what the file holds once the write is done (at the end of this pass),
+    // status 0 when it was not taken.
+    auto* store = settings_ ? settings_ : dataB::XMLReadWriteControllerbase::Inst();
+    store->whenWritten(XMLFileType::WDT_ADVANCED_SETTING, [this, store](bool written) {
+        const int32_t held = store->getPlayerFailOverValue();
+        emit notifyPlayerFailoverSettingResponse(intRecord(loopback::PlayerFailoverSettingChange, held),
+                                                 written ? 1 : 0);
+    });
 }
 
 void IPCMessageReceiver::DisableWatchDogTimer(SocketMessageFormatCommand message) {

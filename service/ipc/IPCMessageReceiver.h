@@ -55,6 +55,8 @@ signals:
     void notifyGetServiceVersionResponse(SocketMessageFormatCommand command, int status);
     void notifyAdvanceSettingChangeResponse(SocketMessageFormatCommand command, int status);
     void notifyPlayerFailoverSettingChange(int value);
+    // Answer to 0x30000005: the failover value the settings file holds.
+    void notifyPlayerFailoverSettingResponse(SocketMessageFormatCommand command, int status);
     void notifyKYBListChanged(SocketMessageFormatCommand command, int status);
     void notifyHeartBeatMonitorListChanged(SocketMessageFormatCommand command, int status);
     void notifyHeartBeatSenderListChanged(SocketMessageFormatCommand command, int status);

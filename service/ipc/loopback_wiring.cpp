@@ -13,7 +13,8 @@ void connectLoopbackLink(UDPSocket& socket, IPCSocketSender& sender, IPCMessageR
     QObject::connect(&sender, &IPCSocketSender::notifyMessageSendToSocket, &socket, &UDPSocket::sendDataToSocket,
                      Qt::DirectConnection);
     using R = IPCMessageReceiver;
-    for (auto signal : {&R::notifyAdvanceSettingChangeResponse, &R::notifyKYBListChanged,
+    for (auto signal : {&R::notifyAdvanceSettingChangeResponse, &R::notifyPlayerFailoverSettingResponse,
+                        &R::notifyKYBListChanged,
                         &R::notifyHeartBeatMonitorListChanged, &R::notifyHeartBeatSenderListChanged,
                         &R::notifyGetServiceVersionResponse, &R::notifyNetworkConnection, &R::notifyIncorrectConn})
         QObject::connect(&receiver, signal, &sender, &IPCSocketSender::sendDataResponse);

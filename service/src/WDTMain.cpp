@@ -2,7 +2,6 @@
 
 #include <QThread>
 #include <QtGlobal>
-#include <chrono>
 
 #include "NetworkHeartbeat/networkMonitorController.h"
 #include "NetworkHeartbeat/serviceheartbeatController.h"
@@ -14,7 +13,6 @@
 #include "kyb_pairing_controller.h"
 #include "player_failover_controller.h"
 #include "common/program_directory.h"
-#include "platform/host.h"
 #include "wmi/wmi_controller.h"
 
 namespace src {
@@ -27,9 +25,6 @@ public:
         return playerfailover::KYBPairingController::getInst()->getKybInfoList();
     }
 };
-
-constexpr int kAdvancedReadTries = 10;
-constexpr std::chrono::milliseconds kAdvancedReadPause{500};
 
 }  // namespace
 
@@ -60,15 +55,12 @@ WDTMain::WDTMain() {
         store->readXML(XMLFileType::WDT_ADVANCED_SETTING);
     } else {
         keeper_ = std::make_shared<WatchDogTimer::WatchDogTimerController>(nullptr, this);
-        // The keeper is armed from this read alone: one without a verdict (the
-        // schema or its checker missing a moment) is tried again for a few
-        // seconds before the watchdog is left off for the run.
-        bool read = store->readXML(XMLFileType::WDT_ADVANCED_SETTING);
-        for (int tries = 1; !read && tries < kAdvancedReadTries; ++tries) {
-            platform::host().sleepFor(kAdvancedReadPause);
-            read = store->readXML(XMLFileType::WDT_ADVANCED_SETTING);
-        }
-        if (!read)
+        // The keeper is armed from this read alone, made once: the service is
+        // the file's one writer and replaces it whole, so nothing is between
+        // two steps of a write now; a read without a verdict (its schema or
+        // the check unusable) would not have one half a second later either,
+        // and each try of a hung check costs seconds of the start.
+        if (!store->readXML(XMLFileType::WDT_ADVANCED_SETTING))
             qCritical("Advanced settings not read: the watchdog stays off until the desktop changes them or the "
                       "service starts again");
         if (!keeper_->init()) {

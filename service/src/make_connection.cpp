@@ -64,6 +64,8 @@ void WDTMain::makeConnection(bool failoverCapable) {
                         &R::notifyHeartBeatMonitorListChanged, &R::notifyHeartBeatSenderListChanged,
                         &R::notifyGetServiceVersionResponse})
         connect(receiver, signal, sender, &S::sendDataResponse);
+    // The answer to the desktop's failover switch (the service writes it).
+    connect(receiver, &R::notifyPlayerFailoverSettingResponse, sender, &S::sendDataResponse);
     // 4 to 7: only where the service keeps the watchdog.
     if (keeper) {
         receiver->setSettingsStore(keeper->settings());

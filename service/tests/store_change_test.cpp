@@ -1,12 +1,10 @@
 // A write of the advanced settings is a change of the fields its user
-// changed, applied under the lock to the file as it stands; a file the
+// changed, applied to the file as it stands; a file the
 // store could not read is not written from its record.
 #include <fcntl.h>
 #include <sys/file.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "common/settings_file.h"
 #include "platform/files.h"
@@ -41,13 +39,6 @@ protected:
         store.setShowStartup(show);
         store.setAppPath(QStringLiteral("/opt/panel"));
         store.setAdvanceSetting(enable, timeout);
-    }
-    platform::UniqueFd holdLock(int operation) const {
-        const std::string path = workingPath(kAdvanced);
-        EXPECT_EQ(common::layOutLockFile(QString::fromStdString(path), 0, common::desktopGroup()), 0);
-        platform::UniqueFd fd(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC));
-        EXPECT_EQ(platform::host().flock(fd.get(), operation), 0);
-        return fd;
     }
 };
 
@@ -160,104 +151,44 @@ TEST_F(StoreChange, AFileWrittenWholeIsNotWrittenAfterAReadWithoutVerdict) {
     EXPECT_EQ(reboots(), 0);
 }
 
-// A change refused for want of the lock: the desktop's watchdog fields are
-// dropped (it was answered "not taken"), the failover switch is kept and
-// written later as that one field, over the file as it stands then; what
-// the process zeroed meanwhile (the stop's "watchdog off") stays in memory.
-TEST_F(StoreChange, ARefusedChangeKeepsOnlyTheFailoverSwitchForALaterTry) {
-    writeWorking(kAdvanced, advanced(1, 1, 30, 0), 0664);
-    Store service;
-    service.stopRetrying();  // tried again below, by hand
-    ASSERT_TRUE(service.readXML(kAdvanced));
-    board().setVirtualSleep(true);
-    {
-        platform::UniqueFd reader = holdLock(LOCK_SH);
-        desktopChange(service, 0, 1, 77);
-        EXPECT_FALSE(service.writeXML(kAdvanced));
-        EXPECT_FALSE(service.writesRefused());
-        EXPECT_FALSE(service.writePlayerFailOverValue(1));
-        EXPECT_TRUE(service.writesRefused());
-        // A read meanwhile keeps the switch the file does not hold yet.
-        EXPECT_TRUE(service.readXML(kAdvanced));
-        EXPECT_EQ(service.getPlayerFailOverValue(), 1);
-        EXPECT_EQ(service.getAdvanceSetting()[2], 30);
-        service.getAdvanceSetting()[1] = 0;  // the stop
-        std::thread([&] { EXPECT_FALSE(service.retryRefusedWrites(std::chrono::milliseconds(50))); }).join();
-    }
-    EXPECT_EQ(stored(), (std::vector<int>{1, 1, 30, 0}));
-    std::thread([&] { EXPECT_TRUE(service.retryRefusedWrites(std::chrono::milliseconds(300))); }).join();
-    EXPECT_FALSE(service.writesRefused());
-    EXPECT_EQ(stored(), (std::vector<int>{1, 1, 30, 1}));
-    EXPECT_TRUE(logged(QtInfoMsg, "written on a later try"));
-    EXPECT_EQ(reboots(), 0);
-}
-
-// A document longer than a 512-byte sector (a long program path makes one)
-// cut between its sectors, or finer, as a power cut during its write leaves
-// it: the file's start is the new document's, its rest the old one's (padded
-// with the blanks the write grew it by). Each such file is told torn, read
-// from the second copy the write put first, and put right: never the
-// default, never a reboot, never a mix of the two documents.
-TEST_F(StoreChange, AFileTornBetweenSectorsIsReadFromItsCopy) {
-    const std::string older = "/opt/" + std::string(700, 'a') + "/player";
-    const std::string newer = "/opt/" + std::string(760, 'b') + "/player";
-    writeWorking(kAdvanced, advanced(1, 1, 30, 0), 0664);
-    Store writer;
-    ASSERT_TRUE(writer.readXML(kAdvanced));  // lays out the second copy
-    writer.setAppPath(QString::fromStdString(older));
-    writer.setAdvanceSetting(1, 40);
-    ASSERT_TRUE(writer.writeXML(kAdvanced));
-    const std::string before = working(kAdvanced).value_or("");
-    writer.setAppPath(QString::fromStdString(newer));
-    writer.setAdvanceSetting(1, 50);
-    ASSERT_TRUE(writer.writeXML(kAdvanced));
-    const std::string after = working(kAdvanced).value_or("");
-    ASSERT_GT(after.size(), 512u);
-    ASSERT_GT(after.size(), before.size());
-    const std::string grown = before + std::string(after.size() - before.size(), ' ');
-
-    int torn = 0;
-    for (size_t cut = 32; cut < after.size(); cut += 32) {
-        SCOPED_TRACE(cut);
-        const std::string file = after.substr(0, cut) + grown.substr(cut);
-        if (file == after) continue;
-        ++torn;
-        writeWorking(kAdvanced, file, 0664);
-        Store next;
-        ASSERT_TRUE(next.readXML(kAdvanced));
-        EXPECT_EQ(next.getAdvanceSetting()[2], 50);
-        EXPECT_EQ(next.getAppPath().toStdString(), newer);
-        // Put right from the copy: whole again, with the newer document.
-        const std::string now = working(kAdvanced).value_or("");
-        EXPECT_EQ(common::checkSeal(QByteArray::fromStdString(now)).state, common::SealCheck::Whole);
-        EXPECT_NE(now.find("TimeOutValue=\"50\""), std::string::npos);
-    }
-    EXPECT_GT(torn, 20);
-    EXPECT_EQ(reboots(), 0);
-}
-
-// An earlier build's desktop program locks the settings file itself, not
-// its lock file; while such a build may run, a writer of this one takes
-// both, so a change meeting the earlier writer is refused, not written into
-// its write (what the model newly lets happen: that writer holds up this
-// one's changes too, each answered "not taken").
-TEST_F(StoreChange, AWriterOfTheEarlierBuildHoldingTheFileItselfIsWaitedFor) {
-    writeWorking(kAdvanced, advanced(1, 1, 30, 0), 0664);
-    Store service;
-    service.stopRetrying();
-    ASSERT_TRUE(service.readXML(kAdvanced));
-    const std::string before = working(kAdvanced).value_or("");
-    board().setVirtualSleep(true);
-    {
-        platform::UniqueFd earlier(platform::host().open(workingPath(kAdvanced), O_RDWR | O_CLOEXEC));
+// The measured case of a reader holding locks: a local user outside the
+// desktop group opens the file (and an earlier build's lock file is held
+// too) and keeps a shared, then an exclusive lock on it. The desktop's
+// watchdog change and the service's failover request are both written at
+// once, each as its own fields over the file as it stands; what the process
+// zeroed in memory alone (the stop's "watchdog off") stays in memory.
+TEST_F(StoreChange, NoLockAnyReaderHoldsRefusesAChange) {
+    for (int operation : {LOCK_SH, LOCK_EX}) {
+        SCOPED_TRACE(operation == LOCK_SH ? "shared" : "exclusive");
+        writeWorking(kAdvanced, advanced(1, 1, 30, 0), 0664);
+        board().writeFile(workingPath(kAdvanced) + ".lock", "", 0660);
+        Store service;
+        ASSERT_TRUE(service.readXML(kAdvanced));
+        board().setVirtualSleep(true);
+        // Held on the file as it is at each write (a write replaces it).
+        const auto hold = [&] {
+            platform::UniqueFd reader(platform::host().open(workingPath(kAdvanced), O_RDONLY | O_CLOEXEC));
+            EXPECT_EQ(platform::host().flock(reader.get(), operation), 0);
+            return reader;
+        };
+        board().writeFile(workingPath(kAdvanced) + ".lock", "", 0660);
+        platform::UniqueFd earlier(platform::host().open(workingPath(kAdvanced) + ".lock", O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(platform::host().flock(earlier.get(), LOCK_EX), 0);
-        desktopChange(service, 0, 1, 77);
-        EXPECT_FALSE(service.writeXML(kAdvanced));
-        EXPECT_EQ(working(kAdvanced), before);
+        {
+            const auto reader = hold();
+            service.getAdvanceSetting()[1] = 0;  // the stop
+            desktopChange(service, 0, 1, 77);
+            EXPECT_TRUE(service.writeXML(kAdvanced));
+        }
+        {
+            const auto reader = hold();
+            service.getAdvanceSetting()[1] = 0;  // the stop again
+            EXPECT_TRUE(service.writePlayerFailOverValue(1));
+        }
+        EXPECT_EQ(stored(), (std::vector<int>{0, 1, 77, 1}));
+        EXPECT_FALSE(logged(QtCriticalMsg, "not written"));
     }
-    desktopChange(service, 0, 1, 77);
-    EXPECT_TRUE(service.writeXML(kAdvanced));
-    EXPECT_EQ(stored(), (std::vector<int>{0, 1, 77, 0}));
+    EXPECT_EQ(reboots(), 0);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(StoreFiles, EveryWrittenFilePassesItsSchemaAndReadsBack) {
         ASSERT_TRUE(text);
         EXPECT_TRUE(passesSchema(t, *text)) << *text;
         EXPECT_EQ(text->rfind("<?xml", 0), std::string::npos);
-        EXPECT_EQ(workingMode(t), t == XMLFileType::WDT_ADVANCED_SETTING ? 0666u : 0644u);
+        EXPECT_EQ(workingMode(t), 0644u);  // the advanced settings too: the service alone writes them
     }
     EXPECT_EQ(reboots(), 0);
 

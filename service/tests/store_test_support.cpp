@@ -41,10 +41,10 @@ const char* schemaName(Type type) {
 
 }  // namespace
 
-int Store::putDocument(const QString& path, const QByteArray& document, Way way) {
+int Store::putDocument(const QString& path, const QByteArray& document) {
     ++puts[path.toStdString()];
     if (failWith) return failWith;
-    return XMLReadWriteControllerbase::putDocument(path, document, way);
+    return XMLReadWriteControllerbase::putDocument(path, document);
 }
 
 int Store::putsOf(Type type) const {

@@ -23,13 +23,12 @@ using Type = XMLFileType::XML_FILE_TYPE;
 // the documents it puts on disk, by host path, and fails each with
 // `failWith` (an errno) when that is set, leaving the file as it was.
 struct Store : dataB::XMLReadWriteControllerbase {
-    ~Store() override { stopRetrying(); }  // its thread may still call putDocument
     std::map<std::string, int> puts;
     int failWith = 0;
     int putsOf(Type type) const;
 
 protected:
-    int putDocument(const QString& path, const QByteArray& document, Way way) override;
+    int putDocument(const QString& path, const QByteArray& document) override;
 };
 
 using Message = qttest::Message;

@@ -1,15 +1,14 @@
 // Reading and writing the settings files that two programs share.
 //
-// A file rewritten in place has a lock file beside it ("<file>.lock", root's
-// with the desktop operator's group, 0660): the file itself is readable by
-// every local user, and a lock on it would let any of them stall its
-// writers. Readers hold the shared lock while they take their copy; a writer
-// holds the exclusive one, and one that does not get it within kLockWait
-// does not write (the service's main thread also feeds the hardware
-// watchdog, so it never waits longer). The file's own lock is taken as
-// well, after the lock file: an earlier build's writers lock only the file.
+// A file rewritten in place (panelapp's lists) has a lock file beside it
+// ("<file>.lock", its owner's, 0660): the file itself is readable by every
+// local user, and a lock on it would let any of them stall its writer, so
+// the file's own lock is never taken. Readers hold the shared lock while they
+// take their copy; a writer holds the exclusive one, and one that does not
+// get it within kLockWait does not write. A file without a lock file has one
+// writer that replaces it whole (replaceWhole): it is read without a lock.
 //
-// The one write of the model (rewriteSettings): under both locks the file
+// The one write of the model (rewriteSettings): under the lock the file
 // is read as it stands (told whole or torn, see readSettings), the caller
 // makes the new document from it, a document that is not whole is kept
 // aside, then the second copy and the file get the new document sealed:
@@ -35,9 +34,6 @@ namespace common {
 
 inline constexpr std::chrono::milliseconds kLockWait{200};
 
-// Mode of the settings files both programs write: root and the desktop
-// operator's group may write them, nobody else.
-inline constexpr mode_t kSharedSettingsMode = 0664;
 
 // The desktop operator's group (install setting BOARD_DESKTOP_GID).
 gid_t desktopGroup();
@@ -64,8 +60,9 @@ inline constexpr int kKeptPerFile = 10;
 int layOutLockFile(const QString& path, uid_t owner, gid_t group);
 
 // Makes `path`'s second copy when it is missing: the file's bytes, owner
-// (when run as root), group and mode. Never follows a link nor replaces
-// anything. Run as root it also lays out the kept folder beside it for the
+// (when run as root), group and mode; run as root, one already there is
+// handed to the file's owner, group and mode. Never follows a link nor
+// replaces anything. Run as root it also lays out the kept folder beside it for the
 // file's owner (layOutKeptFolder). 0, or the errno of the failing step
 // (ENOENT: no file).
 int layOutSecondCopy(const QString& path);
@@ -76,9 +73,8 @@ int layOutSecondCopy(const QString& path);
 int layOutKeptFolder(const QString& path, uid_t owner, gid_t group);
 
 // The exclusive lock of a file's lock file while it lives (the lock file is
-// made when missing and its folder lets this process make it), then of the
-// file itself when it exists, both within `wait`: always in this order, so
-// two writers never hold one each. While it is held, the calling thread's
+// made when missing and its folder lets this process make it), within
+// `wait`. While it is held, the calling thread's
 // readShared, readSettings, rewriteSettings, writeInPlace and
 // writeInPlaceWithCopy of that file go on under it rather than lock again.
 class SettingsLock {
@@ -95,7 +91,6 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
-    int fileFd_ = -1;  // the file's own lock (earlier builds take only this one)
     int error_ = 0;
 };
 
@@ -108,7 +103,8 @@ bool lockWithin(int fd, int operation, std::chrono::milliseconds wait = kLockWai
 inline constexpr int kUnlockedReads = 20;
 inline constexpr std::chrono::milliseconds kUnlockedReadPause{10};
 
-// The whole file, read under a shared lock. When the lock is not had within
+// The whole file, read under its lock file's shared lock (a file without
+// one: as it is). When the lock is not had within
 // kLockWait, the file is read without it and its bytes are taken only once
 // two reads in a row agree (settledCopy). nullopt when it cannot be opened or
 // read, errno EBUSY when it kept changing: not a judgement of the file, try
@@ -219,7 +215,7 @@ struct RewriteOptions {
 // written (rewriteSettings answers ECANCELED).
 using DocumentChange = std::function<std::optional<QByteArray>(const SettingsRead& current)>;
 
-// The model's one write. Under both locks (within options.wait) the file is
+// The model's one write. Under the lock (within options.wait) the file is
 // read as readSettings reads it; without a verdict nothing is written
 // (EAGAIN). The change makes the new document from what the file holds; it
 // is sealed with the next sequence number. A file that is not whole is kept

@@ -40,8 +40,8 @@ protected:
     }
 };
 
-// A cut tore the file between its sectors after its copy took the new
-// document; the kept folder is the desktop user's (the lists' owner's), with
+// A cut tore an earlier build's file (rewritten in place) between its
+// sectors after its copy took the new document; the kept folder is the desktop user's (the lists' owner's), with
 // links that user planted at the names the service would choose. The
 // service keeps the torn document there as a file of its own, follows no
 // link, and puts the file right from its copy.
@@ -95,35 +95,29 @@ TEST_F(SettingsWriteTest, ATornFileIsKeptInTheDesktopUsersFolderAndPutRightFromI
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }
 
-// The advanced settings' schema cannot be read for a moment at the start
-// (a package upgrade replacing it): the read that arms the watchdog has no
-// verdict. It is tried again, and the operator's watchdog is armed once the
-// schema is back; one still missing after the tries leaves the watchdog off
-// for the run and says so.
-TEST_F(SettingsWriteTest, AStartWhoseSchemaIsMissingForAMomentArmsTheWatchdogOnceItIsBack) {
+// The advanced settings' schema cannot be read at the start: the read that
+// arms the watchdog has no verdict. It is made once, not tried again on the
+// main thread (a check without a verdict would have none a moment later
+// either, and each try of a hung one costs seconds of the start): the
+// watchdog stays off for the run, the start says so, and the file is left
+// as it is.
+TEST_F(SettingsWriteTest, AStartWithoutAVerdictOnTheAdvancedSettingsReadsOnceAndSaysTheWatchdogStaysOff) {
     const std::string xsd = board().root() + programDir() + "/config/advanced-settings-schema-definition.xsd";
-    for (bool back : {true, false}) {
-        SCOPED_TRACE(back ? "back after a second" : "missing for the whole start");
-        fs::remove_all(board().root() + programDir() + "/logs");
-        board().writeFile(file(), advanced(1, 30), 0664);
-        fs::rename(xsd, xsd + ".away");
-        ServiceProcess service(board());
-        if (back) {
-            ASSERT_TRUE(eventually([&] { return said("could not be read or checked"); }));
-            fs::rename(xsd + ".away", xsd);
-        }
-        ASSERT_TRUE(waitForLog(board(), "End"));
-        if (!back) fs::rename(xsd + ".away", xsd);
-        EXPECT_EQ(emu::wdt::state(board()).running, back);
-        if (back) {
-            EXPECT_EQ(emu::wdt::state(board()).timeout, 30u);
-        }
-        EXPECT_EQ(said("the watchdog stays off"), !back);
-        EXPECT_EQ(board().readFile(file()), advanced(1, 30));
-        service.signal(SIGTERM);
-        EXPECT_EQ(service.wait(), 0);
-        EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
-    }
+    board().writeFile(file(), advanced(1, 30), 0664);
+    fs::rename(xsd, xsd + ".away");
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    fs::rename(xsd + ".away", xsd);
+    EXPECT_FALSE(emu::wdt::state(board()).running);
+    EXPECT_TRUE(said("the watchdog stays off"));
+    int reads = 0;
+    for (const auto& line : serviceLog(board()))
+        if (line.text.find("could not be read or checked") != std::string::npos) ++reads;
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(board().readFile(file()), advanced(1, 30));
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }
 
 }  // namespace

@@ -188,26 +188,24 @@ TEST_F(StopTest, ASettingsChangeJustBeforeAStopIsStoredAndAnswered) {
     }
 }
 
-// A desktop-group reader holds the advanced settings' lock when the
-// desktop's change (watchdog on, 77 s) comes: it is answered "not taken" and
-// neither armed nor kept. The reader lets go and SIGTERM follows at once or
-// a little later: the stop switches the watchdog off in memory, and nothing
-// writes that, nor the refused change, to the file, which keeps the
-// operator's watchdog on with 30 s for the next start.
-TEST_F(StopTest, AStopAfterARefusedChangeLeavesTheOperatorsWatchdogInTheFile) {
+// A reader (any local user may open the file) holds the advanced settings'
+// own lock when the desktop's change (watchdog on, 77 s) comes: it is taken
+// at once, armed and stored. SIGTERM follows at once or a little later: the
+// stop switches the watchdog off in memory and on the device, and nothing
+// writes that to the file, which keeps the operator's watchdog on with 77 s
+// for the next start.
+TEST_F(StopTest, AStopAfterAChangeMeetingAReaderLeavesTheOperatorsWatchdogInTheFile) {
     setBiosVersion(board(), "KYBM4.0.02");
     const std::string file = programDir() + "/Advanced.settings.xml";
     for (int stopAfterMs : {0, 150, 300}) {
         SCOPED_TRACE(stopAfterMs);
         std::filesystem::remove_all(board().root() + programDir() + "/logs");
         writeAdvanced(board(), 0, 1, 30);
-        const std::string before = board().readFile(file).value_or("");
         auto desktop = desktopEnd();
         ServiceProcess service(board());
         ASSERT_TRUE(waitForLog(board(), "End"));
         ASSERT_TRUE(emu::wdt::state(board()).running);
-        // Laid out by the service's read of the file at its start.
-        platform::UniqueFd reader(platform::host().open(file + ".lock", O_RDONLY | O_CLOEXEC));
+        platform::UniqueFd reader(platform::host().open(file, O_RDONLY | O_CLOEXEC));
         ASSERT_TRUE(reader.valid());
         ASSERT_EQ(platform::host().flock(reader.get(), LOCK_SH), 0);
 
@@ -215,19 +213,23 @@ TEST_F(StopTest, AStopAfterARefusedChangeLeavesTheOperatorsWatchdogInTheFile) {
         desktop->send(0x30000002, advancedBlock(1, 1, 77));
         const auto answer = desktop->waitFor(0x30000002, std::chrono::seconds(10));
         ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 0);
-        reader.reset();
+        EXPECT_EQ(answer->status, 1);
+        const std::string stored = board().readFile(file).value_or("");
+        EXPECT_NE(stored.find("TimeOutValue=\"77\""), std::string::npos) << stored;
+        EXPECT_NE(stored.find("EnableWDT=\"1\""), std::string::npos) << stored;
         std::this_thread::sleep_for(std::chrono::milliseconds(stopAfterMs));
         service.signal(SIGTERM);
         EXPECT_EQ(service.wait(), 0);
 
-        EXPECT_EQ(board().readFile(file).value_or(""), before);
+        EXPECT_EQ(board().readFile(file).value_or(""), stored);
+        bool armed = false;
         for (const auto& call : emu::wdt::requests(board())) {
             uint32_t timeout = 0;
             if ((call.code & 0xff) == emu::wdt::kReloadAndStart && call.record.size() >= 12)
                 std::memcpy(&timeout, call.record.data() + 8, 4);
-            EXPECT_NE(timeout, 77u) << "the refused change was armed";
+            armed = armed || timeout == 77u;
         }
+        EXPECT_TRUE(armed);
         EXPECT_FALSE(emu::wdt::state(board()).running);
         EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
     }

@@ -114,18 +114,13 @@ TEST_F(LoopbackKeeper, SettingsChangesOfOnePassShareOneWriteAndItsResult) {
     }
 }
 
-// The desktop program is between the steps of its own write of the file
-// (its lock held through a slow sync): a change from the link is not written
-// over it, the desktop is told it was not taken, with the keeper's settings
-// as they stay, and it is neither applied nor stored later. The service's
-// loop answers meanwhile.
-TEST_F(LoopbackKeeper, AChangeMeetingTheDesktopsWriteIsAnsweredNotTakenAndNeitherAppliedNorStoredLater) {
+// The file does not take a change from the link: the desktop is told it
+// was not taken, with the keeper's settings as they stay, and it is neither
+// applied nor stored later. The service's loop answers meanwhile.
+TEST_F(LoopbackKeeper, AChangeTheFileDoesNotTakeIsAnsweredNotTakenAndNeitherAppliedNorStoredLater) {
     startLinked();
     const auto type = XMLFileType::WDT_ADVANCED_SETTING;
-    const std::string path = workingPath(type);
-    ASSERT_EQ(common::layOutLockFile(QString::fromStdString(path), 0, common::desktopGroup()), 0);
-    platform::UniqueFd lock(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC));
-    ASSERT_EQ(platform::host().flock(lock.get(), LOCK_EX), 0);
+    store.refused = type;
     const std::string before = working(type).value_or("");
 
     clearRequests();
@@ -140,9 +135,11 @@ TEST_F(LoopbackKeeper, AChangeMeetingTheDesktopsWriteIsAnsweredNotTakenAndNeithe
     ASSERT_TRUE(version.has_value());
     EXPECT_EQ(*version, kVersionReply);
 
-    lock.reset();
-    EXPECT_FALSE(store.writesRefused());
-    EXPECT_TRUE(store.retryRefusedWrites(std::chrono::milliseconds(300)));
+    store.refused.reset();
+    const size_t writes = store.writes.size();
+    ASSERT_TRUE(desktop->send(command(0x10000004)));
+    ASSERT_TRUE(desktop->receive().has_value());
+    EXPECT_EQ(store.writes.size(), writes) << "nothing tried again";
     EXPECT_EQ(working(type), before);
     EXPECT_EQ(reboots(), 0);
 }

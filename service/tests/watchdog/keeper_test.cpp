@@ -231,26 +231,25 @@ TEST_F(Keeper, AChangeTheFileDidNotTakeIsAnsweredAsNotTakenAndNotApplied) {
     EXPECT_EQ(ops()[1].timeout, 60u);
 }
 
-// A desktop-group reader holds the file's lock when the desktop's change
-// comes (watchdog on, 77 s): it is answered "not taken" and neither armed
-// nor kept. The stop then switches the watchdog off (in memory and on the
-// device), the reader lets go, and nothing writes the file: it keeps the
-// operator's watchdog, on with 30 s, for the next start.
-TEST_F(Keeper, AChangeMeetingAReaderIsNeitherArmedNorKeptAndTheStopAfterItWritesNothing) {
+// A reader (any local user may open the file) holds the file's own lock when
+// the desktop's change comes (watchdog on, 77 s): it is stored and armed at
+// once. The stop then switches the watchdog off in memory and on the
+// device, and nothing writes that: the file keeps the operator's watchdog,
+// on with 77 s, for the next start.
+TEST_F(Keeper, AChangeMeetingAReaderIsArmedAndKeptAndTheStopAfterItWritesNothing) {
     storeSettings(1, 1, 30);
     startKeeper();
     const Type type = XMLFileType::WDT_ADVANCED_SETTING;
     const std::string path = workingPath(type);
-    const std::string before = working(type).value_or("");
-    ASSERT_EQ(common::layOutLockFile(QString::fromStdString(path), 0, common::desktopGroup()), 0);
-    platform::UniqueFd reader(platform::host().open(path + ".lock", O_RDONLY | O_CLOEXEC));
+    platform::UniqueFd reader(platform::host().open(path, O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(platform::host().flock(reader.get(), LOCK_SH), 0);
     board().setVirtualSleep(true);
 
     clearRequests();
-    EXPECT_EQ(change(1, 1, 77), (AdvancedStatus{1, 30, 1, 0}));
-    EXPECT_TRUE(ops().empty()) << "nothing reached the device";
-    EXPECT_FALSE(store.writesRefused());
+    EXPECT_EQ(change(1, 1, 77), (AdvancedStatus{1, 77, 1, 1}));
+    expectBracketed(ops(), kReload);
+    const std::string after = working(type).value_or("");
+    EXPECT_NE(after.find("TimeOutValue=\"77\""), std::string::npos) << after;
 
     // The stop, as the orchestrator makes it.
     int* advanced = store.getAdvanceSetting();
@@ -259,10 +258,7 @@ TEST_F(Keeper, AChangeMeetingAReaderIsNeitherArmedNorKeptAndTheStopAfterItWrites
     disable(advanced[0], advanced[1], advanced[2], ignored);
     EXPECT_FALSE(emu::wdt::state(board()).running);
     reader.reset();
-    // Nothing waits to be tried again.
-    EXPECT_TRUE(store.retryRefusedWrites(std::chrono::milliseconds(300)));
-    EXPECT_EQ(working(type).value_or(""), before);
-    for (const Op& op : ops()) EXPECT_NE(op.timeout, 77u);
+    EXPECT_EQ(working(type).value_or(""), after);
     EXPECT_EQ(reboots(), 0);
 }
 
