@@ -76,6 +76,13 @@ void IPCMessageReceiver::parseIPCMessage(SocketMessageFormatResponse data) {
         emit notifyAdvancedSettingChangeStatus(&status);
         break;
     }
+    case loopback::PlayerFailoverSettingChange:
+        if (size < 4) {
+            qWarning("Player failover answer of %d bytes dropped", size);
+            break;
+        }
+        emit notifyPlayerFailoverSettingSaved(readInt(data.payload), data.status == 1);
+        break;
     case loopback::GetKybList:
         if (size < 4) {
             qWarning("Device list of %d bytes dropped", size);

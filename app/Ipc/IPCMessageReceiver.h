@@ -27,6 +27,9 @@ signals:
     void notifySetServiceVersionInfo(QString serviceVersion);
     // The status points into the socket's buffer: valid during the emission.
     void notifyAdvancedSettingChangeStatus(AdvancedSettingsStatus* status);
+    // The service's answer to the failover switch: the value the settings
+    // file holds, and whether the switch sent was written.
+    void notifyPlayerFailoverSettingSaved(int value, bool saved);
     void notifyKybListChanged(QList<KYBDetail> kybList);
     void notifyHeartBeatSenderList(QList<int> ipList);
     void notifyHeartBeatMonitorList(QList<PairedInfoStruct> ipList);

@@ -39,6 +39,7 @@ servicemanager::~servicemanager() {
 }
 
 void servicemanager::makeConnection(networkmonitor::NetworkMonitor* monitor) {
+    connect(&socket_, &ipc::UDPSocket::notifyMessageReceived, this, [this] { lastHeard_ = now_(); });
     connect(&socket_, &ipc::UDPSocket::notifyMessageReceived, &receiver_, &ipc::IPCMessageReceiver::onMessageReceived);
     connect(&sender_, &ipc::IPCSocketSender::notifyMessageSendToSocket, &socket_, &ipc::UDPSocket::sendDataToSocket);
     connect(&receiver_, &ipc::IPCMessageReceiver::notifyServiceHeartBeatReceived, this,
@@ -65,6 +66,8 @@ void servicemanager::makeConnection(networkmonitor::NetworkMonitor* monitor) {
     connect(&receiver_, &ipc::IPCMessageReceiver::notifyWMICallOutPut, this, &servicemanager::notifyWMICallOutPut);
     connect(&receiver_, &ipc::IPCMessageReceiver::notifyAdvancedSettingChangeStatus, this,
             &servicemanager::onAdvancedStatus);
+    connect(&receiver_, &ipc::IPCMessageReceiver::notifyPlayerFailoverSettingSaved, this,
+            &servicemanager::notifyPlayerFailoverSettingSaved);
 }
 
 void servicemanager::HDMICECControllerAndSocketConnection() {

@@ -48,6 +48,12 @@ public:
     }
     std::array<int, 3> advancedSettingHead() const { return {head_[0], head_[1], head_[2]}; }
 
+    // The service has been heard (its alive notice comes every second, and
+    // any reply counts) within kServiceHeardSeconds: a change sent now gets
+    // its answer. Before the first word from it, it counts as not heard.
+    static constexpr qint64 kServiceHeardSeconds = 5;
+    bool serviceHeard() const { return lastHeard_ > 0 && now_() - lastHeard_ <= kServiceHeardSeconds; }
+
 signals:
     void serviceHeartBeatMissing();
     void notifyNetworkStatus(bool status);
@@ -55,6 +61,8 @@ signals:
     void notifyshowMessageForHDMIPortPopup(int value);
     void notifyUpdateConfigToolState(int state);
     void notifyPlayerFailoverSettingchange(int value);
+    // The answer to setPlayerFailoverSetting: what the settings file holds.
+    void notifyPlayerFailoverSettingSaved(int value, bool saved);
     void signalSetPairedInfo(QList<PairedInfoStruct> pairedInfo);
     void notifyUpdateKYBState(int state);
     void notifyGetServiceVersionInfo(QString version);
@@ -96,6 +104,7 @@ private:
     QTimer* heartbeatTimer_;
     Clock now_;
     qint64 lastHeartbeat_ = 0;
+    qint64 lastHeard_ = 0;  // any datagram of the service
     std::array<int, 3> ownHead_{};
     int* head_ = ownHead_.data();
 };

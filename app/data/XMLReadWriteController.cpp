@@ -51,12 +51,10 @@ void XMLReadWriteController::setAdvanceSetting(int enableWdt, int timeout) {
     need(XMLFileType::WDT_ADVANCED_SETTING);
     advanced_[1] = enableWdt;
     advanced_[2] = timeout;
-    changedAdvanced_ |= kEnableWdt | kTimeOut;
 }
 void XMLReadWriteController::setShowStartup(int alwaysShow) {
     need(XMLFileType::WDT_ADVANCED_SETTING);
     advanced_[0] = alwaysShow;
-    changedAdvanced_ |= kAlwaysShow;
 }
 int XMLReadWriteController::getPlayerFailOverValue() const {
     need(XMLFileType::WDT_ADVANCED_SETTING);
@@ -65,12 +63,10 @@ int XMLReadWriteController::getPlayerFailOverValue() const {
 void XMLReadWriteController::setPlayerFailOverValue(int value) {
     need(XMLFileType::WDT_ADVANCED_SETTING);
     playerFailOverValue_ = value;
-    changedAdvanced_ |= kFailover;
 }
 void XMLReadWriteController::setAppPath(const QString& path) {
     need(XMLFileType::WDT_ADVANCED_SETTING);
     applicationPath_ = path;
-    changedAdvanced_ |= kAppPath;
 }
 QString XMLReadWriteController::getAppPath() const {
     need(XMLFileType::WDT_ADVANCED_SETTING);

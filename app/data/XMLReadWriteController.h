@@ -4,9 +4,9 @@
 //
 // It reads the service's files (advanced settings, capability flags, EDID
 // records, device state, pair table) and keeps two lists of its own (the
-// monitored applications and servers). It writes only the application
-// list, the advanced settings and the server list; the service's other
-// files are read only here.
+// monitored applications and servers). It writes only the two lists; the
+// service's files are read only here (the service alone writes the advanced
+// settings: the failover switch and the watchdog block are sent to it).
 //
 // Each file is checked against its schema (and its seal) before it is
 // trusted; a read without a verdict is tried again at the next use, and the
@@ -49,7 +49,7 @@ public:
 
     // --- iXMLReadWriteController
     bool readXML(XMLFileType::XML_FILE_TYPE type) override;
-    // Types 0, 1 and 8 only; the service's other files are never written here.
+    // Types 0 and 8 only; the service's files are never written here.
     bool writeXML(XMLFileType::XML_FILE_TYPE type) override;
     // AlwaysShow, EnableWDT, TimeOutValue in a row; callers change entries
     // in place (kept in memory until the next write of the advanced settings).
@@ -186,10 +186,6 @@ private:
     // is kept first (common::keepDamaged); nothing is restored when it
     // cannot be.
     bool restoreAndReboot(XMLFileType::XML_FILE_TYPE type);
-    // The advanced-settings fields this program's user changed (setters),
-    // written onto the file as it stands; on failure they are dropped and
-    // the values go back to the file's.
-    bool writeAdvancedFields();
     bool putDefault(XMLFileType::XML_FILE_TYPE type, const QString& name, const QString& schemaName, mode_t mode);
     bool parseContent(const QByteArray& content);
     // Rewrites `path` under its locks with the document `change` makes of
@@ -218,16 +214,6 @@ private:
     QMap<QByteArray, QByteArray> edidMap_;
     QList<PairedInfoStruct> pairedList_;
     QString applicationPath_;
-    // Advanced settings: the fields changed through the setters (only these
-    // are written: a value changed in the handed-out block stays in memory),
-    // and the values the file held when last read or written.
-    enum AdvancedField : unsigned { kAlwaysShow = 1, kEnableWdt = 2, kTimeOut = 4, kAppPath = 8, kFailover = 16 };
-    unsigned changedAdvanced_ = 0;
-    struct AdvancedValues {
-        int alwaysShow = 0, enableWdt = 0, timeOut = 0, failover = -1;
-        QString appPath;
-    } advancedInFile_;
-    void takeAdvancedFromFile(const QDomElement& root);
     bool readOnUse_ = false;  // the process's store: each file read at its first use
     unsigned readTypes_ = 0;  // typeBit of each file read (or being read)
 };

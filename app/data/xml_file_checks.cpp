@@ -162,7 +162,10 @@ XMLReadWriteController::Check XMLReadWriteController::checkBytes(const QString& 
     case common::SchemaVerdict::Invalid: return Check::Invalid;
     case common::SchemaVerdict::Unavailable: break;
     }
-    qCritical("Schema %s cannot be used: %s not checked and left as it is", qPrintable(schema), qPrintable(path));
+    // What failed is named (the schema missing, or the check's helper that
+    // died, hung or could not start), not the schema blamed for it.
+    qCritical("No check of %s against %s could be made (%s): not checked and left as it is", qPrintable(path),
+              qPrintable(schema), common::schemaChecksWithoutVerdict().last.c_str());
     return Check::Unchecked;
 }
 
@@ -210,16 +213,12 @@ bool XMLReadWriteController::IsServerXmlSchemaValid(Type) {
 // --- restore
 
 bool XMLReadWriteController::copyDefaultXmls(Type type) {
-    if (type == XMLFileType::WDT_ADVANCED_SETTING)
-        // The service made it writable for this program's group: it stays so.
-        return putDefault(type, WDTAdvancedSettingFileName, WDTAdvancedSettingSchemaFileName,
-                          common::kSharedSettingsMode);
     if (const ListFiles* files = listFiles(type)) {
         const bool entryTemplate = putDefault(type, files->entryTemplate, files->templateSchema, listFileMode(type));
         const bool list = putDefault(type, files->list, files->listSchema, listFileMode(type));
         return entryTemplate && list;
     }
-    return false;  // the service's files: it repairs them itself
+    return false;  // the service's files (the advanced settings too): it repairs them itself
 }
 
 // The default copy's bytes into the working file: in place (this program
@@ -255,7 +254,7 @@ bool XMLReadWriteController::putDefault(Type type, const QString& name, const QS
 
 bool XMLReadWriteController::restoreAndReboot(Type type) {
     // What the file held is never lost to the default: it is kept first.
-    if (listFiles(type) || type == XMLFileType::WDT_ADVANCED_SETTING) {
+    if (listFiles(type)) {
         const QString path = getXMLFileName(type);
         const auto bytes = common::readShared(path);
         if ((!bytes && errno != ENOENT) || (bytes && !common::keepDamaged(path, *bytes))) {

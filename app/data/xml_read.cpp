@@ -71,13 +71,15 @@ bool XMLReadWriteController::readServiceFile(Type type) {
     return false;
 }
 
+// The service alone writes it (replacing it whole) and repairs it at its
+// own reads: here it is only read, and a damaged or missing one is left to
+// the service (the values stay as they were).
 bool XMLReadWriteController::readAdvancedSettings() {
     const Type type = XMLFileType::WDT_ADVANCED_SETTING;
     const QString path = getXMLFileName(type);
-    if (!platform::exists(path.toStdString())) return restoreAndReboot(type);
+    if (!platform::exists(path.toStdString())) return false;
     if (!trustedForRead(type, path)) return false;
-    // Checked and parsed from one copy taken under the shared locks. The
-    // service puts a torn file right from its copy; here the copy is read.
+    // An earlier build's file torn by a cut is read from its copy.
     const common::SettingsRead read = common::readSettings(path, documentCheck(WDTAdvancedSettingSchemaFileName, path),
                                                            copyTrusted(type, path));
     switch (read.outcome) {
@@ -85,8 +87,8 @@ bool XMLReadWriteController::readAdvancedSettings() {
     case common::SettingsRead::FromCopy: return parseContent(read.document);
     case common::SettingsRead::Damaged:
         qInfo("Invalid Schema - xml file type - [%d] exists", static_cast<int>(type));
-        return restoreAndReboot(type);
-    case common::SettingsRead::Missing: return restoreAndReboot(type);
+        return false;
+    case common::SettingsRead::Missing: return false;
     case common::SettingsRead::NoVerdict: return noVerdict(type);
     }
     return false;
@@ -162,22 +164,12 @@ bool XMLReadWriteController::parseContent(const QByteArray& content) {
 }
 
 bool XMLReadWriteController::parseWDTAdvancedSetting(QDomElement root, Type) {
-    takeAdvancedFromFile(root);
-    advanced_[0] = advancedInFile_.alwaysShow;
-    advanced_[1] = advancedInFile_.enableWdt;
-    advanced_[2] = advancedInFile_.timeOut;
-    playerFailOverValue_ = advancedInFile_.failover;
-    applicationPath_ = advancedInFile_.appPath;
-    changedAdvanced_ = 0;
+    advanced_[0] = common::attributeNumber(root, QStringLiteral("AlwaysShow"));
+    advanced_[1] = common::attributeNumber(root, QStringLiteral("EnableWDT"));
+    advanced_[2] = common::attributeNumber(root, QStringLiteral("TimeOutValue"));
+    playerFailOverValue_ = common::attributeNumber(root, QStringLiteral("PlayerFailOverValue"));
+    applicationPath_ = root.attribute(QStringLiteral("ApplicationPath"));
     return true;
-}
-
-void XMLReadWriteController::takeAdvancedFromFile(const QDomElement& root) {
-    advancedInFile_.alwaysShow = common::attributeNumber(root, QStringLiteral("AlwaysShow"));
-    advancedInFile_.enableWdt = common::attributeNumber(root, QStringLiteral("EnableWDT"));
-    advancedInFile_.timeOut = common::attributeNumber(root, QStringLiteral("TimeOutValue"));
-    advancedInFile_.failover = common::attributeNumber(root, QStringLiteral("PlayerFailOverValue"));
-    advancedInFile_.appPath = root.attribute(QStringLiteral("ApplicationPath"));
 }
 
 bool XMLReadWriteController::parseWDTPltDependencySetting(QDomElement root, Type) {

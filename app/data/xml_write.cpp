@@ -1,10 +1,10 @@
-// Writing: the desktop program writes its two lists and the fields of the
-// advanced settings it changed. Under the file's locks the document as it
-// stands is read (a damaged one kept aside first), the new one is made,
-// sealed, checked against its schema and written in place, a list after its
-// second copy (the program folder is root's: this program makes no files
-// there but where the folder allows it). A write refused for want of the
-// lock is not tried again: the caller shows the change undone.
+// Writing: the desktop program writes its two lists, their only writer
+// (the service alone writes the advanced settings). Under the list's lock
+// the document as it stands is read (a damaged one kept aside first), the
+// new one is made, sealed, checked against its schema and written in place
+// after its second copy (the program folder is root's: this program makes
+// no files there but where the folder allows it). A write refused for want
+// of the lock is not tried again: the caller shows the change undone.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,13 +47,8 @@ bool XMLReadWriteController::writeXML(Type type) {
         }
         return false;
     }
-    case XMLFileType::WDT_ADVANCED_SETTING: {
-        const QString path = getXMLFileName(type);
-        // Never made here: the default copy is its only source.
-        if (!platform::exists(path.toStdString())) return restoreAndReboot(type);
-        return writeWDTAdvancedSettingXML(type);
-    }
     case XMLFileType::SERVER_MONITOR: return writeServerMonitorXML(type);
+    case XMLFileType::WDT_ADVANCED_SETTING: return writeWDTAdvancedSettingXML(type);
     case XMLFileType::WDT_PLT_DEPENDENCY: return writeWDTDependencySettingXML(type);
     case XMLFileType::EDID_SETTING:
     case XMLFileType::KYB_STATE:
@@ -64,51 +59,10 @@ bool XMLReadWriteController::writeXML(Type type) {
     }
 }
 
-// Only the fields this program's user changed, onto the document the file
-// holds when the lock is had: another writer's newer fields stay, and a
-// value changed only in memory (the handed-out block) never reaches it.
-bool XMLReadWriteController::writeWDTAdvancedSettingXML(Type) { return writeAdvancedFields(); }
-
-bool XMLReadWriteController::writeAdvancedFields() {
-    const Type type = XMLFileType::WDT_ADVANCED_SETTING;
-    const QString path = getXMLFileName(type);
-    const unsigned fields = changedAdvanced_;
-    common::SettingsRead::Outcome found = common::SettingsRead::NoVerdict;
-    QByteArray written;
-    const auto change = [&](const common::SettingsRead& current) -> std::optional<QByteArray> {
-        found = current.outcome;
-        QDomDocument doc;
-        if ((found != common::SettingsRead::Whole && found != common::SettingsRead::FromCopy) ||
-            !doc.setContent(current.document))
-            return std::nullopt;
-        QDomElement root = doc.documentElement();
-        if (fields & kAlwaysShow) root.setAttribute(QStringLiteral("AlwaysShow"), advanced_[0]);
-        if (fields & kEnableWdt) root.setAttribute(QStringLiteral("EnableWDT"), advanced_[1]);
-        if (fields & kTimeOut) root.setAttribute(QStringLiteral("TimeOutValue"), advanced_[2]);
-        if (fields & kAppPath) root.setAttribute(QStringLiteral("ApplicationPath"), applicationPath_);
-        if (fields & kFailover) root.setAttribute(QStringLiteral("PlayerFailOverValue"), playerFailOverValue_);
-        written = doc.toByteArray(1);
-        return written;
-    };
-    const int err = writeDocument(type, path, WDTAdvancedSettingSchemaFileName, change, false);
-    if (err == 0) {
-        QDomDocument doc;
-        if (doc.setContent(written)) takeAdvancedFromFile(doc.documentElement());
-        changedAdvanced_ = 0;
-        return true;
-    }
-    // Dropped, not kept for a later try: the values go back to the file's,
-    // which the caller shows as undone.
-    if (fields & kAlwaysShow) advanced_[0] = advancedInFile_.alwaysShow;
-    if (fields & kEnableWdt) advanced_[1] = advancedInFile_.enableWdt;
-    if (fields & kTimeOut) advanced_[2] = advancedInFile_.timeOut;
-    if (fields & kAppPath) applicationPath_ = advancedInFile_.appPath;
-    if (fields & kFailover) playerFailOverValue_ = advancedInFile_.failover;
-    changedAdvanced_ = 0;
-    if (err == ECANCELED && found == common::SettingsRead::Damaged) {
-        qInfo("Invalid Schema - xml file type - [%d] exists", static_cast<int>(type));
-        restoreAndReboot(type);
-    }
+// The service alone writes the advanced settings: the failover switch and
+// the watchdog block are sent to it over the loopback link.
+bool XMLReadWriteController::writeWDTAdvancedSettingXML(Type type) {
+    qWarning("Settings file type %d is the service's: not written", static_cast<int>(type));
     return false;
 }
 
@@ -142,16 +96,18 @@ int XMLReadWriteController::writeDocument(Type type, const QString& path, const 
     common::RewriteOptions options;
     options.check = documentCheck(schemaName, path);
     // A list may pass a page, which a power cut can tear: its second copy
-    // is written (and synced) before it. The advanced settings have one
-    // where the service laid it out.
-    options.copy = ownList ? common::SecondCopy::Always : common::SecondCopy::IfPresent;
+    // is written (and synced) before it.
+    options.copy = common::SecondCopy::Always;
     options.copyMayStandIn = copyTrusted(type, path);
     options.mayCreate = mayCreate;
     options.mode = listFileMode(type);
     const int err = common::rewriteSettings(path, change, options);
     if (err == EWOULDBLOCK) {
-        // The other program is between the steps of its own write.
+        // Another panelapp is between the steps of its own write.
         qCritical("%s not written: another writer holds its lock; not saved", qPrintable(path));
+    } else if (err == EAGAIN) {
+        // Said by the check: it could not be made, on the file or the new document.
+        qCritical("%s not written: no check could be made; not saved", qPrintable(path));
     } else if (err && err != ECANCELED) {
         qCritical("Error While Reading the File");
         qCritical("%s not written: %s", qPrintable(path), std::strerror(err));

@@ -58,16 +58,8 @@ void checkRewrite(Store& read, Type type) {
         case XMLFileType::SERVER_MONITOR:
             writer.setXmlServerData(read.getXMLServerData());
             break;
-        case XMLFileType::WDT_ADVANCED_SETTING: {
-            const int* head = read.getAdvanceSetting();
-            int* into = writer.getAdvanceSetting();
-            for (int i = 0; i < 3; ++i) into[i] = head[i];
-            writer.setPlayerFailOverValue(read.getPlayerFailOverValue());
-            writer.setAppPath(read.getAppPath());
-            break;
-        }
         default:
-            return;  // the service's files: only read here
+            return;  // the service's files (the advanced settings too): only read here
     }
     if (!writer.writeXML(type)) __builtin_trap();
     Store again;
@@ -79,14 +71,8 @@ void checkRewrite(Store& read, Type type) {
         case XMLFileType::SERVER_MONITOR:
             if (!sameServers(again.getXMLServerData(), read.getXMLServerData())) __builtin_trap();
             break;
-        default: {
-            const int* a = again.getAdvanceSetting();
-            const int* r = read.getAdvanceSetting();
-            if (a[0] != r[0] || a[1] != r[1] || a[2] != r[2] ||
-                again.getPlayerFailOverValue() != read.getPlayerFailOverValue() ||
-                again.getAppPath() != read.getAppPath())
-                __builtin_trap();
-        }
+        default:
+            break;
     }
 }
 

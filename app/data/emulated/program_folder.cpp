@@ -71,12 +71,6 @@ void placeProgramFolder(const emu::Board& board, uid_t desktopUid, gid_t desktop
     fs::permissions(kept, fs::perms(common::kKeptFolderMode));
     if (::chown(kept.c_str(), desktopUid, desktopGid) != 0)
         throw std::runtime_error("cannot hand " + kept.string() + " to the desktop user");
-    // The lock file of the advanced settings: root's, the desktop group's.
-    const fs::path advancedLock = folder / "Advanced.settings.xml.lock";
-    std::ofstream(advancedLock).flush();
-    fs::permissions(advancedLock, fs::perms(0660));
-    if (::chown(advancedLock.c_str(), 0, common::desktopGroup()) != 0)
-        throw std::runtime_error("cannot hand " + advancedLock.string() + " to the desktop group");
 }
 
 }  // namespace panelapp::emulated

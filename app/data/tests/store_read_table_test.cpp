@@ -42,7 +42,7 @@ const FileKind& kind(Type type) {
          "<ArrayOfWdtApplication>\n <WdtApplication>\n  <Name>player</Name>\n  <Path>/opt/player</Path>\n"
          "  <TimeOutValue>90</TimeOutValue>\n </WdtApplication>\n</ArrayOfWdtApplication>\n",
          "apps=0", "apps=1 player 90"},
-        {XMLFileType::WDT_ADVANCED_SETTING, kAdvanced, kAdvancedSchema, 0, 0666,
+        {XMLFileType::WDT_ADVANCED_SETTING, kAdvanced, kAdvancedSchema, 0, 0644,
          "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"1\" TimeOutValue=\"90\" ApplicationPath=\"/opt/app\" "
          "PlayerFailOverValue=\"1\"/>\n",
          "0 0 0 -1 ", "1 1 90 1 /opt/app"},
@@ -186,8 +186,7 @@ TEST_P(StoreReadTable, AnswerValuesFileAndReboots) {
         EXPECT_EQ(read(k.name), configText(k.name));
         if (row.found == Found::MissingFolderOurs) {
             EXPECT_EQ(statOf(working(k.name)).st_uid, kDesktopUid);
-            EXPECT_EQ(statOf(working(k.name)).st_mode & 07777,
-                      row.type == XMLFileType::WDT_ADVANCED_SETTING ? mode_t{0664} : k.mode);
+            EXPECT_EQ(statOf(working(k.name)).st_mode & 07777, k.mode);
         }
         break;
     }
@@ -213,19 +212,14 @@ std::vector<Row> rows() {
         r.push_back({t, Found::NotOurs, false, false, After::Unchanged, 0});
         r.push_back({t, Found::OthersMayWrite, false, false, After::Unchanged, 0});
     }
+    // The service's files, the advanced settings too (their one writer is
+    // the service): read only, never repaired here.
     const Type a = XMLFileType::WDT_ADVANCED_SETTING;
-    r.push_back({a, Found::Missing, false, false, After::Missing, 0});
-    r.push_back({a, Found::MissingFolderOurs, false, false, After::Default, 1});
-    r.push_back({a, Found::Empty, false, false, After::Default, 1});
-    r.push_back({a, Found::Invalid, false, false, After::Default, 1});
-    r.push_back({a, Found::Valid, true, true, After::Unchanged, 0});
-    r.push_back({a, Found::SchemaMissing, false, false, After::Unchanged, 0});
+    r.push_back({a, Found::MissingFolderOurs, false, false, After::Unchanged, 0});
     r.push_back({a, Found::DefaultMissing, false, false, After::Unchanged, 0});
     r.push_back({a, Found::DefaultInvalid, false, false, After::Unchanged, 0});
-    r.push_back({a, Found::NotOurs, false, false, After::Unchanged, 0});
-    // The service's files: read only, never repaired here.
-    for (Type t : {XMLFileType::WDT_PLT_DEPENDENCY, XMLFileType::EDID_SETTING, XMLFileType::KYB_STATE,
-                   XMLFileType::PAIRED_INFO}) {
+    for (Type t : {XMLFileType::WDT_ADVANCED_SETTING, XMLFileType::WDT_PLT_DEPENDENCY, XMLFileType::EDID_SETTING,
+                   XMLFileType::KYB_STATE, XMLFileType::PAIRED_INFO}) {
         r.push_back({t, Found::Missing, false, false, After::Missing, 0});
         r.push_back({t, Found::Empty, false, false, After::Unchanged, 0});
         r.push_back({t, Found::Invalid, false, false, After::Unchanged, 0});

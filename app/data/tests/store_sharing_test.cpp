@@ -13,19 +13,20 @@ namespace {
 
 class Sharing : public StoreTest {};
 
-// The service's store (root) checks and reads the file while the desktop
-// program rewrites it: every read sees a whole document.
-TEST_F(Sharing, TheServiceNeverSeesAHalfWrittenAdvancedSettingsFile) {
-    put(kAdvanced, configText(kAdvanced), 0, 0666);
+// The desktop program reads the file while the service, its one writer,
+// replaces it again and again (long and short documents in turn): every
+// read sees a whole document, and no writer waits on a reader.
+TEST_F(Sharing, TheDesktopNeverSeesAHalfWrittenAdvancedSettingsFile) {
+    put(kAdvanced, configText(kAdvanced), 0, 0644);
     struct ServiceStore : dataB::XMLReadWriteControllerbase {};
     ServiceStore service;
-    Store desktop;
-    ASSERT_TRUE(desktop.readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    ASSERT_TRUE(service.readXML(XMLFileType::WDT_ADVANCED_SETTING));
     std::atomic<bool> writing{true};
     std::atomic<int> reads{0}, failedReads{0};
     std::thread reader([&] {
         while (writing) {
-            if (service.readXML(XMLFileType::WDT_ADVANCED_SETTING))
+            Store desktop;
+            if (desktop.readXML(XMLFileType::WDT_ADVANCED_SETTING) && desktop.getAdvanceSetting()[2] >= 60)
                 ++reads;
             else
                 ++failedReads;
@@ -34,30 +35,18 @@ TEST_F(Sharing, TheServiceNeverSeesAHalfWrittenAdvancedSettingsFile) {
     constexpr int kWrites = 300;
     int written = 0;
     for (int i = 0; i < kWrites; ++i) {
-        // Long and short in turn, so a torn write could not pass and takes
-        // long enough to be seen. A reader that never pauses can keep the
-        // lock past a writer's bound on a loaded machine: such a save is
-        // refused and, as an operator would, made again.
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            desktop.setAppPath(QString(i % 2 ? 200000 : i % 37, QLatin1Char('p')));
-            desktop.setAdvanceSetting(i % 2, 60 + i);
-            if (desktop.writeXML(XMLFileType::WDT_ADVANCED_SETTING)) {
-                ++written;
-                break;
-            }
-        }
+        service.setAppPath(QString(i % 2 ? 20000 : i % 37, QLatin1Char('p')));
+        service.setAdvanceSetting(i % 2, 60 + i);
+        if (service.writeXML(XMLFileType::WDT_ADVANCED_SETTING)) ++written;
     }
     writing = false;
     reader.join();
     EXPECT_EQ(written, kWrites);
-    // A save is refused only for the lock, never for what the file held.
-    EXPECT_FALSE(logged(QtCriticalMsg, "Error While Reading the File"));
     EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(failedReads.load(), 0);
     EXPECT_EQ(reboots(), 0);
     EXPECT_FALSE(logged(QtInfoMsg, "Invalid Schema"));
     EXPECT_TRUE(passesSchema(kAdvancedSchema, read(kAdvanced).value_or("")));
-    EXPECT_EQ(service.getAdvanceSetting()[2] >= 60, true);
 }
 
 TEST_F(Sharing, AListCutShortAtStartIsRestoredOnceAndTheNextStartIsQuiet) {

@@ -1,5 +1,7 @@
-// Writing the advanced settings and the two lists as the desktop operator.
+// Writing the two lists as the desktop operator; the advanced settings are the service's.
 #include <sys/stat.h>
+
+#include <optional>
 
 #include "store_test_support.h"
 
@@ -12,51 +14,37 @@ const std::string kAdvancedText =
 
 class Writes : public StoreTest {};
 
-TEST_F(Writes, AdvancedSettingsAreRewrittenInPlace) {
-    put(kAdvanced, kAdvancedText, 0, 0666);
-    const auto before = statOf(working(kAdvanced));
-    Store store;
-    AsDesktopUser desktop;
-    ASSERT_TRUE(store.readXML(XMLFileType::WDT_ADVANCED_SETTING));
-    store.setPlayerFailOverValue(1);
-    store.setAdvanceSetting(0, 90);
-    ASSERT_TRUE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
-    const auto after = statOf(working(kAdvanced));
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_uid, 0u);
-    EXPECT_EQ(after.st_mode & 07777, 0666u);
-    const std::string text = read(kAdvanced).value_or("");
-    EXPECT_TRUE(passesSchema(kAdvancedSchema, text)) << text;
-    Store again;
-    ASSERT_TRUE(again.readXML(XMLFileType::WDT_ADVANCED_SETTING));
-    EXPECT_EQ(again.getPlayerFailOverValue(), 1);
-    EXPECT_EQ(again.getAdvanceSetting()[1], 0);
-    EXPECT_EQ(again.getAdvanceSetting()[2], 90);
-    EXPECT_EQ(again.getAppPath(), QStringLiteral("/opt/app"));
-}
-
-TEST_F(Writes, AnInvalidAdvancedSettingsFileGetsTheDefaultNotTheChange) {
-    put(kAdvanced, "<AdvancedSetting EnableWDT=\"yes\"/>", 0, 0666);
-    Store store;
-    store.setPlayerFailOverValue(1);
-    {
+// The service alone writes the advanced settings (panelapp sends the
+// failover switch and the watchdog block to it): a whole, a damaged and a
+// missing file are each left as they are by a write and a read here, with
+// no default put back and no reboot.
+TEST_F(Writes, TheAdvancedSettingsAreNeverWrittenHere) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;
+        bool read;
+    };
+    const Case cases[] = {
+        {"whole", kAdvancedText, true},
+        {"damaged", std::string("<AdvancedSetting EnableWDT=\"yes\"/>"), false},
+        {"missing", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.file)
+            put(kAdvanced, *c.file, 0, 0644);
+        else
+            board().remove(working(kAdvanced));
+        Store store;
         AsDesktopUser desktop;
+        EXPECT_EQ(store.readXML(XMLFileType::WDT_ADVANCED_SETTING), c.read);
+        store.setPlayerFailOverValue(1);
+        store.setAdvanceSetting(0, 45);
         EXPECT_FALSE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
+        EXPECT_EQ(read(kAdvanced), c.file);
+        EXPECT_EQ(reboots(), 0);
     }
-    EXPECT_EQ(read(kAdvanced), configText(kAdvanced));
-    EXPECT_EQ(reboots(), 1);
-    EXPECT_EQ(statOf(working(kAdvanced)).st_mode & 07777, 0666u);
-}
-
-TEST_F(Writes, AMissingAdvancedSettingsFileIsNotMadeInRootsFolder) {
-    Store store;
-    {
-        AsDesktopUser desktop;
-        EXPECT_FALSE(store.writeXML(XMLFileType::WDT_ADVANCED_SETTING));
-    }
-    EXPECT_FALSE(read(kAdvanced));
-    EXPECT_EQ(reboots(), 0);
-    EXPECT_TRUE(logged(QtCriticalMsg, "Default copy not put in place"));
+    EXPECT_TRUE(logged(QtWarningMsg, "is the service's: not written"));
 }
 
 TEST_F(Writes, AServerListIsMadeOnlyWhereTheFolderAllowsIt) {

@@ -9,7 +9,6 @@ class OnShell : public playerfailover::FailoverSettings {
 public:
     int playerFailOverValue() override { return settings().getPlayerFailOverValue(); }
     void setPlayerFailOverValue(int value) override { settings().setPlayerFailOverValue(value); }
-    bool writeAdvanced() override { return settings().writeXML(1); }
     int configToolState() override { return settings().getConfigToolState(); }
     int currentState() override { return settings().getCurrentState(); }
     QList<PairedInfoStruct> savedPairedList() override { return settings().getConfiguredPairedInfoSaved(); }

@@ -295,27 +295,42 @@ void StackedPageWidget::ledIndicatorDialogCustomUiInit(TeskToolTip* tip) {
     }
 }
 
+servicemanager* StackedPageWidget::link() const { return link_ ? link_ : servicemanager::getInst(); }
+
+void StackedPageWidget::showFailoverSwitch(bool on) {
+    if (!failoverHead_) return;
+    const QSignalBlocker quiet(failoverHead_);
+    QMetaObject::invokeMethod(failoverHead_, "setSwitchChecked", Qt::DirectConnection, Q_ARG(bool, on));
+}
+
 bool StackedPageWidget::commitFailover(int value) {
     auto& store = shell::settings();
     const int stored = store.getPlayerFailOverValue();
-    store.setPlayerFailOverValue(value);
-    if (!store.writeXML(1)) {
-        // The next start reads the file: the switch and the service stay at
-        // what it holds, and the page says the change was not saved.
-        qWarning("Player failover setting %d not written to the settings file: the stored value %d stays", value,
+    // The service alone writes the settings file. Not heard from, it gets
+    // nothing: the switch and the file stay at what it holds, and the page
+    // says the change was not saved.
+    if (!link()->serviceHeard()) {
+        qWarning("Player failover setting %d not sent: the service is not running; the stored value %d stays", value,
                  stored);
-        store.setPlayerFailOverValue(stored);
-        if (failoverHead_) {
-            const QSignalBlocker quiet(failoverHead_);
-            QMetaObject::invokeMethod(failoverHead_, "setSwitchChecked", Qt::DirectConnection,
-                                      Q_ARG(bool, stored == 1));
-        }
+        showFailoverSwitch(stored == 1);
         invoke(failoverContent_, "showNotSaved");
         return false;
     }
-    servicemanager* link = link_ ? link_ : servicemanager::getInst();
-    link->setPlayerFailoverSetting(value != 0);
+    // Held until the service's answer tells what the file holds.
+    store.setPlayerFailOverValue(value);
+    link()->setPlayerFailoverSetting(value != 0);
     return true;
+}
+
+void StackedPageWidget::onFailoverSaved(int value, bool saved) {
+    shell::settings().setPlayerFailOverValue(value);
+    showFailoverSwitch(value == 1);
+    if (saved) return;
+    qWarning("Player failover setting not written by the service: the settings file holds %d", value);
+    invoke(failoverContent_, "showNotSaved");
+    // A switch-on not taken: failover stays off, so the set-up view.
+    if (value != 1 && failoverContent_)
+        QMetaObject::invokeMethod(failoverContent_, "onSwitchPage", Qt::DirectConnection, Q_ARG(int, 0));
 }
 
 void StackedPageWidget::GenereateFailoverPage() {
@@ -368,6 +383,7 @@ void StackedPageWidget::GenereateFailoverPage() {
     connect(head, SIGNAL(notifyDiagnosticPressed()), this, SLOT(onDiagnosticBtnPressed()));
     connect(this, &StackedPageWidget::notifyPlayerFailoverSettingChange, this,
             [setChecked](int value) { setChecked(value != 0); });
+    connect(link(), &servicemanager::notifyPlayerFailoverSettingSaved, this, &StackedPageWidget::onFailoverSaved);
 }
 
 void StackedPageWidget::setCurrenPageWidget(QString name) {
@@ -416,7 +432,7 @@ void StackedPageWidget::onFailoverSwitchPressed(int state) {
     }
     QMetaObject::invokeMethod(failoverContent_, "showSelfKYB", Qt::DirectConnection, Q_ARG(int, 0));
     QMetaObject::invokeMethod(failoverContent_, "onSwitchPage", Qt::DirectConnection, Q_ARG(int, 1));
-    // Not saved: failover stays off, so the page goes back to its set-up view.
+    // Not sent: failover stays off, so the page goes back to its set-up view.
     if (!commitFailover(1) && shell::settings().getPlayerFailOverValue() != 1)
         QMetaObject::invokeMethod(failoverContent_, "onSwitchPage", Qt::DirectConnection, Q_ARG(int, 0));
 }

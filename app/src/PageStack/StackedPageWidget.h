@@ -109,14 +109,20 @@ private slots:
     void onFailoverDisableAccepted();
     void onFailoverIndicator(const QPoint& global);
     void onFailoverLedTip();
+    // The service's answer: the value the settings file holds.
+    void onFailoverSaved(int value, bool saved);
 
 private:
     // The common steps: head line, content made by the factory in a new
     // vertical layout (zero spacing and margins when `tight`).
     QWidget* fillPage(PageWidget* page, const QString& headLine, const QString& className, bool tight);
-    // Stores, writes and sends the failover value; false when the file
-    // refused it (the stored value is shown again).
+    // Holds the failover value and sends it to the service, which writes
+    // it and answers with what the file holds (onFailoverSaved); false when
+    // the service is not heard from (the stored value is shown again).
     bool commitFailover(int value);
+    // The switch set without committing it again.
+    void showFailoverSwitch(bool on);
+    servicemanager* link() const;
     // Runs the frame's builder unless it ran already.
     void buildPage(PageWidget* frame);
     void buildNextInTurn();

@@ -216,17 +216,11 @@ void FailoverCustomWidget::onUpdateConfigToolState(int state) {
     if (step.switchChecked >= 0) emit notifyBtnSwitchSetChecked(step.switchChecked == 1);
     if (step.clearPaired) paired_.clear();
     if (step.failoverOff) {
-        const int stored = settings_->playerFailOverValue();
+        // The service switched failover off and wrote it with the reset it
+        // tells of; it is sent 0 as well (it writes the file, and its answer
+        // says what the file holds).
         settings_->setPlayerFailOverValue(0);
-        if (settings_->writeAdvanced()) {
-            link_->setPlayerFailoverSetting(false);
-        } else {
-            // The next start reads the file: the switch and the service stay
-            // at what it holds (shown by the re-read below).
-            qWarning("Player failover setting 0 not written to the settings file: the stored value %d stays", stored);
-            settings_->setPlayerFailOverValue(stored);
-            showNotSaved();
-        }
+        link_->setPlayerFailoverSetting(false);
     }
     if (step.view >= 0) onSwitchPage(step.view);
     reportSwitchFromStore();

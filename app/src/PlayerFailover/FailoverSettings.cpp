@@ -11,9 +11,6 @@ public:
     void setPlayerFailOverValue(int value) override {
         data::XMLReadWriteController::Inst()->setPlayerFailOverValue(value);
     }
-    bool writeAdvanced() override {
-        return data::XMLReadWriteController::Inst()->writeXML(XMLFileType::WDT_ADVANCED_SETTING);
-    }
     int configToolState() override { return data::XMLReadWriteController::Inst()->getConfigToolState(); }
     int currentState() override { return data::XMLReadWriteController::Inst()->getCurrentState(); }
     QList<PairedInfoStruct> savedPairedList() override {

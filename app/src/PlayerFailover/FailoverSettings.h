@@ -12,8 +12,8 @@ class FailoverSettings {
 public:
     virtual ~FailoverSettings() = default;
     virtual int playerFailOverValue() = 0;  // 1 on, 0 off, -1 unread
+    // Held in memory: the service writes the settings file.
     virtual void setPlayerFailOverValue(int value) = 0;
-    virtual bool writeAdvanced() = 0;   // the advanced settings file; false when not written
     virtual int configToolState() = 0;  // 1 while the wizard runs
     virtual int currentState() = 0;     // the device's configuration state
     virtual QList<PairedInfoStruct> savedPairedList() = 0;

@@ -65,7 +65,7 @@ TEST_F(FailoverPageTest, ServiceNoticeCommitsOnlyAChange) {
     stack->onPlayerFailoverChanged(0);
     EXPECT_FALSE(enable()->isChecked());
     EXPECT_EQ(settings.failoverSet, std::vector<int>{0});
-    EXPECT_EQ(settings.writes, std::vector<int>{1});
+    EXPECT_TRUE(settings.writes.empty());  // the service writes the file
     EXPECT_EQ(sent(), QList<int>{0});
 }
 
@@ -86,7 +86,7 @@ TEST_F(FailoverPageTest, PressOffThenAcceptCommitsZeroOnce) {
     QTest::mousePress(enable(), Qt::LeftButton);
     EXPECT_FALSE(enable()->isChecked());
     EXPECT_EQ(settings.failoverSet, std::vector<int>{0});
-    EXPECT_EQ(settings.writes, std::vector<int>{1});
+    EXPECT_TRUE(settings.writes.empty());  // the service writes the file
     EXPECT_EQ(sent(), QList<int>{0});
 }
 
@@ -104,6 +104,57 @@ TEST_F(FailoverPageTest, DiagramSetsTheSwitchThroughTheSameCommit) {
     diagram()->notifyBtnSwitchSetChecked(true);
     diagram()->notifyBtnSwitchSetChecked(true);
     EXPECT_EQ(settings.failoverSet, std::vector<int>{1});
+    EXPECT_EQ(sent(), QList<int>{1});
+}
+
+// The service writes the switch and answers with what the file holds: the
+// switch and the store take that value without sending it again, and a
+// switch the service did not write is shown undone and said "not saved"
+// (after a switch-on, with the set-up view).
+TEST_F(FailoverPageTest, TheServicesAnswerIsShownAndNeverSentAgain) {
+    struct Case {
+        const char* what;
+        int stored, pressed;
+        int answer, status;
+        bool on;
+        QStringList after;  // the diagram's calls after the answer
+    };
+    const Case cases[] = {
+        {"on, written", 0, 1, 1, 1, true, {}},
+        {"on, not written", 0, 1, 0, 0, false, {"not saved", "view 0"}},
+        {"off, not written", 1, 0, 1, 0, true, {"not saved"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.failoverSet.clear();
+        settings.failoverValue = c.stored;
+        build(c.stored);
+        diagram()->dialogAnswer = 1;
+        QTest::mousePress(enable(), Qt::LeftButton);
+        EXPECT_EQ(sent(), QList<int>{c.pressed});
+        diagram()->calls.clear();
+        link.fromService(kFailoverCommand, c.answer, c.status);
+        EXPECT_EQ(enable()->isChecked(), c.on);
+        EXPECT_EQ(settings.getPlayerFailOverValue(), c.answer);
+        EXPECT_EQ(diagram()->calls, c.after);
+        EXPECT_TRUE(sent().isEmpty()) << "the answer is not sent back";
+        EXPECT_TRUE(settings.writes.empty());
+    }
+}
+
+// The service not heard from for more than 5 s (not running): the switch is
+// sent nothing, shows the stored value, and the page says it was not saved.
+TEST_F(FailoverPageTest, AServiceNotHeardFromGetsNothingAndThePageSaysNotSaved) {
+    build(0);
+    link.now += servicemanager::kServiceHeardSeconds + 1;
+    QTest::mousePress(enable(), Qt::LeftButton);
+    EXPECT_FALSE(enable()->isChecked());
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(settings.getPlayerFailOverValue(), 0);
+    EXPECT_EQ(diagram()->calls, (QStringList{"self 0", "view 1", "not saved", "view 0"}));
+    // Heard again: the next press is sent.
+    link.fromService(loopback::SetServiceHeartBeat, 1);
+    QTest::mousePress(enable(), Qt::LeftButton);
     EXPECT_EQ(sent(), QList<int>{1});
 }
 

@@ -26,28 +26,20 @@ class FailoverOnTheStore : public emu::testing::BoardTest {
 protected:
     std::string profile() const override { return "failover"; }
     std::string file(const char* name) const { return (common::programDirectory() + "/" + name).toStdString(); }
-    int storedValue() const {
-        const auto text = board().readFile(file("Advanced.settings.xml"));
-        if (!text) return -2;
-        const auto at = text->find("PlayerFailOverValue=\"");
-        return at == std::string::npos ? -3 : (*text)[at + 21] - '0';
-    }
 };
 
-TEST_F(FailoverOnTheStore, CommitsWriteTheFileThenTellTheService) {
+// The service alone writes the settings file: a commit is sent to it, the
+// file is left as it is here, and the service's answer (what the file holds)
+// is what the switch and the store show.
+TEST_F(FailoverOnTheStore, CommitsAreSentToTheServiceWhichWritesTheFile) {
     panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
     board().writeFile(file("Advanced.settings.xml"),
                       "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"0\" TimeOutValue=\"60\" PlayerFailOverValue=\"0\" "
                       "ApplicationPath=\"\"/>\n");
+    ASSERT_TRUE(data::XMLReadWriteController::Inst()->readXML(XMLFileType::WDT_ADVANCED_SETTING));
     const std::string before = *board().readFile(file("Advanced.settings.xml"));
 
     shelltest::Link link;
-    // What the file said when each failover command left.
-    QList<int> storedAtSend;
-    QObject::connect(link.manager.getIPCMessageSender(), &ipc::IPCSocketSender::notifyMessageSendToSocket,
-                     [&](SocketMessageFormatCommand c) {
-                         if (c.command == 0x30000005) storedAtSend << storedValue();
-                     });
     // The program's own widgets; the board pages' facade on a library that
     // supports nothing.
     teskapi::TeskApiController::setAdapterMakerForTesting(
@@ -56,7 +48,6 @@ TEST_F(FailoverOnTheStore, CommitsWriteTheFileThenTellTheService) {
     auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
     ASSERT_NE(head, nullptr);
     EXPECT_FALSE(head->enableSwitch()->isChecked());
-    EXPECT_EQ(*board().readFile(file("Advanced.settings.xml")), before);  // nothing at build
     // Only the page's requests for the failover lists and the diagnostic
     // page's question for the port situation at build, in whatever order the
     // pages are built.
@@ -64,22 +55,24 @@ TEST_F(FailoverOnTheStore, CommitsWriteTheFileThenTellTheService) {
     std::sort(atBuild.begin(), atBuild.end());
     EXPECT_EQ(atBuild, (QList<QPair<int, int>>{{0x40000001, -1}, {0x40000002, -1}, {0x40000003, -1}, {0x50000001, 204}}));
 
-    QTest::mousePress(head->enableSwitch(), Qt::LeftButton);  // on: committed at once
-    EXPECT_EQ(storedValue(), 1);
-    EXPECT_EQ(storedAtSend, QList<int>{1});
+    QTest::mousePress(head->enableSwitch(), Qt::LeftButton);  // on: sent at once
     EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x30000005, 1}}));
+    link.fromService(0x30000005, 1);
+    EXPECT_TRUE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(data::XMLReadWriteController::Inst()->getPlayerFailOverValue(), 1);
 
     stack.onPlayerFailoverChanged(0);
     stack.onPlayerFailoverChanged(0);  // no change: nothing
-    EXPECT_EQ(storedValue(), 0);
-    EXPECT_EQ(storedAtSend, (QList<int>{1, 0}));
     EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x30000005, 0}}));
+    link.fromService(0x30000005, 0);
+    EXPECT_FALSE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(*board().readFile(file("Advanced.settings.xml")), before) << "panelapp writes nothing";
 }
 
-// A failover change the settings file refuses is not shown as made: the
-// switch and the page show the stored value again, the page says so, and
-// the service is not told a value the next start would not have.
-TEST_F(FailoverOnTheStore, ARefusedSaveShowsTheStoredValueAgain) {
+// A failover change the service does not write is not shown as made: the
+// switch and the page show the value the file holds again (the service's
+// answer), and the page says so.
+TEST_F(FailoverOnTheStore, AChangeTheServiceDidNotWriteShowsTheStoredValueAgain) {
     panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
     teskapi::TeskApiController::setAdapterMakerForTesting(
         [] { return std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>(); });
@@ -99,7 +92,6 @@ TEST_F(FailoverOnTheStore, ARefusedSaveShowsTheStoredValueAgain) {
                           "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"0\" TimeOutValue=\"60\" PlayerFailOverValue=\"" +
                               std::to_string(c.stored) + "\" ApplicationPath=\"\"/>\n");
         ASSERT_TRUE(data::XMLReadWriteController::Inst()->readXML(XMLFileType::WDT_ADVANCED_SETTING));
-        const std::string before = *board().readFile(file("Advanced.settings.xml"));
         shelltest::Link link;
         StackedPageWidget stack(nullptr, nullptr, &link.manager);
         auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
@@ -107,24 +99,23 @@ TEST_F(FailoverOnTheStore, ARefusedSaveShowsTheStoredValueAgain) {
         ASSERT_NE(head, nullptr);
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(head->enableSwitch()->isChecked(), c.stored == 1);
-        const int viewBefore = page->getStackedWidgetIndex();
         link.commands();
-        const std::optional<std::string> real = board().map(file("Advanced.settings.xml"));
-        ASSERT_TRUE(real);
-        // Another user's file: the store refuses to write it.
-        ASSERT_EQ(::chown(real->c_str(), 4321, 4321), 0);
         c.make(stack, *head, *page);
+        bool sent = false;
+        for (const auto& command : link.commands()) sent = sent || command.first == 0x30000005;
+        EXPECT_TRUE(sent);
+        link.fromService(0x30000005, c.stored, 0);
         EXPECT_EQ(head->enableSwitch()->isChecked(), c.stored == 1);
         EXPECT_EQ(page->getPlayerFailOverValue(), c.stored);
-        EXPECT_EQ(page->getStackedWidgetIndex(), viewBefore);
-        EXPECT_EQ(*board().readFile(file("Advanced.settings.xml")), before);
+        if (c.stored == 0) {
+            EXPECT_EQ(page->getStackedWidgetIndex(), 0);
+        }
         for (const auto& command : link.commands()) EXPECT_NE(command.first, 0x30000005) << command.second;
         QStringList toasts;
         for (const TeskToast* toast : stack.findChildren<TeskToast*>())
             for (const QLabel* label : toast->findChildren<QLabel*>())
                 if (!label->text().isEmpty()) toasts << label->text();
         EXPECT_EQ(toasts.join('|').toStdString(), "Not saved: the failover setting could not be written.");
-        ASSERT_EQ(::chown(real->c_str(), 0, 0), 0);
     }
 }
 

@@ -14,6 +14,12 @@ Api::Api(std::unique_ptr<ScriptedApi> s) : script(s.get()) {
 
 Link::Link() {
     service.receive();  // the version query made at construction
+    fromService(loopback::SetServiceHeartBeat, 1);
+}
+
+void Link::fromService(int32_t code, int32_t value, int32_t status) {
+    emit manager.getSocket()->notifyMessageReceived(
+        SocketMessageFormatResponse{code, status, 4, reinterpret_cast<const char*>(&value)});
 }
 
 QList<QPair<int, int>> Link::commands() {

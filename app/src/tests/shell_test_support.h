@@ -103,6 +103,10 @@ struct Link {
     Link();
     // Commands waiting at the peer, as (code, first int32 of the payload or -1).
     QList<QPair<int, int>> commands();
+    // A datagram of the service as the link's socket hands it on: its alive
+    // notice (made at construction: the service runs), its answer to the
+    // failover switch.
+    void fromService(int32_t code, int32_t value, int32_t status = 1);
 };
 
 // Desktop opens are captured, never run:
@@ -137,6 +141,7 @@ public:
     Q_INVOKABLE void showPFODialog();
     Q_INVOKABLE void showSelfKYB(int s) { calls << QString("self %1").arg(s); }
     Q_INVOKABLE void onSwitchPage(int v) { calls << QString("view %1").arg(v); }
+    Q_INVOKABLE void showNotSaved() { calls << "not saved"; }
     Q_INVOKABLE bool SetToFailOverPageIfNeed() {
         calls << "failover view";
         return failoverView;

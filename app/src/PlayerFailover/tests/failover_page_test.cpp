@@ -52,8 +52,6 @@ struct Page {
         page->show();
         head->show();
         (void)link.sent();  // the list requests of the start
-        store.writes = 0;
-        store.written.clear();
     }
     ~Page() { qInstallMessageHandler(nullptr); }
     TeskSwitch* enable() const { return head->enableSwitch(); }
@@ -231,7 +229,6 @@ TEST(FailoverPage, ResetCommitsOffOnceOrTwice) {
         Page p([&](failovertest::FakeSettings& s) { s.value = on ? 1 : 0; });
         ASSERT_EQ(p.enable()->isChecked(), on);
         p.state(10);
-        EXPECT_EQ(p.store.written, on ? (QList<int>{0, 0}) : (QList<int>{0}));
         EXPECT_EQ(p.link.failoverValuesSent(), on ? (QList<int>{0, 0}) : (QList<int>{0}));
         EXPECT_FALSE(p.enable()->isChecked());
         EXPECT_EQ(p.page->getStackedWidgetIndex(), 0);
@@ -241,11 +238,9 @@ TEST(FailoverPage, ResetCommitsOffOnceOrTwice) {
 TEST(FailoverPage, HeadFollowsPersistentModeStates) {
     Page p([](failovertest::FakeSettings& s) { s.value = 1; });
     p.state(7);
-    EXPECT_EQ(p.store.writes, 0);
     EXPECT_TRUE(p.link.failoverValuesSent().isEmpty());
     p.state(2);
     EXPECT_FALSE(p.enable()->isChecked());
-    EXPECT_EQ(p.store.written, QList<int>{0});
     EXPECT_EQ(p.link.failoverValuesSent(), QList<int>{0});
     EXPECT_FALSE(p.page->confirmationDialog()->isVisible());
 }
@@ -261,7 +256,6 @@ TEST(FailoverPage, SwitchPressesAndTheConfirmation) {
     QTimer::singleShot(0, [&] { QTest::mouseClick(p.page->confirmationDialog()->cancelButton(), Qt::LeftButton); });
     QTest::mouseClick(p.enable(), Qt::LeftButton);
     EXPECT_TRUE(p.enable()->isChecked());
-    EXPECT_EQ(p.store.written, (QList<int>{1}));
     EXPECT_EQ(p.link.failoverValuesSent(), (QList<int>{1}));
     EXPECT_EQ(p.page->getStackedWidgetIndex(), 2);
     // Off, then Disable: set-up view, 0 stored and sent.

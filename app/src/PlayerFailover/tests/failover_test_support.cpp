@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
@@ -52,11 +53,17 @@ QList<int> Link::failoverValuesSent() {
 
 void wireLikeFrame(FailoverCustomWidget* page, FailoverTopRightWidget* head, playerfailover::FailoverSettings* store,
                    servicemanager* link) {
+    // As the frame: the value held and sent (the service writes it), and
+    // the service's answer shown without being sent again.
     auto commit = [store, link](int value) {
         store->setPlayerFailOverValue(value);
-        store->writeAdvanced();
         link->setPlayerFailoverSetting(value != 0);
     };
+    QObject::connect(link, &servicemanager::notifyPlayerFailoverSettingSaved, head, [store, head](int value, bool) {
+        store->setPlayerFailOverValue(value);
+        const QSignalBlocker quiet(head);
+        head->setSwitchChecked(value == 1);
+    });
     if (page->getPlayerFailOverValue() == 1) head->setSwitchChecked(true);
     if (page->getConfigToolState() == 1) head->setSwitchDisabled(true);
     QObject::connect(page, &FailoverCustomWidget::notifyBtnSwitchSetChecked, head,

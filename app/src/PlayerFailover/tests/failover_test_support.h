@@ -25,15 +25,8 @@ struct FakeSettings : playerfailover::FailoverSettings {
     int configStatus = 0;
     int state = 0;
     QList<PairedInfoStruct> saved;
-    int writes = 0;
-    QList<int> written;  // the value at each write
     int playerFailOverValue() override { return value; }
     void setPlayerFailOverValue(int v) override { value = v; }
-    bool writeAdvanced() override {
-        ++writes;
-        written.append(value);
-        return true;
-    }
     int configToolState() override { return configStatus; }
     int currentState() override { return state; }
     QList<PairedInfoStruct> savedPairedList() override { return saved; }

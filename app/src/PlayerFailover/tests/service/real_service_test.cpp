@@ -4,7 +4,9 @@
 // test's), the page with the program's own link, store and network monitor
 // as an unprivileged user, and a wizard-link client speaking to port 9088.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,7 @@
 #include "emu/wmi_device.h"
 #include "failover_test_support.h"
 #include "guardservice_test_support.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "program_folder.h"
 #include "servicemanager.h"
@@ -86,7 +89,6 @@ TEST(FailoverPageRealService, ConfigurationCablingPairTableAndReset) {
     gstest::installProgramFolder(board);
     panelapp::emulated::placeProgramFolder(board, kNobody, kNobody);
     gstest::writeAdvanced(board, 0, 0, 60, 0);
-    ::chmod((board.root() + gstest::programDir() + "/Advanced.settings.xml").c_str(), 0666);
     // This device's Ethernet port, in the test's own network namespace.
     ASSERT_TRUE(emu::nettools::allowRealToolsHere(board));
     // (A veth pair: both ends up give the port its carrier.)
@@ -120,11 +122,25 @@ TEST(FailoverPageRealService, ConfigurationCablingPairTableAndReset) {
         ASSERT_EQ(ownKey.size(), 32);
         ASSERT_EQ(page->getStackedWidgetIndex(), 0);
 
-        // The wizard starts on this device.
+        // The wizard starts on this device, while a reader (any local user
+        // may open the file) holds a lock on the advanced settings: the
+        // service, their one writer, stores failover on all the same, and the
+        // page shows what the file holds once the service has answered.
+        platform::UniqueFd reader(
+            ::open((board.root() + gstest::programDir() + "/Advanced.settings.xml").c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(reader.valid());
+        ASSERT_EQ(::flock(reader.get(), LOCK_SH), 0);
+        QList<std::pair<int, bool>> answers;
+        QObject::connect(link, &servicemanager::notifyPlayerFailoverSettingSaved, page.get(),
+                         [&](int value, bool saved) { answers.append({value, saved}); });
         command(0x90000006, gstest::intPayload(8));
-        ASSERT_TRUE(eventually([&] { return page->getStackedWidgetIndex() == 1; }));
+        ASSERT_TRUE(eventually([&] { return page->getStackedWidgetIndex() == 1 && !answers.isEmpty(); }));
+        EXPECT_EQ(answers.first(), (std::pair<int, bool>{1, true}));
         EXPECT_TRUE(head->enableSwitch()->isChecked());
         EXPECT_FALSE(head->enableSwitch()->isEnabled());
+        const auto stored = board.readFile(gstest::programDir() + "/Advanced.settings.xml").value_or("");
+        EXPECT_NE(stored.find("PlayerFailOverValue=\"1\""), std::string::npos) << stored;
+        reader.reset();
 
         // Port 1 unplugged (no source on its input): the cabling message
         // stays until it is plugged. The service has seen the change once
@@ -160,9 +176,13 @@ TEST(FailoverPageRealService, ConfigurationCablingPairTableAndReset) {
             << "lights " << light(0) << " " << light(1);
         EXPECT_EQ(page->deviceCards()[0]->deviceInfo()->ipLabel()->text(), "10.204.0.5");
 
-        // Reset: set-up view, failover off in the file and at the service.
+        // Reset: set-up view, failover off in the file and at the service,
+        // read once the service has answered the page's 0 (it answers after
+        // its write).
+        answers.clear();
         command(0x90000006, gstest::intPayload(10));
-        ASSERT_TRUE(eventually([&] { return page->getStackedWidgetIndex() == 0; }));
+        ASSERT_TRUE(eventually([&] { return page->getStackedWidgetIndex() == 0 && !answers.isEmpty(); }));
+        EXPECT_EQ(answers.first(), (std::pair<int, bool>{0, true}));
         EXPECT_FALSE(head->enableSwitch()->isChecked());
     }
     const auto advanced = board.readFile(gstest::programDir() + "/Advanced.settings.xml").value_or("");
