@@ -13,12 +13,13 @@
 # PROFILE is the board profile ("failover" unless given; `boardemu profiles`
 # lists them). The windows show on $DISPLAY when it names a display of this
 # machine that opens from the board's namespaces (scripts/lib/x-display.sh),
-# else under a virtual X server. Ctrl-C stops everything.
+# else under a virtual X server of the try's own, stopped last. Ctrl-C, or
+# closing the terminal, stops everything.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -65,15 +66,18 @@ if [ "${1:-}" != --inside ]; then
     exec "${inside[@]}"
   elif display_for_board "$build" "$board/.emu/xauthority" panelapp; then
     echo "panelapp's window opens on $DISPLAY"
-    # The desktop user's copy of this display's key.
-    chown 65534:65534 "$board/.emu/xauthority"
-    exec env XAUTHORITY="$board/.emu/xauthority" "${inside[@]}"
+    hand_display_key "$board/.emu/xauthority"
+    exec "${inside[@]}"
   else
     [ -n "${DISPLAY:-}" ] || echo "no DISPLAY: panelapp runs under a virtual X server (its pages are in its log)"
     # A session-bus address that refuses at once: with none, the D-Bus client
     # would start a bus of its own, which can stall the program.
-    exec env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus \
-      xvfb-run -a -s "-screen 0 1366x728x24 -ac" "${inside[@]}"
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus
+    # Ctrl-C and a closed terminal reach the board and panelapp; the X
+    # server, in a session of its own, goes last.
+    status=0
+    run_under_virtual_x "$board/.emu" "${inside[@]}" || status=$?
+    exit "$status"
   fi
 fi
 
@@ -83,11 +87,16 @@ program=$4
 export BOARDEMU_TREE=$board
 source "$source/scripts/lib/board-services.sh"
 source "$source/scripts/lib/desktop-user-reach.sh"
+source "$source/scripts/lib/x-display.sh"
+# The operator's display key, if one was handed: panelapp's user's alone.
+take_display_key 65534
 # panelapp runs as uid 65534 straight from the build folder.
 [ "$program" = guardservice ] || reach_for_desktop_user "$source" "$build" "$board"
 lay_out_programs "$source" "$build" "$board"
 stop_all_at_exit
-(cd "$board" && exec "$build/boardctl/boardctld" 2>"$board/.emu/boardctld.stderr") &
+# boardctld stops in order on SIGINT or SIGTERM: a closed terminal's hangup
+# leaves it to stop_all.
+(trap '' HUP && cd "$board" && exec "$build/boardctl/boardctld" 2>"$board/.emu/boardctld.stderr") &
 pids+=($!)
 if [ "$program" = guardservice ]; then
   start_services "$build" "$board"

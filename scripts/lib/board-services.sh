@@ -62,9 +62,9 @@ start_services() {
     sleep 0.1
   done
   # guardservice stops in order (its watchdog off) on SIGTERM only: Ctrl-C
-  # at a terminal goes to the whole process group, so it ignores SIGINT and
-  # the caller's stop_all ends it.
-  (trap '' INT && cd "$board" && exec "$build/service/guardservice" 2>"$board/.emu/guardservice.stderr") &
+  # at a terminal and a closed terminal's hangup go to the whole process
+  # group, so it ignores SIGINT and SIGHUP and the caller's stop_all ends it.
+  (trap '' INT HUP && cd "$board" && exec "$build/service/guardservice" 2>"$board/.emu/guardservice.stderr") &
   pids+=($!)
   for _ in $(seq 600); do
     grep -q ' :: End$' "$apps"/logs/*.txt 2>/dev/null && break

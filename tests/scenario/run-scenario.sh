@@ -4,7 +4,8 @@
 # Makes three board trees in OUT (BUILD/scenario unless given, emptied
 # first): the host PC, device A and device B (failover boards), then runs
 # scenario_host on the host PC's board in namespaces of its own under a
-# virtual X server (no access control: the host name changes inside). The pictures end in OUT/pictures.
+# virtual X server of its own (no access control: the host name changes
+# inside), stopped last. The pictures end in OUT/pictures.
 # Device A's panelapp runs as uid 65534 from the build: a checkout below a
 # folder that user may not enter is opened to it in those namespaces
 # (scripts/lib/desktop-user-reach.sh).
@@ -15,12 +16,15 @@
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
 
+source "$source/scripts/lib/x-display.sh"
 if [ "${1:-}" = --inside ]; then
   # In the host PC's namespaces: BUILD OUT [--by-hand].
   [ "${4:-}" = --by-hand ] || {
     source "$source/scripts/lib/desktop-user-reach.sh"
     reach_for_desktop_user "$source" "$2" "$3"
   }
+  # The operator's display key, if one was handed: pairingtool runs as root.
+  take_display_key 0
   exec "$2/tests/scenario_host" "${@:2}"
 fi
 
@@ -49,23 +53,17 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus
 # Four of root's machine-wide queue slots: each device's bridge and control
 # daemon.
 host=("$build/emu/boardemu-nsrun" --queue-room 4 --uts --hostname host-pc "$0" --inside "$build" "$out" "${by_hand[@]}")
-if [ ${#by_hand[@]} = 0 ]; then
-  exec xvfb-run -a -s "-screen 0 1366x728x24 -ac" "${host[@]}"
-fi
-
-source "$source/scripts/lib/x-display.sh"
 key=$out/host-pc/.emu/xauthority
-if display_for_board "$build" "$key" pairingtool; then
+if [ ${#by_hand[@]} = 1 ] && display_for_board "$build" "$key" pairingtool; then
   echo "pairingtool's window opens on $DISPLAY"
-  exec env XAUTHORITY="$key" "${host[@]}"
+  hand_display_key "$key"
+  exec "${host[@]}"
 fi
-[ -n "${DISPLAY:-}" ] || echo "no DISPLAY: pairingtool runs under a virtual X server"
-# Stopped on any way out, a stop while it starts included: in its own
-# session nothing else would end it.
-trap stop_virtual_x EXIT
-start_virtual_x "$out"
+[ ${#by_hand[@]} = 0 ] || [ -n "${DISPLAY:-}" ] || echo "no DISPLAY: pairingtool runs under a virtual X server"
 # Ctrl-C reaches the host, which ends pairingtool (it gives the devices back
-# over its window's connection) and then the devices; the X server goes last.
+# over its window's connection) and then the devices; the X server, in a
+# session of its own (stopped on any way out, a stop while it starts
+# included), goes last.
 status=0
-DISPLAY=$virtual_display "${host[@]}" || status=$?
+run_under_virtual_x "$out" "${host[@]}" || status=$?
 exit "$status"

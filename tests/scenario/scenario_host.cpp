@@ -292,9 +292,13 @@ int Run::byHand() {
         net_.stop({&a_, &b_});
         return 2;
     }
-    event("pairingtool's window is open; close it or press Ctrl-C to stop");
+    event("pairingtool's window is open; discovery takes up to a minute to list the two devices; close it or "
+          "press Ctrl-C to stop");
+    // A closed terminal's hangup too: pairingtool, in a group of its own,
+    // would not hear it.
     std::signal(SIGINT, askStop);
     std::signal(SIGTERM, askStop);
+    std::signal(SIGHUP, askStop);
     QTimer watch;
     bool asked = false;
     QObject::connect(&watch, &QTimer::timeout, [&] {

@@ -5,9 +5,10 @@
 # A display with access control whose key is filed under this machine's
 # host name, as a desktop session files it, opens from namespaces under
 # another host name with the key the try passes (and not with the
-# session's file as it is); a display without a key for it, one over TCP
-# and one that is not there fall back to the virtual X server, each with
-# its reason; the virtual X server lies outside this process group and
+# session's file as it is); a display without a key for it, one over TCP,
+# one that is not there and any display when xdpyinfo is missing fall back
+# to the virtual X server, each with its reason (and no key left); the
+# virtual X server lies outside this process group and
 # session (Ctrl-C at the terminal does not reach it) and stops when asked.
 # Every check that fails is named; the exit status is the count.
 set -uo pipefail
@@ -69,6 +70,21 @@ XAUTHORITY=$work/session.auth xdpyinfo -display ":$number" >/dev/null 2>&1 ||
 outcome=$(ask ":$number" "$work/empty.auth")
 [ "${outcome%%:*}" = 1 ] && [[ ${outcome#*:} == "panelapp cannot open DISPLAY=:$number from the board's namespaces"* ]] ||
   fail ":$number without a key: $outcome"
+
+# Without an X client to ask (x11-utils missing, as a try on a build folder
+# never installs it), no display counts as opening: a display of this
+# machine that refuses the key (its socket is there) and one that takes it.
+mkdir "$work/no-xdpyinfo"
+for tool in xauth sed mkdir rm touch dirname timeout; do
+  ln -s "$(command -v "$tool")" "$work/no-xdpyinfo/$tool"
+done
+for auth in empty session; do
+  outcome=$(PATH=$work/no-xdpyinfo ask ":$number" "$work/$auth.auth")
+  [ "${outcome%%:*}" = 1 ] &&
+    [[ ${outcome#*:} == "panelapp cannot tell whether DISPLAY=:$number opens from the board's namespaces"* ]] ||
+    fail ":$number with the $auth key, no xdpyinfo: $outcome"
+  [ ! -e "$work/key" ] || fail ":$number with the $auth key, no xdpyinfo: the key is left in $work/key"
+done
 
 outcome=$(ask "localhost:10.0" "$work/session.auth")
 [ "${outcome%%:*}" = 1 ] && [[ ${outcome#*:} == "panelapp cannot reach DISPLAY=localhost:10.0 (a display over the network)"* ]] ||

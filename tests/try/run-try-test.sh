@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # `./dev.sh try` as a user starts and stops it, on this build:
 #   tests/try/run-try-test.sh SOURCE BUILD
-# Starts `dev.sh try guardservice`, then `dev.sh try panelapp` (no DISPLAY:
-# under a virtual X server), then `dev.sh try pairingtool` (no DISPLAY; see
-# try_pairingtool) in a process group of its own, waits for the
-# lines that say where the board tree and the logs are and for the program
-# to be up, then sends SIGINT to the group as Ctrl-C at a terminal does and
-# checks that everything ended: guardservice by its own stop, no process of
-# the run left, none working in the board tree, and panelapp's lock file in
-# the tree, none in /tmp. Every check that fails is named; the exit status
-# is the count.
+# Starts `dev.sh try guardservice`, then `dev.sh try panelapp` three times:
+# with no DISPLAY (under the try's own virtual X server), once stopped by
+# Ctrl-C and once by closing its terminal (a pseudo-terminal of `script`,
+# killed), and on an X server of this test's own that asks for a key, as a
+# desktop session's display does; then `dev.sh try pairingtool` (no
+# DISPLAY; see try_pairingtool). Each in a process group of its own: waits
+# for the lines that say where the board tree and the logs are and for the
+# program to be up, then sends SIGINT to the group as Ctrl-C at a terminal
+# does and checks that everything ended: guardservice by its own stop, no
+# process of the run left (the virtual X server included, which lies outside
+# the group), none working in the board tree, panelapp's lock file in the
+# tree, none in /tmp, no xvfb-run (whose key folder a stop left behind), and
+# the display's key on no disk.
+# Every check that fails is named; the exit status is the count.
 set -uo pipefail
 source=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
@@ -57,6 +62,13 @@ process_tree() {
 left_of() {
   process_table | awk 'NR == FNR { saved[$1] = $2; next } ($1 in saved) && saved[$1] == $4 && $3 != "Z" { print $1 }' "$1" -
 }
+# True when DISPLAY shows a window of panelapp (its class or its title).
+window_on() {
+  XAUTHORITY=$work/session.auth xwininfo -root -tree -display "$1" 2>/dev/null | grep -qiE '"panelapp"|TESK Korv'
+}
+# True when no process of a saved tree still runs (asked again at each
+# turn of wait_for).
+none_left() { [ -z "$(left_of "$1")" ]; }
 # Processes working in the board tree (the daemons start there).
 working_in() {
   local link cwd
@@ -66,17 +78,42 @@ working_in() {
   done
 }
 
-# One try: PROGRAM, the file that shows it is up, the pattern in it.
+# The pids of a saved tree's processes of a NAME.
+named_in() {
+  local pid _
+  while read -r pid _; do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != "$2" ] || echo "$pid"
+  done <"$1"
+}
+# Files below FOLDER that hold the display key COOKIE (hexadecimal).
+holding_key() {
+  LC_ALL=C grep -rlaP "$(echo "$2" | sed 's/../\\x&/g')" "$1" 2>/dev/null
+}
+
+# One try: PROGRAM, the file that shows it is up, the pattern in it, and
+# how it is stopped: ctrl-c (SIGINT to its process group, the default) or
+# hangup (its terminal closed). panelapp's window goes to $DISPLAY as the
+# try decides; "display COOKIE" says it is a display of this test's own
+# with that key.
 try_program() {
-  local program=$1 upfile=$2 pattern=$3
-  local board=$build/try-$program out=$build/try-test-$program.out
-  echo "== dev.sh try $program"
-  # Job control: the try gets a process group of its own, and SIGINT is
-  # not ignored in it (as it is in a script's background commands).
-  set -m
-  BOARD_TRY_BUILD=$build "$source/dev.sh" try "$program" >"$out" 2>&1 </dev/null &
-  local leader=$!
-  set +m
+  local program=$1 upfile=$2 pattern=$3 stop=${4:-ctrl-c} display=${5:-} cookie=${6:-}
+  local board=$build/try-$program out=$build/try-test-$program-$stop.out
+  echo "== dev.sh try $program${DISPLAY:+ on DISPLAY=$DISPLAY}, stopped by $stop"
+  local leader
+  if [ "$stop" = hangup ]; then
+    # A terminal of its own: the try leads the session of a pseudo-terminal,
+    # closed when `script` is killed.
+    SHELL=/bin/bash script -qfec "$(printf '%q ' env BOARD_TRY_BUILD="$build" "$source/dev.sh" try "$program")" \
+      /dev/null >"$out" 2>&1 </dev/null &
+    leader=$!
+  else
+    # Job control: the try gets a process group of its own, and SIGINT is
+    # not ignored in it (as it is in a script's background commands).
+    set -m
+    BOARD_TRY_BUILD=$build "$source/dev.sh" try "$program" >"$out" 2>&1 </dev/null &
+    leader=$!
+    set +m
+  fi
   wait_for grep -qF "board tree: $board (failover)" "$out" || fail "$program: no board tree line: $(head -c 400 "$out")"
   wait_for grep -qF "logs: $board/" "$out" || fail "$program: no logs line"
   wait_for grep -rqs --include="${upfile##*/}" "$pattern" "${upfile%/*}" ||
@@ -87,20 +124,85 @@ try_program() {
   [ "$(wc -l <"$tree")" -ge 5 ] || fail "$program: only these processes seen: $(cat "$tree")"
   [ "$program" != panelapp ] || [ -f "$board/tmp/MyApplication.lock" ] ||
     fail "panelapp's lock file is not in the board tree"
+  local x_server=
+  if [ "$program" = panelapp ] && [ "$display" = display ]; then
+    grep -qF "panelapp's window opens on $DISPLAY" "$out" || fail "panelapp: not on $DISPLAY: $(head -c 600 "$out")"
+    wait_for window_on "$DISPLAY" ||
+      fail "panelapp's window is not on $DISPLAY: $(XAUTHORITY=$work/session.auth xwininfo -root -tree -display "$DISPLAY" 2>&1 | head -c 600)"
+    # The operator's key: on no disk, only in the board's namespaces, where
+    # panelapp's user alone reads it.
+    [ ! -e "$board/.emu/xauthority" ] || fail "the display's key is left in $board/.emu/xauthority"
+    local held
+    held=$(holding_key "$board" "$cookie")
+    [ -z "$held" ] || fail "the display's key lies on disk while panelapp runs: $held"
+    local app key
+    app=$(named_in "$tree" panelapp | head -n 1)
+    key=$(tr '\0' '\n' <"/proc/$app/environ" 2>/dev/null | sed -n 's/^XAUTHORITY=//p')
+    [ "$key" = /dev/shm/display-key ] || fail "panelapp's XAUTHORITY is '$key'"
+    [ ! -e "$key" ] || fail "the display's key $key is seen outside the board's namespaces"
+    [ "$(stat -c '%u %a' "/proc/$app/root$key" 2>/dev/null)" = "65534 400" ] ||
+      fail "panelapp's key file: $(stat -c '%U %a' "/proc/$app/root$key" 2>&1)"
+  elif [ "$program" = panelapp ]; then
+    grep -qF "no DISPLAY: panelapp runs under a virtual X server" "$out" ||
+      fail "panelapp: no line for the virtual X server: $(head -c 400 "$out")"
+    # The try's own X server, in a session of its own: neither Ctrl-C nor
+    # the terminal's hangup reaches it, the try stops it last.
+    # No xvfb-run, whose key folder a stop left behind.
+    [ -z "$(named_in "$tree" xvfb-run)" ] || fail "panelapp: runs under xvfb-run"
+    x_server=$(named_in "$tree" Xvfb)
+    if [ -z "$x_server" ]; then
+      fail "panelapp: no virtual X server of the try's own"
+    else
+      [ "$(ps -o sid= -p "$x_server" | tr -d ' ')" = "$x_server" ] ||
+        fail "panelapp: the virtual X server is not in a session of its own: $(ps -o pid,pgid,sid,args -p "$x_server")"
+    fi
+  fi
 
-  kill -INT -- "-$leader"
+  if [ "$stop" = hangup ]; then
+    kill -KILL "$leader"
+  else
+    kill -INT -- "-$leader"
+  fi
   local status=0
   wait "$leader" || status=$?
   # Everything the try started ends, not only its first process.
-  wait_for test -z "$(left_of "$tree")" || fail "$program: left running after Ctrl-C: $(left_of "$tree" | xargs)"
+  wait_for none_left "$tree" || fail "$program: left running after its stop: $(left_of "$tree" | xargs)"
   [ -z "$(working_in "$board")" ] || fail "$program: processes still working in the board tree: $(working_in "$board")"
   # guardservice was stopped, not cut off: its watchdog is off.
   grep -rqs --include='guardservice_Log_*.txt' 'Service stopped' "$board/usr/lib/Brivanta/apps/logs" ||
     fail "$program: guardservice's log does not end with its stop"
+  if [ "$program" = panelapp ]; then
+    # Ended by the signal with its display still there, not by losing it.
+    ! grep -qF "X11 connection broke" "$board/.emu/panelapp.stderr" || fail "panelapp lost its X server before its end"
+    [ -z "$cookie" ] || [ -z "$(holding_key "$board" "$cookie")" ] || fail "the display's key is left on disk"
+  fi
   echo "   ended with status $status; $(wc -l <"$tree") processes seen"
   local violations
   violations=$("$build/emu/boardemu" violations "$board" 2>&1 || true)
   [ -z "$violations" ] || fail "$program: strict-mode violations: $violations"
+}
+
+# An X server of this test's own that asks for a key, and a session's key
+# file for it as a desktop session files it (under this machine's name);
+# its display in `number`, its key in `cookie`.
+work=$(mktemp -d)
+server=
+cleanup() {
+  [ -z "$server" ] || kill "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_own_display() {
+  : >"$work/server.auth"
+  : >"$work/session.auth"
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  xauth -q -f "$work/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+  Xvfb -displayfd 3 -auth "$work/server.auth" -screen 0 1366x728x24 -nolisten tcp 3>"$work/number" \
+    </dev/null >/dev/null 2>&1 &
+  server=$!
+  wait_for grep -qx '[0-9][0-9]*' "$work/number" || return 1
+  number=$(cat "$work/number")
+  xauth -q -f "$work/session.auth" add "$(uname -n)/unix:$number" MIT-MAGIC-COOKIE-1 "$cookie"
 }
 
 # `dev.sh try pairingtool` with no display: the devices and pairingtool under
@@ -141,7 +243,7 @@ try_pairingtool() {
   local data=$out/host-pc/home/op/.local/share
   grep -rqsF "Signal 15: the program ends" "$data" || fail "pairingtool's log shows no end on SIGTERM"
   grep -rqsF "Config Tool closed" "$data" || fail "pairingtool's log does not end with its own end"
-  wait_for test -z "$(left_of "$tree")" || fail "pairingtool: left running after Ctrl-C: $(left_of "$tree" | xargs)"
+  wait_for none_left "$tree" || fail "pairingtool: left running after its stop: $(left_of "$tree" | xargs)"
   local board
   for board in host-pc device-a device-b; do
     [ -z "$(working_in "$out/$board")" ] || fail "pairingtool: processes still working in $board"
@@ -154,9 +256,16 @@ unset DISPLAY
 outside_lock=/tmp/MyApplication.lock
 outside_before=$(stat -c %i.%Y "$outside_lock" 2>/dev/null || echo none)
 try_program guardservice "$build/try-guardservice/usr/lib/Brivanta/apps/logs/guardservice_Log_*.txt" ' :: End$'
-try_program panelapp "$build/try-panelapp/usr/lib/Brivanta/apps/logs/panelapp_Log_*.txt" 'init TeskApi Success'
+panelapp_up=("$build/try-panelapp/usr/lib/Brivanta/apps/logs/panelapp_Log_*.txt" 'init TeskApi Success')
+try_program panelapp "${panelapp_up[@]}"
 [ "$(stat -c %i.%Y "$outside_lock" 2>/dev/null || echo none)" = "$outside_before" ] ||
   fail "panelapp wrote $outside_lock, outside the board tree"
+try_program panelapp "${panelapp_up[@]}" hangup
+if start_own_display; then
+  DISPLAY=:$number XAUTHORITY=$work/session.auth try_program panelapp "${panelapp_up[@]}" ctrl-c display "$cookie"
+else
+  fail "no X server of the test's own"
+fi
 try_pairingtool
 echo "try test: $failures failure(s)"
 exit "$failures"
