@@ -51,6 +51,8 @@ BoardLockHolder::Shared* create(const std::string& name) {
         pthread_mutexattr_init(&attr);
         pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
         pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+        // Handed to the waiter at a release (see the header).
+        pthread_mutexattr_setprotocol(&attr, PTHREAD_PRIO_INHERIT);
         pthread_mutex_init(&shared->mutex, &attr);
         pthread_mutexattr_destroy(&attr);
         shared->mark.store(0);
@@ -103,17 +105,18 @@ std::shared_ptr<BoardLockHolder> BoardLockHolder::open(const std::string& semaph
 
 BoardLockHolder::~BoardLockHolder() { ::munmap(shared_, sizeof *shared_); }
 
-int BoardLockHolder::tryTake(sem_t* sem, int* tookOverFrom) {
+int BoardLockHolder::tryTake(sem_t* sem, pid_t self, int* tookOverFrom) {
     *tookOverFrom = 0;
-    return takeSemaphore(sem, ::pthread_mutex_trylock(&shared_->mutex), tookOverFrom);
+    return takeSemaphore(sem, self, ::pthread_mutex_trylock(&shared_->mutex), tookOverFrom);
 }
 
-int BoardLockHolder::waitTake(sem_t* sem, const timespec& until, int* tookOverFrom) {
+int BoardLockHolder::waitTake(sem_t* sem, pid_t self, const timespec& until, int* tookOverFrom) {
     *tookOverFrom = 0;
-    return takeSemaphore(sem, ::pthread_mutex_clocklock(&shared_->mutex, CLOCK_MONOTONIC, &until), tookOverFrom);
+    return takeSemaphore(sem, self, ::pthread_mutex_clocklock(&shared_->mutex, CLOCK_MONOTONIC, &until),
+                         tookOverFrom);
 }
 
-int BoardLockHolder::takeSemaphore(sem_t* sem, int r, int* tookOverFrom) {
+int BoardLockHolder::takeSemaphore(sem_t* sem, pid_t self, int r, int* tookOverFrom) {
     bool ownerDied = r == EOWNERDEAD;
     if (ownerDied) {
         ::pthread_mutex_consistent(&shared_->mutex);
@@ -121,7 +124,7 @@ int BoardLockHolder::takeSemaphore(sem_t* sem, int r, int* tookOverFrom) {
         return r == EBUSY || r == EDEADLK || r == ETIMEDOUT ? EAGAIN : r;
     }
     // Nobody else in the protocol touches the mark while the mutex is ours.
-    int32_t previous = shared_->mark.exchange(static_cast<int32_t>(::getpid()));
+    int32_t previous = shared_->mark.exchange(static_cast<int32_t>(self));
     if (::sem_trywait(sem) == 0) return 0;
     int err = errno;
     if (err == EAGAIN && ownerDied && previous != 0) {

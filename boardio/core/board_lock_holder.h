@@ -8,7 +8,11 @@
 // semaphore taken, knows that the holder died inside a locked operation and
 // takes the lock over instead of waiting for ever. A semaphore taken while
 // the word is clear is held by someone outside this protocol and is waited
-// for as before. Taking and giving back cost no system call.
+// for as before. Taking and giving back cost no system call while nobody
+// waits. The mutex hands itself over (priority inheritance): a release
+// while another process waits makes that process its holder, so the
+// releaser, asking again at once, queues behind it instead of taking it back
+// before the woken one runs.
 #pragma once
 
 #include <semaphore.h>
@@ -29,16 +33,16 @@ public:
     BoardLockHolder(const BoardLockHolder&) = delete;
     BoardLockHolder& operator=(const BoardLockHolder&) = delete;
 
-    // One try at the semaphore: 0 taken, EAGAIN held by a live holder (or
-    // outside the protocol), another errno value on failure. *tookOverFrom
-    // is the process id of a dead holder whose lock was taken over, else 0.
-    // The thread that took it gives it back.
-    int tryTake(sem_t* sem, int* tookOverFrom);
+    // One try at the semaphore for process `self`: 0 taken, EAGAIN held by
+    // a live holder (or outside the protocol), another errno value on
+    // failure. *tookOverFrom is the process id of a dead holder whose lock
+    // was taken over, else 0. The thread that took it gives it back.
+    int tryTake(sem_t* sem, pid_t self, int* tookOverFrom);
     // The same, waiting until `until` (CLOCK_MONOTONIC) while a holder in
     // the protocol has it: woken the moment it gives the lock back or ends.
     // EAGAIN at `until`, or earlier when the semaphore is held outside the
     // protocol (nobody wakes us for that one).
-    int waitTake(sem_t* sem, const timespec& until, int* tookOverFrom);
+    int waitTake(sem_t* sem, pid_t self, const timespec& until, int* tookOverFrom);
     // Gives the semaphore back and drops the mark.
     void give(sem_t* sem);
 
@@ -47,7 +51,7 @@ public:
 private:
     explicit BoardLockHolder(Shared* shared) : shared_(shared) {}
     // The semaphore once the mutex try gave r.
-    int takeSemaphore(sem_t* sem, int r, int* tookOverFrom);
+    int takeSemaphore(sem_t* sem, pid_t self, int r, int* tookOverFrom);
     Shared* shared_;
 };
 

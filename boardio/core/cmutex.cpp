@@ -6,6 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -97,6 +99,13 @@ constexpr const char* TAG = CMUTEXT_LOG_TAG;
 
 std::mutex& keptMutex();
 
+// This process's id, kept where it changes (the fork handler below), not
+// asked of the kernel at every lock: glibc no longer caches it.
+std::atomic<pid_t> g_processId{0};
+
+// The lock the calling thread holds, for the firmware-setup tool's turns.
+thread_local CMutex* t_holding = nullptr;
+
 // One gate per semaphore name, for the life of the process.
 struct Gates {
     std::mutex mutex;
@@ -118,6 +127,8 @@ void afterForkInParent() {
     gates().mutex.unlock();
 }
 void afterForkInChild() {
+    g_processId.store(::getpid());
+    t_holding = nullptr;  // the child holds no lock (its parent does)
     keptMutex().unlock();
     for (auto& [name, gate] : gates().byName) gate->resetInChild();
     gates().mutex.unlock();
@@ -125,7 +136,10 @@ void afterForkInChild() {
 
 ProcessGate* gateFor(const std::string& ipc) {
     static std::once_flag forkHandlers;
-    std::call_once(forkHandlers, [] { ::pthread_atfork(beforeFork, afterForkInParent, afterForkInChild); });
+    std::call_once(forkHandlers, [] {
+        g_processId.store(::getpid());
+        ::pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
+    });
     std::lock_guard<std::mutex> lock(gates().mutex);
     ProcessGate*& g = gates().byName[ipc];
     if (!g) g = new ProcessGate;
@@ -244,7 +258,7 @@ sem_t* openSafeSemaphore(const std::string& ipc) {
 
 std::string boardLockName() { return platform::ipcName("my_mutex"); }
 
-CMutex::CMutex(const char* name) : name_(name ? name : "") {
+CMutex::CMutex(const char* name, unsigned int tries) : retryCount_(tries), name_(name ? name : "") {
     std::string ipc = boardLockName();
     gate_ = gateFor(ipc);
     if (const Kept* k = keptSemaphore(ipc)) {
@@ -324,7 +338,8 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
         }
         if (!nested && !inGate_) inGate_ = leave.enteredGate = true;
         int deadHolder = 0;
-        int err = holder_->tryTake(sem_, &deadHolder);
+        const pid_t self = g_processId.load(std::memory_order_relaxed);
+        int err = holder_->tryTake(sem_, self, &deadHolder);
         if (err == EAGAIN) {
             Log_Debug(TAG, "%s : Continue to wait mutex for %d times ", name_.c_str(), static_cast<int>(count + 1));
             if (nested || intervalMs == 0) {
@@ -336,7 +351,7 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
             // next try: a process that keeps the lock busy cannot make
             // another wait whole seconds.
             const timespec end = monotonicIn(intervalMs);
-            err = holder_->waitTake(sem_, end, &deadHolder);
+            err = holder_->waitTake(sem_, self, end, &deadHolder);
             if (err == EAGAIN) {
                 // Held outside the protocol, which wakes nobody: the rest
                 // of the interval is slept as before.
@@ -346,7 +361,9 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
         }
         if (err == 0) {
             holding_ = leave.tookLock = true;
-            lockedBy_ = ::getpid();
+            lockedBy_ = self;
+            if (!nested) t_holding = this;
+            if (firstHeld_ == std::chrono::steady_clock::time_point{}) firstHeld_ = std::chrono::steady_clock::now();
             if (deadHolder != 0)
                 Log_Error(TAG, "%s : Took the mutex over from process %d, which ended while holding it", name_.c_str(),
                           deadHolder);
@@ -361,7 +378,15 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
 }
 
 void CMutex::unlock() {
-    if (holding_ && lockedBy_ != ::getpid()) {
+    if (t_holding == this) t_holding = nullptr;
+    firstHeld_ = {};
+    toolRan_ = false;
+    if (lost_) {
+        // Let go between two tool calls and not had back: nothing to give.
+        lost_ = false;
+        return;
+    }
+    if (holding_ && lockedBy_ != g_processId.load(std::memory_order_relaxed)) {
         // A child forked inside a locked operation: its parent still holds
         // the lock, and a give here would free it under the parent (and
         // count the semaphore up for good at the parent's own give).
@@ -378,6 +403,33 @@ void CMutex::unlock() {
         gate_->release();
     }
     Log_Debug(TAG, "%s : Mutex released", name_.c_str());
+}
+
+std::chrono::milliseconds CMutex::toolTurn(std::chrono::milliseconds limit) {
+    using namespace std::chrono;
+    auto left = [&] { return std::max(duration_cast<milliseconds>(firstHeld_ + limit - steady_clock::now()), 0ms); };
+    if (!holding_ || left() == 0ms) return 0ms;
+    // The first call runs in the turn the operation waited for.
+    if (!toolRan_) {
+        toolRan_ = true;
+        return left();
+    }
+    const auto since = firstHeld_;
+    unlock();
+    const bool back = lock() == 0;
+    firstHeld_ = since;
+    toolRan_ = true;
+    if (!back) {
+        // The operation's further calls get no turn either.
+        lost_ = true;
+        t_holding = this;
+        return 0ms;
+    }
+    return left();
+}
+
+std::chrono::milliseconds boardToolTurn(std::chrono::milliseconds limit) {
+    return t_holding ? t_holding->toolTurn(limit) : limit;
 }
 
 }  // namespace boardio

@@ -3,18 +3,23 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "config/log.h"
+#include "core/cmutex.h"
 #include "fwsetup/tool_answer.h"
 #include "platform/host.h"
+#include "platform/sleep_cut.h"
 
 namespace boardio {
 namespace {
 
 constexpr size_t kReadChunk = 500;
+// What the tool may take: one call, and all calls of one operation together.
+constexpr std::chrono::milliseconds kToolLimit{30000};
 
 const char* orNull(const char* text) { return text ? text : "(null)"; }
 
@@ -97,8 +102,21 @@ int ExecuteMethodByElement(ExcuteElement* element, uint8_t dataSize) {
     argv.push_back("NoCheck");
     Log_Debug(WMI_CMD_LOG_TAG, "Execute Wmi Commnad %s NoCheck 2>&1", shownLine.c_str());
 
+    // A daemon that stops ends its job's remaining calls (platform/sleep_cut.h).
+    if (platform::sleepsCut()) {
+        Log_Error(WMI_CMD_LOG_TAG, "WMI method not run: the caller stops");
+        return 1;
+    }
+    // Between two calls the board lock goes to whoever waits for it; the
+    // operation's calls share one time limit.
+    const std::chrono::milliseconds turn = boardToolTurn(kToolLimit);
+    if (turn.count() == 0) {
+        Log_Error(WMI_CMD_LOG_TAG, "WMI method not run: its operation is out of time or the board lock");
+        return 1;
+    }
     platform::RunOptions options;
     options.mergeStderr = true;
+    options.timeout = turn;
     platform::RunResult run = platform::run(argv, options);
     if (!run.started) {
         Log_Error(WMI_CMD_LOG_TAG, "Could not execute WMI method");

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "boardio_fixture.h"
+#include "emu/fwsetup.h"
+#include "fwsetup/wmi_control.h"
 #include "helper_process.h"
 #include "platform/ipc.h"
 #include "platform/process.h"
@@ -411,6 +413,43 @@ TEST_F(BoardLock, AChildForkedInsideALockedOperationDoesNotLetTheParentsLockGo) 
     ASSERT_EQ(::sem_getvalue(sem, &value), 0);
     EXPECT_EQ(value, 1) << "the semaphore is counted up for good";
     ::sem_close(sem);
+    EXPECT_TRUE(lockIsFree());
+}
+
+// An operation that runs the firmware-setup tool three times (the three
+// preset tables, 1.5 s a call) lets the lock go between two calls: a process
+// that asks for it during the first call has it before the last one starts,
+// where it waited for the whole operation; the operation then has it back
+// and goes on.
+TEST_F(BoardLock, AWaitingProcessHasTheLockBetweenTwoToolCallsOfAnOperation) {
+    namespace fw = emu::fwsetup;
+    using boardio::wmicontrol::WmiControl;
+    fw::addFanOptions(board());
+    WmiControl::getInstance();  // its unlock runs once, on first use
+    fw::setToolDelay(board(), std::chrono::milliseconds(1500));
+    board().clearToolCalls();
+    const std::string marker = board().stateDir() + "/held";
+    const std::string done = board().stateDir() + "/done";
+    int result = -1;
+    std::thread operation([&] {
+        CMutex lock("ThreeToolCalls");
+        uint8_t tables[3 * WmiControl::kModeTableStride] = {};
+        result = lock.Execute([&] { return WmiControl::getInstance().GetModeNSMF(tables, 120, 3); });
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (board().toolCalls().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(board().toolCalls().size(), 1u) << "the first call did not start";
+    pid_t pid = startHelper({"hold-until", marker, done});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForFile(marker)) << "the other process never had the lock";
+    const size_t callsWhenHad = board().toolCalls().size();
+    std::ofstream(done) << "done\n";
+    operation.join();
+    EXPECT_EQ(exitStatus(pid), 0);
+    EXPECT_LT(callsWhenHad, 3u) << "had only after the whole operation";
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(board().toolCalls().size(), 3u);
     EXPECT_TRUE(lockIsFree());
 }
 
