@@ -59,6 +59,9 @@ constexpr auto kBudgetWindow = std::chrono::minutes(1);
 constexpr auto kBudgetPerWindow = std::chrono::seconds(45);
 constexpr size_t kJobsPerWindow = 60;
 SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
+// The board worker runs every request that takes the board lock, so the
+// loop never waits for it. Those that count 0 (a reading, a switch: the
+// lock a moment) are taken whatever waits, one per client at a time.
 // Tool requests (a fan or schedule change or read, a watchdog start or
 // stop) take what the tools take: each counts its bound (kToolJobBound)
 // when queued, so at most two wait behind the running one, within the
@@ -74,7 +77,7 @@ constexpr size_t kToolPlacesPerUser = 2;
 constexpr size_t kToolJobsPerWindow = 600;
 constexpr uint32_t kToolStaleMilliseconds = 25000;
 SlowLane::Limits toolLimits(UserBudget* budget) {
-    return {20000, 8, budget, kToolPlacesPerUser, true, kToolStaleMilliseconds};
+    return {20000, 8, budget, kToolPlacesPerUser, true, kToolStaleMilliseconds, true};
 }
 
 // What the signal handler touches lives outside the daemon object, so a
@@ -122,14 +125,14 @@ Daemon::Daemon()
       toolBudget_(kBudgetPerWindow, kBudgetWindow, kToolJobsPerWindow),
       tones_(slowLimits(&toneBudget_)),
       refreshes_(slowLimits(&refreshBudget_)),
-      tools_(toolLimits(&toolBudget_)),
+      board_(toolLimits(&toolBudget_)),
       registrationName_(platform::ipcName(kRegistrationQueue)) {}
 
 Daemon::~Daemon() {
     // Before the wake descriptor goes: a job that ends writes it.
     tones_.finish();
     refreshes_.finish();
-    tools_.finish();
+    board_.finish();
     g_wakeFd.store(-1);
     if (registration_ >= 0) ::mq_close(registration_);
     if (epoll_ >= 0) ::close(epoll_);
@@ -300,10 +303,12 @@ void Daemon::refuseWaitingRequests(int pid) {
 
 int Daemon::pollFdEvents() {
     epoll_event events[kEpollSize];
-    int n = ::epoll_wait(epoll_, events, kEpollSize, -1);
+    // Stopping: turns of at most 100 ms, so the lanes' end is seen.
+    constexpr int kStopTurnMs = 100;
+    int n = ::epoll_wait(epoll_, events, kEpollSize, stopping_ ? kStopTurnMs : -1);
     for (int i = 0; i < n; ++i) {
-        // Stopping: what else waits is answered by the stop, not run.
-        if (!getStatus()) break;
+        // A stop signal: what else waits is answered by the stop, not run.
+        if (!stopping_ && !getStatus()) break;
         const int fd = events[i].data.fd;
         if (fd == wake_) {
             uint64_t count = 0;
@@ -311,9 +316,15 @@ int Daemon::pollFdEvents() {
             (void)r;
             answerFinishedSlowRequests();
         } else if (fd == registration_) {
-            readPidQueue();
-        } else if (clients_.byRequestFd(fd)) {
-            serveClient(fd);
+            if (stopping_)
+                refuseWaitingRegistrations();
+            else
+                readPidQueue();
+        } else if (const Client* client = clients_.byRequestFd(fd)) {
+            if (stopping_)
+                refuseWaitingRequests(client->pid);
+            else
+                serveClient(fd);
         } else if (const Client* c = clients_.byProcessFd(fd)) {
             // The event may be a stale one of a client let go earlier in
             // this batch, whose descriptor number a registration since gave
@@ -491,6 +502,10 @@ void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) 
         context_.errorSource = clientSource(pid);
         if (parsed) {
             if (SlowRequest slow = slowRequestOf(request); slow.kind != SlowKind::None) {
+                if (const Json* known = knownCapability(slow.capability)) {
+                    sendMessageToClient(pid, owner, withTransIdOf(*known, request));
+                    return;
+                }
                 startSlowRequest(pid, owner, request, slow);
                 return;
             }
@@ -596,7 +611,7 @@ void Daemon::dropClient(int pid, bool processEnded) {
     // A slow request of its that still waits never runs.
     tones_.drop({pid, c->serial, {}});
     refreshes_.drop({pid, c->serial, {}});
-    tools_.drop({pid, c->serial, {}});
+    board_.drop({pid, c->serial, {}});
     ::mq_close(c->requestFd);
     ::mq_close(c->replyFd);
     ::close(c->processFd);
@@ -622,12 +637,17 @@ void Daemon::removeClientQueue(const std::string& name, ino_t checked) {
     if (same) ::mq_unlink(name.c_str());
 }
 
-HeldLines Daemon::holdCallLines(int pid, uid_t owner, std::string* heldFor) {
+std::string Daemon::countCall(int pid, uid_t owner) {
     const auto now = CallLines::Clock::now();
     for (const std::string& line : callLines_.due(now)) log_.Info("%s", line.c_str());
     std::vector<std::string> summaries;
-    *heldFor = callLines_.starts(clientSource(pid), "user " + std::to_string(owner), now, &summaries);
+    std::string heldFor = callLines_.starts(clientSource(pid), "user " + std::to_string(owner), now, &summaries);
     for (const std::string& line : summaries) log_.Info("%s", line.c_str());
+    return heldFor;
+}
+
+HeldLines Daemon::holdCallLines(int pid, uid_t owner, std::string* heldFor) {
+    *heldFor = countCall(pid, owner);
     return HeldLines(!heldFor->empty());
 }
 
@@ -651,31 +671,51 @@ void Daemon::setPaused(Client& client, bool paused) {
     client.paused = paused;
 }
 
+const Json* Daemon::knownCapability(int funType) const {
+    for (const auto& [type, reply] : capabilities_)
+        if (funType != 0 && type == funType) return &reply;
+    return nullptr;
+}
+
+Json Daemon::withTransIdOf(const Json& reply, const Json& request) {
+    Json answer = reply;
+    answer.erase(key::kTransId);
+    if (request.contains(key::kTransId)) answer[key::kTransId] = number<uint32_t>(request.at(key::kTransId));
+    return answer;
+}
+
 void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow) {
     Client* c = clients_.byPid(pid);
     if (!c) return;
     SlowLane::Owner who{pid, c->serial, {}};
     if (request.contains(key::kTransId)) who.transId = number<uint32_t>(request.at(key::kTransId));
-    SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : slow.kind == SlowKind::UsbRefresh ? refreshes_ : tools_;
+    SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : slow.kind == SlowKind::UsbRefresh ? refreshes_ : board_;
     // A tone or refresh whose wait a stop cut short did not do what was asked.
     const bool timed = slow.kind == SlowKind::Tone || slow.kind == SlowKind::UsbRefresh;
+    // The board worker's calls count as the client's calls: counted here,
+    // their lines held on the worker's thread, told when answered.
+    Finished done{who, owner, {}, {}, {}, {}, 0, slow.capability};
+    if (!timed) {
+        done.heldFor = countCall(pid, owner);
+        if (!done.heldFor.empty()) done.kind = CallLines::kindOf(request);
+    }
     // Handed to the loop (on the lane's thread) once the lane is free for
     // the client's next one: the loop alone posts and resumes the client.
-    auto toLoop = [this](Finished done) -> SlowLane::Tell {
-        return [this, done = std::move(done)]() mutable {
+    auto toLoop = [this](Finished finished) -> SlowLane::Tell {
+        return [this, finished = std::move(finished)]() mutable {
             {
                 std::lock_guard<std::mutex> lock(finishedMutex_);
-                finished_.push_back(std::move(done));
+                finished_.push_back(std::move(finished));
             }
             uint64_t one = 1;
             ssize_t n = ::write(wake_, &one, sizeof one);
             (void)n;
         };
     };
-    auto job = [this, who, owner, request, timed, toLoop]() -> SlowLane::Tell {
+    auto job = [this, request, timed, toLoop, done]() mutable -> SlowLane::Tell {
         // The lane's own context: the loop goes on with its own meanwhile.
-        HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid), log_.debugKept()};
-        Finished done{who, owner, {}, {}};
+        HandlerContext context{manager_, logger_, &errors_, clientSource(done.who.pid), log_.debugKept()};
+        HeldLines held(!done.heldFor.empty());
         try {
             Answer answer = AnswerRequest(request, context);
             done.reply = std::move(answer.reply);
@@ -684,17 +724,21 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
             addError(done.reply, e.what());
             done.text = dumpReplacing(done.reply);
         }
+        done.heldLines = held.end();
         if (timed && platform::sleepsCut()) {
             // Ended early by a stop: not what was asked for.
-            done.reply = stoppingReply(who.transId);
+            done.reply = stoppingReply(done.who.transId);
             done.text = dumpReplacing(done.reply);
         }
         return toLoop(std::move(done));
     };
-    Finished notRun{who, owner, notRunReply(request), {}};
+    Finished notRun{who, owner, notRunReply(request), {}, {}, {}, 0, 0};
     notRun.text = dumpReplacing(notRun.reply);
     if (!lane.submit(who, owner, slow.milliseconds, std::move(job), SlowLane::Clock::now(),
                      toLoop(std::move(notRun)))) {
+        // Told as what it is: the client's result 0, and a line here.
+        throttledError(clientSource(pid), "request of client " + std::to_string(pid) + " (user " +
+                                              std::to_string(owner) + ") not run: its lane is busy");
         sendMessageToClient(pid, owner, notRunReply(request));
         return;
     }
@@ -708,6 +752,12 @@ void Daemon::answerFinishedSlowRequests() {
         finished.swap(finished_);
     }
     for (Finished& f : finished) {
+        if (!f.heldFor.empty()) callLines_.held(f.heldFor, f.kind, f.heldLines);
+        // What the board can do, once had, is kept for every later question.
+        int result = kFailure;
+        if (f.capability != 0 && !knownCapability(f.capability) && replyResult(f.reply, &result) &&
+            result == kSuccess)
+            capabilities_.emplace_back(f.capability, f.reply);
         Client* c = clients_.byPid(f.who.pid);
         if (!c || c->serial != f.who.serial) continue;  // let go while it ran: nobody waits
         if (c->paused) setPaused(*c, false);
@@ -716,7 +766,7 @@ void Daemon::answerFinishedSlowRequests() {
 }
 
 void Daemon::stopSlowRequests() {
-    for (SlowLane* lane : {&tones_, &refreshes_, &tools_}) {
+    for (SlowLane* lane : {&tones_, &refreshes_, &board_}) {
         for (const SlowLane::Owner& who : lane->stop()) {
             const Client* c = clients_.byPid(who.pid);
             if (!c || c->serial != who.serial || !who.transId) continue;
@@ -726,30 +776,13 @@ void Daemon::stopSlowRequests() {
 }
 
 void Daemon::finishSlowRequests() {
-    // A tone or refresh ends at once (its wait is cut); a tool job when its
-    // tools end. Nobody waits for that meanwhile: a request, registration
-    // or client that ended is seen to at once, as the loop would.
-    constexpr int kTurnMs = 100;
-    while (!(tones_.ended() && refreshes_.ended() && tools_.ended())) {
-        epoll_event events[kEpollSize];
-        const int n = ::epoll_wait(epoll_, events, kEpollSize, kTurnMs);
-        for (int i = 0; i < n; ++i) {
-            const int fd = events[i].data.fd;
-            if (fd == wake_) {
-                uint64_t count = 0;
-                ssize_t r = ::read(wake_, &count, sizeof count);
-                (void)r;
-                answerFinishedSlowRequests();
-            } else if (fd == registration_) {
-                refuseWaitingRegistrations();
-            } else if (const Client* c = clients_.byRequestFd(fd)) {
-                refuseWaitingRequests(c->pid);
-            } else if (const Client* ended = clients_.byProcessFd(fd)) {
-                if (processEnded(ended->processFd)) dropClient(ended->pid, true);
-            }
-        }
-    }
-    for (SlowLane* lane : {&tones_, &refreshes_, &tools_}) lane->finish();
+    // A tone or refresh ends at once (its wait is cut); a board job after
+    // its running step (a tool call runs to its end, the job's further
+    // calls do not run). Nobody waits for that meanwhile: the one loop
+    // turns on, answering what comes as a stop does.
+    stopping_ = true;
+    while (!(tones_.ended() && refreshes_.ended() && board_.ended())) pollFdEvents();
+    for (SlowLane* lane : {&tones_, &refreshes_, &board_}) lane->finish();
     answerFinishedSlowRequests();
 }
 

@@ -36,6 +36,8 @@ public:
     void onStop();
     // One wait and the work for what it reported: a few messages from each
     // queue it names (watched level-triggered, so the rest come next turn).
+    // While stopping, a turn is at most 100 ms and what comes is answered
+    // as a stop does.
     int pollFdEvents();
 
     bool getStatus() const;
@@ -84,9 +86,9 @@ private:
     void dropClient(int pid, bool processEnded);
     void removeClientQueue(const std::string& name, ino_t checked);
 
-    // A tone, USB refresh or tool request goes to its lane; the client's
+    // A tone, USB refresh or board request goes to its lane; the client's
     // queue is not read until its answer is posted. One the lane does not
-    // take is answered at once with result 0.
+    // take is answered at once with result 0, and a line tells it.
     void startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow);
     // Posts the answers of slow requests that ended (on the loop's thread).
     void answerFinishedSlowRequests();
@@ -94,15 +96,20 @@ private:
     // the error reply at once (never run), and the running ones are cut
     // short (their waits end: a tone is silenced, a refresh switches back on).
     void stopSlowRequests();
-    // Then: waits for the running ones to end and answers them, answering
-    // whatever comes meanwhile "boardlinkd is stopping" at once (a tool
-    // runs until its tools end, within their own limits).
+    // Then: turns the loop, stopping, until the running ones ended, and
+    // answers them (a tool call runs to its end, within its limit).
     void finishSlowRequests();
+    // The kept answer to a feature-support question of this type, if had.
+    const Json* knownCapability(int funType) const;
+    static Json withTransIdOf(const Json& reply, const Json& request);
     void setPaused(Client& client, bool paused);
     // A call of this client starts: its info lines are held back while the
     // returned object lives when it or its user calls too often (the lines
     // due told first); *heldFor is then who the call is counted for.
     HeldLines holdCallLines(int pid, uid_t owner, std::string* heldFor);
+    // The call counted alone: who its held-back lines count for (empty:
+    // they are written), for a call that runs on another thread.
+    std::string countCall(int pid, uid_t owner);
     // An error line of this source, a few per interval (the rest counted).
     void throttledError(const std::string& source, const std::string& text);
 
@@ -120,13 +127,22 @@ private:
     UserBudget toolBudget_;  // charged each tool request's bound, settled to the time it took
     SlowLane tones_;
     SlowLane refreshes_;
-    SlowLane tools_;
+    SlowLane board_;  // every other request that takes the board lock
     struct Finished {
         SlowLane::Owner who;
         uid_t owner = 0;
         Json reply;
         std::string text;
+        std::string heldFor;  // whom its held-back lines count for (empty: written)
+        std::string kind;
+        unsigned heldLines = 0;
+        int capability = 0;  // a feature-support question whose answer is kept
     };
+    // Answers to the feature-support questions that run the firmware-setup
+    // tool (fan control, extended I/O), kept once had: a board's features do
+    // not change while it runs. At most two.
+    std::vector<std::pair<int, Json>> capabilities_;
+    bool stopping_ = false;
     std::mutex finishedMutex_;
     std::vector<Finished> finished_;  // by the lanes' threads, for the loop
     int epoll_ = -1;

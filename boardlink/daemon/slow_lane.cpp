@@ -66,20 +66,28 @@ SlowLane::~SlowLane() { finish(); }
 bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now, Tell notRun) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (finishing_) return false;
+    if (limits_.uncountedFree && milliseconds == 0) {
+        waiting_.push_back({owner, user, milliseconds, now, std::move(job), std::move(notRun)});
+        changed_.notify_all();
+        return true;
+    }
     // On a lane whose waiting jobs can go stale (the tool lane), the running
     // job past its count is presumed hung (a tool to its own limit): what
     // would wait behind it is refused now, not answered after its client
     // stopped waiting. A tone or refresh runs a little past its exact count
     // as a rule, so the other lanes keep taking jobs then.
-    if (limits_.staleMilliseconds > 0 && running_ &&
+    if (limits_.staleMilliseconds > 0 && running_ && runningMilliseconds_ > 0 &&
         now - runningSince_ > std::chrono::milliseconds(runningMilliseconds_))
         return false;
     const bool waits = running_ || !waiting_.empty();
     // A job queued on an idle lane runs at once, whether or not the thread
     // took it yet: it does not count as waiting.
-    size_t queued = waiting_.size();
+    // Free jobs are not counted among them.
+    size_t queued = static_cast<size_t>(std::count_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) {
+        return w.milliseconds > 0 || !limits_.uncountedFree;
+    }));
     uint64_t queuedMilliseconds = waitingMilliseconds_;
-    if (!running_ && !waiting_.empty()) {
+    if (!running_ && !waiting_.empty() && (waiting_.front().milliseconds > 0 || !limits_.uncountedFree)) {
         --queued;
         queuedMilliseconds -= waiting_.front().milliseconds;
     }
@@ -117,8 +125,10 @@ std::vector<SlowLane::Owner> SlowLane::stop() {
 }
 
 size_t SlowLane::placesOf(uid_t user) const {
-    size_t n = running_ && runningUser_ == user ? 1 : 0;
-    for (const Waiting& w : waiting_) n += w.user == user;
+    // Free jobs take no place.
+    const bool free = limits_.uncountedFree;
+    size_t n = running_ && runningUser_ == user && (runningMilliseconds_ > 0 || !free) ? 1 : 0;
+    for (const Waiting& w : waiting_) n += w.user == user && (w.milliseconds > 0 || !free);
     return n;
 }
 
@@ -144,8 +154,12 @@ void SlowLane::run() {
         Waiting next = std::move(waiting_.front());
         waiting_.pop_front();
         waitingMilliseconds_ -= next.milliseconds;
+        // Fair between users: this user's other jobs go behind the others'.
+        std::stable_partition(waiting_.begin(), waiting_.end(),
+                              [&](const Waiting& w) { return w.user != next.user; });
         const auto started = Clock::now();
-        if (limits_.staleMilliseconds > 0 &&
+        const bool counted = next.milliseconds > 0 || !limits_.uncountedFree;
+        if (counted && limits_.staleMilliseconds > 0 &&
             started - next.charged > std::chrono::milliseconds(limits_.staleMilliseconds)) {
             // Waited too long (a job before it overran its count):
             // answered not run, and its user charged nothing for it.
@@ -162,7 +176,7 @@ void SlowLane::run() {
         runningSince_ = started;
         lock.unlock();
         Tell tell = next.job();
-        if (limits_.settle && limits_.budget) {
+        if (counted && limits_.settle && limits_.budget) {
             // Before the client is told: its next request finds its time as it is.
             const auto ended = Clock::now();
             const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count();

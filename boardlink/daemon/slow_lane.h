@@ -1,5 +1,7 @@
-// One kind of slow board work (tones, USB refreshes) on a thread of its
-// own, one job at a time in the order asked. What may wait behind the
+// One kind of slow board work (tones, USB refreshes, every other request
+// that takes the board lock) on a thread of its own, one job at a time in
+// the order asked, fair between users: once a job of a user is taken, that
+// user's other waiting jobs go behind everyone else's. What may wait behind the
 // running job is bounded, and each user has a budget of time per window
 // that its jobs cannot exceed, so no user holds the buzzer or the
 // switches for good. The board lock still keeps every hardware step apart
@@ -65,6 +67,10 @@ public:
         // is taken while the running one is past its count (0: neither);
         // above the longest wait the counts let jobs have.
         uint32_t staleMilliseconds = 0;
+        // Jobs that count 0 (a request that holds the board lock a moment)
+        // are taken whatever waits and never go stale: a client has one
+        // request at a time, so the clients bound them.
+        bool uncountedFree = false;
     };
     // Who asked: a job of a client that is let go is dropped while it waits.
     struct Owner {

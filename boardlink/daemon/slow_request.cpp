@@ -8,6 +8,11 @@ using namespace protocol;
 
 namespace {
 
+// Feature codes the model table answers (GetFunctionSupport asks no device).
+bool answeredByModelTable(int32_t funType) {
+    return funType == 1 || funType == 2 || funType == 3 || funType == 4 || funType == 6 || funType == 7;
+}
+
 SlowRequest classify(const Json& request) {
     if (!request.is_object() || !request.contains(key::kMsgType) || !request.contains(key::kParam)) return {};
     if (request.contains(key::kTransId)) number<uint32_t>(request.at(key::kTransId));
@@ -34,6 +39,12 @@ SlowRequest classify(const Json& request) {
         if (interval < 0 || interval > static_cast<int32_t>(kMaxUsbRefreshInterval)) return {};
         return {SlowKind::UsbRefresh, static_cast<uint32_t>(interval)};
     }
+    // As the handler reads it: any JSON number, cut to an integer.
+    const int32_t funType = type == category::kFanControl && func == "functionsupport" && method == "get" &&
+                                    param.contains("funType")
+                                ? number<int32_t>(param.at("funType"))
+                                : 0;
+    if (answeredByModelTable(funType)) return {};
     // Tools: systemctl and sender (boardctld, or the wait for its queue).
     const bool tool =
         (type == category::kWdt &&
@@ -45,8 +56,7 @@ SlowRequest classify(const Json& request) {
         (type == category::kFanControl &&
          (method == "set" || func == "fanmodenum" || func == "fanCapability" || func == "fansupport" ||
           // fan control's presence asks the fan mode, the extension I/O's the tool at first
-          (func == "functionsupport" && param.contains("funType") && param.at("funType").is_number_integer() &&
-           (param.at("funType").get<int64_t>() == 5 || param.at("funType").get<int64_t>() == 9)) ||
+          funType == 5 || funType == 9 ||
           (func == "fancontrol" && param.contains("mode") && param.at("mode").is_string() &&
            (param.at("mode").get<std::string>() == "nsmfdataByFan" ||
             param.at("mode").get<std::string>() == "nsmfdataByFanStep")))) ||
@@ -57,8 +67,8 @@ SlowRequest classify(const Json& request) {
         // the firmware-setup tool: the ports behind the switches
         (type == category::kUsbPower && method == "get" &&
          ((param.contains("switchnr") && param.contains("bufsize")) || param.contains("usbportname")));
-    if (tool) return {SlowKind::Tool, kToolJobBound};
-    return {};
+    if (tool) return {SlowKind::Tool, kToolJobBound, funType == 5 || funType == 9 ? funType : 0};
+    return {SlowKind::Board, 0};
 }
 
 }  // namespace

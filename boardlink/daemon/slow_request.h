@@ -6,9 +6,11 @@
 // firmware-setup tool; the reads that run the firmware-setup tool or
 // systemctl: fan mode, capability and preset curves, the schedules, the
 // extension GPIO lines' export, the USB ports behind a switch), whose time
-// only the tools' own limits bound. The daemon runs them off its loop, so
-// one client's tone or tool never holds another client's call,
-// registration or clean-up.
+// only the tools' own limits bound; and every other request that takes the
+// board lock. The daemon runs them off its loop, so one client's tone, tool
+// or wait for the board lock never holds another client's call,
+// registration or clean-up. On the loop stay only the requests that take
+// no lock (what the model table answers, and a capability once read).
 #pragma once
 
 #include <cstdint>
@@ -17,13 +19,20 @@
 
 namespace boardlink::daemon {
 
-enum class SlowKind { None, Tone, UsbRefresh, Tool };
+// None: answered on the loop (no board lock, or an error reply before any
+// board work); Board: a request that takes the board lock; Tool: one that
+// may also run an outside tool.
+enum class SlowKind { None, Tone, UsbRefresh, Tool, Board };
 
 struct SlowRequest {
     SlowKind kind = SlowKind::None;
     // How long the board work waits; a tool request counts its bound
-    // (kToolJobBound), and its user is charged what it took once it ran.
+    // (kToolJobBound), and its user is charged what it took once it ran;
+    // another board request counts 0 (a few milliseconds of the lock).
     uint32_t milliseconds = 0;
+    // A feature-support question whose answer the daemon keeps once it was
+    // had (what a board can do does not change while it runs): its type.
+    int capability = 0;
 };
 
 // What a tool request counts while it waits and runs: the time its tools
@@ -35,9 +44,12 @@ inline constexpr uint32_t kToolJobBound = 10000;  // ms
 
 // A parsed request that would sound a tone or refresh USB power, with every
 // member the handler reads of the right kind and range (a valid "trans_id"
-// too), or one that may run an outside tool (a valid "trans_id", when it has
-// one; its members are the handler's to check, on the lane); anything else
-// is None, and the handler answers it at once. Never throws.
+// too), or one that may run an outside tool, or any other that may take the
+// board lock (a valid "trans_id", when it has one; its members are the
+// handler's to check, on the worker). None: a feature-support question the
+// model table answers, or a request the handler refuses before any board
+// work. Members are read as the handler reads them (a "funType" of 5.0 is
+// 5). Never throws.
 SlowRequest slowRequestOf(const Json& request);
 
 // The reply to a slow request that is not run (the buzzer or the switches

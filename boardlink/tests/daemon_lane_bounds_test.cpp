@@ -47,6 +47,13 @@ std::string fanModeSet(int transId) {
            std::to_string(transId) + R"(,"type":"fancontrol"})";
 }
 
+// A feature-support question; funType as written ("5.0" is a number too).
+std::string functionSupport(const std::string& funType, int transId) {
+    return R"({"msgtype":"request","param":{"funType":)" + funType +
+           R"(,"func":"functionsupport","method":"get"},"trans_id":)" + std::to_string(transId) +
+           R"(,"type":"fancontrol"})";
+}
+
 // The board lock held by another process than the daemon (this test
 // process) from now until release() or the end, on a thread of its own.
 class BoardLockHeld {
@@ -288,6 +295,81 @@ TEST_F(DaemonLaneBounds, WhatComesDuringAStopIsAnsweredAtOnceWhileAToolRuns) {
     EXPECT_GE(Clock::now() - stopped, std::chrono::seconds(5));
     const Json read = parsed(slow.client.nextReply());
     EXPECT_EQ(resultOf(read), 1) << read.dump();
+}
+
+// Nothing the loop answers waits for the board lock. A fan-control
+// question written 5.0 runs the slow tool (2 s) on the board worker, read
+// as the handler reads it (it ran on the loop and held everyone). Then,
+// while another process holds the board lock, a temperature read waits on
+// the worker for it, holding only its caller: registrations, what the model
+// table answers and the fan-control question, answered from what was read
+// once, come at once (they waited up to 20 s for the lock).
+TEST_F(DaemonLaneBounds, NothingAnsweredOnTheLoopWaitsForTheBoardLock) {
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    UserClient& a = *userA_;
+    UserClient& b = *userB_;
+    auto loopAnswersAtOnce = [&](int transId) {
+        auto asked = Clock::now();
+        const Json model = parsed(b.client.ask(functionSupport("1", transId)));
+        EXPECT_EQ(resultOf(model), 1) << model.dump();
+        UserClient fresh(kUserB);
+        const auto registering = Clock::now();
+        EXPECT_EQ(fresh.client.registerSelf(), 1);
+        const auto worst = std::max(registering - asked, Clock::now() - registering);
+        // Far below the tool's 2 s and the lock's 20 s (milliseconds when quiet).
+        EXPECT_LT(worst, std::chrono::milliseconds(1000));
+    };
+
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(2000));
+    const int calls = toolCalls();
+    UserClient asker(kUserB);
+    ASSERT_EQ(asker.client.registerSelf(), 1);
+    asker.client.send(functionSupport("5.0", 1));
+    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "the question's tool did not start";
+    loopAnswersAtOnce(2);
+    const Json capability = parsed(asker.client.nextReply());
+    ASSERT_EQ(resultOf(capability), 1) << capability.dump();
+    ASSERT_TRUE(capability.at("param").value("support", false));
+
+    BoardLockHeld other;
+    ASSERT_TRUE(other.taken());
+    a.client.send(temperatureRequest(3));
+    loopAnswersAtOnce(4);
+    auto asked = Clock::now();
+    const Json again = parsed(b.client.ask(functionSupport("5", 5)));
+    EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(1000));
+    EXPECT_EQ(again.at("param"), capability.at("param")) << again.dump();
+    EXPECT_EQ(again.value("trans_id", -1), 5);
+    EXPECT_EQ(RawClient::waiting(a.client.replyFd()), 0) << "the read ran without the lock";
+    other.release();
+    const Json temperature = parsed(a.client.nextReply());
+    EXPECT_EQ(resultOf(temperature), 1) << temperature.dump();
+    EXPECT_EQ(temperature.value("trans_id", -1), 3);
+}
+
+// A weekly power-on read runs the firmware-setup tool five times, here
+// 1.5 s a call. A stop during its first call ends the job after that call:
+// the calls left are not run (it ran all five first, 100 s with a tool of
+// 20 s a call, past systemd's stop time).
+TEST_F(DaemonLaneBounds, AStopEndsTheToolCallsLeftOfTheRunningJob) {
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    emu::fwsetup::setOption(board(), "RtcWakeMode", 3);
+    const std::string weekly =
+        R"({"msgtype":"request","param":{"func":"schedule","method":"get","type":"bootup"},"trans_id":1,)"
+        R"("type":"schedule"})";
+    int calls = toolCalls();
+    const Json whole = parsed(userA_->client.ask(weekly));
+    ASSERT_EQ(resultOf(whole), 1) << whole.dump();
+    ASSERT_EQ(toolCalls() - calls, 5) << "not a read of five tool calls";
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(1500));
+    calls = toolCalls();
+    userA_->client.send(weekly);
+    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "the read's tool did not start";
+    daemon().signal(SIGTERM);
+    EXPECT_EQ(daemon().wait(), 0);
+    EXPECT_EQ(toolCalls() - calls, 1);
+    const Json cut = parsed(userA_->client.nextReply());
+    EXPECT_EQ(resultOf(cut), 0) << cut.dump();
 }
 
 // The board log at its default level (info), as a board runs it.

@@ -104,9 +104,10 @@ TEST_F(DaemonSlowRequests, ToneTimePerUserIsBounded) {
 
 // A watchdog start with the service runs systemctl and sender, which waits
 // about 10 s for boardctld's queue (boardctld is not running, as after a
-// crash). Meanwhile another client's reads are answered at once; a second
-// start and a fan mode change of other users wait behind it on the same
-// lane. Each counts its bound (10 s) while it waits, so with 20 s waiting
+// crash). Meanwhile another client's questions that take no lock are
+// answered at once, and its reading that takes the lock waits its turn on
+// the board worker (it is taken, not refused); a second start and a fan
+// mode change of other users wait behind it on the same worker. Each counts its bound (10 s) while it waits, so with 20 s waiting
 // the next is told result 0 at once, without running; a client that ends
 // while its change waits has it dropped, and its place goes to the next.
 class DaemonToolRequests : public DaemonSlowRequests {
@@ -170,23 +171,30 @@ TEST_F(DaemonToolRequests, ToolRunnerDelaysNoOtherClientAndWhatWaitsIsBounded) {
     others[4]->client.send(fanModeSet(104));  // taken: it runs after the second start
 
     RawClient& first = others[0]->client;
+    UserClient temperatureReader(61009);
+    ASSERT_EQ(temperatureReader.client.registerSelf(), 1);
+    temperatureReader.client.send(temperatureRequest(1000));
     int reads = 0;
     while (RawClient::waiting(first.replyFd()) == 0 && Clock::now() - sent < std::chrono::seconds(60)) {
         SCOPED_TRACE(reads);
         asked = Clock::now();
-        Json reply = protocol::parse(reader.ask(temperatureRequest(reads)));
+        Json reply = protocol::parse(reader.ask(
+            R"({"msgtype":"request","param":{"funType":1,"func":"functionsupport","method":"get"},"trans_id":)" +
+            std::to_string(reads) + R"(,"type":"fancontrol"})"));
         EXPECT_LT(Clock::now() - asked, bound);
         EXPECT_EQ(reply.at("trans_id"), reads);
         ++reads;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // The reads went on while sender waited (about 10 s).
+    // The questions went on while sender waited (about 10 s).
     EXPECT_GE(reads, 5);
     for (int i = 0; i < 2; ++i) {
         const std::string started = others[i]->client.nextReply().value_or("");
         EXPECT_EQ(resultOf(started), 0) << "nobody took WDT_START: " << started;
         EXPECT_EQ(protocol::parse(started).at("trans_id"), 7 + i);
     }
+    const std::string reading = temperatureReader.client.nextReply().value_or("");
+    EXPECT_EQ(resultOf(reading), 1) << reading;
     const std::string late = others[4]->client.nextReply().value_or("");
     EXPECT_EQ(resultOf(late), 1) << late;
     EXPECT_EQ(protocol::parse(late).at("trans_id"), 104);

@@ -3,9 +3,14 @@
 // settings and hands WDT_START through sender to the real boardctld, which
 // then clears the emulated watchdog on the board's clock until _WDogStop.
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "control_daemon.h"
+#include "emu/fwsetup.h"
 #include "emu/watchdog.h"
 
 namespace {
@@ -149,6 +154,70 @@ TEST_F(BridgeWatchdog, ServiceStartKeepsTheWatchdogClearedUntilStop) {
     EXPECT_FALSE(emu::watchdogStatus(board(), "watchdog0").running);
     EXPECT_EQ(wouldResets(), 0);
     EXPECT_TRUE(board().violations().empty());
+}
+
+// A measurement, run by hand (it takes minutes):
+//   BOARDLINK_MEASURE_SECONDS=600 boardemu-nsrun --queue-room 24 build/test/boardlink/boardlinkd_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='*MeasureTheClearBesideSlowToolReads*'
+// boardctld keeps the watchdog (clear every 1 s, reset after 6 s, real
+// time) while four users, two processes each, read the fan mode through
+// the bridge in a loop, the firmware-setup tool 2 s a call. It prints the
+// clears, the would-resets, the longest gap between two clears and the gaps
+// over 1.5 s.
+TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideSlowToolReads) {
+    const char* env = std::getenv("BOARDLINK_MEASURE_SECONDS");
+    const int seconds = env ? std::atoi(env) : 120;
+    board().setVirtualSleep(false);
+    const std::filesystem::path root(board().root());
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(root.parent_path().c_str(), 0711), 0);
+    startBoardctld();
+    startDaemon();
+    ASSERT_EQ(client({"create", "ready", "wdtstart:1:0:1:6", "dispose"}),
+              "create=1\nready=1 flag=1\nwdtstart=1\ndispose\n");
+    ASSERT_TRUE(eventually([&] { return ctrlLines("WDT start") == 1; }));
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(2000));
+    std::vector<std::unique_ptr<UserClient>> readers;
+    for (uid_t user = 61021; user < 61025; ++user)
+        for (int process = 0; process < 2; ++process) {
+            readers.push_back(std::make_unique<UserClient>(user));
+            ASSERT_EQ(readers.back()->client.registerSelf(), 1);
+        }
+    std::atomic<bool> done{false};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> loops;
+    for (auto& reader : readers)
+        loops.emplace_back([&, r = reader.get()] {
+            for (int id = 1; !done; ++id) {
+                const std::string reply = r->client.ask(
+                    R"({"msgtype":"request","param":{"func":"fanmodenum","method":"get"},"trans_id":)" +
+                    std::to_string(id) + R"(,"type":"fancontrol"})");
+                answered += reply.find("\"result\":1") != std::string::npos;
+            }
+        });
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto last = start;
+    Clock::duration longest{};
+    int clears = 0, overOneAndHalf = 0, seen = keepAlives();
+    while (Clock::now() - start < std::chrono::seconds(seconds)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int now = keepAlives();
+        if (now == seen) continue;
+        const auto at = Clock::now();
+        clears += now - seen;
+        seen = now;
+        longest = std::max(longest, at - last);
+        overOneAndHalf += at - last > std::chrono::milliseconds(1500);
+        last = at;
+    }
+    done = true;
+    for (auto& t : loops) t.join();
+    const int expiries = emu::watchdogStatus(board(), "watchdog0").expiries;
+    std::printf("%d s: %d clears, %d would-resets, longest gap %.2f s, %d gaps over 1.5 s, %d reads answered 1\n",
+                seconds, clears, expiries, std::chrono::duration<double>(longest).count(), overOneAndHalf,
+                answered.load());
+    EXPECT_EQ(expiries, 0);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <vector>
 
 namespace boardlink::daemon {
 namespace {
@@ -100,6 +102,42 @@ TEST(SlowLane, ASubmitWhileTheRunningJobOverranItsCountIsRefused) {
     EXPECT_FALSE(lane.submit({3, 1, {}}, 3, 1000, nothingToTell, started + std::chrono::seconds(11)))
         << "taken behind a job 11 s into its 10 s count";
     running.release.set_value();
+}
+
+// The board worker behind a job that runs: user 1 asked three times, then
+// users 2 and 3 once. Jobs that count 0 (a reading) are all taken, and
+// users take turns (in the order asked, the two others waited behind all
+// of user 1's). A counted job (a tool) still finds its bounds: refused while
+// its user has two places.
+TEST(SlowLane, UncountedJobsAreAllTakenAndUsersTakeTurns) {
+    SlowLane lane({20000, 8, nullptr, 2, false, 0, true});
+    Blocker first;
+    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 0, first.job(), SlowLane::Clock::now()));
+    first.started.get_future().wait();
+    std::mutex mutex;
+    std::vector<int> order;
+    auto job = [&](int who) -> SlowLane::Job {
+        return [&, who]() -> SlowLane::Tell {
+            std::lock_guard<std::mutex> lock(mutex);
+            order.push_back(who);
+            return {};
+        };
+    };
+    std::promise<void> last;
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(lane.submit({10 + i, 1, {}}, 1, 0, job(1), SlowLane::Clock::now()));
+    ASSERT_TRUE(lane.submit({40, 1, {}}, 2, 0, job(2), SlowLane::Clock::now()));
+    ASSERT_TRUE(lane.submit({41, 1, {}}, 3, 0, job(3), SlowLane::Clock::now()));
+    ASSERT_TRUE(lane.submit({42, 1, {}}, 3, 10000, job(3), SlowLane::Clock::now()));
+    ASSERT_TRUE(lane.submit({43, 1, {}}, 3, 10000, job(3), SlowLane::Clock::now()));
+    EXPECT_FALSE(lane.submit({44, 1, {}}, 3, 10000, job(3), SlowLane::Clock::now())) << "a third place";
+    ASSERT_TRUE(lane.submit({45, 1, {}}, 4, 0, [&]() -> SlowLane::Tell { last.set_value(); return {}; },
+                            SlowLane::Clock::now()));
+    first.release.set_value();
+    const bool lastRan = last.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    lane.finish();  // before what its jobs write goes
+    ASSERT_TRUE(lastRan);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 3), (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace
