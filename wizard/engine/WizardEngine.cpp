@@ -264,7 +264,6 @@ void WizardEngine::initPersistentDisplayCheckState() {
             Told& told = told_[trimmedKey(currentKyb)];
             told.ip = currentKyb.ip;
             told.switchedOff = true;
-            told.toldOffAt = wizardtime::timers().now();
         }
     } else {
         qInfo("Persistent mode disabled on [%s]", qPrintable(dotted(currentKyb.ip)));
@@ -508,7 +507,9 @@ void WizardEngine::sendPairTables() {
 QList<int> WizardEngine::pairTablesOutstanding() const {
     QList<int> ips;
     for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands())
-        if (c.seqId >= pairTablesFirst_ && c.seqId < pairTablesEnd_ && !ips.contains(c.ip)) ips << c.ip;
+        if (uint32_t(c.seqId) - uint32_t(pairTablesFirst_) < uint32_t(pairTablesEnd_) - uint32_t(pairTablesFirst_) &&
+            !ips.contains(c.ip))
+            ips << c.ip;
     return ips;
 }
 
@@ -913,12 +914,6 @@ void WizardEngine::noteHeard(const KYBData& record) {
     if (record.displayMode == 3 && told->toldOn) {
         told->toldOn = false;
         told->heldSince.reset();
-    }
-    if (told->switchedOff && record.displayMode == 3 && wizardtime::timers().now() - told->toldOffAt >= kRefusedAfter) {
-        qWarning("KYB [%s] kept persistent display on %lld s after being told to leave it: nothing to give back",
-                 qPrintable(dotted(record.ip)),
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kRefusedAfter).count()));
-        told->switchedOff = false;
     }
     // In a run, the run gives it back at its end (or switches it on).
     if (told->switchedOff && record.displayMode != 3 && !inRun(record)) {

@@ -207,14 +207,7 @@ private:
         bool switchedOff = false;  // told to leave it: owed it back once its run ends
         bool toldOn = false;       // told to go back to it: its record is stale until mode 3
         std::optional<std::chrono::milliseconds> heldSince;  // a check first held it
-        std::chrono::milliseconds toldOffAt{0};  // on wizardtime's clock
     };
-public:
-    // Still announcing mode 3 this long after being told to leave it: it
-    // refused (a device reboots well within it), nothing is owed.
-    static constexpr std::chrono::milliseconds kRefusedAfter{60000};
-
-private:
     QHash<QString, Told> told_;
     bool closing_ = false;
     // Persistent display on for a device that owes it: the command and the
@@ -233,7 +226,7 @@ private:
     bool portsDisagreementTold_ = false;
     QList<PairedInfoStruct> pairedInfoList;
     QStringList pairNameList;
-    // Sequence ids of the completion's commands: [first, end).
+    // Sequence ids of the completion's commands: [first, end), modulo 2^32.
     int32_t pairTablesFirst_ = 0;
     int32_t pairTablesEnd_ = 0;
     WaitWatch waitWatch_;

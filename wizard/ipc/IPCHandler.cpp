@@ -1,6 +1,7 @@
 #include "IPCHandler.h"
 
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,8 +12,11 @@
 namespace {
 
 // One counter for the whole process: it carries on across handlers, so an
-// answer to an earlier run's command never matches a new one.
-std::atomic<int32_t> seqId{0};
+// answer to an earlier run's command never matches a new one. It starts
+// where nobody outside can guess: a device echoes the id unchanged, and
+// only an answer with the waiting command's id ends it, wherever the
+// datagram came from.
+std::atomic<int32_t> seqId{int32_t(QRandomGenerator::system()->generate())};
 
 QString dotted(int ip) { return QHostAddress(quint32(ip)).toString(); }
 
@@ -39,7 +43,9 @@ void IPCHandler::AddMessage(SocketMessageFormatCommand command) {
         if (it->functionId == command.functionId && it->payload == command.payload) return;
         break;
     }
-    command.seqId = seqId.fetch_add(1);
+    // 0 is the id of the service's port notices.
+    do command.seqId = seqId.fetch_add(1);
+    while (command.seqId == 0);
     queue_.append(std::move(command));
 }
 

@@ -64,7 +64,8 @@ public:
     bool isTicking() const;
     std::chrono::milliseconds tickInterval() const;
     bool isListening() const { return socket_.isListening(); }
-    // The sequence id the next queued command takes.
+    // The sequence id the next queued command takes (its successor when 0);
+    // ids wrap around.
     static int32_t nextSeqId();
 
 signals:

@@ -40,17 +40,6 @@ void UDPSocket::receiveDataFromSocket() {
         const QNetworkDatagram datagram = receiver_.receiveDatagram();
         const auto answer = pairing::readAnswer(datagram.data());
         if (!answer) continue;
-        // The stated address picks the device: only that device's own
-        // address may state it, as the service takes announcements.
-        bool ipv4 = false;
-        const quint32 from = datagram.senderAddress().toIPv4Address(&ipv4);
-        if (!ipv4 || from != quint32(answer->ip)) {
-            if (const int count = foreignLines_.note())
-                qWarning("Answer from [%s] stating [%s] dropped (%d since the last line)",
-                         qPrintable(datagram.senderAddress().toString()),
-                         qPrintable(QHostAddress(quint32(answer->ip)).toString()), count);
-            continue;
-        }
         emit notifyMessageReceived(*answer);
     }
 }

@@ -1,13 +1,12 @@
 // The wizard's datagram end of the command link: commands leave from an
 // unbound socket for port 9088 of each device, answers arrive on 0.0.0.0:9089
-// and count only from the address they state (any host can write to the
-// port and state any address inside).
+// from whichever address of its own the device answers from. The address an
+// answer states, and the sequence id it echoes, pick the command it ends.
 #pragma once
 
 #include <QObject>
 #include <QUdpSocket>
 
-#include "common/log_throttle.h"
 #include "wizard_link_records.h"
 
 namespace ipc {
@@ -34,8 +33,6 @@ public slots:
 private:
     QUdpSocket sender_;
     QUdpSocket receiver_;
-    // Answers from another source: one line a second, with the count.
-    logger::LineThrottle foreignLines_;
 };
 
 }  // namespace ipc

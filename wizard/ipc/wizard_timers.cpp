@@ -45,10 +45,6 @@ std::shared_ptr<TimerSource>& current() {
 
 }  // namespace
 
-std::chrono::milliseconds TimerSource::now() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
 TimerSource& timers() {
     std::lock_guard lock(sourceMutex);
     return *current();

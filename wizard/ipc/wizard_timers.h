@@ -1,6 +1,5 @@
 // Where the wizard takes its timing from: the command link's resend and
-// flush ticks, the listener rebuild's pause and the clock of what the
-// wizard told a device. Qt timers and real sleeps
+// flush ticks and the listener rebuild's pause. Qt timers and real sleeps
 // unless a test set a source of its own.
 #pragma once
 
@@ -27,8 +26,6 @@ public:
     virtual std::unique_ptr<Ticker> makeTicker() = 0;
     // Blocks the calling thread for the interval.
     virtual void pause(std::chrono::milliseconds interval) = 0;
-    // A clock that only goes forward, at the pace of the tickers.
-    virtual std::chrono::milliseconds now();
 };
 
 // The process's source.

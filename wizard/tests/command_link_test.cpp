@@ -157,27 +157,29 @@ TEST_F(CommandLink, AnswerStatingAnotherAddressNeverMatches) {
     EXPECT_EQ(relayed.count(), 1);
 }
 
-// A device whose answers leave from a second address of its own is not
-// heard: only the address it states counts, and the link gives up on it.
-TEST_F(CommandLink, AnswersFromASecondAddressAreNotTaken) {
+// A device whose answers leave from a second address of its own (its
+// service states one address, its unbound sends leave from the route's
+// source) is heard: the stated address and the sequence id it echoes pick
+// the command, wherever the datagram came from.
+TEST_F(CommandLink, AnswersFromASecondAddressAreTaken) {
     a.fault = FakeDevice::Fault::SecondAddress;
     QSignalSpy relayed(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
     LogCapture log;
-    const int32_t head = queueState(a);
-    ticks(102);
-    EXPECT_EQ(a.timesReceived(head), 101);
-    EXPECT_EQ(relayed.count(), 1);
-    // 101 answers dropped in well under a second: one line.
-    EXPECT_EQ(log.lines().filter(QStringLiteral("Answer from [127.0.0.12] stating [127.0.0.2] dropped (1 since the last line)"))
-                  .size(),
-              1)
-        << log.lines().join("\n").toStdString();
-    EXPECT_EQ(log.lines().filter(QStringLiteral("Answer from [127.0.0.12]")).size(), 1);
+    const int32_t first = queueState(a);
+    const int32_t second = queueState(a, CONFIG_END);
+    ticks(3);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+    EXPECT_EQ(a.timesReceived(first), 1);
+    EXPECT_EQ(a.timesReceived(second), 1);
+    EXPECT_EQ(relayed.count(), 0);
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("dropped")).isEmpty()) << log.lines().join("\n").toStdString();
 }
 
-// A stranger on the segment (127.0.0.99) answers in a device's name with
-// the function and sequence id of its waiting command: a refusal (status
-// 0) or a taking (1). Neither counts; the device's own answer still does.
+// A stranger on the segment (127.0.0.99) answers blindly in a device's
+// name, a refusal (status 0) and a taking (1) for each sequence id a
+// counter from zero would have given by now: none is the waiting
+// command's, whose id nobody outside can know. The device's own answer
+// still counts.
 TEST_F(CommandLink, AnswersForgedByAStrangerAreIgnored) {
     a.fault = FakeDevice::Fault::Silence;
     QSignalSpy refused(WizardController::getInst(), &WizardController::notifyKYBRefused);
@@ -187,10 +189,13 @@ TEST_F(CommandLink, AnswersForgedByAStrangerAreIgnored) {
     ticks(1);
     ASSERT_EQ(a.timesReceived(head), 1);
     for (int32_t status : {0, 1}) {
-        const int32_t one = 1;
-        const QByteArray forged = wizard::packAnswer({a.ip(), wizard::UpdateConfigToolState, head, status, 4},
-                                                     reinterpret_cast<const char*>(&one));
-        ASSERT_EQ(stranger.writeDatagram(forged, QHostAddress::LocalHost, wizard::kWizardPort), forged.size());
+        for (int32_t guess = 0; guess <= 80; ++guess) {
+            const int32_t one = 1;
+            const QByteArray forged = wizard::packAnswer({a.ip(), wizard::UpdateConfigToolState, guess, status, 4},
+                                                         reinterpret_cast<const char*>(&one));
+            ASSERT_EQ(stranger.writeDatagram(forged, QHostAddress::LocalHost, wizard::kWizardPort), forged.size());
+            if (guess % 20 == 0) pump();
+        }
         pump();
         EXPECT_EQ(link()->queuedCommands().size(), 1) << status;
         EXPECT_EQ(refused.count(), 0) << status;
@@ -233,6 +238,27 @@ TEST_F(CommandLink, AFloodOfAnswersWritesABoundedLog) {
     EXPECT_LE(counted, kEach + 1);
     EXPECT_FALSE(lines.filter(QStringLiteral("of its kind since the last line)")).isEmpty())
         << lines.join("\n").toStdString();
+}
+
+// What a second held back after its line is written at the link's next
+// tick past that second, though nothing more arrives.
+TEST_F(CommandLink, AnswersHeldBackAreCountedAtTheNextTickPastTheirSecond) {
+    LogCapture log;
+    for (int i = 0; i < 50; ++i) a.sendNotice(wizard::SecondPortConnected);
+    pump();
+    const QStringList first = log.lines().filter(QStringLiteral("Received P2P Message from [127.0.0.2]"));
+    ASSERT_EQ(first.size(), 1) << first.join("\n").toStdString();
+    QElapsedTimer since;
+    since.start();
+    ticks(1);
+    if (since.elapsed() < 900) {
+        EXPECT_EQ(log.lines().filter(QStringLiteral("Received P2P Message from [127.0.0.2]")).size(), 1);
+    }
+    QThread::msleep(1000);
+    ticks(1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Received P2P Message from [127.0.0.2]")).mid(1),
+              QStringList{"Received P2P Message from [127.0.0.2]: 49 more port connected notices since the last line"})
+        << log.lines().join("\n").toStdString();
 }
 
 // Answers and port notices from many senders, each stating its own address

@@ -36,7 +36,6 @@ public:
 
     std::unique_ptr<wizardtime::Ticker> makeTicker() override;
     void pause(std::chrono::milliseconds interval) override { pauses.push_back(interval); }
-    std::chrono::milliseconds now() override { return clock; }
 
     // Moves the clock, firing every tick that falls due; `between` runs
     // after each one (the tests let sockets deliver there).

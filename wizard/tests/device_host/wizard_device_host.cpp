@@ -6,7 +6,8 @@
 // is neither the wizard's nor any other than a fresh one (only "lo"), then
 // adds a veth pair: "enp1s0" here, "wdevINDEX" handed to the wizard's
 // namespace, which joins it to its bridge. Takes 10.201.0.(10+INDEX)/24 and
-// fd42::(10+INDEX)/64, the multicast route, and waits for the link.
+// fd42::(10+INDEX)/64, the multicast route, and waits for the link; with
+// WIZARD_DEVICE_SECOND_ADDRESS set, also 10.201.0.(110+INDEX)/24.
 //   fake  a small device: announces itself (type 2, key from the board's
 //         machine id, the namespace's host name) every 100 ms on both
 //         groups (v6only: only ff12::2115) and answers every command on port 9088, for at most 120 s
@@ -130,6 +131,12 @@ int main(int argc, char** argv) {
         !ip({"link", "set", "enp1s0", "up"}) || !ip({"route", "add", "224.0.0.0/4", "dev", "enp1s0"}))
         return 5;
     if (!linkRunning()) return 6;
+    // A second address on the same subnet, added last: the device's service
+    // states it (the last one), while its unbound sends still leave from the
+    // first, the route's source.
+    if (qEnvironmentVariableIsSet("WIZARD_DEVICE_SECOND_ADDRESS") &&
+        !ip({"addr", "add", "10.201.0." + std::to_string(110 + index) + "/24", "dev", "enp1s0"}))
+        return 5;
     std::printf("ready %s\n", address.c_str());
     std::fflush(stdout);
     if (mode == "fake")

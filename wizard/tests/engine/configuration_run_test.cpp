@@ -66,6 +66,22 @@ TEST_F(EngineTest, TwoDevicesRunToCompleted) {
     EXPECT_EQ(engine->machineStateName(), "Completed");
 }
 
+// A answers from another address of its own (10.0.0.25), stating the one it
+// announces (10.0.0.5), as a device with a second address on its subnet
+// does: its answers are taken, and the run pairs both devices to Completed.
+TEST_F(EngineTest, ADeviceAnsweringFromItsOtherAddressPairsToCompleted) {
+    discover({{"10.0.0.5", "lobby", 3, 3}, {"10.0.0.7", "hall", 1, 1}});
+    devices[0]->fault = wizardtest::FakeDevice::Fault::SecondAddress;
+    devices[0]->secondAddress = "10.0.0.25";
+    cableAsAsked();
+    runPrimaryChecks();
+    runToCompleted();
+    for (int i : {0, 1}) {
+        EXPECT_EQ(devices[size_t(i)]->state, 6) << i;
+        EXPECT_EQ(devices[size_t(i)]->pairTable.size(), 152) << i;
+    }
+}
+
 }  // namespace
 }  // namespace enginetest
 

@@ -121,7 +121,8 @@ void RecordingView::showMessageBox(const QString& title, const QString& text) {
 
 void EngineTest::SetUp() {
     ASSERT_TRUE(wizardtest::inPrivateNetworkNamespace()) << "fixed ports: only in a network namespace of our own";
-    for (const char* a : {"10.0.0.5", "10.0.0.7", "10.0.0.9", "10.0.0.11"}) ASSERT_TRUE(addLoopbackAddress(a)) << a;
+    for (const char* a : {"10.0.0.5", "10.0.0.7", "10.0.0.9", "10.0.0.11", "10.0.0.25"})
+        ASSERT_TRUE(addLoopbackAddress(a)) << a;
     static const bool installed = [] {
         wizardtime::setTimerSource(std::make_shared<ShrunkTimers>());
         return true;

@@ -31,8 +31,6 @@ public:
     static constexpr int kFactor = 50;
     std::unique_ptr<wizardtime::Ticker> makeTicker() override;
     void pause(std::chrono::milliseconds interval) override;
-    // The steady clock, as many times faster.
-    std::chrono::milliseconds now() override { return wizardtime::TimerSource::now() * kFactor; }
 };
 
 // What the engine asked of its window, in order, as short texts.

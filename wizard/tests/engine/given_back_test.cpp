@@ -2,6 +2,8 @@
 // still rebooting out of persistent display when the run ends gets it back
 // once it is heard again, and a device told to reboot back into it is not
 // taken on the record it announced before that reboot.
+#include <QElapsedTimer>
+
 #include "KYBDiscoveryModel.h"
 #include "WizardController.h"
 #include "engine_fixture.h"
@@ -87,49 +89,35 @@ TEST_F(EngineTest, AStrangerAnnouncingADevicesKeyGetsNothingOfIt) {
 INSTANTIATE_TEST_SUITE_P(Ways, GivenBack, ::testing::Values("start over", "close"),
                          [](const auto& info) { return std::string(info.param) == "close" ? "Close" : "StartOver"; });
 
-// A device that never leaves persistent display (the platform refuses the
-// switch) owes nothing: once it has gone on announcing mode 3 for a while
-// after being told, a close no longer waits for it.
-TEST_F(EngineTest, ADeviceThatKeepsPersistentDisplayOwesNothing) {
+// A is told to leave persistent display and goes on announcing mode 3 for
+// a long while (its platform queues the switch), well past any time a
+// reboot takes, then reboots out of it: no clock decides it refused. It
+// stays owed the whole while and gets persistent display back once heard
+// out of it.
+TEST_F(EngineTest, ADeviceSlowToLeavePersistentDisplayIsStillGivenItBack) {
     ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
     devices[0]->softwareControl = false;
     engine->clickDiscoveryNext();
     ASSERT_TRUE(waitFor([&] { return commands(0).contains("port 3"); }));
     engine->clickStartOver();
     EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
-    const qsizetype before = devices[0]->announced.size();
-    ASSERT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
-    EXPECT_EQ(devices[0]->announced.size(), before);  // still mode 3 throughout
-    EXPECT_FALSE(commands(0).contains("port 4")) << commands(0).join(", ").toStdString();
-}
-
-// The refusal is a time from the command, not a count of records: 200
-// records in mode 3 heard at once right after it are no refusal.
-TEST_F(EngineTest, ARefusalIsATimeNotACountOfRecords) {
-    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
-    devices[0]->softwareControl = false;
-    const auto told = wizardtime::timers().now();
-    engine->clickDiscoveryNext();
-    ASSERT_TRUE(waitFor([&] { return commands(0).contains("port 3"); }));
-    engine->clickStartOver();
-    ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getKybdiscoverymodel()->rowCount() == 2; }));
-    devices[0]->fallSilent();
+    // Seventy seconds of the wizard's intervals (shrunk by kFactor), A's
+    // records in mode 3 heard all along.
     const uint32_t before = listener->receiver()->getCountOfMulticastMessage();
-    ConfigKYBDetail r = wizardtest::deviceRecord(devices[0]->ip(), keyOf(0).toLatin1().constData(), "lobby", 1, 3);
-    const QByteArray record = multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails, r);
-    for (int i = 0; i < 200; ++i) devices[0]->announce(record);
-    ASSERT_TRUE(waitFor([&] { return listener->receiver()->getCountOfMulticastMessage() >= before + 200; }));
-    for (int i = 0; i < 20; ++i) wizardtest::pump();
-    ASSERT_LT(wizardtime::timers().now() - told, wizardengine::WizardEngine::kRefusedAfter)
-        << "this machine took longer than the refusal's time to get here";
-    EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
-    // Once the time has passed, the next record in mode 3 is the refusal.
-    int late = 0;
-    EXPECT_TRUE(waitFor([&] {
-        if (wizardtime::timers().now() - told > wizardengine::WizardEngine::kRefusedAfter && late++ % 20 == 0)
-            devices[0]->announce(record);
-        return engine->owedPersistentDisplay().isEmpty();
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(waitFor([&] {
+        return waited.elapsed() * ShrunkTimers::kFactor >= 70000 &&
+               listener->receiver()->getCountOfMulticastMessage() >= before + 20;
     }));
+    EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    EXPECT_FALSE(commands(0).contains("port 4")) << commands(0).join(", ").toStdString();
+    // Its reboot done, it announces mode 1.
+    devices[0]->softwareControl = true;
+    devices[0]->displayMode = 1;
+    ASSERT_TRUE(waitFor([&] { return commands(0).contains("port 4"); })) << commands(0).join(", ").toStdString();
+    EXPECT_EQ(view.notices.back(), kEnableNotice);
+    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
 }
 
 // Run 1 takes A out of persistent display and is started over: A is told to

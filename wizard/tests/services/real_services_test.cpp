@@ -181,13 +181,56 @@ TEST_F(RealServices, DiscoveredAsTheBoardsStandAndCommandsAnswered) {
     latest.clear();
     ASSERT_TRUE(eventually([&] { return latest.contains(ip(1)); }, 20s));
     EXPECT_EQ(latest.value(ip(1)).currentState, 0u);
-    // Each device keeps the whole table.
-    for (int i = 1; i <= 3; ++i) {
-        const std::string file = boards[i - 1].readFile(programDir() + "/PairedInfoDetails.xml").value_or("");
+    // Each device keeps the whole table. The service answers the table when
+    // it arrives and stores it on its main thread at the configuration's
+    // end, a moment later: read as an operator's next look would.
+    const auto tableOf = [&](int i) {
+        return boards[i - 1].readFile(programDir() + "/PairedInfoDetails.xml").value_or("");
+    };
+    const auto lacking = [&](int i) {
+        const std::string file = tableOf(i);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NE(file.find(wizardnet::keyOf(boards[k]).toStdString()), std::string::npos)
-                << "device " << i << " lacks key " << k << ": " << file;
-    }
+            if (file.find(wizardnet::keyOf(boards[k]).toStdString()) == std::string::npos) return k;
+        return -1;
+    };
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(eventually([&] { return lacking(i) < 0; }, 30s))
+            << "device " << i << " lacks key " << lacking(i) << ": " << tableOf(i);
+}
+
+// A device with a second address on its subnet: its service states the
+// last one and announces from it, while its answers leave unbound, from
+// the route's source (the first). Listed at the second, and its commands
+// are answered from the first and taken.
+TEST(RealServiceTwoAddresses, AnswersFromTheOtherAddressAreTaken) {
+    wizardnet::TestNetwork net;
+    ASSERT_TRUE(net.ready()) << "runs only in a network namespace of its own";
+    emu::Board board = emu::createTemporaryBoard("failover");
+    prepareBoard(board);
+    ASSERT_EQ(net.addDevice(1, board, "lobby-1", {"exec", QString::fromLatin1(GUARDSERVICE)},
+                            {QStringLiteral("LSAN_OPTIONS=suppressions=") + SERVICE_LSAN_SUPPRESSIONS,
+                             QStringLiteral("WIZARD_DEVICE_SECOND_ADDRESS=1")}),
+              "");
+    const uint32_t stated = wizardnet::deviceAddress(101);  // 10.201.0.111
+    multicast::MulticastMessageController listener;
+    QMap<uint32_t, KYBData> latest;
+    QObject::connect(&listener, &multicast::MulticastMessageController::notifyKYBInfoChanged,
+                     [&](const KYBData& k) { latest[k.ip] = k; });
+    ASSERT_TRUE(eventually([&] { return latest.contains(stated); }, 60s))
+        << "heard " << latest.size() << ": " << (latest.isEmpty() ? 0u : latest.firstKey());
+    EXPECT_EQ(latest.value(stated).key, wizardnet::keyOf(board));
+
+    WizardController::getInst()->resetIPCSocket();
+    KybConfigurationHandler& h = *KybConfigurationHandler::getInst();
+    h.updateKYBState(int(stated), CONFIG_START);
+    h.updateKYBState(int(stated), PARTIAL_CONFIG);
+    IPCHandler* link = WizardController::getInst()->getHandler();
+    ASSERT_TRUE(eventually([&] { return link->queuedCommands().isEmpty(); }, 30s))
+        << link->queuedCommands().size() << " commands unanswered, " << link->retryCount() << " sends";
+    ASSERT_TRUE(eventually([&] { return latest.value(stated).currentState == PARTIAL_CONFIG; }, 30s));
+    net.stopAll();
+    const QString err = net.errorOutput(1);
+    EXPECT_FALSE(sanitizerReport(err)) << err.toStdString();
 }
 
 }  // namespace
