@@ -553,24 +553,30 @@ void MainWindow::endReleasing(bool waitForReboots) {
     closeNotice_.clear();
     closeWait_ = wizardtime::timers().makeTicker();
     closeWait_->start(std::chrono::milliseconds(1000), [this] {
-        const QStringList owed = engine_->owedPersistentDisplay();
-        const bool sending = !WizardController::getInst()->getHandler()->queuedCommands().isEmpty();
+        // What Close owes: devices still rebooting out of persistent
+        // display, and give-backs not yet answered. Nothing else is waited
+        // for: a silent device's release commands are not owed to anyone.
+        const QStringList left = engine_->leftWithoutPersistentDisplay();
         const bool waiting = waitForReboots_ && closeTurns_ < kRebootWaitTurns;
-        if (waiting && (!owed.isEmpty() || (closeTurns_ > 0 && sending))) {
+        if (waiting && !left.isEmpty()) {
             if (closeTurns_ == 0)
-                qInfo("Close waits for %s to come back from its reboot", qPrintable(owed.join(QStringLiteral(", "))));
-            // Who is given up on when the program ends now, kept current.
-            const QStringList left = engine_->leftWithoutPersistentDisplay();
-            QString text = owed.isEmpty()
-                               ? QStringLiteral("Persistent Display Emulation is being given back: the wizard closes "
-                                                "once it is sent.")
-                               : owed.join(QStringLiteral(", ")) +
-                                     QStringLiteral(" rebooting: the wizard closes once Persistent Display Emulation "
-                                                    "is back on.");
-            text += QStringLiteral("\nClose again to leave now");
-            text += left.isEmpty() ? QStringLiteral(".")
-                                   : QStringLiteral(": ") + left.join(QStringLiteral(", ")) +
-                                         QStringLiteral(" would stay without Persistent Display Emulation.");
+                qInfo("Close waits for %s to have Persistent Display Emulation back",
+                      qPrintable(left.join(QStringLiteral(", "))));
+            const QStringList rebooting = engine_->owedPersistentDisplay();
+            QStringList sending = left;
+            sending.removeIf([&](const QString& d) { return rebooting.contains(d); });
+            QStringList lines;
+            if (!rebooting.isEmpty())
+                lines << rebooting.join(QStringLiteral(", ")) +
+                             QStringLiteral(" rebooting: the wizard closes once Persistent Display Emulation is back "
+                                            "on.");
+            if (!sending.isEmpty())
+                lines << QStringLiteral("Persistent Display Emulation is being given back to ") +
+                             sending.join(QStringLiteral(", ")) +
+                             QStringLiteral(": the wizard closes once it is taken.");
+            const QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\nClose again to leave now: ") +
+                                 left.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" would stay without Persistent Display Emulation.");
             if (text != closeNotice_) showNotice(text);
             closeNotice_ = text;
             ++closeTurns_;

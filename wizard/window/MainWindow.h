@@ -116,8 +116,8 @@ private:
     void setToolTipOnNextPushButton();
     // Every way out: the devices released, the link's close flush given a
     // second, then (when asked) up to kRebootWaitTurns more seconds for
-    // devices rebooting out of persistent display to be heard and get it
-    // back. Close again after the first second: the end at once. A signal
+    // what it owes: devices rebooting out of persistent display to be
+    // heard and get it back, and give-backs sent to be answered. Close again after the first second: the end at once. A signal
     // never waits for them: at once, or at the end of that first second.
     void endReleasing(bool waitForReboots);
     static constexpr int kRebootWaitTurns = 120;

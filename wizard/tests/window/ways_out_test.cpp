@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QStackedWidget>
 
+#include "WizardController.h"
 #include "common/unix_signals.h"
 #include "pairingtool_start.h"
 #include "ui_MainWindow.h"
@@ -149,6 +150,47 @@ INSTANTIATE_TEST_SUITE_P(Ways, EndDuringAReboot,
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
+
+// A is back in mode 1 from its reboot out of persistent display, then
+// silent from just before Close: the give-back Close itself sends is owed,
+// and Close waits for A to take it, naming A, within its bound.
+TEST_F(WaysOut, CloseWaitsForTheGiveBackItSent) {
+    ASSERT_NO_FATAL_FAILURE(startRun(3));
+    ASSERT_TRUE(rig->commands(0).contains("port 3")) << rig->commands(0).join(", ").toStdString();
+    rig->announce(0, 2, 1, 1);
+    rig->advance(1s);
+    rig->device(0).fault = wizardtest::FakeDevice::Fault::Silence;
+    ASSERT_NO_FATAL_FAILURE(leave("close"));
+    rig->advance(10s);
+    EXPECT_TRUE(rig->exits.empty());
+    EXPECT_EQ(rig->window().notice()->text(),
+              "Persistent Display Emulation is being given back to KYB(127.0.0.5): the wizard closes once it is taken.\n"
+              "Close again to leave now: KYB(127.0.0.5) would stay without Persistent Display Emulation.");
+    rig->device(0).fault = wizardtest::FakeDevice::Fault::None;
+    rig->advance(2s);
+    EXPECT_TRUE(rig->commands(0).contains("port 4")) << rig->commands(0).join(", ").toStdString();
+    EXPECT_EQ(rig->exits, std::vector<int>{0});
+}
+
+// B falls silent at Close; A is rebooting out of persistent display and is
+// heard again 15 s later: once A has it back nothing is owed, and Close ends
+// though B's release commands are still unanswered.
+TEST_F(WaysOut, CloseEndsOnceNothingIsOwedThoughASilentDeviceHoldsItsCommands) {
+    ASSERT_NO_FATAL_FAILURE(startRun(3));
+    ASSERT_TRUE(rig->commands(0).contains("port 3")) << rig->commands(0).join(", ").toStdString();
+    rig->device(1).fault = wizardtest::FakeDevice::Fault::Silence;
+    ASSERT_NO_FATAL_FAILURE(leave("close"));
+    rig->advance(15s);
+    ASSERT_TRUE(rig->exits.empty());
+    EXPECT_EQ(rig->window().notice()->text(),
+              "KYB(127.0.0.5) rebooting: the wizard closes once Persistent Display Emulation is back on.\n"
+              "Close again to leave now: KYB(127.0.0.5) would stay without Persistent Display Emulation.");
+    rig->announce(0, 2, 1, 1);
+    rig->advance(3s);
+    EXPECT_TRUE(rig->commands(0).contains("port 4")) << rig->commands(0).join(", ").toStdString();
+    EXPECT_FALSE(WizardController::getInst()->getHandler()->queuedCommands().isEmpty());  // B's, unanswered
+    EXPECT_EQ(rig->exits, std::vector<int>{0});
+}
 
 // While Close waits, the window takes Close again and Start Over only;
 // Start Over cancels the close: the program goes on, its controls back.
