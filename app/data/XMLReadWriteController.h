@@ -1,6 +1,5 @@
 // The desktop program's view of the settings files: one process-wide store;
-// each file is read once, when its values are first used (the capability
-// flags and advanced settings when the store is made), then kept in memory.
+// each file is read once, when the store is made, then kept in memory.
 //
 // It reads the service's files (advanced settings, capability flags, EDID
 // records, device state, pair table) and keeps two lists of its own (the
@@ -9,8 +8,7 @@
 // settings: the failover switch and the watchdog block are sent to it).
 //
 // Each file is checked against its schema (and its seal) before it is
-// trusted; a read without a verdict is tried again at the next use, and the
-// type is not written meanwhile. A damaged list is read from its second copy
+// trusted; a file whose read had no verdict is not written. A damaged list is read from its second copy
 // when that copy is whole and not older, and put right; otherwise it, or a
 // damaged advanced-settings file, is kept aside and gets its default copy
 // back, followed by a reboot in a minute once the restored file passes its
@@ -37,14 +35,9 @@ namespace data {
 
 class XMLReadWriteController : public iXMLReadWriteController {
 public:
-    // The one store; the first call reads the capability flags and the
-    // advanced settings (and may schedule a reboot), so it waits for their
-    // checks. The other files are read when their values are first asked
-    // for, or by readRemainingFiles.
+    // The one store; the first call reads every file (and may schedule a
+    // reboot), so it waits for their checks: the window is made after it.
     static XMLReadWriteController* Inst();
-    // The files not read yet (the window asks once it is up), in the
-    // start's order.
-    void readRemainingFiles();
     ~XMLReadWriteController() override;
 
     // --- iXMLReadWriteController
@@ -104,10 +97,9 @@ public:
 protected:
     // Reads nothing; Inst() reads the files once made.
     XMLReadWriteController();
-    // The reads of a start, capability flags first: every file not read yet.
+    // The reads of a start, capability flags first, up to the first check
+    // without a verdict (the files after it are left unread and unwritten).
     void readSettingsFiles();
-    // The process's store reads a file at the first use of its values.
-    void need(XMLFileType::XML_FILE_TYPE type) const;
     static unsigned typeBit(XMLFileType::XML_FILE_TYPE type);
 
     // --- files and checks
@@ -138,16 +130,11 @@ protected:
     void insertDataInXMLTag(QDomElement& element, const appMonitor::WDTApplicationData& record);
     void addServerDataTagData(QDomElement& element, const ServerMonitorStruct& record);
 
-    // A read without a verdict (the check gave none, the file could not be
-    // read now) leaves its type unread: it is read again at the next use,
-    // and no write of it is made meanwhile (typeBit of each such type).
+    // A read without a verdict (the check gave none, or the start stopped
+    // before it) leaves its type unread, and no write of it is made
+    // (typeBit of each such type). The process's store never gets so far:
+    // its start ends with a box.
     unsigned unsureTypes_ = 0;
-    // Each file read at the first use of its values (the process's store).
-    void readAtFirstUse() { readOnUse_ = true; }
-    // A list handed out while it could not be read: whatever its callers
-    // build on that view lacks what the file holds, so that list is not
-    // written for the rest of the run.
-    mutable unsigned handedOutUnread_ = 0;
     bool noVerdict(XMLFileType::XML_FILE_TYPE type);
 
 private:
@@ -214,8 +201,6 @@ private:
     QMap<QByteArray, QByteArray> edidMap_;
     QList<PairedInfoStruct> pairedList_;
     QString applicationPath_;
-    bool readOnUse_ = false;  // the process's store: each file read at its first use
-    unsigned readTypes_ = 0;  // typeBit of each file read (or being read)
 };
 
 }  // namespace data

@@ -17,7 +17,6 @@ namespace data {
 using Type = XMLFileType::XML_FILE_TYPE;
 
 bool XMLReadWriteController::readXML(Type type) {
-    readTypes_ |= typeBit(type);
     unsureTypes_ &= ~typeBit(type);
     switch (type) {
     case XMLFileType::WDT_APPLICATION:
@@ -31,13 +30,11 @@ bool XMLReadWriteController::readXML(Type type) {
     }
 }
 
-// Nothing was decided: the values stay as they were, the file is read again
-// at its next use, and the store does not write it meanwhile (what it holds
-// in memory is not what the file holds).
+// Nothing was decided: the values stay as they were, and the store does not
+// write the file (what it holds in memory is not what the file holds).
 bool XMLReadWriteController::noVerdict(Type type) {
-    readTypes_ &= ~typeBit(type);
     unsureTypes_ |= typeBit(type);
-    qWarning("Settings file type %d not read: no verdict on it; read again at its next use", static_cast<int>(type));
+    qWarning("Settings file type %d not read: no verdict on it; not written either", static_cast<int>(type));
     return false;
 }
 

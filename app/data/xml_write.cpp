@@ -23,17 +23,10 @@ namespace data {
 using Type = XMLFileType::XML_FILE_TYPE;
 
 bool XMLReadWriteController::writeXML(Type type) {
-    need(type);  // the values held start from the file's
     if (unsureTypes_ & typeBit(type)) {
         // What it holds is not known: a write now would replace it with
         // what this store never read.
-        qCritical("Settings file type %d not written: it could not be read yet; nothing saved", static_cast<int>(type));
-        return false;
-    }
-    if (handedOutUnread_ & typeBit(type)) {
-        qCritical("Settings file type %d not written: its list was handed out before it could be read, so what is "
-                  "saved would lack what it holds; nothing saved until panelapp starts again",
-                  static_cast<int>(type));
+        qCritical("Settings file type %d not written: it could not be read; nothing saved", static_cast<int>(type));
         return false;
     }
     switch (type) {

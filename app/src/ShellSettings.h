@@ -38,9 +38,6 @@ public:
     virtual void setPlayerFailOverValue(int value) = 0;
     // Writes one settings file from the held values (1: advanced settings).
     virtual bool writeXML(int fileType) = 0;
-    // Reads the files the window did not need before its first paint (each
-    // is otherwise read when its values are first asked for).
-    virtual void readRemaining() {}
 };
 
 // The process's settings: the store, unless a test installed its own.

@@ -24,7 +24,6 @@ public:
     bool writeXML(int fileType) override {
         return store()->writeXML(static_cast<XMLFileType::XML_FILE_TYPE>(fileType));
     }
-    void readRemaining() override { store()->readRemainingFiles(); }
 
 private:
     static data::XMLReadWriteController* store() { return data::XMLReadWriteController::Inst(); }

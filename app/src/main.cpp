@@ -55,22 +55,10 @@ void showAppAlreadyExistDialog() {
     std::exit(1);
 }
 
-// Without the schema library no settings file can be checked, so none is
-// read and the platform reads as not capable: that is not the board's fault.
-[[noreturn]] void showSchemaLibraryMissingDialog(const std::string& why) {
-    const QString text = QStringLiteral(
-                             "Tesk Korv Suite cannot check its settings files: its schema library is missing or "
-                             "unusable (%1). Reinstall the suite, then start this program again.")
-                             .arg(QString::fromStdString(why));
-    qCritical("settings cannot be checked: %s", why.c_str());
-    QMessageBox box(QMessageBox::Warning, "Settings Cannot Be Checked", text);
-    box.exec();
-    std::exit(1);
-}
-
-// A settings check at the start gave no verdict (the helper ended or hung
-// at it, or answered no verdict): what the files say is not known, so the
-// start says so instead of going on from what could not be read.
+// A settings check at the start gave no verdict (the schema library or its
+// helper is missing, or the helper ended or hung at it, or answered no
+// verdict): what the files say is not known, so the start says so, naming
+// the failure, instead of going on from what could not be read.
 [[noreturn]] void showSettingsNotCheckedDialog(const std::string& why) {
     const QString text = QStringLiteral(
                              "Tesk Korv Suite could not check its settings files, so it cannot tell what they say "
@@ -144,17 +132,15 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, cleanup);
     logger::initLogging("panelapp");
 
+    // The window's first use of the store reads every settings file; the
+    // store stops at the first check without a verdict, so this box comes
+    // once, within one bound of the helper.
     const int uncheckedBefore = common::schemaChecksWithoutVerdict().count;
     MainWindow window;
     if (const common::SchemaChecksWithoutVerdict unchecked = common::schemaChecksWithoutVerdict();
-        unchecked.count > uncheckedBefore) {
-        if (const std::string missing = common::schemaLibraryMissing(); !missing.empty())
-            showSchemaLibraryMissingDialog(missing);
+        unchecked.count > uncheckedBefore)
         showSettingsNotCheckedDialog(unchecked.last);
-    }
     if (!window.platformCapable()) {
-        if (const std::string missing = common::schemaLibraryMissing(); !missing.empty())
-            showSchemaLibraryMissingDialog(missing);
         if (!teskapi::TeskApiController::getInst()->initialised()) showServiceUnreachableDialog();
         showNotSupportDialog();
     }

@@ -143,7 +143,7 @@ bool SchemaHelperProcess::ready(std::string* why) {
         return false;
     }
     if (greeted_) return true;
-    const int answer = receiveAnswer(std::chrono::steady_clock::now() + startTime_, startTime_, why);
+    const int answer = receiveAnswer(std::chrono::steady_clock::now() + answerTime_, answerTime_, why);
     if (answer == kSchemaValid) {
         greeted_ = true;
         return true;

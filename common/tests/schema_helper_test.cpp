@@ -162,25 +162,30 @@ TEST_F(SchemaHelperFaults, AHelperThatEndsOrHangsGivesNoVerdict) {
     EXPECT_NE(why.find("(exit status 4)"), std::string::npos) << why;
 }
 
-// The window waits for a check no longer than its bound (2 s, where a sound
-// check answers in milliseconds): a hung helper is killed then, at once;
-// its start (xerces-c's) has a bound of its own. A byte that is no verdict
-// ends the helper too.
-TEST_F(SchemaHelperFaults, ACheckIsBoundedApartFromTheStartAndNeedsAVerdict) {
+// One bound (20 s) for the helper's start and for each check: a sound check
+// that takes seconds (a large list on a slow, busy board) is waited for; a
+// hung helper is killed once the bound is up, at once. A byte that is no
+// verdict ends the helper too.
+TEST_F(SchemaHelperFaults, OneBoundForTheStartAndEachCheckAndAVerdictNeeded) {
     std::string why;
     common::SchemaHelperProcess helper;
-    EXPECT_EQ(common::SchemaHelperProcess::kAnswerTime, std::chrono::milliseconds(2000));
-    // Slower to start than a check may take, then hung at its check.
-    ASSERT_TRUE(helper.start(script("slow", "sleep 2.5; printf '\\000'; exec sleep 600").toStdString(), &why));
+    EXPECT_EQ(common::SchemaHelperProcess::kAnswerTime, std::chrono::milliseconds(20000));
+    // Slow to start, slow at its first check (answered valid), hung at the next.
+    ASSERT_TRUE(helper.start(script("slow", "sleep 2.5; printf '\\000'; head -c 16 >/dev/null; sleep 2.5; "
+                                            "printf '\\000'; exec sleep 600")
+                                 .toStdString(),
+                             &why));
     const pid_t hung = helper.pid();
     ASSERT_TRUE(helper.ready(&why)) << why;
+    EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), common::kSchemaValid) << why;
+    helper.setAnswerTime(std::chrono::milliseconds(1000));
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), -1);
     const auto waited = std::chrono::steady_clock::now() - asked;
-    EXPECT_NE(why.find("gave no answer within 2000 ms"), std::string::npos) << why;
-    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_NE(why.find("gave no answer within 1000 ms"), std::string::npos) << why;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
     // Killed when its time was up, not given the 2 s an idle helper gets to end.
-    EXPECT_LT(waited, std::chrono::milliseconds(3500));
+    EXPECT_LT(waited, std::chrono::milliseconds(2500));
     EXPECT_TRUE(processGone(hung));
 
     for (const char* answer : {"\\007", "\\377"}) {

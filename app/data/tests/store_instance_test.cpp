@@ -1,5 +1,5 @@
-// The process's one store: made at its first use, each file read at the first
-// use of its values.
+// The process's one store: made at its first use, every file read then, in
+// the start's order, none twice.
 #include "store_test_support.h"
 
 namespace storetest {
@@ -18,10 +18,10 @@ std::vector<std::string> readOrder(const std::vector<Message>& lines) {
 }
 
 // The only test of this program that makes the process's store. Its first
-// use reads what the window needs before its first paint; each other file
-// is read when its values are first asked for, the rest when the window
-// asks, in the start's order, and none twice.
-TEST_F(Instance, TheFirstUseReadsTheCapabilitiesAndSettingsTheRestWhenAsked) {
+// use reads every file before it returns (the window is made after it, so
+// the start has decided on each before its first paint); later uses read
+// nothing.
+TEST_F(Instance, TheFirstUseReadsEveryFileOnce) {
     put(kDependency, "<PltDependencySetting PlatformCapable=\"1\" ServerMonitorCapability=\"1\"/>");
     put(kAdvanced, "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"1\" TimeOutValue=\"45\" PlayerFailOverValue=\"1\"/>", 0,
         0666);
@@ -30,22 +30,16 @@ TEST_F(Instance, TheFirstUseReadsTheCapabilitiesAndSettingsTheRestWhenAsked) {
     {
         AsDesktopUser desktop;
         data::XMLReadWriteController* store = data::XMLReadWriteController::Inst();
+        const std::vector<std::string> all{kDependency, kAdvanced, kEdid, kAppList, kState, kPaired, kServerList};
+        EXPECT_EQ(readOrder(messages()), all);
         EXPECT_EQ(store, data::XMLReadWriteController::Inst());
-        EXPECT_EQ(readOrder(messages()), (std::vector<std::string>{kDependency, kAdvanced}));
         EXPECT_EQ(store->getPltDependencySetting(), 1);
         EXPECT_EQ(store->getIsServerMonitorSupport(), 1);
         EXPECT_EQ(store->getAdvanceSetting()[2], 45);
         EXPECT_EQ(store->getPlayerFailOverValue(), 1);
-        EXPECT_EQ(readOrder(messages()), (std::vector<std::string>{kDependency, kAdvanced}));
-
         ASSERT_EQ(store->getXMLAppData().size(), 1);
         EXPECT_EQ(store->getXMLAppData()[0].getName(), QStringLiteral("player"));
-        EXPECT_EQ(readOrder(messages()), (std::vector<std::string>{kDependency, kAdvanced, kAppList}));
-
-        store->readRemainingFiles();
-        store->readRemainingFiles();
-        EXPECT_EQ(readOrder(messages()),
-                  (std::vector<std::string>{kDependency, kAdvanced, kAppList, kEdid, kState, kPaired, kServerList}));
+        EXPECT_EQ(readOrder(messages()), all);
     }
     EXPECT_EQ(reboots(), 0);
 }

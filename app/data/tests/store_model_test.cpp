@@ -32,9 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The process's kind of store: each file read at its first use.
-struct OnUseStore : Store {
-    OnUseStore() { readAtFirstUse(); }
+// The process's kind of store: every file read when it is made.
+struct StartedStore : Store {
+    StartedStore() { readSettingsFiles(); }
 };
 
 class Model : public StoreTest {
@@ -63,11 +63,12 @@ protected:
     }
 };
 
-// The check's helper dies once, at the store's first read of the list; the
-// operator then adds an application. The list handed out while unread is
-// not written over the file: the save is refused and said, the file and its
-// copy keep the three, and the next use reads them.
-TEST_F(Model, AReadWithoutVerdictIsNoReadAndASaveBuiltOnItIsRefused) {
+// The check's helper dies once, at the store's first check; the operator
+// then adds an application. The start stops there: no file after it is
+// read (no other helper is started and waited for), and the list, not
+// read, is not written over the file: the save is refused and said, the file
+// and its copy keep the three, and the next start reads them.
+TEST_F(Model, AReadWithoutVerdictEndsTheReadsAndASaveBuiltOnItIsRefused) {
     const std::string three = written({"player", "kiosk", "logger"});
     const auto copy = read(kAppList + ".copy");
     QTemporaryDir dir;
@@ -82,25 +83,30 @@ TEST_F(Model, AReadWithoutVerdictIsNoReadAndASaveBuiltOnItIsRefused) {
     }
     ASSERT_EQ(::chmod(helper.toLocal8Bit().constData(), 0755), 0);
     common::checkSchemasInHelperProcess(helper.toStdString());
-    OnUseStore store;
+    const int before = common::schemaChecksWithoutVerdict().count;
+    const int loads = common::schemaLibraryCounts().loads;
     {
         AsDesktopUser desktop;
+        StartedStore store;
+        EXPECT_EQ(common::schemaChecksWithoutVerdict().count, before + 1) << "one check, then no more";
+        EXPECT_EQ(common::schemaLibraryCounts().loads, loads + 1) << "no second helper started";
         QList<appMonitor::WDTApplicationData> apps = store.getXMLAppData();
         EXPECT_TRUE(apps.isEmpty()) << "no verdict: nothing read";
         apps.append(appMonitor::WDTApplicationData(QStringLiteral("added"), QStringLiteral("/opt/added")));
         store.setXmlAppData(apps);
         EXPECT_FALSE(store.writeXML(XMLFileType::WDT_APPLICATION));
+        EXPECT_FALSE(store.writeXML(XMLFileType::SERVER_MONITOR));
     }
     common::checkSchemasInThisProcess();
     EXPECT_TRUE(fs::exists(dir.filePath("died").toStdString())) << "the helper died once";
     EXPECT_EQ(read(kAppList), three);
     EXPECT_EQ(read(kAppList + ".copy"), copy);
-    EXPECT_TRUE(logged(QtWarningMsg, "not read: no verdict on it; read again at its next use"));
+    EXPECT_TRUE(logged(QtWarningMsg, "not read: no verdict on it; not written either"));
     EXPECT_TRUE(logged(QtCriticalMsg, "nothing saved"));
     EXPECT_EQ(reboots(), 0);
-    // A store that could not read for a while: the next use reads again.
-    OnUseStore next;
+    // The next start reads them.
     AsDesktopUser desktop;
+    StartedStore next;
     EXPECT_EQ(namesOf(next.getXMLAppData()), (QStringList{"player", "kiosk", "logger"}));
 }
 

@@ -223,15 +223,12 @@ void MainWindow::buildOtherPages(bool afterPaint) {
     otherPagesAsked_ = true;
     StackedPageWidget* stack = ui_->stackedwidget;
     if (!afterPaint) {
-        shell::settings().readRemaining();
         tray();
         stack->buildPendingPagesInTurn();
         return;
     }
-    // The settings files the first paint did not need, and the tray, are a
-    // turn each, as each page is.
+    // The tray is a turn of its own, as each page is.
     auto rest = [this, stack] {
-        QTimer::singleShot(0, this, [] { shell::settings().readRemaining(); });
         QTimer::singleShot(0, this, [this] { tray(); });
         stack->buildPendingPagesInTurn();
     };

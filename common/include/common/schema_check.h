@@ -56,7 +56,7 @@ void preloadSchemaLibrary();
 // program then never maps xerces-c and its chain, not even the TLS
 // libraries that stay once loaded. A helper that cannot be started is what
 // is missing (schemaLibraryMissing); one that ends or gives no answer
-// within SchemaHelperProcess::kAnswerTime (its start: kStartTime), or answers
+// within SchemaHelperProcess::kAnswerTime (at its start or a check), or answers
 // what is no verdict, is killed, that check has no verdict, and the next
 // check starts another.
 void checkSchemasInHelperProcess(const std::string& program = {});

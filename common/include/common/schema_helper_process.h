@@ -14,14 +14,12 @@ namespace common {
 
 class SchemaHelperProcess {
 public:
-    // How long the helper may take to answer a check before it is taken for
-    // hung (and killed at once): a sound check answers in a few
-    // milliseconds, and the caller (panelapp's window) waits meanwhile.
-    static constexpr std::chrono::milliseconds kAnswerTime{2000};
-    // How long its start (xerces-c's, answered once) may take.
-    static constexpr std::chrono::milliseconds kStartTime{20000};
+    // How long the helper may take to answer, its start (xerces-c's, answered
+    // once) and each check alike, before it is taken for hung (and killed at
+    // once): a sound check answers in milliseconds, a large list on a slow,
+    // busy board in seconds; the caller (panelapp's window) waits meanwhile.
+    static constexpr std::chrono::milliseconds kAnswerTime{20000};
     void setAnswerTime(std::chrono::milliseconds time) { answerTime_ = time; }
-    void setStartTime(std::chrono::milliseconds time) { startTime_ = time; }
 
     SchemaHelperProcess() = default;
     SchemaHelperProcess(const SchemaHelperProcess&) = delete;
@@ -60,7 +58,6 @@ private:
     bool reapWithin(std::chrono::milliseconds time, int* status);
 
     std::chrono::milliseconds answerTime_ = kAnswerTime;
-    std::chrono::milliseconds startTime_ = kStartTime;
     pid_t pid_ = -1;
     int socket_ = -1;
     bool greeted_ = false;

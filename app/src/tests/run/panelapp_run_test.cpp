@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QFile>
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ protected:
     }
 
     // With `bridge`, boardlinkd runs beside panelapp in its namespaces.
-    RunResult run(const QStringList& extra = {}, bool bridge = false) {
+    RunResult run(const QStringList& extra = {}, bool bridge = false, int timeoutMs = 60000) {
         const QString shots = tmp.path() + "/shots";
         QProcess p;
         p.setProcessEnvironment(environment());
@@ -52,7 +53,7 @@ protected:
         const QStringList before = bridge ? QStringList{"--pid", WITH_BRIDGE, BOARDLINKD} : QStringList{"--pid"};
         p.start(BOARDEMU_NSRUN, before + QStringList{PANELAPP, "--screenshots", shots} + extra);
         RunResult r;
-        if (!p.waitForFinished(60000)) {
+        if (!p.waitForFinished(timeoutMs)) {
             p.kill();
             p.waitForFinished();
             ADD_FAILURE() << "panelapp did not end";
@@ -87,6 +88,37 @@ protected:
                              "\" AdvancedSettingCapability=\"" + on + "\" AlwaysWDT=\"0\"/>\n");
     }
     QImage picture(const QString& name) { return QImage(tmp.path() + "/shots/" + name + ".png"); }
+    QString shotText(const QString& name) {
+        QFile f(tmp.path() + "/shots/" + name + ".txt");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // Three applications and two servers stored, as hand-made lists (their
+    // second copies the same).
+    void storedLists() {
+        const std::string folder = logger::logFolder().toStdString() + "/../";
+        std::string apps = "<ArrayOfWdtApplication>\n";
+        for (const char* name : {"player", "kiosk", "logger"})
+            apps += std::string(" <WdtApplication>\n  <Name>") + name + "</Name>\n  <Path>/opt/" + name +
+                    "</Path>\n  <TimeOutValue>60</TimeOutValue>\n  <FailureMax>0</FailureMax>\n"
+                    "  <FailureCount>0</FailureCount>\n  <MonitoringEnabled>true</MonitoringEnabled>\n"
+                    "  <LedMonitoringEnabled>true</LedMonitoringEnabled>\n  <FirstFailureFlag>true</FirstFailureFlag>\n"
+                    "  <State>NOT_RUNNING</State>\n  <_previousState>NOT_RUNNING</_previousState>\n"
+                    "  <IsValidationEnabled>false</IsValidationEnabled>\n </WdtApplication>\n";
+        apps += "</ArrayOfWdtApplication>\n";
+        std::string servers = "<ArrayOfServerMonitor>\n";
+        int key = 1;
+        for (const char* name : {"http://10.200.0.2/", "10.201.0.2"})
+            servers += std::string(" <ServerMonitorElement>\n  <ServerName>") + name +
+                       "</ServerName>\n  <RefreshIntervalValue>60</RefreshIntervalValue>\n"
+                       "  <ServerMonitoringEnabled>1</ServerMonitoringEnabled>\n  <ServerKey>" +
+                       std::to_string(key++) + "</ServerKey>\n  <IsValidationEnabled>false</IsValidationEnabled>\n"
+                       " </ServerMonitorElement>\n";
+        servers += "</ArrayOfServerMonitor>\n";
+        for (const char* suffix : {"", ".copy"}) {
+            board->writeFile(folder + "WatchDogTimer.data.xml" + suffix, apps);
+            board->writeFile(folder + "ServerMontoringDataFile.xml" + suffix, servers);
+        }
+    }
 
     QTemporaryDir tmp;
     std::optional<emu::Board> board;
@@ -183,7 +215,7 @@ TEST_F(PanelappRun, AHelperThatCannotCheckGivesTheCannotBeCheckedBoxAndOne) {
         const char* why;
     } cases[] = {
         {"printf '\\000'; head -c 12 >/dev/null; exit 4", "boardschema-check ended during a check (exit status 4)"},
-        {"printf '\\000'; exec sleep 60", "boardschema-check gave no answer within 2000 ms"},
+        {"printf '\\000'; exec sleep 60", "boardschema-check gave no answer within 20000 ms"},
         {"printf '\\000'; head -c 12 >/dev/null; printf '\\007'; exec sleep 60",
          "boardschema-check answered 7, which is no verdict"},
     };
@@ -196,7 +228,7 @@ TEST_F(PanelappRun, AHelperThatCannotCheckGivesTheCannotBeCheckedBoxAndOne) {
         helper.close();
         ASSERT_TRUE(helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QDir(tmp.path() + "/shots").removeRecursively();
-        const RunResult r = run({}, true);
+        const RunResult r = run({}, true, 120000);
         EXPECT_EQ(r.exitCode, 1);
         ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
         EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
@@ -205,6 +237,67 @@ TEST_F(PanelappRun, AHelperThatCannotCheckGivesTheCannotBeCheckedBoxAndOne) {
         EXPECT_TRUE(r.log.contains(QStringLiteral("settings cannot be checked: %1").arg(c.why)));
         EXPECT_FALSE(r.log.contains("TriggerCleanup"));
     }
+}
+
+// A sound check slowed past seconds (each list check answered 3 s late for
+// the helper's first 30 s, as on a slow, busy board): the start waits for
+// it, and the page shows the stored lists (not "click on Add"), each
+// application watched, no "Settings Cannot Be Checked" box, status 0.
+TEST_F(PanelappRun, SlowListChecksAreWaitedForAndTheListsShown) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(true, true);
+    storedLists();
+    const QString libs = tmp.path() + "/helpers";
+    ASSERT_TRUE(QDir().mkpath(libs));
+    ASSERT_TRUE(QFile::link(SLOW_SCHEMA_HELPER, libs + "/boardschema-check"));
+    extraEnv.insert("LD_LIBRARY_PATH", libs);
+    extraEnv.insert("SLOW_SCHEMA_MATCH", "WatchDogTimer-data,WatchDogApplicationXMLFormat,ServerMonitoring");
+    extraEnv.insert("SLOW_SCHEMA_DELAY_MS", "3000");
+    extraEnv.insert("SLOW_SCHEMA_FOR_MS", "30000");
+    QElapsedTimer clock;
+    clock.start();
+    const RunResult r = run({}, true, 180000);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_GE(clock.elapsed(), 12000) << "four list checks, 3 s each";
+    // (Without the service, its silence gives a box of its own after 60 s.)
+    for (const QString& line : r.pages) EXPECT_FALSE(line.contains("Settings Cannot Be Checked")) << line.toStdString();
+    EXPECT_FALSE(r.log.contains("no verdict")) << r.log.toStdString();
+    for (const char* name : {"player", "kiosk", "logger"})
+        EXPECT_TRUE(r.log.contains(QStringLiteral("Application Name %1 Application Monitoring Status : true").arg(name)))
+            << name;
+    EXPECT_FALSE(shotText("appmonitor").isEmpty());
+    EXPECT_FALSE(shotText("appmonitor").contains("To start monitoring, click on Add"));
+    EXPECT_FALSE(shotText("appmonitor-servers").isEmpty());
+    EXPECT_FALSE(shotText("appmonitor-servers").contains("To start monitoring, click on Add"));
+}
+
+// A helper that never greets: the start's first check waits one bound
+// (20 s) for it, then no other file is checked and no other helper waited
+// for: the box once, status 1, well within two bounds.
+TEST_F(PanelappRun, AHelperThatNeverGreetsGivesTheBoxOnceWithinOneBound) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(true, true);
+    storedLists();
+    const QString libs = tmp.path() + "/helpers";
+    ASSERT_TRUE(QDir().mkpath(libs));
+    QFile helper(libs + "/boardschema-check");
+    ASSERT_TRUE(helper.open(QIODevice::WriteOnly));
+    helper.write("#!/bin/sh\nexec sleep 600\n");
+    helper.close();
+    ASSERT_TRUE(helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    extraEnv.insert("LD_LIBRARY_PATH", libs);
+    QElapsedTimer clock;
+    clock.start();
+    const RunResult r = run({}, true, 180000);
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
+    EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
+    EXPECT_TRUE(r.pages[0].contains("(boardschema-check gave no answer within 20000 ms)")) << r.pages[0].toStdString();
+    EXPECT_EQ(r.log.count("Schema check failed"), 0) << "no check was sent to it";
+    EXPECT_EQ(r.log.count("settings cannot be checked:"), 1);
+    EXPECT_GE(took, 19000);
+    EXPECT_LT(took, 40000) << "one bound, not one per file";
 }
 
 // The service wrote "not capable" because its model check could not reach
