@@ -97,9 +97,14 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
     makeTabWidgetConnection();
     makeAppMonitorTableConnection();
     ui_->btnRemoveApp->setEnabled(false);
-    // The model published its first list before the page listened: a full
-    // list must not offer Add at the first paint.
+    // The model published its first list before the page listened: the
+    // buttons take its state now (a full list offers no Add at the first
+    // paint; Monitor All says what its first click does).
     if (model_->rowCount() >= appMonitor::AppMonitorLinux::kApplicationLimit) ui_->btnAddApp->setEnabled(false);
+    bool anyUnmonitored = false;
+    for (int row = 0; row < model_->rowCount(); ++row) anyUnmonitored = anyUnmonitored || !model_->getMonitoringEnabled(row);
+    if (model_->rowCount() > 0)
+        ui_->btnMonitorAll->setText(QString::fromLatin1(anyUnmonitored ? START_MONITORING_ALL : STOP_MONITORING_ALL));
 }
 
 AppMonitorCustomWidget::~AppMonitorCustomWidget() {

@@ -112,8 +112,13 @@ void WDTApplicationManager::forgetKept(const QString& name) {
 // A removal leaves room below the limit: the stored entries the watcher did
 // not take come next, as the next start would take them, so the page shows
 // what runs now and after a restart alike (the file keeps them as they are).
+// After "Stop Monitoring All" (every watched one off) they come in off too,
+// as the page stands.
 void WDTApplicationManager::watchKeptUpToTheLimit() {
     QList<Wdt_Application> watched = monitor_->getAppsList();
+    const bool allOff = !watched.isEmpty() && std::none_of(watched.cbegin(), watched.cend(), [](const Wdt_Application& a) {
+        return a.MonitoringEnabled;
+    });
     const auto isWatched = [&](const QString& name) {
         return std::any_of(watched.cbegin(), watched.cend(), [&](const Wdt_Application& app) {
             WDTApplicationData data;
@@ -128,8 +133,8 @@ void WDTApplicationManager::watchKeptUpToTheLimit() {
             continue;
         }
         monitor_->addOrOverrideApplication(app.getName().toStdString(), app.getPath().toStdString(),
-                                           app.getTimeOutValue(), app.getFailureMax(), app.getMonitoringEnabled(),
-                                           app.getLedMonitoringEnabled());
+                                           app.getTimeOutValue(), app.getFailureMax(),
+                                           app.getMonitoringEnabled() && !allOff, app.getLedMonitoringEnabled());
         const QList<Wdt_Application> now = monitor_->getAppsList();
         if (now.size() <= watched.size()) {
             ++i;  // not taken: stays kept

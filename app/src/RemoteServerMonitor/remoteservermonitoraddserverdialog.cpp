@@ -140,7 +140,6 @@ void RemoteServerMonitorAddServerDialog::onSubmit() {
     if (!ok) interval = 0;
     const QString destination = destinationBox_->editText();
     emit acceptDialog(destination, interval);
-    resetBoxes();
     accept();
 }
 

@@ -22,6 +22,9 @@ public:
     TeskTextBox* intervalBox() const { return intervalBox_; }
     TeskButton* submitButton() const { return submit_; }
     TeskButton* cancelButton() const { return cancel_; }
+    // Empties the destination and puts the default interval back (the
+    // owner calls it once a submitted server is saved).
+    void clearEntries() { resetBoxes(); }
 
 signals:
     void acceptDialog(const QString& destination, const int& refreshInterval);

@@ -72,8 +72,8 @@ RemoteServerMonitorCustomWidget::RemoteServerMonitorCustomWidget(ServerTableDeps
     statusLegend_ = new TeskToolTip(TeskToolTip::ArrowUp, this);
     statusLegend_->setTitle(QStringLiteral("Connectivity Status"));
     statusLegend_->setWindowFlags(Qt::WindowFlags());
-    statusLegend_->setFixedSize(154, 123);
     statusDialogCustomUiInit(statusLegend_);
+    statusLegend_->setFixedSize(QSize(154, 123).expandedTo(statusLegend_->sizeHint()));
     statusLegend_->hide();
     ledLegend_ = new TeskToolTip(TeskToolTip::ArrowUp, this);
     ledLegend_->setTitle(QStringLiteral("Network Status LED"));
@@ -134,6 +134,14 @@ void RemoteServerMonitorCustomWidget::statusDialogCustomUiInit(TeskToolTip* lege
         {"#6FC371", "Confirmed"}, {"#E75B4B", "Not Confirmed"}, {"#666666", "Not Monitored"}};
     for (const auto& [colour, text] : rows)
         legend->setUserDefineList(legendRow(swatch(QLatin1String(colour)), QLatin1String(text), Qt::AlignLeft));
+    // Where HTTP leaves only through a proxy, every server shows red: the
+    // checks go to each server itself.
+    for (const char* text : {"Checks go to each server itself:", "a desktop proxy is not used."}) {
+        auto* blank = new QWidget;
+        blank->setFixedSize(10, 10);
+        blank->setStyleSheet(QStringLiteral("background-color: transparent;"));
+        legend->setUserDefineList(legendRow(blank, QLatin1String(text), Qt::AlignLeft));
+    }
 }
 
 void RemoteServerMonitorCustomWidget::ledStatusDialogCustomUiInit(TeskToolTip* legend) {
@@ -184,8 +192,14 @@ void RemoteServerMonitorCustomWidget::makeEmptyDialogConnection() {
 }
 
 void RemoteServerMonitorCustomWidget::makeAddDialogConnection() {
+    // What the operator typed stays in the dialog when the list file refused
+    // the server (the refusal comes before the emit returns).
     connect(addDialog_, &RemoteServerMonitorAddServerDialog::acceptDialog, this,
-            [this](const QString& url, const int& interval) { emit notifyServerAdded(url, interval); });
+            [this](const QString& url, const int& interval) {
+                const int refusedBefore = refusedSaves_;
+                emit notifyServerAdded(url, interval);
+                if (refusedSaves_ == refusedBefore) addDialog_->clearEntries();
+            });
 }
 
 void RemoteServerMonitorCustomWidget::makeRemoteServerModelConnection() {
@@ -201,6 +215,7 @@ void RemoteServerMonitorCustomWidget::makeRemoteServerModelConnection() {
             &RemoteServerMonitorCustomWidget::onServerListChanged);
     connect(model_, &ServerMonitorTableModel::notifyNewInvokeLedWMICall, link_, &servicemanager::invokeLedWMICall);
     connect(model_, &ServerMonitorTableModel::notifyListNotSaved, this, [this] {
+        ++refusedSaves_;
         TeskToast::showToast(":/resources/images/toast_error.png",
                              QStringLiteral("Not saved: the server list file could not be written."),
                              "background-color: #5A140C; color: #F5F5F5; padding: 12px 0px 0px 50px; border: 1px "

@@ -70,6 +70,7 @@ private:
     RemoteServerMonitorEmptyDialog* emptyDialog_ = nullptr;
     RemoteServerMonitorAddServerDialog* addDialog_ = nullptr;
     TeskToolTip* statusLegend_ = nullptr;
+    int refusedSaves_ = 0;  // saves the list file refused so far
     TeskToolTip* ledLegend_ = nullptr;
     TeskScrollBar* scrollBar_ = nullptr;
     servicemanager* link_;

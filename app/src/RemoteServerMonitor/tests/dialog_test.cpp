@@ -66,7 +66,9 @@ struct AddDialog : ::testing::Test {
 
 TEST_F(AddDialog, StartsEmptyWithSubmitDisabled) { expectFresh(); }
 
-TEST_F(AddDialog, SubmitEmitsTheTrimmedPairAndResets) {
+// Submit keeps the entries: its owner clears them once the server is saved
+// (a refused save leaves what the operator typed).
+TEST_F(AddDialog, SubmitEmitsTheTrimmedPairAndKeepsItUntilCleared) {
     type(dialog.destinationBox(), QStringLiteral("  10.0.0.7:8080 "));
     EXPECT_EQ(dialog.destinationBox()->editText(), QStringLiteral("10.0.0.7:8080"));
     EXPECT_FALSE(dialog.submitButton()->isEnabled()) << "the interval was not checked yet";
@@ -78,6 +80,9 @@ TEST_F(AddDialog, SubmitEmitsTheTrimmedPairAndResets) {
     EXPECT_EQ(accepted.at(0).at(0).toString(), QStringLiteral("10.0.0.7:8080"));
     EXPECT_EQ(accepted.at(0).at(1).toInt(), 120);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.destinationBox()->editText(), QStringLiteral("10.0.0.7:8080"));
+    EXPECT_EQ(dialog.intervalBox()->editText(), QStringLiteral("120"));
+    dialog.clearEntries();
     expectFresh();
 }
 

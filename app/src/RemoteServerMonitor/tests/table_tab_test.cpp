@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTableView>
@@ -17,6 +18,7 @@
 #include <functional>
 
 #include "TeskButton.h"
+#include "TeskTextBox.h"
 #include "TeskToast.h"
 #include "TeskToolTip.h"
 #include "XMLReadWriteController.h"
@@ -24,6 +26,7 @@
 #include "common/program_directory.h"
 #include "emu/board.h"
 #include "program_folder.h"
+#include "remoteservermonitoraddserverdialog.h"
 #include "remoteservermonitorcustomwidget.h"
 #include "remoteservermonitoremptydialog.h"
 #include "servermonitortabledelegate.h"
@@ -297,6 +300,44 @@ TEST(TabOnTheStore, ARefusedSaveShowsTheStoredListAgain) {
             inFile << s.serverName + (s.monitoringEnabled ? "" : "-");
         EXPECT_EQ(inFile.join(' ').toStdString(), "10.0.0.1 10.0.0.2- 10.0.0.7");
     }
+}
+
+// An Add the list file refuses keeps what the operator typed in the
+// dialog, for the next try; a saved one leaves the dialog empty again.
+TEST_F(Tab, ARefusedAddKeepsTheDialogsText) {
+    make(1);
+    RemoteServerMonitorAddServerDialog* dialog = tab->addDialog();
+    const auto submit = [&](const QString& address) {
+        dialog->destinationBox()->setEditText(address);
+        emit dialog->destinationBox()->TriggerValidator();
+        dialog->intervalBox()->setEditText(QStringLiteral("90"));
+        emit dialog->intervalBox()->TriggerValidator();
+        ASSERT_TRUE(dialog->submitButton()->isEnabled());
+        QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    };
+    world.store.writeFails = true;
+    submit(QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(tab->model()->rowCount(), 1);
+    EXPECT_EQ(dialog->destinationBox()->editText(), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(dialog->intervalBox()->editText(), QStringLiteral("90"));
+    world.store.writeFails = false;
+    submit(QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(tab->model()->rowCount(), 2);
+    EXPECT_EQ(dialog->destinationBox()->editText(), QString());
+    EXPECT_EQ(dialog->intervalBox()->editText(), QStringLiteral("60"));
+}
+
+// Where HTTP leaves only through a proxy every server shows red: the
+// connectivity legend says the checks do not use one, each line whole.
+TEST_F(Tab, TheConnectivityLegendSaysChecksIgnoreADesktopProxy) {
+    make(1);
+    TeskToolTip* legend = tab->connectivityLegend();
+    QStringList texts;
+    for (const QLabel* label : legend->findChildren<QLabel*>()) {
+        texts << label->text();
+        EXPECT_LE(label->sizeHint().width(), legend->width()) << label->text().toStdString();
+    }
+    EXPECT_TRUE(texts.join(' ').contains("a desktop proxy is not used")) << texts.join('|').toStdString();
 }
 
 TEST_F(Tab, LegendsSitUnderTheirIconsAfterAResize) {

@@ -244,6 +244,26 @@ TEST_F(PageTest, ARemovalThatIsNotSavedTakesNothingIntoTheWatcher) {
     EXPECT_EQ(watched(), names(model));
 }
 
+// After "Stop Monitoring All" a removal takes the next stored application
+// in as the page stands, not monitored (the file then holds it so), with
+// its other settings; with some monitored it comes as it was stored.
+TEST_F(PageTest, ARemovalAfterStopMonitoringAllTakesTheNextOneInNotMonitored) {
+    for (const bool stopAll : {true, false}) {
+        SCOPED_TRACE(stopAll ? "after Stop Monitoring All" : "all monitored");
+        store({app("amp-1"), app("amp-2"), app("amp-3"), app("amp-4"), app("amp-5"), app("amp-6", true, 60, 3)});
+        AppMonitorModel model(0, 7);
+        if (stopAll) model.stopMonitoringAll(0);
+        QList<int> first{0};
+        model.removeSelectedApps(first);
+        ASSERT_EQ(names(model), (QStringList{"amp-2", "amp-3", "amp-4", "amp-5", "amp-6"}));
+        EXPECT_EQ(model.getMonitoringEnabled(4), !stopAll);
+        EXPECT_EQ(model.index(4, AppMonitorModel::ColRestart).data().toInt(), 3);
+        ASSERT_EQ(stored().size(), 5);
+        EXPECT_EQ(stored().value(4).getName(), "amp-6");
+        EXPECT_EQ(stored().value(4).getMonitoringEnabled(), !stopAll);
+    }
+}
+
 // Two removed at once take the next two stored names; a name listed again
 // further down stays kept and is never watched twice.
 TEST_F(PageTest, RemovalsTakeTheNextStoredNamesOnce) {

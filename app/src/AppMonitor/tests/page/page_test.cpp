@@ -45,7 +45,7 @@ TEST_F(AppPageTest, ConstructionStates) {
     EXPECT_TRUE(button("btnAddApp")->isEnabled());
     EXPECT_FALSE(button("btnRemoveApp")->isEnabled());
     EXPECT_TRUE(button("btnMonitorAll")->isEnabled());
-    EXPECT_EQ(button("btnMonitorAll")->text(), "Monitor All");
+    EXPECT_EQ(button("btnMonitorAll")->text(), "Stop Monitoring All");  // its one application is monitored
     EXPECT_EQ(button("btnMonitorAll")->ButtonStyle(), TeskButton::Basic);
     EXPECT_FALSE(page_->emptyPanel()->isVisible());
     EXPECT_TRUE(table_->isColumnHidden(1));
@@ -174,6 +174,22 @@ TEST_F(AppPageTest, MonitorAllFollowsItsText) {
         EXPECT_EQ(requests.last().at(0).toInt(), request) << text;
         for (int row = 0; row < 2; ++row) EXPECT_EQ(page_->model()->getMonitoringEnabled(row), request == 1) << text;
         EXPECT_EQ(button("btnMonitorAll")->text(), request == 1 ? "Stop Monitoring All" : "Start Monitoring All");
+    }
+}
+
+// The model's first notice came before the page listened: the button takes
+// the model's state when the page is made, so with every application
+// monitored the first click stops them all (and with one not monitored it
+// monitors them all).
+TEST_F(AppPageTest, TheFirstClickOnMonitorAllActsOnTheStoredState) {
+    for (const bool allOn : {true, false}) {
+        SCOPED_TRACE(allOn ? "all five monitored" : "one not monitored");
+        store({app("amp-1"), app("amp-2"), app("amp-3"), app("amp-4", allOn), app("amp-5")});
+        build();
+        EXPECT_EQ(button("btnMonitorAll")->text(), allOn ? "Stop Monitoring All" : "Start Monitoring All");
+        press("btnMonitorAll");
+        for (int row = 0; row < 5; ++row) EXPECT_EQ(page_->model()->getMonitoringEnabled(row), !allOn) << row;
+        page_.reset();
     }
 }
 
