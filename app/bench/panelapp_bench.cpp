@@ -25,10 +25,14 @@
 //           before panelapp (`sleep` under the applications' names as the
 //           desktop user, the others as root), after one round of the
 //           first case not counted (a fresh board's first panelapp costs
-//           more); --watched=APPS,OTHERS adds a case (repeatable). The
-//           board's list is put back at the end.
-//           Goal: five beside 200 <= 2 % of one core and <= 1.5 x one
-//           beside 10.
+//           more); then one application with 200 processes of its name
+//           beside 10, and one running, one not running (no process of its
+//           name) and one not responding (its process waiting in a futex)
+//           beside 1000; --watched=APPS,OTHERS adds a case (repeatable).
+//           The board's list is put back at the end.
+//           Goals: five beside 200 <= 2 % of one core and <= 1.5 x one
+//           beside 10; one of 200 processes <= 1.5 x one beside 10; each
+//           case beside 1000 <= 2 %.
 //   memory  resident memory of panelapp while it shows each page in turn
 //           for --page-seconds (10 minutes unless given), every --rss-every
 //           seconds (30), against the empty-window anchor sampled alongside.
@@ -48,7 +52,9 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <linux/futex.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -397,13 +403,15 @@ public:
     // while panelapp is not running: unsealed, as a hand-made list (readers
     // take it as it stands), and the second copy the same, so no stale
     // copy of another list is left beside it.
-    bool write(int apps) const {
+    // `timeOut`: seconds not responding before a restart (a hung case
+    // outlasts its measure with 300).
+    bool write(int apps, int timeOut = 60) const {
         QByteArray list = "<ArrayOfWdtApplication>\n";
         for (int i = 0; i < apps; ++i)
             list += QStringLiteral(" <WdtApplication>\n"
                                    "  <Name>watched-%1</Name>\n"
                                    "  <Path>%2</Path>\n"
-                                   "  <TimeOutValue>60</TimeOutValue>\n"
+                                   "  <TimeOutValue>%3</TimeOutValue>\n"
                                    "  <FailureMax>0</FailureMax>\n"
                                    "  <FailureCount>0</FailureCount>\n"
                                    "  <MonitoringEnabled>true</MonitoringEnabled>\n"
@@ -415,6 +423,7 @@ public:
                                    " </WdtApplication>\n")
                         .arg(i)
                         .arg(watchedPath(i))
+                        .arg(timeOut)
                         .toUtf8();
         list += "</ArrayOfWdtApplication>\n";
         return put(paths_[0], list) && put(paths_[1], list);
@@ -452,8 +461,10 @@ public:
     Sleepers& operator=(const Sleepers&) = delete;
     ~Sleepers() { stop(); }
 
-    bool start(const std::string& argv0, bool desktopUser) {
-        std::string first = argv0, duration = "infinity";
+    // `hung`: this program again, waiting in a futex for good (the hang
+    // rule's not responding), in place of `sleep`.
+    bool start(const std::string& argv0, bool desktopUser, bool hung = false) {
+        std::string first = argv0, duration = hung ? "--hang" : "infinity";
         char* argv[] = {first.data(), duration.data(), nullptr};
         const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
         if (null < 0) return false;
@@ -467,7 +478,7 @@ public:
             if (desktopUser && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
                                 ::setresuid(65534, 65534, 65534) != 0))
                 ::_exit(126);
-            ::execv("/usr/bin/sleep", argv);
+            ::execv(hung ? "/proc/self/exe" : "/usr/bin/sleep", argv);
             ::_exit(127);
         }
         ::close(null);
@@ -533,10 +544,11 @@ int processCount() {
     return n;
 }
 
-// Whether panelapp's newest log shows every watched application running:
+// Whether panelapp's newest log shows every watched application in `state`:
 // the page's list logs each application's state whenever the watcher
-// reports a change ("App Running Status : [1]" is running).
-bool watcherSeesRunning(const Options& o, int apps) {
+// reports a change ("App Running Status : [1]" is running, [0] not
+// running, [2] not responding).
+bool watcherSees(const Options& o, int apps, int state) {
     QDir logs(o.board + QStringLiteral(BOARD_QT_PROGRAM_DIR) + "/logs");
     const QStringList files = logs.entryList({"panelapp_Log_*.txt"}, QDir::Files, QDir::Name);
     if (files.isEmpty()) return false;
@@ -548,35 +560,53 @@ bool watcherSeesRunning(const Options& o, int apps) {
         if (at < 0) continue;
         bool ok = false;
         const int i = line.mid(at + 27, line.indexOf(']', at) - at - 27).toInt(&ok);
-        if (ok) running[i] = line.contains("App Running Status : [1]");
+        if (ok) running[i] = line.contains(QStringLiteral("App Running Status : [%1]").arg(state).toUtf8());
     }
     for (int i = 0; i < apps; ++i)
         if (!running[i]) return false;
     return true;
 }
 
-QString watchedCaseTitle(int apps, int others) {
+// A case: APPS applications, each with PER processes of its name (0: not
+// running) or one hung process, beside OTHERS other processes.
+struct WatchedCase {
+    int apps = 1;
+    int others = 10;
+    int per = 1;
+    bool hung = false;
+};
+
+QString watchedCaseTitle(const WatchedCase& c) {
     static const char* const words[] = {"no", "one", "two", "three", "four", "five"};
-    const QString count = apps >= 0 && apps <= 5 ? QString(words[apps]) : QString::number(apps);
-    return QStringLiteral("%1 application%2 beside %3 processes").arg(count).arg(apps == 1 ? "" : "s").arg(others);
+    const QString count = c.apps >= 0 && c.apps <= 5 ? QString(words[c.apps]) : QString::number(c.apps);
+    const QString what = c.hung      ? QStringLiteral(" not responding")
+                         : c.per == 0 ? QStringLiteral(" not running")
+                         : c.per > 1  ? QStringLiteral(" of %1 processes").arg(c.per)
+                                      : QString();
+    return QStringLiteral("%1 application%2%3 beside %4 processes")
+        .arg(count)
+        .arg(c.apps == 1 ? "" : "s")
+        .arg(what)
+        .arg(c.others);
 }
 
 // One case: the list with APPS applications, the processes asleep, then
 // panelapp on its first page, its own threads' CPU over --cpu-seconds.
-std::optional<double> measureWatchedCase(const Options& o, const AppList& list, int apps, int others,
+std::optional<double> measureWatchedCase(const Options& o, const AppList& list, const WatchedCase& c,
                                          const QString& note = {}) {
-    const QString title = note + watchedCaseTitle(apps, others);
-    if (!list.write(apps)) {
+    const QString title = note + watchedCaseTitle(c);
+    if (!list.write(c.apps, c.hung ? 300 : 60)) {
         std::printf("  %s: cannot write the application list\n", qPrintable(title));
         return std::nullopt;
     }
     Sleepers sleepers;
-    for (int i = 0; i < apps; ++i)
-        if (!sleepers.start(AppList::watchedPath(i).toStdString(), true)) {
-            std::printf("  %s: cannot start watched-%d\n", qPrintable(title), i);
-            return std::nullopt;
-        }
-    for (int i = 0; i < others; ++i)
+    for (int i = 0; i < c.apps; ++i)
+        for (int k = 0; k < (c.hung ? 1 : c.per); ++k)
+            if (!sleepers.start(AppList::watchedPath(i).toStdString(), true, c.hung)) {
+                std::printf("  %s: cannot start watched-%d\n", qPrintable(title), i);
+                return std::nullopt;
+            }
+    for (int i = 0; i < c.others; ++i)
         if (!sleepers.start("/usr/sbin/other-" + std::to_string(i), false)) {
             std::printf("  %s: cannot start another process\n", qPrintable(title));
             return std::nullopt;
@@ -591,9 +621,12 @@ std::optional<double> measureWatchedCase(const Options& o, const AppList& list, 
         std::printf("  %s: panelapp did not paint its window (it ended, or 60 s passed)\n", qPrintable(title));
         return std::nullopt;
     }
-    bool seen = apps == 0;
-    for (int i = 0; i < 50 && !seen; ++i, QThread::msleep(200)) seen = watcherSeesRunning(o, apps);
-    if (!seen) std::printf("  %s: panelapp's log does not show every application running (10 s)\n", qPrintable(title));
+    const int state = c.hung ? 2 : c.per == 0 ? 0 : 1;
+    bool seen = c.apps == 0;
+    for (int i = 0; i < 50 && !seen; ++i, QThread::msleep(200)) seen = watcherSees(o, c.apps, state);
+    if (!seen)
+        std::printf("  %s: panelapp's log does not show every application in state %d (10 s)\n", qPrintable(title),
+                    state);
     QThread::sleep(o.isShort ? 1 : 5);  // past the start-up work
     const int table = processCount();
     const ThreadTimes before = threadTimes(app.pid());
@@ -608,7 +641,7 @@ std::optional<double> measureWatchedCase(const Options& o, const AppList& list, 
     }
     const CpuSplit split = splitCpu(before, after, app.pid());
     const double own = percentOfCore(split.own, seconds);
-    std::printf("  %-50s table %4d: own threads %5.2f %%, main thread %5.2f %%; by thread:", qPrintable(title), table,
+    std::printf("  %-60s table %4d: own threads %5.2f %%, main thread %5.2f %%; by thread:", qPrintable(title), table,
                 own, percentOfCore(split.main, seconds));
     for (const auto& [tid, t] : after) {
         const long long ticks = spent(before, after, tid);
@@ -618,6 +651,9 @@ std::optional<double> measureWatchedCase(const Options& o, const AppList& list, 
     std::printf("\n");
     return own;
 }
+
+// A goal's line: "ok" or "OVER", not judged in the short form.
+const char* verdict(const Options& o, bool met) { return o.isShort ? " [short run: not judged]" : met ? " ok" : " OVER"; }
 
 // The application watcher's cost as panelapp pays it: its own threads on
 // the hardware information page with one application beside 10 other
@@ -635,20 +671,31 @@ bool measureWatcher(const Options& o) {
     // The first panelapp on a fresh board costs more for a minute or so
     // (its main thread 1.6 to 2.1 % where the same case later took 1.0 to
     // 1.3 %), which would flatter the ratio: one round first, not counted.
-    if (!o.isShort) measureWatchedCase(o, list, 1, 10, "(warm-up) ");
-    const std::optional<double> one = measureWatchedCase(o, list, 1, 10);
-    const std::optional<double> five = measureWatchedCase(o, list, 5, 200);
-    bool ok = one && five;
-    if (ok) {
+    if (!o.isShort) measureWatchedCase(o, list, {1, 10}, "(warm-up) ");
+    const std::optional<double> one = measureWatchedCase(o, list, {1, 10});
+    const std::optional<double> five = measureWatchedCase(o, list, {5, 200});
+    const std::optional<double> many = measureWatchedCase(o, list, {1, 10, 200});
+    bool ok = one && five && many;
+    if (one && five) {
         const double ratio = *one > 0 ? *five / *one : HUGE_VAL;
-        const bool met = *five <= 2.0 && *one > 0 && ratio <= 1.5;
-        std::printf("  five beside 200: %.2f %% of one core, %.2fx one beside 10 (goal <= 2 %% and <= 1.5x)%s\n",
-                    *five, ratio,
-                    o.isShort ? " [short run: not judged]"
-                    : met     ? " ok"
-                              : " OVER");
+        std::printf("  five beside 200: %.2f %% of one core, %.2fx one beside 10 (goal <= 2 %% and <= 1.5x)%s\n", *five,
+                    ratio, verdict(o, *five <= 2.0 && *one > 0 && ratio <= 1.5));
     }
-    for (const auto& [apps, others] : o.watched) ok = measureWatchedCase(o, list, apps, others) && ok;
+    if (one && many) {
+        const double ratio = *one > 0 ? *many / *one : HUGE_VAL;
+        std::printf("  one of 200 processes beside 10: %.2f %% of one core, %.2fx one beside 10 (goal <= 1.5x)%s\n",
+                    *many, ratio, verdict(o, *one > 0 && ratio <= 1.5));
+    }
+    // Whatever state the application is in, beside 1000 processes.
+    const int others = o.isShort ? 100 : 1000;
+    for (const WatchedCase& c : {WatchedCase{1, others}, WatchedCase{1, others, 0}, WatchedCase{1, others, 1, true}}) {
+        const std::optional<double> cost = measureWatchedCase(o, list, c);
+        ok = cost && ok;
+        if (cost)
+            std::printf("  %s: %.2f %% of one core (goal <= 2 %%)%s\n", qPrintable(watchedCaseTitle(c)), *cost,
+                        verdict(o, *cost <= 2.0));
+    }
+    for (const auto& [apps, others] : o.watched) ok = measureWatchedCase(o, list, {apps, others}) && ok;
     return ok;
 }
 
@@ -758,6 +805,11 @@ int intArgument(const char* arg, const char* name, int fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A watched process that hangs: waits in a futex for good (Sleepers).
+    if (argc == 2 && std::strcmp(argv[1], "--hang") == 0) {
+        static int word = 0;
+        for (;;) ::syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+    }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication core(argc, argv);
     if (argc < 3) {

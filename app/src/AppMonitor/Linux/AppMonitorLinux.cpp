@@ -92,20 +92,28 @@ int AppMonitorLinux::getCurrentNumApps() {
     return static_cast<int>(apps_.size());
 }
 
-// A pass reads every process of every watched name, waits 200 ms and reads
-// them again: all on this thread, one sample window for them all. It works
-// on a copy of the list, and its results go in only if no edit came in
-// meanwhile (the next pass then has them).
+// A pass reads the processes it samples, waits 200 ms and reads them again:
+// all on this thread, one sample window for them all. It works on a copy of
+// the list, and its results go in only if no edit came in meanwhile (the
+// next pass then has them).
 //
-// After a pass that found every monitored application running, the next
-// one samples the processes it knows without listing the table: a process
-// it does not know could only add a running one. Should one of them come
-// out not running, the pass lists the table and samples again before it
-// decides, so it decides as a pass over the whole table would.
+// An application runs while one of its processes is not hung: the second
+// reading stops at the first such process, and the next pass samples that
+// one alone, listing nothing (a process it does not know could only add a
+// running one). The table is listed every kListEvery passes while an
+// application is not running, not responding or not known yet (one that
+// starts is found within that many passes), and at once when one that ran
+// comes out otherwise: the pass lists the table with every name read again
+// and samples once more before it decides, as a pass over the whole table
+// would.
 void AppMonitorLinux::checkLoop() {
     ProcessNames names;  // this loop's alone
-    bool listedLast = false;
-    bool allRunning = false;
+    // Per application: its processes as the last listing found them, the one
+    // found not hung first; and whether it ran at the last pass.
+    std::vector<std::vector<pid_t>> found;
+    std::vector<bool> ran;
+    unsigned long passEdits = 0;
+    unsigned long sinceListing = kListEvery;
     while (checkRunning_) {
         const auto passStart = std::chrono::steady_clock::now();
         QList<Wdt_Application> pass;
@@ -115,18 +123,27 @@ void AppMonitorLinux::checkLoop() {
             pass = apps_;
             edits = edits_;
         }
+        const size_t count = static_cast<size_t>(pass.size());
+        if (edits != passEdits || found.size() != count) {
+            // Another list: nothing of the last one's processes is known.
+            found.assign(count, {});
+            ran.assign(count, false);
+            passEdits = edits;
+            sinceListing = kListEvery;
+        }
         std::vector<std::string> watchedNames;
         bool monitored = false;
         for (const Wdt_Application& app : pass) {
             watchedNames.push_back(app.MonitoringEnabled ? nameOf(app) : std::string());
             monitored = monitored || app.MonitoringEnabled;
         }
-        // One sample of the given processes: their states, or nothing when
-        // the watcher goes meanwhile.
+        // One sample of the given processes: their states and witnesses, or
+        // nothing when the watcher goes meanwhile.
+        std::vector<pid_t> witnesses(count, -1);
         const auto sample = [&](const std::vector<std::vector<pid_t>>& pids) -> std::optional<QList<APPLICATION_STATE>> {
             std::vector<pid_t> sampled;
             for (const auto& some : pids) sampled.insert(sampled.end(), some.begin(), some.end());
-            const ProcessReadings before = readProcesses(sampled, false);
+            const ProcessReadings before = readProcesses(sampled);
             const auto sampleStart = std::chrono::steady_clock::now();
             if (!pass.isEmpty()) sampleWindowOpened();
             {
@@ -136,34 +153,51 @@ void AppMonitorLinux::checkLoop() {
                                  [this] { return !checkRunning_; });
             }
             if (!checkRunning_) return std::nullopt;
-            std::vector<pid_t> alive;
-            for (const auto& reading : before) alive.push_back(reading.first);
-            const ProcessReadings after = readProcesses(alive, true);
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - sampleStart).count();
             QList<APPLICATION_STATE> states;
-            for (int i = 0; i < pass.size(); ++i)
-                states.append(judgeApplication(pass[i], pids[i], before, after, seconds));
+            for (size_t i = 0; i < count; ++i)
+                states.append(judgeApplication(pass[static_cast<int>(i)], pids[i], before, seconds, &witnesses[i]));
             return states;
         };
-        const auto everyOneRunning = [&](const QList<APPLICATION_STATE>& states) {
-            for (int i = 0; i < pass.size(); ++i)
-                if (pass[i].MonitoringEnabled && states[i] != RUNNING) return false;
-            return true;
+        // An application that ran and now comes out otherwise.
+        const auto stoppedRunning = [&](const QList<APPLICATION_STATE>& states) {
+            for (size_t i = 0; i < count; ++i)
+                if (pass[static_cast<int>(i)].MonitoringEnabled && ran[i] && states[static_cast<int>(i)] != RUNNING)
+                    return true;
+            return false;
         };
 
-        std::vector<std::vector<pid_t>> pids(pass.size());
-        const bool known = monitored && allRunning;
-        if (monitored) pids = known ? names.watchedAgain(watchedNames) : names.scan(watchedNames, !listedLast);
+        bool allRan = true;
+        for (size_t i = 0; i < count; ++i) allRan = allRan && (!pass[static_cast<int>(i)].MonitoringEnabled || ran[i]);
+        std::vector<std::vector<pid_t>> pids(count);
+        bool listed = monitored && !allRan && sinceListing >= kListEvery;
+        if (listed) {
+            pids = names.scan(watchedNames);
+        } else if (monitored) {
+            // Between listings: the one that ran, else what the listing found.
+            std::vector<std::vector<pid_t>> known(count);
+            for (size_t i = 0; i < count; ++i)
+                known[i] = ran[i] && !found[i].empty() ? std::vector<pid_t>{found[i].front()} : found[i];
+            pids = names.again(watchedNames, known);
+        }
         std::optional<QList<APPLICATION_STATE>> states = sample(pids);
-        if (states && known && !everyOneRunning(*states)) {
+        if (states && monitored && !listed && stoppedRunning(*states)) {
             // Names may have changed in the passes without a listing.
             pids = names.scan(watchedNames, true);
             states = sample(pids);
+            listed = true;
         }
         if (!states) break;
-        listedLast = monitored && (!known || !everyOneRunning(*states));
-        allRunning = everyOneRunning(*states);
+        sinceListing = listed ? 1 : sinceListing + 1;
+        for (size_t i = 0; i < count; ++i) {
+            if (listed) found[i] = pids[i];
+            // The one found not hung goes first, for the next pass.
+            auto& mine = found[i];
+            if (const auto at = std::find(mine.begin(), mine.end(), witnesses[i]); at != mine.end())
+                std::rotate(mine.begin(), at, at + 1);
+            ran[i] = (*states)[static_cast<int>(i)] == RUNNING;
+        }
         {
             std::lock_guard<std::mutex> lock(appMutex_);
             if (edits == edits_) {

@@ -3,7 +3,7 @@
 // its time-out, and reboots after its set number of failures.
 //
 // Lives in the GUI thread. Two threads of its own: the check loop (one
-// pass after another, each sampling the watched processes over 200 ms) and
+// pass after another, each sampling watched processes over 200 ms) and
 // the restart loop (every 5 s on the board's clock), which hands each restart
 // that falls due to the GUI thread.
 #pragma once
@@ -49,6 +49,9 @@ public:
     int checkPasses() const { return checkPasses_.load(); }
 
     static constexpr int kApplicationLimit = 5;
+    // While an application is not running (or not responding, or not known
+    // yet), the table is listed every this many passes, about once a second.
+    static constexpr unsigned long kListEvery = 5;
 
 signals:
     void notifyRestartApp(WdtApplication app);

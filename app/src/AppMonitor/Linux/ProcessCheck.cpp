@@ -44,11 +44,11 @@ bool judgeHung(char stateLetter, double cpuPercent, const std::string& waitChann
     return share > 90.0f;
 }
 
-ProcessReadings readProcesses(const std::vector<pid_t>& pids, bool waitChannels) {
+ProcessReadings readProcesses(const std::vector<pid_t>& pids) {
     ProcessReadings readings;
     for (pid_t pid : pids) {
         if (readings.count(pid)) continue;
-        auto e = platform::processSample(pid, waitChannels);
+        auto e = platform::processSample(pid, false);
         if (e && e->state != 'Z' && e->state != 'X') readings.emplace(pid, std::move(*e));
     }
     return readings;
@@ -62,18 +62,21 @@ bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry&
 }
 
 APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector<pid_t>& pids,
-                                   const ProcessReadings& before, const ProcessReadings& after, double seconds) {
+                                   const ProcessReadings& before, double seconds, pid_t* witness) {
+    *witness = -1;
     if (!app.MonitoringEnabled) return NOT_MONITORING;
-    bool alive = false, allHung = true;
+    bool alive = false;
     for (pid_t pid : pids) {
         const auto first = before.find(pid);
         if (first == before.end()) continue;
         alive = true;
-        const auto second = after.find(pid);
-        if (second == after.end() || !wasHung(first->second, second->second, seconds)) allHung = false;
+        const auto second = platform::processSample(pid, true);
+        if (!second || second->state == 'Z' || second->state == 'X' || !wasHung(first->second, *second, seconds)) {
+            *witness = pid;
+            return RUNNING;
+        }
     }
-    if (!alive) return NOT_RUNNING;
-    return allHung ? NOT_RESPONDING : RUNNING;
+    return alive ? NOT_RESPONDING : NOT_RUNNING;
 }
 
 }  // namespace appMonitor

@@ -33,22 +33,24 @@ std::vector<pid_t> findProcesses(const std::string& name);
 // more than 90 %.
 bool judgeHung(char stateLetter, double cpuPercent, const std::string& waitChannel);
 
-// One reading of the processes a pass samples (state and CPU time; the
-// wait channel in the second reading), by pid. A pid that is gone, or a
-// zombie, has none.
+// The first reading of the processes a pass samples (state and CPU time),
+// by pid. A pid that is gone, or a zombie, has none.
 using ProcessReadings = std::map<pid_t, platform::ProcessEntry>;
-ProcessReadings readProcesses(const std::vector<pid_t>& pids, bool waitChannels);
+ProcessReadings readProcesses(const std::vector<pid_t>& pids);
 
 // Whether one process was hung over a pass's sample of `seconds` (CPU share
 // in percent of one CPU, all threads summed). One gone by the second
 // reading, or whose pid another process took meanwhile, is not hung.
 bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry& after, double seconds);
 
-// The state of one application from a pass's two readings of its
-// processes (`pids`, from the pass's scan): not running when none was alive
-// at the first reading, not responding when every one alive then was hung.
+// The state of one application from a pass's readings of its processes
+// (`pids`, in the order given): not running when none was alive at the
+// first reading, not responding when every one alive then was hung. The
+// second reading (with the wait channel) goes in that order and stops at
+// the first process not hung, since one is enough for running: that one is
+// the `witness` (-1 when there is none), which the next pass reads first.
 APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector<pid_t>& pids,
-                                   const ProcessReadings& before, const ProcessReadings& after, double seconds);
+                                   const ProcessReadings& before, double seconds, pid_t* witness);
 
 // Called on the check loop once a pass with applications has taken its
 // first reading, before it waits out the sample: alone in its file

@@ -24,9 +24,7 @@ void ProcessNames::match(pid_t pid, Known& known, const std::vector<std::string>
         found[i].push_back(pid);
         watched = true;
     }
-    if (!watched) return;
-    known.watchedAt = pass_;
-    watched_.push_back(pid);
+    if (watched) known.watchedAt = pass_;
 }
 
 std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string>& names, bool everyName) {
@@ -35,7 +33,6 @@ std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string
     ++listings_;
     const std::vector<pid_t> pids = platform::processIds();
     std::vector<std::vector<pid_t>> found(names.size());
-    watched_.clear();
     // Both in pid order: one walk drops the gone, keeps the known and
     // adds the new.
     auto it = known_.begin();
@@ -47,7 +44,7 @@ std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string
             read(pid, it->second);
         } else if (Known& known = it->second; everyName || pass_ - known.firstSeen < kYoungPasses ||
                                               pass_ - known.watchedAt < kYoungPasses ||
-                                              (pass_ + static_cast<unsigned long>(pid)) % kRefreshPasses == 0) {
+                                              (listings_ + static_cast<unsigned long>(pid)) % kRefreshListings == 0) {
             read(pid, known);
         }
         match(pid, it->second, names, found);
@@ -57,16 +54,20 @@ std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string
     return found;
 }
 
-std::vector<std::vector<pid_t>> ProcessNames::watchedAgain(const std::vector<std::string>& names) {
+std::vector<std::vector<pid_t>> ProcessNames::again(const std::vector<std::string>& names,
+                                                    const std::vector<std::vector<pid_t>>& pids) {
     ++pass_;
     std::vector<std::vector<pid_t>> found(names.size());
-    const std::vector<pid_t> pids = std::move(watched_);
-    watched_.clear();
-    for (pid_t pid : pids) {
-        const auto it = known_.find(pid);
-        if (it == known_.end()) continue;
-        read(pid, it->second);
-        match(pid, it->second, names, found);
+    for (size_t i = 0; i < names.size() && i < pids.size(); ++i) {
+        for (pid_t pid : pids[i]) {
+            const auto it = known_.find(pid);
+            if (it == known_.end()) continue;
+            read(pid, it->second);
+            if (!names[i].empty() && (it->second.argv0Base == names[i] || it->second.executableBase == names[i])) {
+                it->second.watchedAt = pass_;
+                found[i].push_back(pid);
+            }
+        }
     }
     return found;
 }

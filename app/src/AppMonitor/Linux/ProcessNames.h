@@ -6,20 +6,20 @@
 // where they may have changed:
 //  - for a pid first seen within kYoungPasses (a process caught between
 //    its fork and its exec, or a launcher that execs its program after
-//    some set-up, is seen under the program's name at the next scan);
+//    some set-up, is seen under the program's name at the next listing);
 //  - for a pid that bore a watched name within kYoungPasses (one whose
 //    names read wrong once, or that renamed itself a while, is seen again
-//    at the next scan, not in its turn among every pid);
-//  - once every kRefreshPasses for every other pid, spread over the passes
-//    (an older process that execs another program, or renames itself, is
-//    seen within that many passes);
+//    at the next listing, not in its turn among every pid);
+//  - once every kRefreshListings listings for every other pid, spread over
+//    the listings (an older process that execs another program, or renames
+//    itself, is seen within that many listings);
 //  - for every pid when asked (`everyName`).
 // The pids of the first listing count as old.
 //
-// watchedAgain() lists nothing: it reads again the names of the pids that
-// bore a watched name at the last pass, and gives those that still bear
-// one. A pass whose watched applications are all running needs no more
-// (a process it does not know can only add a running one).
+// again() lists nothing: it reads again the names of the pids given for
+// each name, and gives those that still bear it. The check loop's passes
+// between listings need no more (the processes it samples are the ones it
+// found; one it does not know is found at the next listing).
 #pragma once
 
 #include <sys/types.h>
@@ -33,13 +33,14 @@ namespace appMonitor {
 class ProcessNames {
 public:
     static constexpr unsigned long kYoungPasses = 25;
-    static constexpr unsigned long kRefreshPasses = 25;
+    static constexpr unsigned long kRefreshListings = 5;
 
     // For each of `names`, the live processes that bear it (the base name
     // of argv[0] or of the executable, as isProcessOf), in pid order. An
     // empty name bears none.
     std::vector<std::vector<pid_t>> scan(const std::vector<std::string>& names, bool everyName = false);
-    std::vector<std::vector<pid_t>> watchedAgain(const std::vector<std::string>& names);
+    std::vector<std::vector<pid_t>> again(const std::vector<std::string>& names,
+                                          const std::vector<std::vector<pid_t>>& pids);
 
     // Listings and reads of one process's names made so far (the tests' and
     // the benchmark's count).
@@ -57,7 +58,6 @@ private:
     void match(pid_t pid, Known& known, const std::vector<std::string>& names, std::vector<std::vector<pid_t>>& found);
 
     std::map<pid_t, Known> known_;
-    std::vector<pid_t> watched_;  // the pids marked watched, in pid order
     // Counted from kYoungPasses: the first listing's pids, seen at 0, are old.
     unsigned long pass_ = kYoungPasses;
     unsigned long listings_ = 0;

@@ -129,8 +129,8 @@ Figures measure(const std::string& program, int applications, int others, int se
         (void)names.scan(watchedNames);
         QElapsedTimer scan;
         scan.start();
-        for (unsigned long i = 0; i < appMonitor::ProcessNames::kRefreshPasses; ++i) (void)names.scan(watchedNames);
-        figures.scanMs = static_cast<double>(scan.nsecsElapsed()) / 1e6 / appMonitor::ProcessNames::kRefreshPasses;
+        for (unsigned long i = 0; i < appMonitor::ProcessNames::kRefreshListings; ++i) (void)names.scan(watchedNames);
+        figures.scanMs = static_cast<double>(scan.nsecsElapsed()) / 1e6 / appMonitor::ProcessNames::kRefreshListings;
     }
     {
         appMonitor::AppMonitorLinux watcher(apps.data(), static_cast<int>(apps.size()),

@@ -82,8 +82,10 @@ TEST_F(LifecycleTest, APassWithNothingToSampleStillTakesItsTime) {
     stop(watcher);
 }
 
-// One scan of the process table per pass serves all five applications,
-// running or not; a pass with none monitored scans nothing.
+// One scan of the process table serves all five applications, running or
+// not; with some not running it comes every kListEvery passes (a missing
+// program is not looked for at every pass); a pass with none monitored
+// scans nothing.
 TEST_F(LifecycleTest, APassScansTheProcessTableOnce) {
     place("lc-scan-a");
     place("lc-scan-b");
@@ -94,14 +96,15 @@ TEST_F(LifecycleTest, APassScansTheProcessTableOnce) {
     ASSERT_TRUE(waitForState(*watcher, "lc-scan-a", RUNNING));
     ASSERT_TRUE(waitForState(*watcher, "lc-scan-b", RUNNING));
     ASSERT_TRUE(waitForState(*watcher, "lc-scan-c", NOT_RUNNING));
+    constexpr long kEvery = static_cast<long>(appMonitor::AppMonitorLinux::kListEvery);
     const int passes = watcher->checkPasses();
     const unsigned long scans = platform::processTableScans();
-    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= passes + 4; }));
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= passes + 3 * kEvery; }));
     const long passed = watcher->checkPasses() - passes;
     const long scanned = static_cast<long>(platform::processTableScans() - scans);
     // A pass under way at either reading counts on one side only.
-    EXPECT_LE(scanned, passed + 1);
-    EXPECT_GE(scanned, passed - 1);
+    EXPECT_LE(scanned, passed / kEvery + 1);
+    EXPECT_GE(scanned, passed / kEvery - 1);
 
     watcher->stopMonitorAll(0);
     ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= passes + 6; }));

@@ -19,15 +19,18 @@ using NamesTest = WatcherTest;
 
 // A launcher under another name that execs the watched program: started
 // before the watcher (its first listing: an old pid, read again in turn) or
-// while it runs (a new pid, read again at each pass for a while). Either is
-// seen under the program's name within its bound of passes.
+// while it runs (a new pid, read again at each listing for a while). Either
+// is seen under the program's name within its bound of passes: while the
+// application is not running the table is listed every kListEvery passes.
 TEST_F(NamesTest, AProcessThatExecsTheProgramIsFoundUnderItsName) {
     struct Case {
         const char* name;
         bool beforeTheWatcher;
         int passes;  // found within this many passes after the exec
     };
-    for (const Case& c : {Case{"nm-old", true, 25 + 2}, Case{"nm-young", false, 2}}) {
+    constexpr int kList = static_cast<int>(appMonitor::AppMonitorLinux::kListEvery);
+    constexpr int kTurn = static_cast<int>(appMonitor::ProcessNames::kRefreshListings) * kList;
+    for (const Case& c : {Case{"nm-old", true, kTurn + kList + 2}, Case{"nm-young", false, kList + 2}}) {
         SCOPED_TRACE(c.name);
         const std::string launcher = std::string(c.name) + "-launcher";
         place(c.name);
@@ -88,10 +91,10 @@ TEST_F(NamesTest, APassWithoutAListingDecidesAsOneOverTheTable) {
 }
 
 // A process whose names read wrong for a while (here it rewrites its
-// argv[0], the only thing naming it) is read again at the next passes once
-// it bore a watched name: it shows running again at the next pass, not when
-// its turn among every pid comes. With every application found, or with
-// one never running (every pass lists the table).
+// argv[0], the only thing naming it) is read again at the next listings
+// once it bore a watched name: it shows running again at the next listing
+// (within kListEvery passes), not when its turn among every pid comes. With
+// every application found, or with one never running.
 TEST_F(NamesTest, AProcessNamedWrongForAWhileIsFoundAtTheNextPass) {
     for (const bool oneAbsent : {false, true}) {
         SCOPED_TRACE(oneAbsent ? "one never running" : "all running");
@@ -122,7 +125,8 @@ TEST_F(NamesTest, AProcessNamedWrongForAWhileIsFoundAtTheNextPass) {
         const int atRestore = watcher->checkPasses();
         for (const std::string& name : names)
             ASSERT_TRUE(waitForState(*watcher, name, RUNNING, std::chrono::seconds(30)));
-        EXPECT_LE(watcher->checkPasses() - atRestore, 3);
+        EXPECT_LE(watcher->checkPasses() - atRestore,
+                  static_cast<int>(appMonitor::AppMonitorLinux::kListEvery) + 2);
         stop(watcher);
         for (pid_t pid : pids) {
             ::kill(pid, SIGKILL);
@@ -154,7 +158,7 @@ TEST_F(NamesTest, ProcessesThatStoppedBearingAWatchedNameAreReadInTurnAfterAWhil
     const size_t all = platform::processIds().size();
     reads = names.reads();
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(names.scan(watched)[0].empty());
-    EXPECT_LE(names.reads() - reads, 5 * (all / appMonitor::ProcessNames::kRefreshPasses + 1));
+    EXPECT_LE(names.reads() - reads, 5 * (all / appMonitor::ProcessNames::kRefreshListings + 1));
     for (pid_t pid : pids) {
         ::kill(pid, SIGKILL);
         reap(pid);
