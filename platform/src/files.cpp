@@ -99,9 +99,10 @@ int removeAbandonedTemporaries(const std::string& path) {
         if (!fd.valid()) continue;
         // Its writer holds the exclusive lock until the rename: still at work.
         if (host().flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        // Another user's is not ours to remove, whoever runs the replace.
         struct stat held {}, named {};
-        if (host().fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || host().lstat(full, &named) != 0 ||
-            !sameFile(held, named))
+        if (host().fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid() ||
+            host().lstat(full, &named) != 0 || !sameFile(held, named))
             continue;
         if (host().unlink(full) == 0) ++removed;
     }

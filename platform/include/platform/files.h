@@ -63,12 +63,14 @@ enum class ReplaceMode { KeepOld, Fixed };
 // With ReplaceMode::Fixed the new file always gets newFileMode (set on the
 // descriptor, whatever the umask) and the caller's owner.
 // The temporary file is named "<file>.tmp.<pid>.<n>"; ones a killed writer
-// left behind are removed at the next replace of the same file.
+// of the same user left behind are removed at the next replace of the same
+// file.
 int replaceFileAtomically(const std::string& path, const std::string& data, mode_t newFileMode = 0644,
                           ReplaceMode how = ReplaceMode::KeepOld);
 
 // Removes the temporary files of replaces of `path` that never finished
-// (their writer no longer holds its lock on them). The number removed.
+// (their writer no longer holds its lock on them) and that belong to the
+// calling user (effective uid). The number removed.
 int removeAbandonedTemporaries(const std::string& path);
 
 // fsync of the folder holding `path`, so a rename or a new name in it

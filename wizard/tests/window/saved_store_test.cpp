@@ -330,4 +330,19 @@ TEST_F(WindowBoardTest, TheStartSweepLeavesOtherPeoplesFiles) {
     for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(folder + "/" + c.name), !c.removed) << c.name;
 }
 
+// A save of the list sweeps by the same rules as the start: the user's own
+// leftover of the list goes, another user's stays.
+TEST_F(WindowBoardTest, ASaveOfTheListLeavesAnotherUsersLeftover) {
+    const std::string own = folder + "/ImageSetting.xml.tmp.4242.2";
+    const std::string other = folder + "/ImageSetting.xml.tmp.4243.2";
+    for (const auto& [path, owner] : {std::pair{own, ::geteuid()}, std::pair{other, uid_t(65534)}}) {
+        touch(path);
+        ASSERT_EQ(::chown(path.c_str(), owner, owner), 0) << path;
+    }
+    store().setImagedatalist({});
+    ASSERT_TRUE(store().writeXML(SAVED_TOPOLOGY));
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
 }  // namespace
