@@ -1,5 +1,6 @@
 #include "HeadWidget.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -54,7 +55,22 @@ void Ui_HeadWidget::setupUi(QWidget* w) {
     horizontalLayout->addWidget(topright);
 }
 
-HeadWidget::HeadWidget(QWidget* parent) : QWidget(parent), ui_(new Ui_HeadWidget) { ui_->setupUi(this); }
+HeadWidget::HeadWidget(QWidget* parent) : QWidget(parent), ui_(new Ui_HeadWidget) {
+    ui_->setupUi(this);
+    keepTrailingMargin();
+}
+
+// Its 40 px margin is on the trailing side, as the page frame keeps the
+// sidebar's room on the leading one (a layout does not mirror margins).
+void HeadWidget::keepTrailingMargin() {
+    const bool rtl = isRightToLeft();
+    ui_->horizontalLayout->setContentsMargins(rtl ? 40 : 0, 0, rtl ? 0 : 40, 0);
+}
+
+void HeadWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) keepTrailingMargin();
+}
 
 HeadWidget::~HeadWidget() { delete ui_; }
 

@@ -51,6 +51,10 @@ public:
     TopLeftWidget* GetTopLeftWidget();
     TopRightWidget* GetTopRightWidget();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void keepTrailingMargin();
     Ui_HeadWidget* ui_;
 };

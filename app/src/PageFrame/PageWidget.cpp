@@ -1,5 +1,6 @@
 #include "PageWidget.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 void Ui_PageWidget::setupUi(QWidget* w) {
@@ -22,7 +23,22 @@ void Ui_PageWidget::setupUi(QWidget* w) {
     verticalLayout->addWidget(customWidget);
 }
 
-PageWidget::PageWidget(QWidget* parent) : QWidget(parent), ui_(new Ui_PageWidget) { ui_->setupUi(this); }
+PageWidget::PageWidget(QWidget* parent) : QWidget(parent), ui_(new Ui_PageWidget) {
+    ui_->setupUi(this);
+    keepSidebarRoom();
+}
+
+// A layout mirrors its items right to left (-reverse), not its margins: the
+// sidebar's room goes to the leading side by hand.
+void PageWidget::keepSidebarRoom() {
+    const bool rtl = isRightToLeft();
+    ui_->verticalLayout->setContentsMargins(rtl ? 0 : 84, 0, rtl ? 84 : 0, 0);
+}
+
+void PageWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) keepSidebarRoom();
+}
 
 PageWidget::~PageWidget() { delete ui_; }
 

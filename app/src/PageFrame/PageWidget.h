@@ -1,5 +1,6 @@
 // The frame of one page: a head-control row, a 20 px gap, the head line and
-// the content area, with 84 px on the left for the collapsed sidebar.
+// the content area, with 84 px on the leading side (the left, or the right
+// under -reverse) for the collapsed sidebar.
 #pragma once
 
 #include <QWidget>
@@ -28,6 +29,10 @@ public:
     HeadWidget* GetHeadWidget();
     QWidget* GetCustomWidget();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void keepSidebarRoom();
     Ui_PageWidget* ui_;
 };

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "SidebarItem.h"
+#include "PageWidget.h"
 #include "SidebarWidget.h"
 #include "kit_test_support.h"
 
@@ -187,6 +188,35 @@ TEST(Sidebar, RightToLeftItLiesOnTheRightEdge) {
     }
     content.setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(bar.x(), 0);
+}
+
+// Right to left the pages' frame keeps the collapsed sidebar's room on the
+// right, where the sidebar lies: the head line and the content end left of
+// it, as they start right of it left to right.
+TEST(Sidebar, APageKeepsClearOfItInBothDirections) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget content;
+        content.setLayoutDirection(direction);
+        content.resize(1280, 688);
+        PageWidget page(&content);
+        page.setGeometry(0, 0, 1280, 688);
+        SidebarWidget bar(&content);
+        content.show();
+        bar.setGeometry(0, 0, 56, 688);
+        page.layout()->activate();
+        page.GetHeadWidget()->layout()->activate();
+        const QRect side = bar.geometry();
+        for (QWidget* w : {static_cast<QWidget*>(page.GetHeadWidget()->GetTopLeftWidget()), page.GetCustomWidget()}) {
+            const QRect at(w->mapTo(&content, QPoint(0, 0)), w->size());
+            EXPECT_FALSE(at.intersects(side)) << w->objectName().toStdString() << " " << at.x() << "+" << at.width();
+        }
+        content.setLayoutDirection(direction == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+        QCoreApplication::sendPostedEvents();
+        page.layout()->activate();
+        const QRect after(page.GetCustomWidget()->mapTo(&content, QPoint(0, 0)), page.GetCustomWidget()->size());
+        EXPECT_FALSE(after.intersects(bar.geometry())) << "after a change of direction";
+    }
 }
 
 }  // namespace
