@@ -109,12 +109,13 @@ void IPCMessageReceiver::PlayerFailoverSettingChange(SocketMessageFormatCommand 
     emit notifyPlayerFailoverSettingChange(value);
     // The service is the settings file's one writer: the desktop is told
     // what the file holds once the write is done (at the end of this pass),
-    // status 0 when it was not taken.
+    // status 0 when it does not hold the value sent (not taken, or nothing
+    // here stores it: a board without failover).
     auto* store = settings_ ? settings_ : dataB::XMLReadWriteControllerbase::Inst();
-    store->whenWritten(XMLFileType::WDT_ADVANCED_SETTING, [this, store](bool written) {
+    store->whenWritten(XMLFileType::WDT_ADVANCED_SETTING, [this, store, value](bool written) {
         const int32_t held = store->getPlayerFailOverValue();
         emit notifyPlayerFailoverSettingResponse(intRecord(loopback::PlayerFailoverSettingChange, held),
-                                                 written ? 1 : 0);
+                                                 written && held == value ? 1 : 0);
     });
 }
 

@@ -103,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DisableGetsNoReply", command(0x30000006, settingsBlock(0, 0, 90, "/opt/panel")),
              {},
              {"disable 0 0 90 /opt/panel"}},
-        Case{"FailoverSwitchGetsNoReply", command(0x30000005, int32Bytes({1})), {}, {"failover 1"}},
+        // Answered with the value the file holds; nothing here stores the
+        // switch (no failover controller), so status 0.
+        Case{"FailoverSwitchIsAnsweredWithTheStoredValue", command(0x30000005, int32Bytes({1})),
+             {reply(0x30000005, 0, int32Bytes({0}))},
+             {"failover 1"}},
         Case{"EmptyDeviceList", command(0x40000001), {reply(0x40000001, 1, int32Bytes({0}))}, {}},
         Case{"DeviceWithoutIds", command(0x40000001),
              {reply(0x40000001, 1, int32Bytes({1}) + entry(0xC0A8010A, 'f', {}))},
