@@ -83,16 +83,24 @@ take_display_key() {
 # A virtual X server for a program that a person stops with Ctrl-C: in a
 # session of its own, so the terminal's SIGINT does not reach it and the
 # program ends through its own release with its display still there. Sets
-# `virtual_display` (":N") and `virtual_x_pid`; stop_virtual_x ends it, last.
-#   start_virtual_x FOLDER    # FOLDER holds the display-number file
+# `virtual_display` (":N", also written to FOLDER/.virtual-x-display) and
+# `virtual_x_pid`; stop_virtual_x ends it, last.
+#   start_virtual_x FOLDER
+# The number is the first that no server holds here (neither its lock nor
+# its socket file is there), given to Xvfb, which takes its lock and stops
+# if another server took it meanwhile. Left to pick one itself
+# (-displayfd), Xvfb takes no lock and, in a network namespace of its own
+# (the scenario's), replaced a live server's socket file with its own.
 start_virtual_x() {
-  local number_file=$1/.virtual-x-display
+  local number_file=$1/.virtual-x-display n=0
   rm -f "$number_file"
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
   # No access control: the program may run under another host name.
-  setsid Xvfb -displayfd 3 -screen 0 1366x728x24 -ac -nolisten tcp 3>"$number_file" </dev/null >/dev/null 2>&1 &
+  setsid Xvfb ":$n" -screen 0 1366x728x24 -ac -nolisten tcp </dev/null >/dev/null 2>&1 &
   virtual_x_pid=$!
   local turns=0
-  until grep -qx '[0-9][0-9]*' "$number_file" 2>/dev/null; do
+  # Up once its socket is there under its own lock.
+  until [ -S "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$virtual_x_pid" ]; do
     if ! kill -0 "$virtual_x_pid" 2>/dev/null || [ $turns -ge 300 ]; then
       echo "the virtual X server did not start" >&2
       stop_virtual_x
@@ -101,7 +109,8 @@ start_virtual_x() {
     turns=$((turns + 1))
     sleep 0.1
   done
-  virtual_display=:$(cat "$number_file")
+  virtual_display=:$n
+  echo "$n" >"$number_file"
 }
 
 stop_virtual_x() {
@@ -120,7 +129,9 @@ stop_virtual_x() {
 # ignored). Ctrl-C reaches COMMAND from the terminal. A closed terminal's
 # hangup reaches the whole process group from the shell that leads the
 # terminal's session; where the caller leads it (a terminal started with the
-# try as its command), the caller alone hears it and passes it on, once.
+# try as its command), the caller alone hears it and passes it on, once, to
+# the process group it leads (to none where it leads none: a script's group
+# that runs it as one of its commands is not its to hang up).
 run_under_virtual_x() {
   local folder=$1 child status
   shift
@@ -129,7 +140,7 @@ run_under_virtual_x() {
   DISPLAY=$virtual_display "$@" &
   child=$!
   trap : INT
-  trap 'trap : HUP; kill -HUP 0' HUP
+  trap 'trap : HUP; kill -HUP -- "-$BASHPID" 2>/dev/null' HUP
   while :; do
     status=0
     wait "$child" || status=$?

@@ -114,6 +114,54 @@ if start_virtual_x "$work"; then
 else
   fail "the virtual X server did not start"
 fi
+# Started in a network namespace of its own (the scenario's), beside a live
+# server of another namespace: that server's lock and socket file stay, and
+# it still answers through them. All in a /tmp of their own (a mount
+# namespace's), never the host's displays.
+cat >"$work/beside.sh" <<'EOF'
+set -u
+mount -t tmpfs tmpfs /tmp || exit 9
+mkdir -m 1777 /tmp/.X11-unix /tmp/folder
+Xvfb :0 -screen 0 640x480x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+live=$!
+for _ in $(seq 300); do [ -S /tmp/.X11-unix/X0 ] && [ -s /tmp/.X0-lock ] && break; sleep 0.1; done
+before=$(stat -c %i /tmp/.X11-unix/X0 /tmp/.X0-lock | xargs)
+unshare -n bash -c 'source "$1"; start_virtual_x /tmp/folder && echo "display $virtual_display" && stop_virtual_x' \
+  - "$2" || echo "start_virtual_x failed"
+echo "files $before / $(stat -c %i /tmp/.X11-unix/X0 /tmp/.X0-lock 2>&1 | xargs)"
+unshare -n env DISPLAY=:0 xdpyinfo >/dev/null 2>&1 && echo "answers" || echo "does not answer through its socket file"
+kill "$live"
+wait "$live"
+EOF
+beside=$(timeout 60 unshare -m -n --propagation private bash "$work/beside.sh" - "$source/scripts/lib/x-display.sh" 2>&1)
+files=$(echo "$beside" | sed -n 's/^files //p')
+[ -n "$files" ] && [ "${files% / *}" = "${files#* / }" ] && ! echo "$beside" | grep -qx "display :0" &&
+  echo "$beside" | grep -qx answers ||
+  fail "a virtual X server started in a network namespace of its own takes a live server's display: $beside"
+# A hangup passed on by run_under_virtual_x reaches only the process group
+# its shell leads: run as one command of a script's process group and hung
+# up alone, the script and its other commands go on.
+setsid bash -c 'sleep 120 & echo $! >"$1/sibling"
+  bash -c "source \"\$1\"; run_under_virtual_x \"\$2\" sleep 120" - "$2" "$1" & echo $! >"$1/runner"; wait' \
+  - "$work" "$source/scripts/lib/x-display.sh" </dev/null >/dev/null 2>&1 &
+caller=$!
+# Up once it waits for its command (its traps are set then).
+for _ in $(seq 300); do
+  runner=$(cat "$work/runner" 2>/dev/null)
+  [ -n "$runner" ] && [ -n "$(pgrep -P "$runner" -f '^sleep 120$')" ] &&
+    [ "$(cat "/proc/$runner/wchan" 2>/dev/null)" = do_wait ] && break
+  sleep 0.1
+done
+sibling=$(cat "$work/sibling")
+kill -HUP "$runner"
+# Its command ended, the runner ends (after its trap has run).
+pkill -TERM -x -P "$runner" sleep
+for _ in $(seq 300); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$runner" 2>/dev/null && fail "run_under_virtual_x did not end with its command"
+kill -0 "$sibling" 2>/dev/null && kill -0 "$caller" 2>/dev/null ||
+  fail "a hangup of run_under_virtual_x alone hung up the script that runs it and its other commands"
+kill "$sibling" 2>/dev/null
+wait "$caller" 2>/dev/null
 # A stop while the virtual X server of pairingtool's try starts (an X
 # server slow to start): it must not outlive the try, being in a session
 # of its own, out of the terminal's reach.
