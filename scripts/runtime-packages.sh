@@ -84,26 +84,27 @@ fi
 
 # The package that holds each file, asked of dpkg at once: as ldd names
 # it, as /usr or the root folder holds it (one folder on Debian 12; the
-# package names one of them) and where a link leads.
+# package names one of them) and where a link leads; one a line, as a
+# path may hold blanks.
 declare -A forms=() holder=()
 for file in "${!needed[@]}"; do
   case $file in /usr/*) other=${file#/usr} ;; *) other=/usr$file ;; esac
-  forms[$file]="$file $other $(readlink -f "$file")"
+  forms[$file]="$file"$'\n'"$other"$'\n'"$(readlink -f "$file")"
 done
 # "PACKAGE[:ARCH][, PACKAGE...]: PATH"; diversions are said on lines of
 # their own.
 while IFS= read -r line; do
   case $line in "diversion by "*) continue ;; esac
   holder[${line#*: }]=${line%%[:,]*}
-done < <(printf '%s\n' "${forms[@]}" | tr ' ' '\n' | sort -u | xargs -d '\n' dpkg -S 2>/dev/null || true)
+done < <(printf '%s\n' "${forms[@]}" | sort -u | xargs -d '\n' dpkg -S 2>/dev/null || true)
 
 out=()
 for file in "${!needed[@]}"; do
   package=
-  for form in ${forms[$file]}; do
+  while IFS= read -r form; do
     package=${holder[$form]:-}
     [ -z "$package" ] || break
-  done
+  done <<<"${forms[$file]}"
   if [ -n "$package" ]; then
     out+=("$package${why:+ $file}")
   else

@@ -61,14 +61,17 @@ done
 for f in "$apps"/config/advanced-settings-schema-definition.xsd "$apps"/config/Image-Setting-schema-definition.xsd \
   "$apps"/WatchDogTimer.data.xml "$apps"/ServerMontoringDataFile.xml "$apps"/firewall.sh \
   "$apps"/WatchDogTimer.data.xml.copy "$apps"/ServerMontoringDataFile.xml.copy \
-  "$apps"/WatchDogTimer.data.xml.lock "$apps"/Advanced.settings.xml.lock \
+  "$apps"/WatchDogTimer.data.xml.lock \
   "$root"/etc/xdg/autostart/panelapp.desktop; do
   [ -f "$f" ] || fail "${f#"$root"} is not installed"
 done
 # The lock files only root and the desktop operator (or the group) may open.
-for f in "$apps"/WatchDogTimer.data.xml.lock "$apps"/Advanced.settings.xml.lock; do
+for f in "$apps"/WatchDogTimer.data.xml.lock; do
   [ "$(stat -c %a "$f" 2>/dev/null)" = 660 ] || fail "${f#"$root"} is not mode 0660"
 done
+# The advanced settings have one writer, the service, which replaces them
+# whole: no lock file of theirs is installed.
+[ ! -e "$apps"/Advanced.settings.xml.lock ] || fail "${apps#"$root"}/Advanced.settings.xml.lock is installed"
 # Nothing of the tests or the emulator's tools goes onto a board.
 for f in scenario_device scenario_host servermonitor_peer boardemu boardemu-nsrun panelapp-program-folder; do
   [ -z "$(find "$root" -name "$f")" ] || fail "test helper $f is installed"
@@ -227,6 +230,17 @@ while IFS= read -r lib; do
     fail "the package list leaves out $package ($lib, which a running program mapped)"
   fi
 done <"$out/mapped"
+# A library loaded from a folder whose path holds a blank, a copy no
+# package holds at a path ending as the packaged file's: said, with status
+# 1, not taken for the package's.
+lib=$(ldd "$root/usr/lib/Brivanta/apps/guardservice" | awk '$1 ~ /^libz\.so/ {print $3}')
+copy="$out/a copy $(dirname "$lib")"
+mkdir -p "$copy"
+cp -L "$lib" "$copy/"
+status=0
+LD_LIBRARY_PATH=$copy "$source_dir/scripts/runtime-packages.sh" "$root" >/dev/null 2>"$out/copy.err" || status=$?
+[ "$status" = 1 ] && grep -qF "no package holds $copy/${lib##*/}" "$out/copy.err" ||
+  fail "runtime-packages on a library no package holds, below a path with a blank: status $status, $(cat "$out/copy.err")"
 
 stop_all
 for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
