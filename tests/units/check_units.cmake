@@ -7,15 +7,15 @@
 #         "-DUNITS=<unit>=<highest exposure>[=boot];..." -P check_units.cmake
 # A unit with the limit "-" is only verified (timers have no rating). A unit
 # marked "boot", or whose command reboots, powers off or suspends (a verb of
-# systemctl, a program of that name or a target such as reboot.target), must
-# hold CAP_SYS_BOOT when it runs: without it logind or the service manager may
-# refuse the request, and the reboot silently does not happen. It holds it
-# only as root in the host's user namespace with the capability in its
+# systemctl, a program of that name, a target such as reboot.target or runlevel
+# 0 or 6), must hold CAP_SYS_BOOT when it runs: without it logind or the service
+# manager may refuse the request, and the reboot silently does not happen. It
+# holds it only as root in the host's user namespace with the capability in its
 # bounding set: a non-root user (User=, DynamicUser=) holds no capability, and
 # one given ambient ones is refused here too; a private user namespace
 # (PrivateUsers=) holds them only inside. Each is judged as systemd reads the
-# unit (later lines override, "~" takes away, an empty assignment empties),
-# by the offline rating's own lines for them.
+# unit (later lines override, "~" takes away, an empty assignment empties), by
+# the offline rating's own lines for them.
 foreach(var ANALYZE WORK TARGETS UNITS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} not given")
@@ -69,8 +69,12 @@ foreach(entry IN LISTS UNITS)
   get_filename_component(name "${unit}" NAME)
   file(STRINGS "${unit}" commands REGEX "^Exec[A-Za-z]*=")
   set(reboots OFF)
-  set(power_words "reboot|poweroff|halt|kexec|suspend|hibernate|hybrid-sleep|suspend-then-hibernate|shutdown")
-  if(entry MATCHES "=boot$" OR commands MATCHES "[ /=](${power_words})(\\.target)?( |$|;)")
+  # Also within a shell's quotes, and by the older names: runlevel 0 or 6
+  # (telinit, init, their targets) and ctrl-alt-del.target.
+  set(power_words "reboot|poweroff|halt|kexec|suspend|hibernate|hybrid-sleep|suspend-then-hibernate|shutdown"
+                  "runlevel[06]\\.target|ctrl-alt-del\\.target|(tel)?init [06]")
+  string(JOIN "|" power_words ${power_words})
+  if(entry MATCHES "=boot$" OR commands MATCHES "[ /='\"](${power_words})(\\.target)?([ ;'\"]|$)")
     set(reboots ON)
   endif()
   if(limit STREQUAL "-" AND NOT reboots)

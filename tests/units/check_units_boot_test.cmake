@@ -33,7 +33,11 @@ set(cases
     "a private user namespace, then none|${line}PrivateUsers=yes\nPrivateUsers=no\n|pass|-"
     # A reboot asked of the service manager by its target is a reboot too.
     "reboot.target, emptied|CapabilityBoundingSet=\n|fail|${reboot_target}"
-    "reboot.target|${line}|pass|${reboot_target}")
+    "reboot.target|${line}|pass|${reboot_target}"
+    # Asked within a shell's quotes, or by the older names of runlevel 6.
+    "in a shell's quotes, emptied|CapabilityBoundingSet=\n|fail|ExecStart=/bin/sh -c 'systemctl reboot'"
+    "telinit 6, emptied|CapabilityBoundingSet=\n|fail|ExecStart=/sbin/telinit 6"
+    "runlevel6.target, emptied|CapabilityBoundingSet=\n|fail|ExecStart=/bin/systemctl isolate runlevel6.target")
 # Each case in a UTF-8 locale and in the C locale, where systemd marks the
 # rows with ASCII ("-" for what the UTF-8 one marks with a cross).
 set(runs)
