@@ -221,8 +221,14 @@ bool MulticastMessageController::mayRewrite(const QByteArray& key, quint32 from)
         if (QByteArray(e.key, qsizetype(::strnlen(e.key, sizeof e.key))) == key) listed = e.ip;
     // The listed address says what it likes while the key beats from its
     // subnet (a partner of an earlier build beats from another address).
-    if (from == listed) return from == beat->from || (beat->mask != 0 && (from & beat->mask) == (beat->from & beat->mask));
-    if (from != beat->from) return false;
+    const auto onBeatSubnet = [&](quint32 ip) {
+        return beat->mask != 0 && (ip & beat->mask) == (beat->from & beat->mask);
+    };
+    if (from == listed) return from == beat->from || onBeatSubnet(from);
+    // An entry listed off the subnet the key beats on (whoever announced it
+    // first) goes to the key's record from that subnet: a partner of an
+    // earlier build announces one of its addresses and beats from another.
+    if (from != beat->from) return onBeatSubnet(from) && !onBeatSubnet(listed);
     // A listed address that beat with the key itself keeps the entry while
     // it announces (another host beating in its silence takes nothing).
     if (beat->listedFrom != listed) return true;

@@ -629,6 +629,77 @@ TEST_F(LanFloodTest, APartnerOfAnEarlierBuildBeatingFromAnotherAddressOfItsSubne
     expectCleanStop(service);
 }
 
+// A host announcing the partner's key first, from an address off the subnet
+// and in normal display mode, from before the start; the partner is of an
+// earlier build with two ports on one subnet: it announces its second
+// port's address and beats from the first's (an unbound socket). The
+// partner's first heartbeats from the subnet make its record take the
+// entry from the forged address (which never beat): this device's
+// heartbeats reach the partner, and once the partner stops beating (its
+// records go on) the display moves to port 2.
+TEST_F(LanFloodTest, AHostAnnouncingTheKeyFirstCannotKeepAnEarlierBuildsPartnerOut) {
+    constexpr uint32_t kAnnounced = 0x0A00000C;  // 10.0.0.12, on the partner's second port
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    ASSERT_TRUE(host.addSecondPort(kAnnounced));
+    Fds fds{{host.udpSocket(kAnnounced), -1, host.forgingSocket(kForgedBase + 1)}};
+    ASSERT_TRUE(host.runThere([&] { fds.fds[1] = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); }));
+    for (int fd : fds.fds) ASSERT_GE(fd, 0);
+    Hearing partnerHears(host, 0);
+    ASSERT_TRUE(partnerHears.ok());
+    const QByteArray beat = QByteArray::fromStdString(partnerKey);
+    const QByteArray partnerRecord = announcement(kAnnounced, partnerKey, {QStringLiteral("PANEL-B")});
+    const QByteArray forgedRecord = announcement(kForgedBase + 1, partnerKey, {QStringLiteral("PANEL-B")}, 1);
+    std::atomic<bool> partnerAnnounces{false}, partnerBeats{false};
+    Turns turns([&](int turn) {
+        sendTo(fds.fds[2], forgedRecord, multicast::kAnnouncementPort);
+        if (partnerAnnounces) sendTo(fds.fds[0], partnerRecord, multicast::kAnnouncementPort);
+        if (partnerBeats && turn % 4 == 0) sendTo(fds.fds[1], beat, kHeartBeatPort);
+    });
+    std::this_thread::sleep_for(1s);
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+
+    DesktopView view;
+    const auto poll = [&] { askList(*desktop, partnerKey, view); };
+    ASSERT_TRUE(eventually(
+        [&] {
+            poll();
+            return listedAt(view, partnerKey) == kForgedBase + 1;
+        },
+        60s));
+    partnerAnnounces = true;
+    partnerBeats = true;
+    const bool followed = eventually(
+        [&] {
+            poll();
+            return listedAt(view, partnerKey) == kAnnounced && view.partnerStatus == 1 && partnerHears.take() > 0;
+        },
+        60s);
+    EXPECT_TRUE(followed) << "listed at " << QHostAddress(listedAt(view, partnerKey)).toString().toStdString()
+                          << ", status " << view.partnerStatus << ", the partner heard " << partnerHears.take();
+    if (followed) {
+        partnerHears.take();
+        expectHeardThroughout(*desktop, partnerKey, view, [&] { return shownPort(); }, 20s);
+        const int heard = partnerHears.take();
+        EXPECT_GE(heard, 7) << "the partner heard " << heard << " heartbeats in 20 s";
+    }
+
+    // Its heartbeats stop; its records and the forger's go on.
+    partnerBeats = false;
+    EXPECT_TRUE(eventually(
+        [&] {
+            poll();
+            return shownPort() == 2;
+        },
+        60s))
+        << "shown " << shownPort() << ", status " << view.partnerStatus << ", listed at "
+        << QHostAddress(listedAt(view, partnerKey)).toString().toStdString();
+    turns.stop();
+    expectCleanStop(service);
+}
+
 // A partner with two live addresses, then given new ones (two renewals in
 // a row). While both addresses announce the key the entry stays where it is
 // listed (no flapping), heartbeats from either count, and a warning names

@@ -274,6 +274,44 @@ TEST_F(DiscoveryTest, OnlyWhereAPairedKeyBeatsCanItsEntryChangeOrMove) {
     EXPECT_EQ(takeEvents(), Events{});
 }
 
+// A host announced a paired key first from off the subnet, in display mode
+// 1, and never beats; the partner, of an earlier build, beats from one
+// address of the subnet and announces another. Its record takes the entry
+// (the forged one could never beat from the subnet); then neither the
+// forged address nor another off the subnet takes it back.
+TEST_F(DiscoveryTest, AnEntryListedOffTheSubnetTheKeyBeatsOnGoesToTheKeysRecordFromThere) {
+    constexpr uint32_t kForged = 0xC6336401;  // 198.51.100.1
+    constexpr uint32_t kSubnet = 0xFFFFFF00u;
+    auto& c = make();
+    c.init(false);
+    c.onWMICallExecutedForKYBInfo();
+    const QByteArray key(32, 'p');
+    pairing->setPaired({key, QByteArray(own().key)});
+    const auto forged = peer(kForged, 'p', {QStringLiteral("D1")});
+    c.onKYBInfoRecived(forged);
+    ASSERT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kForged}));
+    ASSERT_EQ(c.getKybList()[1].displayMode, 1);
+    auto partner = peer(kB, 'p', {QStringLiteral("D1")});
+    partner.displayMode = 3;
+    c.onKYBInfoRecived(partner);  // before the key beats: held
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kForged}));
+
+    c.heardBeat(key, kA, kSubnet);
+    c.onKYBInfoRecived(partner);
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
+    EXPECT_EQ(c.getKybList()[1].displayMode, 3);
+    auto elsewhere = forged;
+    elsewhere.ip = kForged + 1;
+    for (int step = 0; step < 5; ++step) {
+        *now += 1;
+        c.heardBeat(key, kA, kSubnet);
+        c.onKYBInfoRecived(forged);
+        c.onKYBInfoRecived(elsewhere);
+    }
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB}));
+    EXPECT_EQ(c.getKybList()[1].displayMode, 3);
+}
+
 // A paired device given a new address (three renewals): once its listed
 // address has neither beaten nor announced for a while and the key beats
 // from the new one, the entry follows it there, each time.
