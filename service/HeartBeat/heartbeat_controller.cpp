@@ -280,15 +280,18 @@ void HeartBeatController::UpdateKYBDownStatus(const QString& key, quint64 elapse
 
     if (elapsed > quint64(deps_.timing.silentAfterSeconds)) {
         // Each silent peer at each check: with many paired devices silent, a
-        // line a second with the count.
-        if (const int count = silentLines_.note())
+        // line a second with the count, and the lines that go with it only
+        // when it is written.
+        const int count = silentLines_.note();
+        const bool say = count != 0;
+        if (say)
             qCritical(" heartBeat not recevied from :%s (%d since the last such line)", qPrintable(entryKey), count);
         if (!IsNetPresent() || !getHeartBeatSendStatus()) {
             // The silence is this device's own doing: no switch.
-            qInfo("KYB is not present in the network");
+            if (say) qInfo("KYB is not present in the network");
             lastSeen_[key] = now();
             if (deps_.hardwareLed()) {
-                qInfo("LED C:: emitting RED from heartbeat ");
+                if (say) qInfo("LED C:: emitting RED from heartbeat ");
                 emit notifyWmiChangeLED_C_Color(LED_RED);
             }
             emit notifyNetworkConnectionDown();
@@ -296,7 +299,7 @@ void HeartBeatController::UpdateKYBDownStatus(const QString& key, quint64 elapse
         }
         entry.heartbeatStatus = 0;
         QString persistentKey = key;
-        if (IsPersistentEnable(persistentKey)) {
+        if (IsPersistentEnable(persistentKey, say)) {
             if (!IsSwitchDone(persistentKey)) {
                 qInfo("KYB [%s] down, switching the display", qPrintable(QHostAddress(entry.ipAddress).toString()));
                 emit notifyKybIsDown(key);
@@ -317,16 +320,16 @@ void HeartBeatController::UpdateKYBDownStatus(const QString& key, quint64 elapse
     ChangeSwitchFlag(key, false);
 }
 
-bool HeartBeatController::IsPersistentEnable(QString& key) {
+bool HeartBeatController::IsPersistentEnable(QString& key, bool say) {
     const QString ownKey = keyText(checkOwn_.key);
     const QString partner = pairMap_.value(key.trimmed());
     if (partner.trimmed() != ownKey.trimmed()) return false;
-    qInfo("paired device found %s", qPrintable(pairMap_.value(ownKey)));
+    if (say) qInfo("paired device found %s", qPrintable(pairMap_.value(ownKey)));
     for (const ConfigKYBDetail& kyb : std::as_const(checkKybList_)) {
         if (keyText(kyb.key).trimmed() != key) continue;
-        qInfo(" ID Matched for  %s", qPrintable(keyText(kyb.key)));
+        if (say) qInfo(" ID Matched for  %s", qPrintable(keyText(kyb.key)));
         if (kyb.displayMode != 3) return false;
-        qInfo("kybList[j].ip emulation%s", qPrintable(QHostAddress(kyb.ip).toString()));
+        if (say) qInfo("kybList[j].ip emulation%s", qPrintable(QHostAddress(kyb.ip).toString()));
         return true;
     }
     return false;

@@ -55,7 +55,8 @@ public:
     bool IsFirstHeartbeat() const { return firstHeartbeat_; }
     bool IsSwitchDone(QString& key);
     void ChangeSwitchFlag(const QString& key, bool done);
-    bool IsPersistentEnable(QString& key);
+    // `say`: write its lines (a silent peer's check writes them with its own line).
+    bool IsPersistentEnable(QString& key, bool say = true);
     void sendPairedKYBStatus(int status, QString key);
     void UpdateKYBDownStatus(const QString& key, quint64 elapsed);
     void invokeHeartBeatAmberColor(LED_COLOR color);

@@ -283,6 +283,42 @@ TEST_F(HeartBeatDecisions, SilentPeersAreLoggedOnceASecondWithTheirCount) {
     EXPECT_LE(count, 64 * checks - 1) << second.toStdString() << " after " << checks << " checks";
 }
 
+// Many silent peers paired with this device in persistent display mode
+// (a pair table can name many): the lines each silent peer's check writes
+// beside " heartBeat not recevied" go with that line, a second at most,
+// not three a peer a check.
+TEST_F(HeartBeatDecisions, ManySilentPartnersWriteTheirLinesOnceASecond) {
+    QObject::disconnect(hb.get(), &HeartBeatController::notifyKybIsDown, nullptr, nullptr);
+    hb->init(1);
+    QList<PairedInfoStruct> peers;
+    QMap<QString, QString> pairs;
+    {
+        QMutexLocker lock(&mutex);
+        kybList = {device(kOwn, 3, 0x7f000001)};
+        for (int i = 0; i < 64; ++i) {
+            const QString key = QString::number(i).rightJustified(32, 'a');
+            peers.append(watched(key, kOwn));
+            pairs.insert(key, kOwn);
+            kybList.append(device(key, 3, kPeerIp + uint32_t(i)));
+        }
+    }
+    hb->setPairedInfoMap(pairs);
+    hb->setHeartBeatMonitoringIPlist(peers);
+    clock->mono += 8;
+    LogCapture log;
+    QElapsedTimer took;
+    took.start();
+    for (int check = 0; check < 3; ++check) hb->checkKYBLive();
+    const int seconds = int(took.elapsed() / 1000) + 1;
+    for (const char* line : {" heartBeat not recevied from :", "paired device found ", " ID Matched for  ",
+                             "kybList[j].ip emulation"}) {
+        const qsizetype n = log.lines().filter(QString::fromLatin1(line)).size();
+        EXPECT_GE(n, 1) << line;
+        EXPECT_LE(n, seconds) << line << " in " << seconds << " s";
+    }
+    EXPECT_EQ(got.paired.size(), size_t(3 * 64));  // the outage is still told each check
+}
+
 // Any host can send the peer's key: a heartbeat counts only from the
 // address the device list holds for it. A peer on a new address is heard
 // there once its announcement put the address in the list.
