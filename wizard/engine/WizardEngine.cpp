@@ -485,7 +485,8 @@ void WizardEngine::sendPairTables() {
         other.replace(QLatin1Char('\n'), QLatin1Char(' '));
         pairNameList.append(own + "#" + other);
     }
-    pairTablesFirst_ = IPCHandler::nextSeqId();
+    QSet<int32_t> queuedBefore;
+    for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands()) queuedBefore << c.seqId;
     QStringList devices;
     for (const KYBData& k : std::as_const(kybConfigList)) {
         commands()->UpdateKybPairTableMessage(int(k.ip), pairedInfoList);
@@ -493,7 +494,9 @@ void WizardEngine::sendPairTables() {
         commands()->updateKYBState(int(k.ip), FULLY_CONFIGURED);
         devices << QStringLiteral("KYB(") + dotted(k.ip) + ")";
     }
-    pairTablesEnd_ = IPCHandler::nextSeqId();
+    pairTableIds_.clear();
+    for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands())
+        if (!queuedBefore.contains(c.seqId)) pairTableIds_ << c.seqId;
     // Nothing is complete until every device has its table: the summary and
     // the saved picture wait for the answers. A device that never answers
     // ends the run through the link's give-up, with nothing saved.
@@ -507,8 +510,7 @@ void WizardEngine::sendPairTables() {
 QList<int> WizardEngine::pairTablesOutstanding() const {
     QList<int> ips;
     for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands())
-        if (uint32_t(c.seqId) - uint32_t(pairTablesFirst_) < uint32_t(pairTablesEnd_) - uint32_t(pairTablesFirst_) &&
-            !ips.contains(c.ip))
+        if (pairTableIds_.contains(c.seqId) && !ips.contains(c.ip))
             ips << c.ip;
     return ips;
 }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QState>
 #include <QStateMachine>
 #include <QString>
@@ -226,9 +227,8 @@ private:
     bool portsDisagreementTold_ = false;
     QList<PairedInfoStruct> pairedInfoList;
     QStringList pairNameList;
-    // Sequence ids of the completion's commands: [first, end), modulo 2^32.
-    int32_t pairTablesFirst_ = 0;
-    int32_t pairTablesEnd_ = 0;
+    // Sequence ids of the completion's commands.
+    QSet<int32_t> pairTableIds_;
     WaitWatch waitWatch_;
     QString waitNotice_;
 };

@@ -11,12 +11,20 @@
 
 namespace {
 
-// One counter for the whole process: it carries on across handlers, so an
-// answer to an earlier run's command never matches a new one. It starts
-// where nobody outside can guess: a device echoes the id unchanged, and
-// only an answer with the waiting command's id ends it, wherever the
-// datagram came from.
-std::atomic<int32_t> seqId{int32_t(QRandomGenerator::system()->generate())};
+// Every command draws its own id, where nobody outside can guess it: a
+// device echoes the id unchanged, and only an answer with the waiting
+// command's id ends it, wherever the datagram came from. A count up from
+// one drawn start would give the next ids to anyone who saw one (a device
+// of an earlier run, a listener on the segment). 0 is the id of the
+// service's port notices.
+int32_t drawSeqId() {
+    int32_t id = 0;
+    while (id == 0) id = int32_t(QRandomGenerator::system()->generate());
+    return id;
+}
+
+// The id the next queued command takes, drawn ahead so it can be told.
+std::atomic<int32_t> seqId{drawSeqId()};
 
 QString dotted(int ip) { return QHostAddress(quint32(ip)).toString(); }
 
@@ -43,9 +51,7 @@ void IPCHandler::AddMessage(SocketMessageFormatCommand command) {
         if (it->functionId == command.functionId && it->payload == command.payload) return;
         break;
     }
-    // 0 is the id of the service's port notices.
-    do command.seqId = seqId.fetch_add(1);
-    while (command.seqId == 0);
+    command.seqId = seqId.exchange(drawSeqId());
     queue_.append(std::move(command));
 }
 

@@ -64,8 +64,8 @@ public:
     bool isTicking() const;
     std::chrono::milliseconds tickInterval() const;
     bool isListening() const { return socket_.isListening(); }
-    // The sequence id the next queued command takes (its successor when 0);
-    // ids wrap around.
+    // The sequence id the next queued command takes; each is drawn at
+    // random, never 0.
     static int32_t nextSeqId();
 
 signals:

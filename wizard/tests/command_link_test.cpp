@@ -104,6 +104,7 @@ TEST_F(CommandLink, RefusalDropsOnlyThatDevicesCommands) {
     QSignalSpy gaveUp(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
     LogCapture log;
     PairedInfoStruct entry{};
+    const int32_t table = IPCHandler::nextSeqId();
     link()->SendKybPairTableMessageToService(int(a.ip()), {entry});
     const int32_t behind = queueState(a, CONFIG_END);
     const int32_t other = queueState(b);
@@ -116,7 +117,7 @@ TEST_F(CommandLink, RefusalDropsOnlyThatDevicesCommands) {
     EXPECT_EQ(b.timesReceived(other), 1);
     EXPECT_EQ(b.timesReceived(otherBehind), 1);
     EXPECT_TRUE(link()->queuedCommands().isEmpty());
-    EXPECT_TRUE(log.has(QStringLiteral("Kyb [127.0.0.2] refused Function ID[90000009] Seq ID[%1]").arg(behind - 1)));
+    EXPECT_TRUE(log.has(QStringLiteral("Kyb [127.0.0.2] refused Function ID[90000009] Seq ID[%1]").arg(table)));
     // A status-1 answer still pops as before; nothing else is reported.
     const int32_t again = queueState(a);
     ticks(2);
@@ -204,6 +205,37 @@ TEST_F(CommandLink, AnswersForgedByAStrangerAreIgnored) {
     ticks(1);
     EXPECT_TRUE(link()->queuedCommands().isEmpty());
     EXPECT_EQ(refused.count(), 0);
+}
+
+// A host that saw one command's id (a device of an earlier run, a listener
+// on the segment) learns nothing of the next: each command draws its own.
+TEST_F(CommandLink, AnIdSeenGivesNoneOfTheNext) {
+    a.fault = FakeDevice::Fault::Silence;
+    QSignalSpy refused(WizardController::getInst(), &WizardController::notifyKYBRefused);
+    const int32_t seen = queueState(b);
+    ticks(1);
+    ASSERT_EQ(b.timesReceived(seen), 1);
+    const int32_t head = queueState(a);
+    ticks(1);
+    ASSERT_EQ(a.timesReceived(head), 1);
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.99")), 0));
+    for (int32_t status : {1, 0}) {
+        for (int32_t step = -40; step <= 40; ++step) {
+            const int32_t one = 1;
+            const QByteArray forged = wizard::packAnswer(
+                {a.ip(), wizard::UpdateConfigToolState, int32_t(uint32_t(seen) + uint32_t(step)), status, 4},
+                reinterpret_cast<const char*>(&one));
+            ASSERT_EQ(stranger.writeDatagram(forged, QHostAddress::LocalHost, wizard::kWizardPort), forged.size());
+            if (step % 20 == 0) pump();
+        }
+        pump();
+        EXPECT_EQ(link()->queuedCommands().size(), 1) << status;
+        EXPECT_EQ(refused.count(), 0) << status;
+    }
+    a.fault = FakeDevice::Fault::None;
+    ticks(1);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
 }
 
 // A flood of answers from one sender: "Received P2P Message" is written at

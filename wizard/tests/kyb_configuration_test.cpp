@@ -109,12 +109,14 @@ TEST_F(PerDeviceCommands, StepsWithoutFlag) {
                                              {int32_t(wizard::ManagePairedInfo), 152}}));
 }
 
-TEST_F(PerDeviceCommands, SequenceIdsCarryOnAcrossLinks) {
+// A late answer to an earlier link's command does not match the new link's:
+// the ids are drawn for the process, not per link.
+TEST_F(PerDeviceCommands, SequenceIdsAreNotReusedAcrossLinks) {
     h.updateKYBState(int(kyb.ip), CONFIG_START);
     const int32_t first = WizardController::getInst()->getHandler()->queuedCommands().front().seqId;
     WizardController::getInst()->resetIPCSocket();
     h.updateKYBState(int(kyb.ip), CONFIG_START);
-    EXPECT_EQ(WizardController::getInst()->getHandler()->queuedCommands().front().seqId, first + 1);
+    EXPECT_NE(WizardController::getInst()->getHandler()->queuedCommands().front().seqId, first);
     EXPECT_EQ(WizardController::getInst()->getKybConfigurationHandler(), &h);
 }
 
