@@ -153,11 +153,9 @@ void AppMonitorLinux::checkLoop() {
                                  [this] { return !checkRunning_; });
             }
             if (!checkRunning_) return std::nullopt;
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - sampleStart).count();
             QList<APPLICATION_STATE> states;
             for (size_t i = 0; i < count; ++i)
-                states.append(judgeApplication(pass[static_cast<int>(i)], pids[i], before, seconds, &witnesses[i]));
+                states.append(judgeApplication(pass[static_cast<int>(i)], pids[i], before, &witnesses[i]));
             return states;
         };
         // An application that ran and now comes out otherwise.

@@ -48,8 +48,9 @@ ProcessReadings readProcesses(const std::vector<pid_t>& pids) {
     ProcessReadings readings;
     for (pid_t pid : pids) {
         if (readings.count(pid)) continue;
+        const auto at = std::chrono::steady_clock::now();
         auto e = platform::processSample(pid, false);
-        if (e && e->state != 'Z' && e->state != 'X') readings.emplace(pid, std::move(*e));
+        if (e && e->state != 'Z' && e->state != 'X') readings.emplace(pid, ProcessReading{std::move(*e), at});
     }
     return readings;
 }
@@ -62,7 +63,7 @@ bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry&
 }
 
 APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector<pid_t>& pids,
-                                   const ProcessReadings& before, double seconds, pid_t* witness) {
+                                   const ProcessReadings& before, pid_t* witness) {
     *witness = -1;
     if (!app.MonitoringEnabled) return NOT_MONITORING;
     bool alive = false;
@@ -71,7 +72,10 @@ APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector
         if (first == before.end()) continue;
         alive = true;
         const auto second = platform::processSample(pid, true);
-        if (!second || second->state == 'Z' || second->state == 'X' || !wasHung(first->second, *second, seconds)) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - first->second.at).count();
+        if (!second || second->state == 'Z' || second->state == 'X' ||
+            !wasHung(first->second.entry, *second, seconds)) {
             *witness = pid;
             return RUNNING;
         }

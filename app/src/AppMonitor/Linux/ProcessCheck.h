@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,8 +35,15 @@ std::vector<pid_t> findProcesses(const std::string& name);
 bool judgeHung(char stateLetter, double cpuPercent, const std::string& waitChannel);
 
 // The first reading of the processes a pass samples (state and CPU time),
-// by pid. A pid that is gone, or a zombie, has none.
-using ProcessReadings = std::map<pid_t, platform::ProcessEntry>;
+// by pid, each with the time it was taken: the second reading of a process
+// comes when its application is judged, later for the last of many, and
+// its CPU share is over the time between its own two readings. A pid that
+// is gone, or a zombie, has none.
+struct ProcessReading {
+    platform::ProcessEntry entry;
+    std::chrono::steady_clock::time_point at;
+};
+using ProcessReadings = std::map<pid_t, ProcessReading>;
 ProcessReadings readProcesses(const std::vector<pid_t>& pids);
 
 // Whether one process was hung over a pass's sample of `seconds` (CPU share
@@ -50,7 +58,7 @@ bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry&
 // the first process not hung, since one is enough for running: that one is
 // the `witness` (-1 when there is none), which the next pass reads first.
 APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector<pid_t>& pids,
-                                   const ProcessReadings& before, double seconds, pid_t* witness);
+                                   const ProcessReadings& before, pid_t* witness);
 
 // Called on the check loop once a pass with applications has taken its
 // first reading, before it waits out the sample: alone in its file

@@ -1,6 +1,11 @@
 // What the watcher finds for real processes of each kind.
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <thread>
+
+#include "ProcessCheck.h"
 #include "watcher_test_support.h"
 
 namespace appwatch_test {
@@ -89,6 +94,29 @@ TEST_F(StatesTest, SeveralProcessesOfOneName) {
     EXPECT_TRUE(waitForState(*watcher, "st-three", NOT_RESPONDING));
     EXPECT_EQ(recordOf(*watcher, "st-three").FailureCount, 1);
     stop(watcher);
+}
+
+// A process's CPU share is over the time between its own two readings: the
+// second comes when its application is judged, after those of the processes
+// before it (long after the sample window for the last of many on a busy
+// board). 200 ms of CPU over half a second is 40 %, not hung, though it was
+// all of a 200 ms window.
+TEST_F(StatesTest, AShareIsOverTheTimeBetweenTheProcesssOwnReadings) {
+    const pid_t self = ::getpid();
+    const appMonitor::ProcessReadings before = appMonitor::readProcesses({self});
+    ASSERT_EQ(before.count(self), 1u);
+    const auto cpu = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    const auto from = cpu();
+    while (cpu() - from < std::chrono::milliseconds(200)) {
+    }
+    std::this_thread::sleep_until(before.at(self).at + std::chrono::milliseconds(500));
+    pid_t witness = -1;
+    EXPECT_EQ(appMonitor::judgeApplication(record("self"), {self}, before, &witness), RUNNING);
+    EXPECT_EQ(witness, self);
 }
 
 }  // namespace
