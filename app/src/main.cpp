@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "common/lock_folder.h"
 #include "common/logger.h"
 #include "common/schema_check.h"
+#include "common/unix_signals.h"
 #include "servicemanager.h"
 #ifdef BOARD_EMULATION
 #include "BenchOptions.h"
@@ -70,10 +72,24 @@ void showAppAlreadyExistDialog() {
     std::exit(1);
 }
 
+namespace {
+// A signal (a session's logout, Ctrl-C at a terminal, a service stop) ends
+// the program as the tray's Exit does, but the watchdog stays as the
+// operator set it: only the Exit turns it off.
+bool g_endedBySignal = false;
+
+void quitOnSignal(int number) {
+    qInfo("Signal %d: the program ends", number);
+    g_endedBySignal = true;
+    // exit, not quit: the main window refuses a close it did not ask for.
+    QCoreApplication::exit(0);
+}
+}  // namespace
+
 // The watchdog goes off with the program (the service manager marks it off
 // in the store's advanced settings and tells the service), then the log ends.
 void cleanup() {
-    servicemanager::getInst()->TriggerCleanup();
+    if (!g_endedBySignal) servicemanager::getInst()->TriggerCleanup();
     logger::finishLogging();
 }
 
@@ -107,6 +123,8 @@ std::vector<cli::Option> options() {
 
 int main(int argc, char** argv) {
     if (auto exit = cli::checkOptions(argc, argv, kUsage, options(), cli::Scan::OptionsOnly)) return *exit;
+    // Before any thread starts, so that none of them takes the signals.
+    catchUnixSignals({SIGTERM, SIGINT, SIGHUP});
     // The settings' checks run in the schema helper process, started here so
     // it starts xerces-c while the application connects to the display (the
     // checks before the first paint need it). After the start, checks come
@@ -119,6 +137,9 @@ int main(int argc, char** argv) {
     wayland_desktop_param();
     QApplication app(argc, argv);
     QApplication::setApplicationName("TESK Korv Suite");
+    // Also during a box before the event loop: the box closes, its start's
+    // path goes on to its end.
+    onUnixSignal(quitOnSignal);
 #ifdef BOARD_EMULATION
     std::unique_ptr<shots::ScreenshotWalk> walk = shots::ScreenshotWalk::fromArguments(QApplication::arguments());
     if (walk) walk->watchBoxes();

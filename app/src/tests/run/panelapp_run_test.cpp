@@ -2,6 +2,7 @@
 // boardemu-nsrun (its loopback ports are fixed): the screenshot walk saves
 // and answers every box, so each start ends by itself.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -147,6 +148,43 @@ TEST_F(PanelappRun, SecondStartSavesItsBoxAndReturnsOne) {
     EXPECT_TRUE(r.pages[0].contains("You already have this app running.\\r\\nOnly one instance is allowed."));
     EXPECT_FALSE(picture("box-1").isNull());
     EXPECT_FALSE(r.log.contains("You already have"));  // nothing is logged before the lock
+}
+
+// SIGTERM (a service stop), SIGINT (Ctrl-C at a terminal) and SIGHUP (a
+// session's end) end a running panelapp as the tray's Exit does, status 0,
+// its log ended and its lock let go, but without the watchdog-off command.
+TEST_F(PanelappRun, ASignalEndsItAsTheTraysExitDoesButLeavesTheWatchdogAlone) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(true, true);
+    const QString lockPath = QString::fromStdString(board->root()) + "/run/MyApplication.lock";
+    const QString logs = QString::fromStdString(board->root()) + logger::logFolder();
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        for (const QString& f : QDir(logs).entryList({"panelapp_Log_*.txt"}, QDir::Files)) QFile::remove(logs + "/" + f);
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.setWorkingDirectory(QString::fromStdString(board->root()));
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(BOARDEMU_NSRUN, QStringList{"--pid", PANELAPP});
+        QLockFile probe(lockPath);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.getLockInfo(nullptr, nullptr, nullptr); }, 30000));
+        // boardemu-nsrun passes the signal on to panelapp.
+        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), number), 0);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(lockPath)) << "the lock was not let go";
+        QString log;
+        for (const QString& f : QDir(logs).entryList({"panelapp_Log_*.txt"}, QDir::Files, QDir::Name)) {
+            QFile file(logs + "/" + f);
+            if (file.open(QIODevice::ReadOnly)) log += QString::fromUtf8(file.readAll());
+        }
+        const QStringList lines = log.split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().contains(QStringLiteral("Signal %1: the program ends").arg(number)))
+            << lines.last().toStdString();
+        EXPECT_FALSE(log.contains("TriggerCleanup"));
+    }
 }
 
 TEST_F(PanelappRun, UnsupportedPlatformBoxThenExitZeroWithoutWindowOrWatchdogOff) {
