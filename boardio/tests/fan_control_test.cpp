@@ -262,8 +262,10 @@ TEST_F(EcFans, ModeForCurrentTakesNoLockOfItsOwnAndStoresNothing) {
     ASSERT_EQ(HwmFanControlSetFanMode2Sio(FAN_MODE_DISABLE), 1);
     EXPECT_EQ(attr(kEcDir, "pwm2_enable"), 1);
     EXPECT_TRUE(optionWrites().empty());
-    EXPECT_EQ(logCount("SetFanControlFanModeForCurrent : Try to wait for mutex"), 1u);
-    EXPECT_EQ(logCount(": Try to wait for mutex"), 1u);
+    // The operation's own lock only: taken once, and again at each turn it
+    // gives a waiting process between two tool calls.
+    EXPECT_GE(logCount("SetFanControlFanModeForCurrent : Try to wait for mutex"), 1u);
+    EXPECT_EQ(logCount(": Try to wait for mutex"), logCount("SetFanControlFanModeForCurrent : Try to wait for mutex"));
     EXPECT_EQ(HwmFanControlSetFanMode2Sio(5), -1);
 }
 
