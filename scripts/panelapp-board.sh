@@ -2,8 +2,7 @@
 # boardemu-nsrun, BOARDEMU_TREE set): lays out the programs' folder as an
 # install does, starts boardlinkd and guardservice as root and hands the
 # desktop user (uid 65534) its files. Each started process is added to
-# `pids`; `stop_all` ends them (the caller calls stop_all_at_exit). Sets
-# `desktop_group`, the group panelapp runs in to write the shared settings.
+# `pids`; `stop_all` ends them (the caller calls stop_all_at_exit).
 #   panelapp_board_up SOURCE BUILD BOARD
 source "$(dirname "${BASH_SOURCE[0]}")/lib/board-services.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/desktop-user-reach.sh"
@@ -19,7 +18,4 @@ panelapp_board_up() {
   start_services "$build" "$board"
   echo "  guardservice started"
   desktop_folders "$board"
-  # panelapp's settings are written by the desktop user, a member of the
-  # group the service gave the shared settings file.
-  desktop_group=$(stat -c %g "$apps/Advanced.settings.xml")
 }

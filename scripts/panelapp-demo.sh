@@ -65,7 +65,7 @@ client=$!
 pids+=($client)
 
 set +e
-(cd "$board" && setpriv --reuid=65534 --regid=65534 --groups="$desktop_group" \
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
   "$build/app/src/panelapp" --screenshots "$shots" --with-wizard 2>"$board/.emu/panelapp.stderr")
 status=$?

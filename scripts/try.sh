@@ -112,10 +112,8 @@ start_services "$build" "$board"
 desktop_folders "$board"
 echo "boardlinkd, boardctld and guardservice are running; panelapp starts (Ctrl-C stops everything)"
 status=0
-# The desktop user writes the shared settings file through the group the
-# service gave it.
-desktop_group=$(stat -c %g "$board/usr/lib/Brivanta/apps/Advanced.settings.xml")
-(cd "$board" && setpriv --reuid=65534 --regid=65534 --groups="$desktop_group" \
+# The desktop user: its own lists; the shared settings are the service's.
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
   "$build/app/src/panelapp" 2>"$board/.emu/panelapp.stderr") || status=$?
 echo "panelapp ended with status $status"
