@@ -754,9 +754,11 @@ void Daemon::answerFinishedSlowRequests() {
     for (Finished& f : finished) {
         if (!f.heldFor.empty()) callLines_.held(f.heldFor, f.kind, f.heldLines);
         // What the board can do, once had, is kept for every later question.
+        // Only a yes: a no also comes of a read that failed (the tool at its
+        // limit, the lock not had), and is asked again.
         int result = kFailure;
         if (f.capability != 0 && !knownCapability(f.capability) && replyResult(f.reply, &result) &&
-            result == kSuccess)
+            result == kSuccess && f.reply.at(key::kParam).value("support", false))
             capabilities_.emplace_back(f.capability, f.reply);
         Client* c = clients_.byPid(f.who.pid);
         if (!c || c->serial != f.who.serial) continue;  // let go while it ran: nobody waits
