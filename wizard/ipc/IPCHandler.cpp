@@ -139,30 +139,23 @@ void IPCHandler::logAnswer(const SocketMessageFormatResponse& r, bool matched) {
         kind = 2;
     else if (r.seqId == 0 && r.functionId == wizard::ManageSecondaryEdid)
         kind = 3;
-    // Only matched answers are told apart by their device.
-    const quint32 source = kind == 0 ? quint32(r.ip) : 0;
-    const auto line = answerLines_[size_t(kind)].note(source, logger::LineThrottle::Clock::now());
+    const auto line = answerLines_[size_t(kind)].note(quint32(r.ip), logger::LineThrottle::Clock::now());
     if (line.count == 0) return;
-    const QString sender = kind == 0 ? senderName(line.source) : dotted(r.ip);
     if (line.count == 1)
-        qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d]", qPrintable(sender), unsigned(r.functionId),
-              int(r.seqId));
+        qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d]", qPrintable(senderName(line.source)),
+              unsigned(r.functionId), int(r.seqId));
     else
         qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d] (%d of its kind since the last line)",
-              qPrintable(sender), unsigned(r.functionId), int(r.seqId), line.count);
+              qPrintable(senderName(line.source)), unsigned(r.functionId), int(r.seqId), line.count);
 }
 
 void IPCHandler::logHeldAnswers() {
     static constexpr const char* kKinds[] = {"answers", "port connected notices", "port disconnected notices",
                                              "display notices", "other answers"};
     for (size_t kind = 0; kind < answerLines_.size(); ++kind)
-        for (const auto& line : answerLines_[kind].due()) {
-            if (kind == 0)
-                qInfo("Received P2P Message from [%s]: %d more %s since the last line",
-                      qPrintable(senderName(line.source)), line.count, kKinds[kind]);
-            else
-                qInfo("Received P2P Message: %d more %s since the last line", line.count, kKinds[kind]);
-        }
+        for (const auto& line : answerLines_[kind].due())
+            qInfo("Received P2P Message from [%s]: %d more %s since the last line", qPrintable(senderName(line.source)),
+                  line.count, kKinds[kind]);
 }
 
 void IPCHandler::ReceiveMessage(const SocketMessageFormatResponse& r) {

@@ -95,11 +95,11 @@ private:
     QHash<int, int> retries_;
     // By kind: a queued command's answer, each of the service's three port
     // notices, anything else (repeats, strangers' sequence ids). Only a
-    // device whose command's random id it echoes sends the first kind: a
-    // line a device. The others come from any address on the segment and
-    // state any address, so each kind writes one line a second in all,
-    // naming its latest sender.
+    // device with a command queued sends the first kind; the others come
+    // from any address on the segment, so past a few senders they share a
+    // line, or many senders would write a line each a second.
     std::array<logger::LineThrottle, 5> answerLines_{
-        logger::LineThrottle(std::chrono::seconds(1), 64), logger::LineThrottle(), logger::LineThrottle(),
-        logger::LineThrottle(), logger::LineThrottle()};
+        logger::LineThrottle(std::chrono::seconds(1), 64), logger::LineThrottle(std::chrono::seconds(1), 8),
+        logger::LineThrottle(std::chrono::seconds(1), 8), logger::LineThrottle(std::chrono::seconds(1), 8),
+        logger::LineThrottle(std::chrono::seconds(1), 8)};
 };
