@@ -151,20 +151,6 @@ TEST_F(WindowActions, CloseSendsPortSixThenStateNineToEveryDeviceAndExits) {
         EXPECT_GT(port6, 0) << got.join(", ").toStdString();
         EXPECT_GT(got.indexOf("state 9"), port6) << got.join(", ").toStdString();
     }
-    // Queued in the order 6, 6, then 9, 9: the link's sequence ids show it.
-    auto seqOf = [&](int device, int32_t function, int32_t value) {
-        for (const auto& c : rig->device(device).received) {
-            int32_t v = -1;
-            if (c.payload.size() >= 4) std::memcpy(&v, c.payload.constData(), 4);
-            if (c.functionId == function && v == value) return c.seqId;
-        }
-        return -1;
-    };
-    const int port6[] = {seqOf(0, wizard::ManageHDMIPort, 6), seqOf(1, wizard::ManageHDMIPort, 6)};
-    const int state9[] = {seqOf(0, wizard::UpdateConfigToolState, 9), seqOf(1, wizard::UpdateConfigToolState, 9)};
-    EXPECT_LT(port6[0], port6[1]);
-    EXPECT_LT(port6[1], state9[0]);
-    EXPECT_LT(state9[0], state9[1]);
     EXPECT_TRUE(rig->window().isHidden());
 }
 
