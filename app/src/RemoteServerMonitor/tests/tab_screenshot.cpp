@@ -123,7 +123,10 @@ int main(int argc, char** argv) {
             const QRect cell = table->visualRect(table->model()->index(row, 2));
             const QPoint at = table->viewport()->mapToGlobal(QPoint(cell.left() + 24, (cell.top() + cell.bottom()) / 2));
             const QColor got = shot.pixelColor(at);
-            expect(near(got, dots[row]), QStringLiteral("row %1's dot is %2").arg(row).arg(got.name()));
+            // Where the connectivity legend (with its proxy note) lies over it, the dot is not seen.
+            const QRect connLegend(tab.connectivityLegend()->mapToGlobal(QPoint(0, 0)), tab.connectivityLegend()->size());
+            if (!connLegend.contains(at))
+                expect(near(got, dots[row]), QStringLiteral("row %1's dot is %2").arg(row).arg(got.name()));
             // The monitoring switch: filled blue when on, open when off
             // (where no legend lies over it).
             const QRect sw = ServerMonitorTableDelegate::switchRect(table->visualRect(table->model()->index(row, 5)));
