@@ -11,6 +11,7 @@
 #include "AppMonitorEditorWidget.h"
 #include "AppMonitorModel.h"
 #include "AppMonitorPainting.h"
+#include "CellRects.h"
 #include "TeskComboBox.h"
 
 const QColor TextColor(245, 245, 245);
@@ -91,19 +92,17 @@ void AppMonitorDelegate::paintCheckBox(QPainter* painter, const QStyleOptionView
 
 void AppMonitorDelegate::paintName(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
-    const QRect& r = option.rect;
-    const int cy = appmonitorpaint::centre(r).y();
     const QColor colour = stateColour(index.siblingAtColumn(AppMonitorModel::ColState).data().toInt());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(colour);
     painter->setBrush(colour);
-    painter->drawEllipse(QRect(QPoint(r.left() + 20, cy - 5), QPoint(r.left() + 29, cy + 4)));
+    painter->drawEllipse(cellrects::leadingDot(option.rect, option.direction));
     painter->restore();
     painter->setPen(TextColor);
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawItemText(painter, r.translated(42, 0), Qt::AlignLeft | Qt::AlignVCenter, option.palette, true,
-                        index.data().toString(), QPalette::NoRole);
+    style->drawItemText(painter, cellrects::text(option.rect, 42, option.direction), Qt::AlignLeft | Qt::AlignVCenter,
+                        option.palette, true, index.data().toString(), QPalette::NoRole);
 }
 
 void AppMonitorDelegate::paintTimeOut(QPainter* painter, const QStyleOptionViewItem& option,

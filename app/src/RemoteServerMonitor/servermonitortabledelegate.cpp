@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "CellRects.h"
+
 namespace {
 
 const QColor kOn(0, 108, 225);
@@ -102,24 +104,24 @@ void ServerMonitorTableDelegate::PaintCheckBoxIndicator(QPainter* painter, const
 void ServerMonitorTableDelegate::PaintServerNameCol(QPainter* painter, const QStyleOptionViewItem& option,
                                                     const QModelIndex& index) const {
     const int state = index.sibling(index.row(), 1).data(Qt::DisplayRole).toInt();
-    PaintServerStatusIcon(painter, option.rect, state);
+    PaintServerStatusIcon(painter, option, state);
     PaintText(painter, option, index, 42);
 }
 
-void ServerMonitorTableDelegate::PaintServerStatusIcon(QPainter* painter, const QRect& cell, int state) const {
-    const int cy = (cell.top() + cell.bottom()) / 2;
+void ServerMonitorTableDelegate::PaintServerStatusIcon(QPainter* painter, const QStyleOptionViewItem& option,
+                                                       int state) const {
     const QColor colour = statusColour(state);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(colour);
     painter->setBrush(colour);
-    painter->drawEllipse(QRect(QPoint(cell.left() + 20, cy - 5), QPoint(cell.left() + 29, cy + 4)));
+    painter->drawEllipse(cellrects::leadingDot(option.rect, option.direction));
 }
 
 void ServerMonitorTableDelegate::PaintText(QPainter* painter, const QStyleOptionViewItem& option,
                                            const QModelIndex& index, int dx) const {
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawItemText(painter, option.rect.translated(dx, 0), Qt::AlignLeft | Qt::AlignVCenter, option.palette,
-                        true, index.data(Qt::DisplayRole).toString(), QPalette::Text);
+    style->drawItemText(painter, cellrects::text(option.rect, dx, option.direction), Qt::AlignLeft | Qt::AlignVCenter,
+                        option.palette, true, index.data(Qt::DisplayRole).toString(), QPalette::Text);
 }
 
 void ServerMonitorTableDelegate::PaintRefreshIntervalCol(QPainter* painter, const QStyleOptionViewItem& option,

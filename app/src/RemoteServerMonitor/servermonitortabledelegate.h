@@ -40,7 +40,7 @@ private:
                                   const QModelIndex& index) const;
     void PaintMonitorCol(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void PaintBottomLine(QPainter* painter, const QStyleOptionViewItem& option) const;
-    void PaintServerStatusIcon(QPainter* painter, const QRect& cell, int state) const;
+    void PaintServerStatusIcon(QPainter* painter, const QStyleOptionViewItem& option, int state) const;
     void PaintCheckBoxBackground(QPainter* painter, const QRect& cell, QStyle::State state) const;
     void PaintCheckBoxIndicator(QPainter* painter, const QRect& cell, QStyle::State state) const;
     void PaintSwitchBackground(QPainter* painter, const QRect& cell, QStyle::State state) const;

@@ -18,13 +18,16 @@ class Cells {
 public:
     Cells() : model_(2, 7) {}
     void set(int column, const QVariant& value, int row = 0) { model_.setData(model_.index(row, column), value); }
-    QImage paint(int column, QStyle::State state = QStyle::State_Enabled, int row = 0) {
+    QImage paint(int column, QStyle::State state = QStyle::State_Enabled, int row = 0,
+                 Qt::LayoutDirection direction = Qt::LeftToRight) {
         QImage image(kCell.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
+        painter.setLayoutDirection(direction);  // as a view's painter takes the view's
         QStyleOptionViewItem option;
         option.rect = kCell;
         option.state = state;
+        option.direction = direction;
         delegate_.paint(&painter, option, model_.index(row, column));
         return image;
     }
@@ -53,6 +56,21 @@ TEST(AppMonitorDelegatePaint, StateDotsTakeTheStateColours) {
         EXPECT_TRUE(near(dot, kittest::hex(colour))) << state << " " << dot.name().toStdString();
         EXPECT_TRUE(kittest::hasColour(image, QRect(42, 0, 100, 60), TextColor, 40)) << "name text";
     }
+}
+
+// Right to left (-reverse) the dot and the name mirror inside the name's
+// cell: the name ends 42 px before the cell's right edge, clear of the
+// check box column that lies beyond it.
+TEST(AppMonitorDelegatePaint, RightToLeftTheNameStaysInItsCell) {
+    Cells cells;
+    cells.set(1, 1);
+    cells.set(2, "amp-one");
+    const QImage image = cells.paint(2, QStyle::State_Enabled, 0, Qt::RightToLeft);
+    const QColor dot = image.pixelColor(214, 29);
+    EXPECT_TRUE(near(dot, kittest::hex("#248DFF"))) << dot.name().toStdString();
+    EXPECT_TRUE(kittest::hasColour(image, QRect(98, 0, 100, 60), TextColor, 40)) << "name text";
+    EXPECT_FALSE(kittest::hasColour(image, QRect(198, 0, 42, 60), TextColor, 40)) << "text at the cell's edge";
+    EXPECT_FALSE(kittest::hasColour(image, QRect(0, 0, 40, 60), kittest::hex("#248DFF"), 10)) << "a dot on the left";
 }
 
 TEST(AppMonitorDelegatePaint, HoveredRowIsFilledAndASelectedRowShowsOnlyItsBox) {
