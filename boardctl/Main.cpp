@@ -1,4 +1,6 @@
 // boardctld: the hardware control service.
+#include <pthread.h>
+
 #include <cstdio>
 
 #include "Daemon.h"
@@ -14,6 +16,10 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     if (auto exit = cli::checkOptions(argc, argv, kUsage, {}, cli::Scan::OptionsOnly)) return *exit;
+    // Nothing cancels the daemon's thread: its board lock waits are one
+    // wait each (core/cmutex.h), so the watchdog's clear is handed the lock
+    // at the first release.
+    ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
     boardctl::Daemon& daemon = boardctl::Daemon::instance();
     boardctl::Daemon::installSignalHandlers();
     if (!daemon.createMsgQueue()) {

@@ -349,13 +349,26 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
             }
             // Woken the moment its holder lets it go (or ends), not at the
             // next try: a process that keeps the lock busy cannot make
-            // another wait whole seconds.
-            const timespec end = monotonicIn(intervalMs);
+            // another wait whole seconds. A thread that cannot be cancelled
+            // (boardctld's clear) waits once for the time of all the tries
+            // left: a waiter between two timed waits is no waiter, and a
+            // holder that takes the lock back at once (the next tool call)
+            // kept it past a release that fell there. Others wait a try at
+            // a time, to leave at a cancel between two.
+            const bool oneWait = cancel.caller == PTHREAD_CANCEL_DISABLE;
+            const uint64_t left = uint64_t{intervalMs} * (oneWait ? tries - count + 1 : 1);
+            const timespec end = monotonicIn(static_cast<unsigned int>(std::min<uint64_t>(left, UINT32_MAX)));
             err = holder_->waitTake(sem_, self, end, &deadHolder);
             if (err == EAGAIN) {
-                // Held outside the protocol, which wakes nobody: the rest
-                // of the interval is slept as before.
-                if (auto rest = until(end); rest.count() > 0) platform::host().sleepFor(rest);
+                const auto rest = until(end);
+                if (rest.count() <= 0) {
+                    if (oneWait) break;  // every try's time waited
+                    continue;
+                }
+                // Held outside the protocol, which wakes nobody: one
+                // interval is slept as before.
+                platform::host().sleepFor(
+                    std::min<std::chrono::nanoseconds>(rest, std::chrono::milliseconds(intervalMs)));
                 continue;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -451,6 +453,50 @@ TEST_F(BoardLock, AWaitingProcessHasTheLockBetweenTwoToolCallsOfAnOperation) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(board().toolCalls().size(), 3u);
     EXPECT_TRUE(lockIsFree());
+}
+
+// A process that gives the lock back and takes it again at once (a worker
+// between two slow tool calls) hands it to a process waiting in short tries
+// (boardctld's clear) at the first release: the clear waits for one hold,
+// never for several. It waits in one wait, not try after try: a release
+// that fell between two tries found no waiter, and the busy process took
+// the lock straight back (its holds and the tries fall into step).
+TEST_F(BoardLock, AWaiterInShortTriesHasTheLockAtTheFirstReleaseOfABusyProcess) {
+    board().setVirtualSleep(false);
+    board().writeFile(boardio::testing::kConfigFile, "<Config><MinLogLevel>DEBUG</MinLogLevel></Config>\n");
+    clearLog();
+    const std::string done = board().stateDir() + "/done";
+    const std::string count = board().stateDir() + "/count";
+    pid_t pid = startHelper({"busy-until", done, count});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForFile(count));
+    auto holds = [&] {
+        int n = 0;
+        std::ifstream(count) >> n;
+        return n;
+    };
+    int most = 0;
+    for (int clear = 0; clear < 12; ++clear) {
+        const int before = holds();
+        CMutex lock("Clear");
+        // Tries far shorter than a hold, on a thread nothing cancels (as
+        // boardctld's): each wait spans a few of them.
+        int previous = PTHREAD_CANCEL_ENABLE;
+        ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+        const int taken = lock.lock(40, 200);
+        ::pthread_setcancelstate(previous, nullptr);
+        ASSERT_EQ(taken, 0);
+        most = std::max(most, holds() - before);
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::ofstream(done) << "done\n";
+    EXPECT_EQ(exitStatus(pid), 0);
+    EXPECT_LE(most, 1) << "the busy process took the lock back past a waiting clear";
+    const std::string log = board().readFile(boardio::testing::kLogFile).value_or("");
+    int waits = 0;
+    for (size_t at = 0; (at = log.find("Clear : Continue to wait mutex", at)) != std::string::npos; ++at) ++waits;
+    EXPECT_LE(waits, 12) << "a clear waited try after try";
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 //       the waiter's next try finds the lock free, with no race on time.
 //   hold-until MARKER DONE
 //       takes the board lock, writes MARKER and holds it until DONE exists.
+//   busy-until DONE COUNT
+//       until DONE exists: takes the board lock, writes the number of the
+//       hold to COUNT, holds it 250 ms and gives it back, taking it again
+//       at once (an operation that calls a slow tool again and again).
 //   log-at-exit
 //       writes a line, then tries to write another after the log was
 //       released at exit, having removed the log file first.
@@ -83,6 +87,17 @@ int holdUntil(const char* marker, const char* done) {
     return finished ? 0 : 5;
 }
 
+int busyUntil(const char* done, const char* count) {
+    for (int hold = 1; !std::ifstream(done); ++hold) {
+        boardio::CMutex lock("BusyOperation");
+        if (lock.lock() != 0) return 3;
+        std::ofstream(count) << hold << "\n";
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        lock.unlock();
+    }
+    return 0;
+}
+
 // The board is taken while still root: the test's tree is not open to others.
 bool becomeUser(const char* text) {
     platform::host();
@@ -121,6 +136,7 @@ void lateLine() {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "hold-lock") == 0) return holdLock(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "hold-until") == 0) return holdUntil(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "busy-until") == 0) return busyUntil(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "lock-as") == 0) return lockAs(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "ec-record-as") == 0) return ecRecordAs(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "log-then-exit") == 0) {

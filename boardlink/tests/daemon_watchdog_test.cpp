@@ -157,7 +157,7 @@ TEST_F(BridgeWatchdog, ServiceStartKeepsTheWatchdogClearedUntilStop) {
 }
 
 // A measurement, run by hand (it takes minutes):
-//   BOARDLINK_MEASURE_SECONDS=600 boardemu-nsrun --queue-room 24 build/test/boardlink/boardlinkd_tests
+//   BOARDLINK_MEASURE_SECONDS=600 boardemu-nsrun --queue-room 8 build/test/boardlink/boardlinkd_tests
 //     --gtest_also_run_disabled_tests --gtest_filter='*MeasureTheClearBesideSlowToolReads*'
 // boardctld keeps the watchdog (clear every 1 s, reset after 6 s, real
 // time) while four users, two processes each, read the fan mode through
@@ -217,6 +217,15 @@ TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideSlowToolReads) {
     std::printf("%d s: %d clears, %d would-resets, longest gap %.2f s, %d gaps over 1.5 s, %d reads answered 1\n",
                 seconds, clears, expiries, std::chrono::duration<double>(longest).count(), overOneAndHalf,
                 answered.load());
+    if (const char* keep = std::getenv("BOARDLINK_MEASURE_LOG")) {
+        // The board log and events, to find what held a late clear.
+        std::FILE* out = std::fopen(keep, "w");
+        if (out) {
+            std::fputs(board().readFile(kLogFile).value_or("").c_str(), out);
+            for (const auto& e : board().events()) std::fprintf(out, "EVENT %s\n", e.c_str());
+            std::fclose(out);
+        }
+    }
     EXPECT_EQ(expiries, 0);
 }
 
