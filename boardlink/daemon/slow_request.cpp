@@ -67,7 +67,11 @@ SlowRequest classify(const Json& request) {
         // the firmware-setup tool: the ports behind the switches
         (type == category::kUsbPower && method == "get" &&
          ((param.contains("switchnr") && param.contains("bufsize")) || param.contains("usbportname")));
-    if (tool) return {SlowKind::Tool, kToolJobBound, funType == 5 || funType == 9 ? funType : 0};
+    // What the board can do is asked once, at a client's start: that question
+    // counts 0, so it is taken on a busy worker (in its user's turn), never
+    // refused, and once answered yes the loop answers it.
+    if (funType == 5 || funType == 9) return {SlowKind::Tool, 0, funType};
+    if (tool) return {SlowKind::Tool, kToolJobBound, 0};
     return {SlowKind::Board, 0};
 }
 

@@ -347,6 +347,50 @@ TEST_F(DaemonLaneBounds, NothingAnsweredOnTheLoopWaitsForTheBoardLock) {
     EXPECT_EQ(temperature.value("trans_id", -1), 3);
 }
 
+// What the board can do is answered from what was read once, but only a yes
+// is kept: a no also comes of a fan-mode read that failed (the tool failing
+// once, at its limit, the lock not had), and kept it hid the fan pages until
+// the bridge restarted. The question is asked again and answered yes.
+TEST_F(DaemonLaneBounds, AFanCapabilityReadThatFailedIsAskedAgain) {
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    UserClient& b = *userB_;
+    emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NonZeroExit);
+    const Json failed = parsed(b.client.ask(functionSupport("5", 1)));
+    ASSERT_EQ(resultOf(failed), 1) << failed.dump();
+    ASSERT_FALSE(failed.at("param").value("support", true)) << failed.dump();
+    emu::fwsetup::clearFailures(board());
+    const int calls = toolCalls();
+    const Json again = parsed(b.client.ask(functionSupport("5", 2)));
+    EXPECT_EQ(resultOf(again), 1) << again.dump();
+    EXPECT_TRUE(again.at("param").value("support", false)) << again.dump();
+    EXPECT_GT(toolCalls(), calls) << "the failed answer was kept";
+}
+
+// Three users' fan mode reads fill the worker's counted places (one runs,
+// two wait, 2 s a tool call); a fourth user's fan-control question, asked
+// at panelapp's start, is still taken and answered yes: it was refused at
+// once with result 0, and panelapp hid its fan pages for the run.
+TEST_F(DaemonLaneBounds, AFanCapabilityQuestionIsNeverRefusedForABusyWorker) {
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    UserClient third(kUserA + 100);
+    ASSERT_EQ(third.client.registerSelf(), 1);
+    UserClient fourth(kUserB + 100);
+    ASSERT_EQ(fourth.client.registerSelf(), 1);
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(2000));
+    const int calls = toolCalls();
+    userA_->client.send(fanModeRead(1));
+    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "the first read's tool did not start";
+    userB_->client.send(fanModeRead(2));
+    third.client.send(fanModeRead(3));
+    const Json refused = parsed(fourth.client.ask(fanModeRead(4)));
+    ASSERT_EQ(resultOf(refused), 0) << "the worker's places were not full: " << refused.dump();
+    const Json capability = parsed(fourth.client.ask(functionSupport("5", 5)));
+    EXPECT_EQ(resultOf(capability), 1) << capability.dump();
+    EXPECT_TRUE(capability.at("param").value("support", false)) << capability.dump();
+    for (UserClient* reader : {&*userA_, &*userB_, &third})
+        EXPECT_EQ(resultOf(parsed(reader->client.nextReply())), 1);
+}
+
 // A weekly power-on read runs the firmware-setup tool five times, here
 // 1.5 s a call. A stop during its first call ends the job after that call:
 // the calls left are not run (it ran all five first, 100 s with a tool of
