@@ -1,5 +1,7 @@
 #include "AppMonitorComboBoxWidget.h"
 
+#include <QHBoxLayout>
+
 #include "TeskComboBox.h"
 
 AppMonitorComboBoxWidget::AppMonitorComboBoxWidget(QWidget* parent)
@@ -8,7 +10,14 @@ AppMonitorComboBoxWidget::AppMonitorComboBoxWidget(QWidget* parent)
     setObjectName("AppMonitorComboBoxWidget");
     combo_->setObjectName("AppMonitorComboBoxWidget");
     combo_->setFocusPolicy(Qt::StrongFocus);
-    combo_->setGeometry(20, 14, 200, 32);
+    combo_->setFixedSize(200, 32);
+    // 20 px in from the cell's leading edge: a layout mirrors it right to left.
+    auto* row = new QHBoxLayout(this);
+    row->setSizeConstraint(QLayout::SetNoConstraint);  // the cell gives the size
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addSpacing(20);
+    row->addWidget(combo_);
+    row->addStretch();
     combo_->addItem(failureMaxText(0), 0);
     for (int n = 2; n <= 10; ++n) combo_->addItem(failureMaxText(n), n);
     combo_->setCurrentIndex(0);

@@ -141,6 +141,7 @@ void AppMonitorDelegate::paintWidget(QWidget* widget, QPainter* painter, const Q
                                      const QModelIndex&) const {
     // Drawn through a picture of the widget, so the painter keeps its state.
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    widget->setLayoutDirection(option.direction);  // the view's, as its editors take it
     widget->setGeometry(option.rect);
     widget->ensurePolished();
     QPixmap picture(option.rect.size() * ratio);

@@ -1,5 +1,6 @@
 #include "AppMonitorEditorWidget.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -14,8 +15,14 @@ AppMonitorEditorWidget::AppMonitorEditorWidget(QWidget* parent) : QWidget(parent
     setFont(f);
 
     edit_->setObjectName("AppMonitorEditor");
-    edit_->move(45, 14);
     edit_->setFixedSize(90, 32);
+    // 45 px in from the cell's leading edge: a layout mirrors it right to left.
+    auto* row = new QHBoxLayout(this);
+    row->setSizeConstraint(QLayout::SetNoConstraint);  // the cell gives the size
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addSpacing(45);
+    row->addWidget(edit_);
+    row->addStretch();
     edit_->setAlignment(Qt::AlignCenter);
     edit_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), edit_));

@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include "AppMonitorModel.h"
 #include "AppMonitorPainting.h"
@@ -19,8 +20,18 @@ QString AppMonitorTableHeader::title(int section) const {
     return model() ? model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
 }
 
-QRect AppMonitorTableHeader::titleRect(const QRect& section, const QString& text) const {
-    return fontMetrics().boundingRect(section, Qt::AlignLeft | Qt::AlignVCenter, text);
+// The title 20 px (HW LED: 25 px) in from the section's leading edge, its
+// information icon after it: right to left both mirror inside the section.
+QRect AppMonitorTableHeader::titleRect(const QRect& section, int logicalIndex) const {
+    const int shift = logicalIndex == AppMonitorModel::ColLed ? 25 : 20;
+    const QRect leading =
+        fontMetrics().boundingRect(section, Qt::AlignLeft | Qt::AlignVCenter, title(logicalIndex)).translated(shift, 0);
+    return QStyle::visualRect(layoutDirection(), section, leading);
+}
+
+QRect AppMonitorTableHeader::iconRect(const QRect& section, int logicalIndex) const {
+    const QRect text = QStyle::visualRect(layoutDirection(), section, titleRect(section, logicalIndex));
+    return QStyle::visualRect(layoutDirection(), section, QRect(text.right() + 4, section.top() + 10, 20, 20));
 }
 
 void AppMonitorTableHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
@@ -28,27 +39,24 @@ void AppMonitorTableHeader::paintSection(QPainter* painter, const QRect& rect, i
     if (logicalIndex == AppMonitorModel::ColSelect) {
         appmonitorpaint::checkBox(painter, rect, true, false, selected_);
     } else {
-        const QString text = title(logicalIndex);
-        const int shift = logicalIndex == AppMonitorModel::ColLed ? 25 : 20;
-        const QRect where = titleRect(rect, text).translated(shift, 0);
         painter->setPen(Qt::white);
-        painter->drawText(where, Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->drawText(titleRect(rect, logicalIndex), Qt::AlignLeft | Qt::AlignVCenter, title(logicalIndex));
         if (logicalIndex == AppMonitorModel::ColName || logicalIndex == AppMonitorModel::ColLed) {
             const QPixmap info(QStringLiteral("://resources/images/info.png"));
-            painter->drawPixmap(QRect(where.right() + 4, rect.top() + 10, 20, 20), info);
+            painter->drawPixmap(iconRect(rect, logicalIndex), info);
         }
     }
     painter->restore();
 }
 
-QPointF AppMonitorTableHeader::iconCentre(int section, int offset) const {
+QPointF AppMonitorTableHeader::iconCentre(int section) const {
     const QRect sectionRect(sectionViewportPosition(section), 0, sectionSize(section), height());
-    return QPointF(titleRect(sectionRect, title(section)).right() + offset, 10);
+    return QPointF(QRectF(iconRect(sectionRect, section)).center().x(), 10);
 }
 
-QPointF AppMonitorTableHeader::getAppNamePixmapCenterPos() const { return iconCentre(AppMonitorModel::ColName, 34); }
+QPointF AppMonitorTableHeader::getAppNamePixmapCenterPos() const { return iconCentre(AppMonitorModel::ColName); }
 
-QPointF AppMonitorTableHeader::getHwLedPixmapCenterPos() const { return iconCentre(AppMonitorModel::ColLed, 39); }
+QPointF AppMonitorTableHeader::getHwLedPixmapCenterPos() const { return iconCentre(AppMonitorModel::ColLed); }
 
 void AppMonitorTableHeader::mousePressEvent(QMouseEvent* event) {
     if (isEnabled() && logicalIndexAt(qRound(event->position().x())) == AppMonitorModel::ColSelect) {

@@ -27,9 +27,10 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    QRect titleRect(const QRect& section, const QString& title) const;
+    QRect titleRect(const QRect& section, int logicalIndex) const;
+    QRect iconRect(const QRect& section, int logicalIndex) const;
     QString title(int section) const;
-    QPointF iconCentre(int section, int offset) const;
+    QPointF iconCentre(int section) const;
 
     bool selected_ = false;
 };

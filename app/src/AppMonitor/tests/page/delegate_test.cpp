@@ -73,6 +73,23 @@ TEST(AppMonitorDelegatePaint, RightToLeftTheNameStaysInItsCell) {
     EXPECT_FALSE(kittest::hasColour(image, QRect(0, 0, 40, 60), kittest::hex("#248DFF"), 10)) << "a dot on the left";
 }
 
+// The time-out box lies 45 px in from its cell's leading edge: right to
+// left, 45 px in from the right.
+TEST(AppMonitorDelegatePaint, TheTimeOutBoxMirrorsInItsCell) {
+    const QColor border = kittest::hex("#CCCCCC");
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        const bool rtl = direction == Qt::RightToLeft;
+        Cells cells;
+        cells.set(3, "60");
+        cells.set(6, true);  // monitored: the box enabled
+        const QImage image = cells.paint(3, QStyle::State_Enabled, 0, direction);
+        const QRect leading(45, 14, 55, 32), trailing(140, 14, 55, 32);  // the two places' own parts
+        EXPECT_EQ(kittest::hasColour(image, rtl ? trailing : leading, border, 30), true);
+        EXPECT_EQ(kittest::hasColour(image, rtl ? leading : trailing, border, 30), false);
+    }
+}
+
 TEST(AppMonitorDelegatePaint, HoveredRowIsFilledAndASelectedRowShowsOnlyItsBox) {
     Cells cells;
     cells.set(2, "amp-one");

@@ -17,6 +17,7 @@
 #include "TeskButton.h"
 #include "TeskToast.h"
 #include "WDTApplicationManager.h"
+#include "kit_test_support.h"
 #include "XMLReadWriteController.h"
 #include "TeskToolTip.h"
 #include "common/program_directory.h"
@@ -230,6 +231,37 @@ TEST_F(AppPageTest, LegendsOpenFromTheirHeaderIconsUnlessTheLedColumnIsHidden) {
         EXPECT_EQ(page_->statusLegend()->y(), table_->y() + 31);
         page_.reset();
     }
+}
+
+// Right to left (-reverse) a header title and its information icon mirror
+// inside their section: the title ends 20 px before the section's right
+// edge, the icon left of it, and the legend opens under the icon.
+TEST_F(AppPageTest, RightToLeftHeaderTitlesAndIconsMirrorInTheirSections) {
+    setCapabilities(true, true);
+    store({app("amp-1")});
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        const bool rtl = direction == Qt::RightToLeft;
+        QGuiApplication::setLayoutDirection(direction);  // as -reverse sets it
+        build();
+        AppMonitorTableHeader* header = page_->header();
+        const int section = AppMonitorModel::ColName;
+        const QRect r(header->sectionViewportPosition(section), 0, header->sectionSize(section), header->height());
+        const int title =
+            header->fontMetrics().horizontalAdvance(page_->model()->headerData(section, Qt::Horizontal).toString());
+        const QRect leading(r.left() + 20, 0, title, r.height());
+        const QRect trailing(r.right() - 19 - title, 0, title, r.height());
+        ASSERT_FALSE(leading.intersects(trailing)) << "a section too narrow to tell the sides";
+        // The white title over the test's light grey.
+        const QImage shot = header->viewport()->grab().toImage();
+        EXPECT_TRUE(kittest::hasColour(shot, rtl ? trailing : leading, Qt::white, 5));
+        EXPECT_FALSE(kittest::hasColour(shot, rtl ? leading : trailing, Qt::white, 5));
+        const double icon = header->getAppNamePixmapCenterPos().x();
+        EXPECT_NEAR(icon, rtl ? trailing.left() - 13 : leading.right() + 14, 1);
+        EXPECT_EQ(page_->statusLegend()->x(), int(icon - page_->statusLegend()->width() / 2 + table_->x()));
+        page_.reset();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // Every text of the two legends is shown whole: no row is squeezed below
