@@ -5,6 +5,14 @@
 
 namespace data {
 
+namespace {
+// Capability flags first, then the advanced settings.
+constexpr XMLFileType::XML_FILE_TYPE kStartOrder[] = {
+    XMLFileType::WDT_PLT_DEPENDENCY, XMLFileType::WDT_ADVANCED_SETTING, XMLFileType::EDID_SETTING,
+    XMLFileType::WDT_APPLICATION,    XMLFileType::KYB_STATE,            XMLFileType::PAIRED_INFO,
+    XMLFileType::SERVER_MONITOR};
+}  // namespace
+
 XMLReadWriteController::XMLReadWriteController() = default;
 XMLReadWriteController::~XMLReadWriteController() = default;
 
@@ -20,20 +28,23 @@ XMLReadWriteController* XMLReadWriteController::Inst() {
 }
 
 void XMLReadWriteController::readSettingsFiles() {
-    // Capability flags first, then the advanced settings; a read that
-    // schedules a reboot does not stop the others. A check without a
-    // verdict does: each further check would wait for a helper that failed
-    // once already, and the start's answer (the box) is known. The files
-    // not read are not written either.
+    // A read that schedules a reboot does not stop the others. A check
+    // without a verdict does: each further check would wait for a helper
+    // that failed once already, and the start's answer (the box) is known.
+    // The files not read are not written either.
     const int before = common::schemaChecksWithoutVerdict().count;
-    for (auto type : {XMLFileType::WDT_PLT_DEPENDENCY, XMLFileType::WDT_ADVANCED_SETTING, XMLFileType::EDID_SETTING,
-                      XMLFileType::WDT_APPLICATION, XMLFileType::KYB_STATE, XMLFileType::PAIRED_INFO,
-                      XMLFileType::SERVER_MONITOR}) {
+    for (auto type : kStartOrder) {
         if (common::schemaChecksWithoutVerdict().count > before)
             unsureTypes_ |= typeBit(type);
         else
             readXML(type);
     }
+}
+
+QString XMLReadWriteController::unreadFile() {
+    for (auto type : kStartOrder)
+        if (unsureTypes_ & typeBit(type)) return getXMLFileName(type);
+    return {};
 }
 
 unsigned XMLReadWriteController::typeBit(XMLFileType::XML_FILE_TYPE type) {

@@ -61,6 +61,11 @@ public:
     const QString getXMLFileName(XMLFileType::XML_FILE_TYPE type) override;
     bool parseXMLFile(XMLFileType::XML_FILE_TYPE type) override;
 
+    // The first file the start left unread for want of a verdict (a check,
+    // a read or the file's owner or mode), or empty: the start goes on only
+    // when it is empty.
+    QString unreadFile();
+
     // --- advanced settings (Advanced.settings.xml)
     void setShowStartup(int alwaysShow);
     int getPlayerFailOverValue() const;  // 1 on, 0 off, -1 before the file was read

@@ -103,7 +103,9 @@ bool XMLReadWriteController::readList(Type type) {
         return restoreAndReboot(type);
     case Check::Unchecked: return noVerdict(type);
     }
-    if (!trustedForRead(type, path)) return false;
+    // A list not to be trusted (its owner or its mode) is not known either:
+    // shown empty, it would be saved over with what the operator adds.
+    if (!trustedForRead(type, path)) return noVerdict(type);
     const common::SettingsRead read =
         common::readSettings(path, documentCheck(files->listSchema, path), copyTrusted(type, path));
     switch (read.outcome) {

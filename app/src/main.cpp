@@ -13,6 +13,7 @@
 #include "MainWindow.h"
 #include "TeskApiController.h"
 #include "WatchdogCustomWidget.h"
+#include "XMLReadWriteController.h"
 #include "common/command_line.h"
 #include "common/desktop_info.h"
 #include "common/lock_folder.h"
@@ -59,8 +60,9 @@ void showAppAlreadyExistDialog() {
 
 // A settings check at the start gave no verdict (the schema library or its
 // helper is missing, or the helper ended or hung at it, or answered no
-// verdict): what the files say is not known, so the start says so, naming
-// the failure, instead of going on from what could not be read.
+// verdict), or a file could not be read: what the files say is not known,
+// so the start says so, naming the failure, instead of going on from what
+// could not be read.
 [[noreturn]] void showSettingsNotCheckedDialog(const std::string& why) {
     const QString text = QStringLiteral(
                              "Tesk Korv Suite could not check its settings files, so it cannot tell what they say "
@@ -155,12 +157,16 @@ int main(int argc, char** argv) {
 
     // The window's first use of the store reads every settings file; the
     // store stops at the first check without a verdict, so this box comes
-    // once, within one bound of the helper.
+    // once, within one bound of the helper. A file it would not read (its
+    // owner, its mode, a failed read) is not known either: a list shown
+    // empty would be saved over with what the operator adds.
     const int uncheckedBefore = common::schemaChecksWithoutVerdict().count;
     MainWindow window;
     if (const common::SchemaChecksWithoutVerdict unchecked = common::schemaChecksWithoutVerdict();
         unchecked.count > uncheckedBefore)
         showSettingsNotCheckedDialog(unchecked.last);
+    if (const QString unread = data::XMLReadWriteController::Inst()->unreadFile(); !unread.isEmpty())
+        showSettingsNotCheckedDialog(unread.toStdString() + " was not read: the log says why");
     if (!window.platformCapable()) {
         if (!teskapi::TeskApiController::getInst()->initialised()) showServiceUnreachableDialog();
         showNotSupportDialog();

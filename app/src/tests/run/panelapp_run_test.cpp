@@ -3,6 +3,7 @@
 // and answers every box, so each start ends by itself.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -336,6 +337,63 @@ TEST_F(PanelappRun, AHelperThatNeverGreetsGivesTheBoxOnceWithinOneBound) {
     EXPECT_EQ(r.log.count("settings cannot be checked:"), 1);
     EXPECT_GE(took, 19000);
     EXPECT_LT(took, 40000) << "one bound, not one per file";
+}
+
+// A list the store will not read (not for a check: its owner or mode, or
+// its template's) is never shown empty and unsavable with status 0: the
+// start says it cannot tell what the list holds, once, status 1, and leaves
+// the file as it is.
+TEST_F(PanelappRun, AListTheStoreWillNotReadGivesTheBoxOnceAndOne) {
+    const std::string folder = logger::logFolder().toStdString() + "/../";
+    const struct {
+        const char* what;
+        std::string file;
+        uid_t owner;
+        mode_t mode;
+    } cases[] = {
+        {"a list of another user", folder + "WatchDogTimer.data.xml", 1234, 0644},
+        {"a list every user may write", folder + "WatchDogTimer.data.xml", ::getuid(), 0666},
+        {"a template of another user", folder + "WatchDogApplicationXMLFormat.xml", 1234, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+        capabilities(true, true);
+        storedLists();
+        const std::optional<std::string> real = board->map(c.file);
+        ASSERT_TRUE(real);
+        ASSERT_EQ(::chown(real->c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(real->c_str(), c.mode), 0);
+        const std::string before = board->readFile(folder + "WatchDogTimer.data.xml").value_or("");
+        QDir(tmp.path() + "/shots").removeRecursively();
+        const QString logs = QString::fromStdString(board->root()) + logger::logFolder();
+        for (const QString& f : QDir(logs).entryList({"panelapp_Log_*.txt"}, QDir::Files)) QFile::remove(logs + "/" + f);
+        const RunResult r = run({}, true, 180000);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
+        const QString box = r.pages.value(0);
+        EXPECT_TRUE(box.startsWith("box-1\tSettings Cannot Be Checked\t")) << box.toStdString();
+        EXPECT_TRUE(box.contains("WatchDogTimer.data.xml was not read")) << box.toStdString();
+        EXPECT_EQ(r.log.count("settings cannot be checked:"), 1);
+        EXPECT_FALSE(r.log.contains("TriggerCleanup"));
+        EXPECT_EQ(board->readFile(folder + "WatchDogTimer.data.xml").value_or(""), before);
+        ASSERT_EQ(::chown(real->c_str(), ::getuid(), ::getgid()), 0);
+    }
+}
+
+// A first start, no application list yet: it is decided (missing: its
+// default put back), so the page shows it empty and the start goes on.
+TEST_F(PanelappRun, AFirstStartWithoutAListShowsItsEmptyPage) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(true, true);
+    const std::string list = logger::logFolder().toStdString() + "/../WatchDogTimer.data.xml";
+    board->remove(list);
+    board->remove(list + ".copy");
+    const RunResult r = run({}, true, 180000);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const QString& line : r.pages) EXPECT_FALSE(line.contains("Settings Cannot Be Checked")) << line.toStdString();
+    EXPECT_TRUE(shotText("appmonitor").contains("To start monitoring, click on Add")) << shotText("appmonitor").toStdString();
+    EXPECT_TRUE(board->readFile(list)) << "its default put back";
 }
 
 // The service wrote "not capable" because its model check could not reach
