@@ -159,12 +159,15 @@ void SlowLane::run() {
                               [&](const Waiting& w) { return w.user != next.user; });
         const auto started = Clock::now();
         const bool counted = next.milliseconds > 0 || !limits_.uncountedFree;
-        if (counted && limits_.staleMilliseconds > 0 &&
+        // A job that counts 0 goes stale too: one that runs a tool (a
+        // capability question) would otherwise hang to the tool's limit
+        // after its client stopped waiting, and hold the jobs behind it.
+        if (limits_.staleMilliseconds > 0 &&
             started - next.charged > std::chrono::milliseconds(limits_.staleMilliseconds)) {
             // Waited too long (a job before it overran its count):
             // answered not run, and its user charged nothing for it.
             lock.unlock();
-            if (limits_.settle && limits_.budget)
+            if (counted && limits_.settle && limits_.budget)
                 limits_.budget->settle(next.user, next.charged, next.milliseconds, 0, started);
             if (next.notRun) next.notRun();
             lock.lock();

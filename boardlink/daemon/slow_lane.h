@@ -68,8 +68,8 @@ public:
         // above the longest wait the counts let jobs have.
         uint32_t staleMilliseconds = 0;
         // Jobs that count 0 (a request that holds the board lock a moment)
-        // are taken whatever waits and never go stale: a client has one
-        // request at a time, so the clients bound them.
+        // are taken whatever waits: a client has one request at a time, so
+        // the clients bound them. They go stale as any other.
         bool uncountedFree = false;
     };
     // Who asked: a job of a client that is let go is dropped while it waits.

@@ -86,6 +86,32 @@ TEST(SlowLane, AJobThatWaitedPastTheBoundIsAnsweredNotRunAndNeverRuns) {
     EXPECT_FALSE(staleRan) << "the job that waited past the bound ran";
 }
 
+// On the board worker a job that counts 0 (taken whatever waits) goes stale
+// as well: a capability question runs the firmware-setup tool, and behind
+// one that hangs to the tool's limit the next would hang as long after its
+// client stopped waiting, holding another user's request behind it too.
+TEST(SlowLane, AnUncountedJobThatWaitedPastTheBoundIsAnsweredNotRunToo) {
+    Blocker hung;
+    std::atomic<bool> staleRan{false};
+    std::promise<void> staleNotRun;
+    std::promise<void> freshRan;
+    SlowLane lane({20000, 8, nullptr, 2, false, 25000, true});
+    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 0, hung.job(), SlowLane::Clock::now()));
+    ASSERT_EQ(hung.started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_TRUE(lane.submit(
+        {2, 1, {}}, 1, 0, [&]() -> SlowLane::Tell { staleRan = true; return {}; },
+        SlowLane::Clock::now() - std::chrono::seconds(26), [&] { staleNotRun.set_value(); }));
+    ASSERT_TRUE(lane.submit(
+        {3, 1, {}}, 2, 0, [&]() -> SlowLane::Tell { freshRan.set_value(); return {}; }, SlowLane::Clock::now(),
+        [] { ADD_FAILURE() << "the job that waited within the bound was not run"; }));
+    hung.release.set_value();
+    EXPECT_EQ(staleNotRun.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the uncounted job that waited past the bound was not answered not run";
+    ASSERT_EQ(freshRan.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    lane.finish();
+    EXPECT_FALSE(staleRan) << "the uncounted job that waited past the bound ran";
+}
+
 // While the running job is within its count a job may wait behind it; once
 // it ran past its count (presumed hung) the next is refused at once.
 TEST(SlowLane, ASubmitWhileTheRunningJobOverranItsCountIsRefused) {
