@@ -327,6 +327,7 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
     } leave{this, &ticket};
     unsigned int count = 0;
     int result = -1;
+    std::optional<timespec> oneWaitEnd;  // set at the first wait, for all the tries
     while (count < tries) {
         ++count;
         cancel.point();
@@ -356,8 +357,11 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
             // kept it past a release that fell there. Others wait a try at
             // a time, to leave at a cancel between two.
             const bool oneWait = cancel.caller == PTHREAD_CANCEL_DISABLE;
-            const uint64_t left = uint64_t{intervalMs} * (oneWait ? tries - count + 1 : 1);
-            const timespec end = monotonicIn(static_cast<unsigned int>(std::min<uint64_t>(left, UINT32_MAX)));
+            if (oneWait && !oneWaitEnd) {
+                const uint64_t left = uint64_t{intervalMs} * (tries - count + 1);
+                oneWaitEnd = monotonicIn(static_cast<unsigned int>(std::min<uint64_t>(left, UINT32_MAX)));
+            }
+            const timespec end = oneWait ? *oneWaitEnd : monotonicIn(intervalMs);
             err = holder_->waitTake(sem_, self, end, &deadHolder);
             if (err == EAGAIN) {
                 const auto rest = until(end);
