@@ -28,13 +28,16 @@ XMLReadWriteController* XMLReadWriteController::Inst() {
 }
 
 void XMLReadWriteController::readSettingsFiles() {
-    // A read that schedules a reboot does not stop the others. A check
-    // without a verdict does: each further check would wait for a helper
-    // that failed once already, and the start's answer (the box) is known.
-    // The files not read are not written either.
+    // A read that schedules a reboot does not stop the others. A file left
+    // unread does (a check without a verdict, its owner or mode, a failed
+    // read): the start's answer (the box) is known, each further check
+    // would wait for a helper that may have failed once already, and a
+    // file put back after it would ask a reboot of a start that ends. The
+    // files not read are not written either.
     const int before = common::schemaChecksWithoutVerdict().count;
+    const unsigned unsureBefore = unsureTypes_;
     for (auto type : kStartOrder) {
-        if (common::schemaChecksWithoutVerdict().count > before)
+        if (common::schemaChecksWithoutVerdict().count > before || (unsureTypes_ & ~unsureBefore))
             unsureTypes_ |= typeBit(type);
         else
             readXML(type);

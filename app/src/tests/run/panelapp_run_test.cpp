@@ -381,6 +381,30 @@ TEST_F(PanelappRun, AListTheStoreWillNotReadGivesTheBoxOnceAndOne) {
     }
 }
 
+// A start that ends with the box touches no file after the one it could
+// not read: a server list missing then is not put back, and no reboot is
+// asked a minute after the operator was told the settings cannot be checked.
+TEST_F(PanelappRun, AStartEndingInTheBoxRestoresNothingAfterTheUnreadList) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(true, true);
+    storedLists();
+    const std::string folder = logger::logFolder().toStdString() + "/../";
+    const std::optional<std::string> real = board->map(folder + "WatchDogTimer.data.xml");
+    ASSERT_TRUE(real);
+    ASSERT_EQ(::chmod(real->c_str(), 0664), 0);  // a group may write it: not used
+    board->remove(folder + "ServerMontoringDataFile.xml");
+    board->remove(folder + "ServerMontoringDataFile.xml.copy");
+    const RunResult r = run({}, true, 180000);
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
+    EXPECT_TRUE(r.pages[0].contains("WatchDogTimer.data.xml was not read")) << r.pages[0].toStdString();
+    EXPECT_FALSE(board->readFile(folder + "ServerMontoringDataFile.xml")) << "put back in a start that ended";
+    QFile tools(QString::fromStdString(board->root()) + "/.emu/tools.log");
+    const QString calls = tools.open(QIODevice::ReadOnly) ? QString::fromUtf8(tools.readAll()) : QString();
+    EXPECT_FALSE(calls.contains(QRegularExpression("^\"([^\"]*/)?shutdown\"", QRegularExpression::MultilineOption)))
+        << calls.toStdString();
+}
+
 // A first start, no application list yet: it is decided (missing: its
 // default put back), so the page shows it empty and the start goes on.
 TEST_F(PanelappRun, AFirstStartWithoutAListShowsItsEmptyPage) {
