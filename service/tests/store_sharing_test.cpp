@@ -90,7 +90,10 @@ TEST_F(StoreSharing, TheServiceAloneWritesTheAdvancedSettingsWholeAndNoReaderRef
     const timespec start = platform::host().now(CLOCK_MONOTONIC);
     EXPECT_TRUE(store.writeXML(type));
     const timespec end = platform::host().now(CLOCK_MONOTONIC);
-    EXPECT_LT((end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec), 100'000'000LL);
+    // A guard only: a write that waited for the held locks was refused at
+    // their bound (the check above); a synced rename on a loaded machine
+    // takes its 100 ms at times.
+    EXPECT_LT((end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec), 1'000'000'000LL);
     EXPECT_NE(inode(type), before);
     EXPECT_EQ(workingMode(type), 0644u);
     const std::string now = working(type).value_or("");

@@ -445,6 +445,19 @@ TEST_F(LanFloodTest, AnotherHostCanNeitherMoveNorHideTheListedPartner) {
         },
         60s))
         << "status " << view.partnerStatus << ", shown " << shownPort();
+    // The partner has beaten while listed before the other host starts: a
+    // listed address that never beat gives its entry to the host the key
+    // beats from (a partner of an earlier build beats from another address),
+    // and a listing can come a moment before the first heartbeat counted.
+    // Two heartbeat checks' reports after the listing span a whole check.
+    const int reportsAtListing = view.partnerReports;
+    ASSERT_TRUE(eventually(
+        [&] {
+            drain(*desktop, partnerKey, view, 1s);
+            return view.partnerReports >= reportsAtListing + 2 && view.partnerStatus == 1;
+        },
+        60s))
+        << "reports " << view.partnerReports - reportsAtListing << ", status " << view.partnerStatus;
 
     otherSends = true;
     const auto started = std::chrono::steady_clock::now();
