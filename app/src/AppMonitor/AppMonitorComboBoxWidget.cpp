@@ -1,7 +1,6 @@
 #include "AppMonitorComboBoxWidget.h"
 
-#include <QHBoxLayout>
-
+#include "AppMonitorCellPlace.h"
 #include "TeskComboBox.h"
 
 AppMonitorComboBoxWidget::AppMonitorComboBoxWidget(QWidget* parent)
@@ -11,13 +10,7 @@ AppMonitorComboBoxWidget::AppMonitorComboBoxWidget(QWidget* parent)
     combo_->setObjectName("AppMonitorComboBoxWidget");
     combo_->setFocusPolicy(Qt::StrongFocus);
     combo_->setFixedSize(200, 32);
-    // 20 px in from the cell's leading edge: a layout mirrors it right to left.
-    auto* row = new QHBoxLayout(this);
-    row->setSizeConstraint(QLayout::SetNoConstraint);  // the cell gives the size
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addSpacing(20);
-    row->addWidget(combo_);
-    row->addStretch();
+    placeFromLeadingEdge(this, combo_, 20);
     combo_->addItem(failureMaxText(0), 0);
     for (int n = 2; n <= 10; ++n) combo_->addItem(failureMaxText(n), n);
     combo_->setCurrentIndex(0);

@@ -1,10 +1,10 @@
 #include "AppMonitorEditorWidget.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include "AppMonitorCellPlace.h"
 #include "AppMonitorEditorEventFilter.h"
 
 AppMonitorEditorWidget::AppMonitorEditorWidget(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)) {
@@ -16,13 +16,7 @@ AppMonitorEditorWidget::AppMonitorEditorWidget(QWidget* parent) : QWidget(parent
 
     edit_->setObjectName("AppMonitorEditor");
     edit_->setFixedSize(90, 32);
-    // 45 px in from the cell's leading edge: a layout mirrors it right to left.
-    auto* row = new QHBoxLayout(this);
-    row->setSizeConstraint(QLayout::SetNoConstraint);  // the cell gives the size
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addSpacing(45);
-    row->addWidget(edit_);
-    row->addStretch();
+    placeFromLeadingEdge(this, edit_, 45);
     edit_->setAlignment(Qt::AlignCenter);
     edit_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), edit_));
