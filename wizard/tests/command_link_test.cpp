@@ -2,6 +2,9 @@
 // resends, the give-up, matching of answers, start-overs and the close flush.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
@@ -43,6 +46,25 @@ protected:
         const int32_t seq = IPCHandler::nextSeqId();
         link()->sendMessageToUpdateState(int(d.ip()), s);
         return seq;
+    }
+
+    // Answers to the state command queued for `a`, forged by `stranger` in
+    // a's name with each id of `ids` and each status of `statuses`: the
+    // command stays queued and nothing is refused.
+    void expectForgedAnswersIgnored(QUdpSocket& stranger, std::initializer_list<int32_t> statuses,
+                                    const std::vector<int32_t>& ids, const QSignalSpy& refused) {
+        for (int32_t status : statuses) {
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const int32_t one = 1;
+                const QByteArray forged = wizard::packAnswer({a.ip(), wizard::UpdateConfigToolState, ids[i], status, 4},
+                                                             reinterpret_cast<const char*>(&one));
+                ASSERT_EQ(stranger.writeDatagram(forged, QHostAddress::LocalHost, wizard::kWizardPort), forged.size());
+                if (i % 20 == 0) pump();
+            }
+            pump();
+            EXPECT_EQ(link()->queuedCommands().size(), 1) << status;
+            EXPECT_EQ(refused.count(), 0) << status;
+        }
     }
 
     FakeDevice a{"127.0.0.2"};
@@ -189,18 +211,9 @@ TEST_F(CommandLink, AnswersForgedByAStrangerAreIgnored) {
     const int32_t head = queueState(a);
     ticks(1);
     ASSERT_EQ(a.timesReceived(head), 1);
-    for (int32_t status : {0, 1}) {
-        for (int32_t guess = 0; guess <= 80; ++guess) {
-            const int32_t one = 1;
-            const QByteArray forged = wizard::packAnswer({a.ip(), wizard::UpdateConfigToolState, guess, status, 4},
-                                                         reinterpret_cast<const char*>(&one));
-            ASSERT_EQ(stranger.writeDatagram(forged, QHostAddress::LocalHost, wizard::kWizardPort), forged.size());
-            if (guess % 20 == 0) pump();
-        }
-        pump();
-        EXPECT_EQ(link()->queuedCommands().size(), 1) << status;
-        EXPECT_EQ(refused.count(), 0) << status;
-    }
+    std::vector<int32_t> guesses;
+    for (int32_t guess = 0; guess <= 80; ++guess) guesses.push_back(guess);
+    ASSERT_NO_FATAL_FAILURE(expectForgedAnswersIgnored(stranger, {0, 1}, guesses, refused));
     a.fault = FakeDevice::Fault::None;
     ticks(1);
     EXPECT_TRUE(link()->queuedCommands().isEmpty());
@@ -220,19 +233,9 @@ TEST_F(CommandLink, AnIdSeenGivesNoneOfTheNext) {
     ASSERT_EQ(a.timesReceived(head), 1);
     QUdpSocket stranger;
     ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.99")), 0));
-    for (int32_t status : {1, 0}) {
-        for (int32_t step = -40; step <= 40; ++step) {
-            const int32_t one = 1;
-            const QByteArray forged = wizard::packAnswer(
-                {a.ip(), wizard::UpdateConfigToolState, int32_t(uint32_t(seen) + uint32_t(step)), status, 4},
-                reinterpret_cast<const char*>(&one));
-            ASSERT_EQ(stranger.writeDatagram(forged, QHostAddress::LocalHost, wizard::kWizardPort), forged.size());
-            if (step % 20 == 0) pump();
-        }
-        pump();
-        EXPECT_EQ(link()->queuedCommands().size(), 1) << status;
-        EXPECT_EQ(refused.count(), 0) << status;
-    }
+    std::vector<int32_t> near;
+    for (int32_t step = -40; step <= 40; ++step) near.push_back(int32_t(uint32_t(seen) + uint32_t(step)));
+    ASSERT_NO_FATAL_FAILURE(expectForgedAnswersIgnored(stranger, {1, 0}, near, refused));
     a.fault = FakeDevice::Fault::None;
     ticks(1);
     EXPECT_TRUE(link()->queuedCommands().isEmpty());
