@@ -9,11 +9,11 @@
 //
 // Each file is checked against its schema (and its seal) before it is
 // trusted; a file whose read had no verdict is not written. A damaged list is read from its second copy
-// when that copy is whole and not older, and put right; otherwise it, or a
-// damaged advanced-settings file, is kept aside and gets its default copy
-// back, followed by a reboot in a minute once the restored file passes its
-// check. A write refused (another writer holds the lock) is not tried again:
-// the caller shows it undone. Everything runs on the GUI thread: the store
+// when that copy is whole and not older, and put right; otherwise it is kept
+// aside and gets its default copy back, followed by a reboot in a minute once
+// the restored file passes its check. A damaged or missing advanced-settings
+// file is left to the service, which restores it. A write refused (another
+// writer holds the lock) is not tried again: the caller shows it undone. Everything runs on the GUI thread: the store
 // has no lock.
 #pragma once
 

@@ -72,8 +72,9 @@ start_services() {
   done
 }
 
-# What the desktop user (uid 65534) writes: the log folder (the service's),
-# the advanced settings, and a temporary and a runtime folder in the tree.
+# What the desktop user (uid 65534) writes: the log folder (the service's)
+# and a temporary and a runtime folder in the tree (the advanced settings
+# are the service's alone).
 desktop_folders() {
   local board=$1
   local apps=$board/usr/lib/Brivanta/apps

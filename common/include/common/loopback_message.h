@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(SocketMessageFormatCommand)
 // belongs to the receiving socket and is valid only while it is handed on.
 struct SocketMessageFormatResponse {
     int32_t command = 0;
-    int32_t status = 0;  // set by the service; nothing on the desktop reads it
+    int32_t status = 0;  // set by the service; the failover switch's answer: 1 written, 0 not
     int32_t size = 0;
     const char* payload = nullptr;  // null when size is 0
 };
