@@ -3,7 +3,8 @@
 #   ./dev.sh run    install what is missing, build a release build and run
 #                   the suite on an emulated board
 #   ./dev.sh test   install what is missing, build the test build
-#                   (Debug, ASan+UBSan, -Werror) and run every test
+#                   (Debug, ASan+UBSan, -Werror), build, install and check
+#                   the board build and run every test
 #   ./dev.sh bench  build the release build and run the full benchmarks
 #   ./dev.sh fuzz   build the libFuzzer programs (clang, ASan+UBSan) and run
 #                   each for a fixed number of runs (FUZZ_RUNS, 5000)
@@ -20,12 +21,12 @@ cd "$(dirname "$0")"
 case "${1:-}" in
   run | test | bench | fuzz | try) ;;
   -h | --help)
-    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
     ;;
   *)
     [ -z "${1:-}" ] || echo "dev.sh: unknown command '$1'" >&2
-    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac
@@ -111,6 +112,14 @@ case "$1" in
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBOARD_EMULATION=ON \
       -DBOARD_SANITIZE=ON -DBOARD_WERROR=ON -DBOARD_BUILD_TESTS=ON -DBOARD_BUILD_BENCH=ON
     cmake --build build/test -j "$jobs"
+    # The README's board build too (no emulator, tests or benchmarks), built,
+    # installed into a temporary folder and its tree checked, so a change
+    # that breaks a board build is red (scripts/board-build.sh).
+    if ! scripts/board-build.sh build/board "$jobs" 2>>"$log"; then
+      echo "failed: the board build (last lines of $log below)" >&2
+      tail -n 40 "$log" >&2
+      exit 1
+    fi
     # ctest starts the longest tests first once it knows their times; a
     # fresh build folder gets those of an earlier run, so the two-minute
     # tests do not come last and stretch the run.

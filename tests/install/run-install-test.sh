@@ -40,42 +40,10 @@ apps=$programs/apps
 sbin=$root$prefix/sbin
 bin=$root$prefix/bin
 
-# --- the tree: each library with its soname link, programs, units,
-# schemas, default copies and the desktop entry.
-for lib in boardio boardmgr boardlink eapi hdmictl wdtctl QtService boardschema; do
-  file=$(ls "$libdir"/lib$lib.so.*.* 2>/dev/null | head -n 1 || true)
-  if [ -z "$file" ]; then
-    fail "lib$lib is not installed"
-    continue
-  fi
-  soname=$(readelf -d "$file" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
-  [ -n "$soname" ] && [ -L "$libdir/$soname" ] || fail "lib$lib has no soname link ($soname)"
-done
-for f in "$sbin/boardctld" "$sbin/boardlinkd" "$bin/boardlink-read" "$programs/sender" "$apps/guardservice" \
-  "$apps/panelapp" "$apps/pairingtool" "$libdir/boardschema-check"; do
-  [ -x "$f" ] || fail "program ${f#"$root"} is not installed"
-done
-for f in boardlinkd.service guardservice.service teskhwioctrl.service; do
-  [ -n "$(find "$root" -path "*/systemd/system/$f")" ] || fail "unit $f is not installed"
-done
-for f in "$apps"/config/advanced-settings-schema-definition.xsd "$apps"/config/Image-Setting-schema-definition.xsd \
-  "$apps"/WatchDogTimer.data.xml "$apps"/ServerMontoringDataFile.xml "$apps"/firewall.sh \
-  "$apps"/WatchDogTimer.data.xml.copy "$apps"/ServerMontoringDataFile.xml.copy \
-  "$apps"/WatchDogTimer.data.xml.lock \
-  "$root"/etc/xdg/autostart/panelapp.desktop; do
-  [ -f "$f" ] || fail "${f#"$root"} is not installed"
-done
-# The lock files only root and the desktop operator (or the group) may open.
-for f in "$apps"/WatchDogTimer.data.xml.lock; do
-  [ "$(stat -c %a "$f" 2>/dev/null)" = 660 ] || fail "${f#"$root"} is not mode 0660"
-done
-# The advanced settings have one writer, the service, which replaces them
-# whole: no lock file of theirs is installed.
-[ ! -e "$apps"/Advanced.settings.xml.lock ] || fail "${apps#"$root"}/Advanced.settings.xml.lock is installed"
-# Nothing of the tests or the emulator's tools goes onto a board.
-for f in scenario_device scenario_host servermonitor_peer boardemu boardemu-nsrun panelapp-program-folder; do
-  [ -z "$(find "$root" -name "$f")" ] || fail "test helper $f is installed"
-done
+# --- the tree (tests/install/check-tree.sh says what it holds).
+tree_failures=0
+"$(dirname "$0")/check-tree.sh" "$build" "$root" || tree_failures=$?
+failures=$((failures + tree_failures))
 
 # --- every program's command line: --help on standard output, an unknown
 # option refused on standard error, both before anything starts.
