@@ -60,7 +60,6 @@ signals:
     void notifyIncorrectConnectionPopup();
     void notifyshowMessageForHDMIPortPopup(int value);
     void notifyUpdateConfigToolState(int state);
-    void notifyPlayerFailoverSettingchange(int value);
     // The answer to setPlayerFailoverSetting: what the settings file holds.
     void notifyPlayerFailoverSettingSaved(int value, bool saved);
     void signalSetPairedInfo(QList<PairedInfoStruct> pairedInfo);

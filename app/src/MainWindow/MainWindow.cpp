@@ -154,8 +154,6 @@ void MainWindow::makeConnections() {
     connect(link, &servicemanager::notifyUpdateStartupEnable, ui_->titleBar,
             [this](int enable) { ui_->titleBar->setAlwayShow(enable != 0); });
     connect(link, &servicemanager::notifyUpdateWdtEnable, stack, &StackedPageWidget::onWdtEanbleChange);
-    connect(link, &servicemanager::notifyPlayerFailoverSettingchange, stack,
-            &StackedPageWidget::onPlayerFailoverChanged);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, SIGNAL(geometryChanged(QRect)), this, SLOT(screenChanged(QRect)));
 }

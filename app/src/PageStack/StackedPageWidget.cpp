@@ -309,24 +309,43 @@ bool StackedPageWidget::commitFailover(int value) {
     // The service alone writes the settings file. Not heard from, it gets
     // nothing: the switch and the file stay at what it holds, and the page
     // says the change was not saved.
-    if (!link()->serviceHeard()) {
+    if (!failoverCommit_ || !failoverCommit_->send(link()->serviceHeard())) {
         qWarning("Player failover setting %d not sent: the service is not running; the stored value %d stays", value,
                  stored);
         showFailoverSwitch(stored == 1);
         invoke(failoverContent_, "showNotSaved");
         return false;
     }
-    // Held until the service's answer tells what the file holds.
+    // Held until the service's answer tells what the file holds, or its
+    // time is over.
     store.setPlayerFailOverValue(value);
     link()->setPlayerFailoverSetting(value != 0);
+    failoverAnswerWait_->start();
     return true;
 }
 
 void StackedPageWidget::onFailoverSaved(int value, bool saved) {
+    if (!failoverCommit_ || !failoverCommit_->answer(value)) {
+        qWarning("Player failover answer %d ignored: no switch sent waits for one", value);
+        return;
+    }
+    if (!failoverCommit_->waiting()) failoverAnswerWait_->stop();
+    if (!saved) qWarning("Player failover setting not written by the service: the settings file holds %d", value);
+    showFailoverFile(value, saved);
+}
+
+void StackedPageWidget::onFailoverAnswerTimeOver() {
+    if (!failoverCommit_ || !failoverCommit_->answerTimeOver()) return;
+    const int file = failoverCommit_->fileValue();
+    qWarning("Player failover setting not answered by the service within %d ms: the settings file holds %d",
+             playerfailover::FailoverSwitchCommit::kAnswerMs, file);
+    showFailoverFile(file, false);
+}
+
+void StackedPageWidget::showFailoverFile(int value, bool saved) {
     shell::settings().setPlayerFailOverValue(value);
     showFailoverSwitch(value == 1);
     if (saved) return;
-    qWarning("Player failover setting not written by the service: the settings file holds %d", value);
     invoke(failoverContent_, "showNotSaved");
     // A switch-on not taken: failover stays off, so the set-up view.
     if (value != 1 && failoverContent_)
@@ -381,8 +400,11 @@ void StackedPageWidget::GenereateFailoverPage() {
     connect(head, SIGNAL(notifyIndicatorDialog(QPoint)), this, SLOT(onFailoverIndicator(QPoint)));
     connect(diagram, SIGNAL(notifyLedToolTip()), this, SLOT(onFailoverLedTip()));
     connect(head, SIGNAL(notifyDiagnosticPressed()), this, SLOT(onDiagnosticBtnPressed()));
-    connect(this, &StackedPageWidget::notifyPlayerFailoverSettingChange, this,
-            [setChecked](int value) { setChecked(value != 0); });
+    failoverCommit_.emplace(shell::settings().getPlayerFailOverValue());
+    failoverAnswerWait_ = new QTimer(this);
+    failoverAnswerWait_->setSingleShot(true);
+    failoverAnswerWait_->setInterval(playerfailover::FailoverSwitchCommit::kAnswerMs);
+    connect(failoverAnswerWait_, &QTimer::timeout, this, &StackedPageWidget::onFailoverAnswerTimeOver);
     connect(link(), &servicemanager::notifyPlayerFailoverSettingSaved, this, &StackedPageWidget::onFailoverSaved);
 }
 
@@ -416,11 +438,6 @@ void StackedPageWidget::onSysTrayViewLogPressed() {
 void StackedPageWidget::onWdtEanbleChange(int enabled, int timeout) {
     buildPage(ui_->watchdogPage);
     emit notifyWdtEanbleChange(enabled, timeout);
-}
-
-void StackedPageWidget::onPlayerFailoverChanged(int value) {
-    buildPage(ui_->failoverPage);
-    emit notifyPlayerFailoverSettingChange(value);
 }
 
 void StackedPageWidget::onFailoverSwitchChanged(int state) { commitFailover(state != 0 ? 1 : 0); }

@@ -9,15 +9,18 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include "FailoverSwitchCommit.h"
 #include "PageFactory.h"
 
 class PageWidget;
 class QStackedWidget;
+class QTimer;
 class QVBoxLayout;
 class TeskToolTip;
 class QBoxLayout;
@@ -89,7 +92,6 @@ public:
 
 signals:
     void notifyDiagnosticPageRefresh();
-    void notifyPlayerFailoverSettingChange(int value);
     void notifyViewLog();
     void notifyWdtEanbleChange(int enabled, int timeout);
 
@@ -99,7 +101,6 @@ public slots:
     void onDiagnosticBackLabelClicked();
     void onSysTrayViewLogPressed();
     void onWdtEanbleChange(int enabled, int timeout);
-    void onPlayerFailoverChanged(int value);
 
 private slots:
     // The failover page's wiring.
@@ -111,6 +112,8 @@ private slots:
     void onFailoverLedTip();
     // The service's answer: the value the settings file holds.
     void onFailoverSaved(int value, bool saved);
+    // A switch sent got no answer in time: the file's value is shown.
+    void onFailoverAnswerTimeOver();
 
 private:
     // The common steps: head line, content made by the factory in a new
@@ -122,6 +125,9 @@ private:
     bool commitFailover(int value);
     // The switch set without committing it again.
     void showFailoverSwitch(bool on);
+    // The store, the switch and the view at what the file holds; "Not
+    // saved" unless the change was written.
+    void showFailoverFile(int value, bool saved);
     servicemanager* link() const;
     // Runs the frame's builder unless it ran already.
     void buildPage(PageWidget* frame);
@@ -136,6 +142,8 @@ private:
     QPointer<QWidget> gpioContent_;
     QPointer<QWidget> failoverContent_;
     QPointer<QWidget> failoverHead_;
+    std::optional<playerfailover::FailoverSwitchCommit> failoverCommit_;  // made with the page
+    QTimer* failoverAnswerWait_ = nullptr;  // single shot: the answer's time
     QPointer<QWidget> diagnosticContent_;
     TeskToolTip* indicatorTip_ = nullptr;
     TeskToolTip* ledTip_ = nullptr;

@@ -59,16 +59,6 @@ TEST_F(FailoverPageTest, StartStateCommitsNothing) {
     EXPECT_TRUE(enable()->isEnabled());
 }
 
-TEST_F(FailoverPageTest, ServiceNoticeCommitsOnlyAChange) {
-    build(1);
-    stack->onPlayerFailoverChanged(0);
-    stack->onPlayerFailoverChanged(0);
-    EXPECT_FALSE(enable()->isChecked());
-    EXPECT_EQ(settings.failoverSet, std::vector<int>{0});
-    EXPECT_TRUE(settings.writes.empty());  // the service writes the file
-    EXPECT_EQ(sent(), QList<int>{0});
-}
-
 // The operator's press goes through TeskSwitch's own press handling.
 TEST_F(FailoverPageTest, PressOffThenRefuseTurnsItBackOn) {
     build(1);

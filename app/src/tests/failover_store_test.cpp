@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "FailoverCustomWidget.h"
+#include "FailoverSwitchCommit.h"
 #include "FailoverTopRightWidget.h"
 #include "StackedPageWidget.h"
 #include "TeskSwitch.h"
@@ -61,8 +62,8 @@ TEST_F(FailoverOnTheStore, CommitsAreSentToTheServiceWhichWritesTheFile) {
     EXPECT_TRUE(head->enableSwitch()->isChecked());
     EXPECT_EQ(data::XMLReadWriteController::Inst()->getPlayerFailOverValue(), 1);
 
-    stack.onPlayerFailoverChanged(0);
-    stack.onPlayerFailoverChanged(0);  // no change: nothing
+    head->setSwitchChecked(false);
+    head->setSwitchChecked(false);  // no change: nothing
     EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x30000005, 0}}));
     link.fromService(0x30000005, 0);
     EXPECT_FALSE(head->enableSwitch()->isChecked());
@@ -117,6 +118,59 @@ TEST_F(FailoverOnTheStore, AChangeTheServiceDidNotWriteShowsTheStoredValueAgain)
                 if (!label->text().isEmpty()) toasts << label->text();
         EXPECT_EQ(toasts.join('|').toStdString(), "Not saved: the failover setting could not be written.");
     }
+}
+
+// Failover off; the operator switches it on; the service was heard but
+// ends before answering and starts again: once the answer's time is over,
+// the switch, the store and the view show what the file holds (off), and
+// an "answer" no switch waits for (any local process can send one) changes
+// nothing.
+TEST_F(FailoverOnTheStore, AnUnansweredSwitchShowsTheFilesValueAndAnUnaskedAnswerIsIgnored) {
+    panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
+    teskapi::TeskApiController::setAdapterMakerForTesting(
+        [] { return std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>(); });
+    board().writeFile(file("Advanced.settings.xml"),
+                      "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"0\" TimeOutValue=\"60\" PlayerFailOverValue=\"0\" "
+                      "ApplicationPath=\"\"/>\n");
+    ASSERT_TRUE(data::XMLReadWriteController::Inst()->readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    shelltest::Link link;
+    StackedPageWidget stack(nullptr, nullptr, &link.manager);
+    auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
+    auto* page = stack.findChild<FailoverCustomWidget*>();
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(page, nullptr);
+    link.commands();
+
+    // Unasked, before any switch: ignored.
+    link.fromService(0x30000005, 1);
+    EXPECT_FALSE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(page->getPlayerFailOverValue(), 0);
+
+    QTest::mousePress(head->enableSwitch(), Qt::LeftButton);
+    EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x30000005, 1}}));
+    EXPECT_TRUE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(page->getStackedWidgetIndex(), 1);  // the configuration view while it waits
+    // The service ends without answering and starts again: heard, silent
+    // on the switch.
+    link.now += 3;
+    link.fromService(loopback::SetServiceHeartBeat, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !head->enableSwitch()->isChecked(); },
+                                playerfailover::FailoverSwitchCommit::kAnswerMs + 5000));
+    EXPECT_EQ(page->getPlayerFailOverValue(), 0);
+    EXPECT_EQ(data::XMLReadWriteController::Inst()->getPlayerFailOverValue(), 0);
+    EXPECT_EQ(page->getStackedWidgetIndex(), 0);
+    for (const auto& command : link.commands()) EXPECT_NE(command.first, 0x30000005) << command.second;
+
+    // The answer that comes late, or never asked: no switch waits for it.
+    link.fromService(0x30000005, 1);
+    EXPECT_FALSE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(page->getPlayerFailOverValue(), 0);
+
+    // A switch answered in time is shown as answered.
+    QTest::mousePress(head->enableSwitch(), Qt::LeftButton);
+    link.fromService(0x30000005, 1);
+    EXPECT_TRUE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(page->getPlayerFailOverValue(), 1);
 }
 
 }  // namespace

@@ -154,12 +154,6 @@ TEST_F(LaterPageStackTest, APageIsBuiltWhenShownOrWhenANoticeForItComes) {
     }
     EXPECT_EQ(current(), "diagnosticPage");
     EXPECT_EQ(stack.pendingPages(), 7);
-    // The failover notice builds its page first, so its switch follows it.
-    stack.onPlayerFailoverChanged(1);
-    auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
-    ASSERT_NE(head, nullptr);
-    EXPECT_TRUE(head->enableSwitch()->isChecked());
-    EXPECT_EQ(stack.pendingPages(), 6);
 }
 
 // A page the window does not offer is passed by in turn, and still built
