@@ -108,9 +108,10 @@ RemoteServerMonitorCustomWidget::RemoteServerMonitorCustomWidget(ServerTableDeps
     makeRemoteServerModelConnection();
 
     ui_->btnRemoveHost->setEnabled(false);
-    ui_->btnMonitorAll->setEnabled(false);
-    // The model's first list came before the page listened: a full list
-    // must not offer Add at the first paint.
+    // The model's first list came before the page listened: the buttons
+    // take its state now (a full list offers no Add at the first paint;
+    // Monitor All is offered while a server is not monitored).
+    ui_->btnMonitorAll->setEnabled(model_->rowCount() != model_->GetMonitoredServerCount());
     if (model_->rowCount() >= kServerTableMaxServers) ui_->btnAddHost->setEnabled(false);
 }
 

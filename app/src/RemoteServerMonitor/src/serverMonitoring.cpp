@@ -19,10 +19,10 @@ namespace serverMonitor {
 namespace {
 
 // The due checks of a tick run side by side: the pool (one thread per CPU
-// by default) must hold all of them beside the application watcher's.
+// by default) must hold all of them beside its other users'.
 void raiseCheckPool() {
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int wanted = QThread::idealThreadCount() + kMaxServers + kAppWatcherTasks;
+    const int wanted = QThread::idealThreadCount() + kMaxServers;
     if (pool->maxThreadCount() < wanted) pool->setMaxThreadCount(wanted);
 }
 

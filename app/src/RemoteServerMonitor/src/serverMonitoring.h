@@ -34,8 +34,6 @@ using CheckResult = std::tuple<QString, SERVER_STATE, long long>;
 
 // Operators may list this many servers; each due one is a pool task.
 inline constexpr int kMaxServers = 15;
-// The application watcher's checks share the pool (one per application).
-inline constexpr int kAppWatcherTasks = 5;
 
 // What the worker works with. Defaults: the settings store, the process's
 // manager and network monitor, a tick every 1000 ms and the system clock.

@@ -209,6 +209,26 @@ TEST_F(Tab, MonitorAllOnlyWithAnUnmonitoredServer) {
     EXPECT_EQ(tab->model()->GetMonitoredServerCount(), 2);
 }
 
+// The model's first list comes before the tab listens to it: a stored
+// list with a server not monitored offers Monitor All at the first paint,
+// and its first click monitors them all; one all monitored does not.
+TEST_F(Tab, AStoredListWithAnUnmonitoredServerStartsWithMonitorAll) {
+    for (const bool allMonitored : {false, true}) {
+        SCOPED_TRACE(allMonitored ? "all monitored" : "one not monitored");
+        world.store.held.clear();
+        world.store.held.append(server(QStringLiteral("10.0.0.1"), CONFIRMED, QStringLiteral("LAN#1"), 1));
+        ServerMonitorStruct off = server(QStringLiteral("10.0.0.2"), NOT_MONITORED, QStringLiteral("LAN#1"), 2);
+        off.monitoringEnabled = allMonitored;
+        world.store.held.append(off);
+        make(0);
+        EXPECT_EQ(ui()->btnMonitorAll->isEnabled(), !allMonitored);
+        if (allMonitored) continue;
+        QTest::mousePress(ui()->btnMonitorAll, Qt::LeftButton);
+        EXPECT_FALSE(ui()->btnMonitorAll->isEnabled());
+        EXPECT_EQ(tab->model()->GetMonitoredServerCount(), 2);
+    }
+}
+
 TEST_F(Tab, AddButtonsFollowTheListSize) {
     make(1);
     QList<ServerMonitorStruct> fifteen;

@@ -247,8 +247,7 @@ TEST_F(TickTest, TheChecksOfATickRunTogether) {
     for (int i = 0; i < serverMonitor::kMaxServers; ++i) many.append(server(QStringLiteral("10.0.0.%1").arg(i + 1), i + 1));
     store.held = many;
     auto worker = makeWorker();
-    EXPECT_GE(QThreadPool::globalInstance()->maxThreadCount(),
-              serverMonitor::kMaxServers + serverMonitor::kAppWatcherTasks);
+    EXPECT_GE(QThreadPool::globalInstance()->maxThreadCount(), serverMonitor::kMaxServers);
     bringUp(*worker);
     checks.hold(true);
     ticks->release();
