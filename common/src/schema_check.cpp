@@ -144,11 +144,12 @@ bool startHelperLocked(SchemaLibrary& library) {
     return false;
 }
 
-// Under the library's mutex: true when a check can run.
-bool openLocked(SchemaLibrary& library) {
+// Under the library's mutex: true when a check can run (a helper's start
+// waited for until `due` at the latest).
+bool openLocked(SchemaLibrary& library, SchemaHelperProcess::Due due = SchemaHelperProcess::Due::max()) {
     if (library.inHelper) {
         std::string why;
-        const bool up = startHelperLocked(library) && library.helper.ready(&why);
+        const bool up = startHelperLocked(library) && library.helper.ready(&why, due);
         if (up || !why.empty()) foundLocked(library, why, kSchemaHelperProgram);
         return up;
     }
@@ -163,10 +164,11 @@ bool openLocked(SchemaLibrary& library) {
 bool isOpenLocked(SchemaLibrary& library) { return library.loaded.handle || library.helper.alive(); }
 
 // Under the library's mutex. A failed helper's reason in `why`.
-int checkLocked(SchemaLibrary& library, const char* schemaFile, const QByteArray& document, std::string* why) {
+int checkLocked(SchemaLibrary& library, const char* schemaFile, const QByteArray& document, std::string* why,
+                SchemaHelperProcess::Due due) {
     const auto size = static_cast<std::size_t>(document.size());
     if (!library.inHelper) return library.loaded.check(schemaFile, document.constData(), size);
-    const int answer = library.helper.check(schemaFile, document.constData(), size, why);
+    const int answer = library.helper.check(schemaFile, document.constData(), size, why, due);
     if (answer >= 0) return answer;
     // Not kept as missing: the next check starts another helper.
     qCritical("Schema check failed: %s", why->c_str());
@@ -293,8 +295,12 @@ bool schemaReadable(const QString& schemaPath) {
     return fd.valid();
 }
 
-SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document) {
+SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document,
+                                 std::chrono::steady_clock::time_point due) {
     if (!schemaReadable(schemaPath)) return noVerdict("schema " + schemaPath.toStdString() + " cannot be read");
+    // Its caller's bound is spent (a start's, a save's): no helper is
+    // started or waited for.
+    if (std::chrono::steady_clock::now() >= due) return noVerdict("no time was left for the check in its bound");
     // xerces-c opens the schema itself: hand it the file the host path stands for.
     const std::string schemaFile = platform::host().resolvePath(schemaPath.toStdString());
     int answer = kSchemaUnavailable;
@@ -303,8 +309,8 @@ SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& do
         // Held over the check: the library is not closed under it.
         SchemaLibrary& library = schemaLibrary();
         std::lock_guard<std::mutex> lock(library.mutex);
-        if (!openLocked(library)) return noVerdict(library.missing);
-        answer = checkLocked(library, schemaFile.c_str(), document, &why);
+        if (!openLocked(library, due)) return noVerdict(library.missing);
+        answer = checkLocked(library, schemaFile.c_str(), document, &why, due);
         usedLocked(library);
     }
     switch (answer) {

@@ -118,8 +118,14 @@ std::string SchemaHelperProcess::endedWhy(const char* when) {
     return why;
 }
 
-int SchemaHelperProcess::receiveAnswer(std::chrono::steady_clock::time_point due, std::chrono::milliseconds time,
-                                       std::string* why) {
+SchemaHelperProcess::Due SchemaHelperProcess::dueFrom(Due due) const {
+    const Due own = std::chrono::steady_clock::now() + answerTime_;
+    return due < own ? due : own;
+}
+
+int SchemaHelperProcess::receiveAnswer(Due due, std::string* why) {
+    // The time it is given, as its caller's bound says it.
+    const auto given = std::chrono::round<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
     for (;;) {
         unsigned char byte = 0;
         const ssize_t n = ::recv(socket_, &byte, 1, 0);
@@ -130,20 +136,20 @@ int SchemaHelperProcess::receiveAnswer(std::chrono::steady_clock::time_point due
         pollfd p{socket_, POLLIN, 0};
         const int wait = msUntil(due);
         if (wait == 0 || ::poll(&p, 1, wait) == 0) {
-            *why = std::string(kSchemaHelperProgram) + " gave no answer within " + std::to_string(time.count()) +
+            *why = std::string(kSchemaHelperProgram) + " gave no answer within " + std::to_string(given.count()) +
                    " ms";
             return -2;
         }
     }
 }
 
-bool SchemaHelperProcess::ready(std::string* why) {
+bool SchemaHelperProcess::ready(std::string* why, Due due) {
     if (pid_ <= 0 || socket_ < 0) {
         *why = std::string(kSchemaHelperProgram) + " is not running";
         return false;
     }
     if (greeted_) return true;
-    const int answer = receiveAnswer(std::chrono::steady_clock::now() + answerTime_, answerTime_, why);
+    const int answer = receiveAnswer(dueFrom(due), why);
     if (answer == kSchemaValid) {
         greeted_ = true;
         return true;
@@ -177,17 +183,19 @@ bool SchemaHelperProcess::sendAll(const void* data, std::size_t size, std::chron
     return true;
 }
 
-int SchemaHelperProcess::check(const char* schemaFile, const char* document, std::size_t size, std::string* why) {
+int SchemaHelperProcess::check(const char* schemaFile, const char* document, std::size_t size, std::string* why,
+                               Due callerDue) {
     const std::size_t nameSize = std::strlen(schemaFile);
     if (nameSize == 0 || nameSize > kSchemaHelperNameMax || size > kSchemaHelperDocumentMax) return kSchemaUnavailable;
-    if (!ready(why)) return -1;
-    const auto due = std::chrono::steady_clock::now() + answerTime_;
+    if (!ready(why, callerDue)) return -1;
+    const Due due = dueFrom(callerDue);
+    const auto given = std::chrono::round<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
     const std::uint32_t name32 = static_cast<std::uint32_t>(nameSize);
     const std::uint64_t document64 = size;
     if (!sendAll(&name32, sizeof name32, due) || !sendAll(&document64, sizeof document64, due) ||
         !sendAll(schemaFile, nameSize, due) || !sendAll(document, size, due)) {
         if (msUntil(due) == 0) {
-            *why = std::string(kSchemaHelperProgram) + " took no check within " + std::to_string(answerTime_.count()) +
+            *why = std::string(kSchemaHelperProgram) + " took no check within " + std::to_string(given.count()) +
                    " ms";
             kill();
         } else {
@@ -195,7 +203,7 @@ int SchemaHelperProcess::check(const char* schemaFile, const char* document, std
         }
         return -1;
     }
-    const int answer = receiveAnswer(due, answerTime_, why);
+    const int answer = receiveAnswer(due, why);
     if (answer == -1) *why = endedWhy("during a check");
     if (answer < 0) {
         kill();

@@ -41,7 +41,11 @@ bool schemaReadable(const QString& schemaPath);
 // closed. Checks in one process never overlap (xerces-c's global state). Without the schema
 // library: Unavailable, and the reason logged once while it stays missing
 // (each check looks for it again).
-SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document);
+// In the helper process (below), the check ends by `due` at the latest:
+// its answer, and the helper's start when one is started for it; a `due`
+// already past gives no verdict at once. In this process `due` is not used.
+SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document,
+                                 std::chrono::steady_clock::time_point due = std::chrono::steady_clock::time_point::max());
 
 // Loads the schema library and starts xerces-c on a thread of its own, so a
 // program's first check finds them ready (or waits for them) instead of
@@ -56,9 +60,9 @@ void preloadSchemaLibrary();
 // program then never maps xerces-c and its chain, not even the TLS
 // libraries that stay once loaded. A helper that cannot be started is what
 // is missing (schemaLibraryMissing); one that ends or gives no answer
-// within SchemaHelperProcess::kAnswerTime (at its start or a check), or answers
-// what is no verdict, is killed, that check has no verdict, and the next
-// check starts another.
+// within SchemaHelperProcess::kAnswerTime or the check's due (at its start
+// or a check), or answers what is no verdict, is killed, that check has no
+// verdict, and the next check starts another.
 void checkSchemasInHelperProcess(const std::string& program = {});
 // Back to the checks in this process (the helper, if any, is ended).
 void checkSchemasInThisProcess();

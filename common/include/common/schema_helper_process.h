@@ -17,8 +17,10 @@ public:
     // How long the helper may take to answer, its start (xerces-c's, answered
     // once) and each check alike, before it is taken for hung (and killed at
     // once): a sound check answers in milliseconds, a large list on a slow,
-    // busy board in seconds; the caller (panelapp's window) waits meanwhile.
+    // busy board in seconds. A caller that waits on a window's thread gives
+    // a sooner `due` of its own (its start's bound, a save's).
     static constexpr std::chrono::milliseconds kAnswerTime{20000};
+    using Due = std::chrono::steady_clock::time_point;
     void setAnswerTime(std::chrono::milliseconds time) { answerTime_ = time; }
 
     SchemaHelperProcess() = default;
@@ -35,13 +37,15 @@ public:
     pid_t pid() const { return pid_; }
 
     // The helper's start answered kSchemaValid (waits for that answer the
-    // first time). Otherwise false with the reason, and the helper stopped.
-    bool ready(std::string* why);
+    // first time, until `due` at the latest). Otherwise false with the
+    // reason, and the helper stopped.
+    bool ready(std::string* why, Due due = Due::max());
 
     // One check's answer (a SchemaAnswer), or -1 with the reason when the
     // helper did not answer in time, ended or answered a byte that is no
-    // SchemaAnswer: it is stopped then (killed when it may still run).
-    int check(const char* schemaFile, const char* document, std::size_t size, std::string* why);
+    // SchemaAnswer: it is stopped then (killed when it may still run). Its
+    // start's answer and the check's share the time up to `due`.
+    int check(const char* schemaFile, const char* document, std::size_t size, std::string* why, Due due = Due::max());
 
     // Closes its socket (it ends at end of input), waits a little for it to
     // end, then kills it; always reaped.
@@ -49,7 +53,9 @@ public:
 
 private:
     bool sendAll(const void* data, std::size_t size, std::chrono::steady_clock::time_point due);
-    int receiveAnswer(std::chrono::steady_clock::time_point due, std::chrono::milliseconds time, std::string* why);
+    int receiveAnswer(Due due, std::string* why);
+    // The sooner of the caller's due and the answer time from now.
+    Due dueFrom(Due due) const;
     // Ends it at once: after a missed answer it may be hung.
     void kill();
     std::string endedWhy(const char* when);
