@@ -5,17 +5,24 @@
 #
 #   cmake -DANALYZE=<systemd-analyze> -DWORK=<scratch folder> -DTARGETS=<folder of the standard *.target units>
 #         "-DUNITS=<unit>=<highest exposure>[=boot];..." -P check_units.cmake
-# A unit with the limit "-" is only verified (timers have no rating). A unit
-# marked "boot", or whose command reboots, powers off or suspends (a verb of
-# systemctl, a program of that name, a target such as reboot.target or runlevel
-# 0 or 6), must hold CAP_SYS_BOOT when it runs: without it logind or the service
-# manager may refuse the request, and the reboot silently does not happen. It
-# holds it only as root in the host's user namespace with the capability in its
-# bounding set: a non-root user (User=, DynamicUser=) holds no capability, and
-# one given ambient ones is refused here too; a private user namespace
-# (PrivateUsers=) holds them only inside. Each is judged as systemd reads the
-# unit (later lines override, "~" takes away, an empty assignment empties), by
-# the offline rating's own lines for them.
+# A unit with the limit "-" is only verified (timers have no rating).
+#
+# A unit marked "boot", or whose command reboots, powers off or suspends (a
+# verb of systemctl, a program of that name, a target such as reboot.target,
+# runlevel 0 or 6, a unit such as systemd-reboot.service, a method of
+# logind's such as Reboot), must be able to ask for it when it runs: without
+# CAP_SYS_BOOT logind or the service manager may refuse the request, and the
+# reboot silently does not happen. This is judged by the offline rating's
+# own rows, as systemd reads the unit (later lines override, "~" takes away,
+# an empty assignment empties): CAP_SYS_BOOT in the bounding set, root
+# (neither User= nor DynamicUser=), no user namespace of its own
+# (PrivateUsers=: capabilities only inside), and local sockets allowed
+# (RestrictAddressFamilies=: the request goes over one).
+# What the rating does not rate, this check does not judge either:
+# SecureBits= (noroot takes root's capabilities away), paths that hide the
+# service manager's or the bus's sockets (InaccessiblePaths=,
+# TemporaryFileSystem=, BindPaths= over /run), and a reboot asked in words it
+# does not know (a script of its own, another client of the bus).
 foreach(var ANALYZE WORK TARGETS UNITS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} not given")
@@ -74,7 +81,10 @@ foreach(entry IN LISTS UNITS)
   set(power_words "reboot|poweroff|halt|kexec|suspend|hibernate|hybrid-sleep|suspend-then-hibernate|shutdown"
                   "runlevel[06]\\.target|ctrl-alt-del\\.target|(tel)?init [06]")
   string(JOIN "|" power_words ${power_words})
-  if(entry MATCHES "=boot$" OR commands MATCHES "[ /='\"](${power_words})(\\.target)?([ ;'\"]|$)")
+  # logind's methods, asked over the bus (busctl, dbus-send, gdbus).
+  set(logind_methods "login1.*[ .](Reboot|PowerOff|Halt|Suspend|Hibernate|HybridSleep|SuspendThenHibernate|ScheduleShutdown)")
+  if(entry MATCHES "=boot$" OR commands MATCHES "[ /='\"](systemd-)?(${power_words})(\\.target|\\.service)?([ ;'\"]|$)"
+     OR commands MATCHES "${logind_methods}([ ;'\"]|$)")
     set(reboots ON)
   endif()
   if(limit STREQUAL "-" AND NOT reboots)
@@ -87,10 +97,12 @@ foreach(entry IN LISTS UNITS)
     # UTF-8 locale): "CapabilityBoundingSet=~CAP_SYS_BOOT  Service may issue
     # reboot()" keeps it in the set, "User=/DynamicUser=  Service runs as root
     # user" runs as root, "PrivateUsers=  Service has access to other users"
-    # has no user namespace of its own.
+    # has no user namespace of its own, "RestrictAddressFamilies=~AF_UNIX
+    # Service may allocate local sockets" can reach the service manager.
     set(lacks)
     foreach(row "CapabilityBoundingSet=~CAP_SYS_BOOT +Service may issue reboot"
-                "User=/DynamicUser= +Service runs as root user" "PrivateUsers= +Service has access to other users")
+                "User=/DynamicUser= +Service runs as root user" "PrivateUsers= +Service has access to other users"
+                "RestrictAddressFamilies=~AF_UNIX +Service may allocate local sockets")
       if(NOT out MATCHES "\n(✗|-) ${row}")
         string(REGEX REPLACE " .*" "" key "${row}")
         string(REGEX MATCH "[^\n]*${key} [^\n]*" said "${out}")
@@ -103,8 +115,8 @@ foreach(entry IN LISTS UNITS)
     endforeach()
     if(lacks)
       string(JOIN "; " said ${lacks})
-      string(CONCAT text "${name}: reboots, powers off or suspends without CAP_SYS_BOOT when it runs, as systemd "
-                         "reads the unit: ${said}")
+      string(CONCAT text "${name}: reboots, powers off or suspends without CAP_SYS_BOOT when it runs, or with no "
+                         "way to ask, as systemd reads the unit: ${said}")
       list(APPEND failures "${text}")
     endif()
   endif()

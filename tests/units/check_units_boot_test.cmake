@@ -1,6 +1,7 @@
-# The units check judges CAP_SYS_BOOT as systemd reads the unit: copies of a
-# unit that reboots, each checked alone by check_units.cmake, must pass or
-# fail as the process systemd starts from their lines holds the capability.
+# The units check judges a reboot's rights as systemd reads the unit: copies
+# of a unit that reboots, each checked alone by check_units.cmake, must pass
+# or fail as the process systemd starts from their lines holds CAP_SYS_BOOT
+# and may open a local socket to ask with.
 #
 #   cmake -DCHECK=<check_units.cmake> -DANALYZE=<systemd-analyze> -DWORK=<scratch folder>
 #         -DTARGETS=<folder of the standard *.target units> -DUNIT=<a shipped unit that reboots> -P check_units_boot_test.cmake
@@ -37,7 +38,13 @@ set(cases
     # Asked within a shell's quotes, or by the older names of runlevel 6.
     "in a shell's quotes, emptied|CapabilityBoundingSet=\n|fail|ExecStart=/bin/sh -c 'systemctl reboot'"
     "telinit 6, emptied|CapabilityBoundingSet=\n|fail|ExecStart=/sbin/telinit 6"
-    "runlevel6.target, emptied|CapabilityBoundingSet=\n|fail|ExecStart=/bin/systemctl isolate runlevel6.target")
+    "runlevel6.target, emptied|CapabilityBoundingSet=\n|fail|ExecStart=/bin/systemctl isolate runlevel6.target"
+    # By the units behind the targets, and by logind's methods over the bus.
+    "systemd-reboot.service, emptied|CapabilityBoundingSet=\n|fail|ExecStart=/bin/systemctl start systemd-reboot.service"
+    "systemd-suspend.service, emptied|CapabilityBoundingSet=\n|fail|ExecStart=/bin/systemctl start systemd-suspend.service"
+    "logind's Reboot, emptied|CapabilityBoundingSet=\n|fail|ExecStart=/usr/bin/busctl call org.freedesktop.login1 /org/freedesktop/login1 org.freedesktop.login1.Manager Reboot b false"
+    # No local socket to ask the service manager or logind through.
+    "Internet sockets only|${line}RestrictAddressFamilies=\nRestrictAddressFamilies=AF_INET\n|fail|-")
 # Each case in a UTF-8 locale and in the C locale, where systemd marks the
 # rows with ASCII ("-" for what the UTF-8 one marks with a cross).
 set(runs)
