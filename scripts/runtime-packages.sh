@@ -10,16 +10,21 @@
 #   time, so no program's ldd shows them (nor OpenSSL, which its TLS plugin
 #   loads by name);
 # - the interpreters of the installed scripts (the firewall script);
+# - the libraries Qt's xcb plugin opens by name on a real display, which no
+#   ldd shows and the install test (offscreen) never sees mapped: libXcursor
+#   (the window's cursors) and the two it loads, libXfixes and libXrender;
 # - the outside tools the programs run, which no ldd shows either:
 #   systemctl, shutdown and reboot, dmidecode, modprobe, cat, ip, ping (the
-#   server monitor), nft (the firewall script; iptables does as well).
+#   server monitor), nft (the firewall script; iptables does as well), and
+#   the system bus: `shutdown -r +1` asks systemd-logind (of systemd) over
+#   D-Bus, and an image made without recommended packages has no bus.
 # Each file is named by the package that holds it on this machine (dpkg -S),
 # each tool by its Debian 12 package.
 # Prints one package a line, sorted (--why: each with the file it is for);
 # a file no package holds is named on standard error, and the status is 1.
 set -euo pipefail
 [ $# -ge 1 ] && [ -d "$1" ] || {
-  sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 root=$(cd "$1" && pwd)
@@ -112,9 +117,13 @@ for file in "${!needed[@]}"; do
     missing=1
   fi
 done
-# The outside tools, by the Debian 12 packages that hold them, and OpenSSL,
-# which Qt's TLS plugin loads by name at run time.
-out+=("libssl3${why:+ libssl.so.3 (the TLS plugin of Qt)}" "systemd${why:+ systemctl}" "systemd-sysv${why:+ shutdown, reboot}" "dmidecode${why:+ dmidecode}"
+# The outside tools, by the Debian 12 packages that hold them, and what Qt
+# loads by name at run time: OpenSSL (its TLS plugin) and libXcursor with
+# what it loads (its xcb plugin, on a real display).
+out+=("libssl3${why:+ libssl.so.3 (the TLS plugin of Qt)}" "libxcursor1${why:+ libXcursor.so.1 (the xcb plugin of Qt)}"
+  "libxfixes3${why:+ libXfixes.so.3 (libXcursor)}" "libxrender1${why:+ libXrender.so.1 (libXcursor)}"
+  "systemd${why:+ systemctl, systemd-logind}" "systemd-sysv${why:+ shutdown, reboot}"
+  "dbus${why:+ the system bus (shutdown -r +1 asks systemd-logind over it)}" "dmidecode${why:+ dmidecode}"
   "kmod${why:+ modprobe}" "coreutils${why:+ cat}" "iproute2${why:+ ip}" "iputils-ping${why:+ ping}"
   "nftables${why:+ nft (or iptables)}")
 if [ -n "$why" ]; then

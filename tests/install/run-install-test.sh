@@ -182,6 +182,12 @@ grep -q '/libqxcb\.so$' "$out/packages.why" || fail "the package list leaves out
 for tool in ping nft; do
   grep -q "^[^ ]* $tool\b" "$out/packages.why" || fail "the package list leaves out $tool"
 done
+# What no program here maps (they run offscreen): the libraries Qt's xcb
+# plugin opens by name on a real display, and the system bus that
+# `shutdown -r +1` reaches logind through.
+for package in libxcursor1 libxfixes3 libxrender1 dbus; do
+  grep -q "^$package " "$out/packages.why" || fail "the package list leaves out $package"
+done
 for p in "${pids[@]}"; do awk '$6 ~ /\.so/ {print $6}' "/proc/$p/maps"; done | grep -v "^$root/" | sort -u >"$out/mapped"
 [ "$(wc -l <"$out/mapped")" -ge 30 ] || fail "only $(wc -l <"$out/mapped") libraries mapped by the running programs"
 # dpkg names a file as its package ships it: under /usr or not.
