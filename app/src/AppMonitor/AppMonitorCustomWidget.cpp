@@ -39,6 +39,7 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
       model_(new AppMonitorModel(0, 7, nullptr)),
       delegate_(new AppMonitorDelegate(this)) {
     ui_->setupUi(this);
+    placeSideMargins();
     ui_->tabWidget->setCurrentWidget(ui_->appmonitor_tab);
 
     emptyPanel_ = new QDialog(ui_->appmonitor_tab);
@@ -296,6 +297,16 @@ void AppMonitorCustomWidget::calculateToolTipDialogPosition() {
 bool AppMonitorCustomWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->appmonitor_tab && event->type() == QEvent::Resize) calculateDialogPosition();
     return QWidget::eventFilter(watched, event);
+}
+
+void AppMonitorCustomWidget::placeSideMargins() {
+    const bool rtl = isRightToLeft();
+    ui_->verticalLayout->setContentsMargins(rtl ? 40 : 0, 32, rtl ? 0 : 40, 0);
+}
+
+void AppMonitorCustomWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) placeSideMargins();
 }
 
 void AppMonitorCustomWidget::resizeEvent(QResizeEvent* event) {

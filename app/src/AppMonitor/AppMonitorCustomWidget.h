@@ -52,11 +52,15 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A layout mirrors its items right to left (-reverse), not its margins:
+    // the page keeps its room from the window's edge on the trailing side.
+    void changeEvent(QEvent* event) override;
     // The application tab's resizes place its empty-list panel.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    void placeSideMargins();
     void makeTabWidgetConnection();
     void makeAppMonitorTableConnection();
     void makeAppMonitorModelConnection();

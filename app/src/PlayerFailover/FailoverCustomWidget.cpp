@@ -271,6 +271,11 @@ void FailoverCustomWidget::DisplayFullScreenMessage(ConfigDisplayType type, QStr
     overlay_->move((width() - 1) / 2 - overlay_->width() / 2, (height() - 1) / 2 - overlay_->height() / 2);
 }
 
+void FailoverCustomWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) ui_->placeSideMargins(isRightToLeft());
+}
+
 void FailoverCustomWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     overlay_->adjustSize();

@@ -59,6 +59,15 @@ public:
     QFrame* playfailoverVLine;
     ClickableLabel* ledInfoLabel;
     void setupUi(QWidget* page);
+    // A layout mirrors its items right to left (-reverse), not its margins:
+    // the views keep their room from the window's edge on the trailing side.
+    void placeSideMargins(bool rightToLeft);
+
+private:
+    QVBoxLayout* setupLayout_ = nullptr;
+    QVBoxLayout* configLayout_ = nullptr;
+    QVBoxLayout* displayLayout_ = nullptr;
+    QHBoxLayout* legendRow_ = nullptr;
 };
 
 class FailoverCustomWidget : public QWidget {
@@ -123,6 +132,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void InitSetupPageWidget();

@@ -58,7 +58,7 @@ void Ui_FailoverCustomWidget::setupUi(QWidget* page) {
     // Set-up view.
     SetupPage = named(new QWidget, "SetupPage");
     SetupPage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* setupLayout = layoutOn<QVBoxLayout>(SetupPage, "verticalLayout_3", {0, 32, 40, 24});
+    auto* setupLayout = setupLayout_ = layoutOn<QVBoxLayout>(SetupPage, "verticalLayout_3", {});
     setupinsideWidget = named(new QWidget(SetupPage), "setupinsideWidget");
     auto* insideLayout = layoutOn<QVBoxLayout>(setupinsideWidget, "verticalLayout_4", {0, 0, 0, 0});
     auto* labelWidget = named(new QWidget(setupinsideWidget), "networksetupLabelWidget");
@@ -102,7 +102,7 @@ void Ui_FailoverCustomWidget::setupUi(QWidget* page) {
     // Configuration view: the drawing and the overlay lie over it unmanaged.
     ConfigPage = named(new QWidget, "ConfigPage");
     ConfigPage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* configLayout = layoutOn<QVBoxLayout>(ConfigPage, "verticalLayout_7", {0, 32, 40, 24});
+    auto* configLayout = configLayout_ = layoutOn<QVBoxLayout>(ConfigPage, "verticalLayout_7", {});
     fullScreenMessageBox = new QFrame(ConfigPage);
     fullScreenMessageBox->setObjectName("fullScreenMessageBox");
     fullScreenMessageBox->setFrameShape(QFrame::StyledPanel);
@@ -114,7 +114,7 @@ void Ui_FailoverCustomWidget::setupUi(QWidget* page) {
     // Display view.
     FailoverPage = named(new QWidget, "FailoverPage");
     FailoverPage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* displayLayout = layoutOn<QVBoxLayout>(FailoverPage, "verticalLayout_2", {0, 32, 20, 24});
+    auto* displayLayout = displayLayout_ = layoutOn<QVBoxLayout>(FailoverPage, "verticalLayout_2", {});
     scrollArea = new QScrollArea(FailoverPage);
     scrollArea->setObjectName("scrollArea");
     scrollArea->setWidgetResizable(true);
@@ -126,7 +126,7 @@ void Ui_FailoverCustomWidget::setupUi(QWidget* page) {
     LegendWidget = named(new QWidget(FailoverPage), "LegendWidget");
     LegendWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     LegendWidget->setMinimumHeight(24);
-    auto* legendRow = layoutOn<QHBoxLayout>(LegendWidget, "horizontalLayout", {0, 0, 40, 0});
+    auto* legendRow = legendRow_ = layoutOn<QHBoxLayout>(LegendWidget, "horizontalLayout", {});
     legendRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     auto* icons = named(new QWidget(LegendWidget), "IconWidget");
     icons->setMinimumSize(485, 25);
@@ -172,4 +172,16 @@ void Ui_FailoverCustomWidget::setupUi(QWidget* page) {
     displayLayout->addWidget(LegendWidget);
     stackedWidget->addWidget(FailoverPage);
     stackedWidget->setCurrentIndex(0);
+    placeSideMargins(page->isRightToLeft());
+}
+
+void Ui_FailoverCustomWidget::placeSideMargins(bool rightToLeft) {
+    // As left to right: the page frame keeps the sidebar's room on the leading side.
+    const auto place = [rightToLeft](QLayout* layout, QMargins m) {
+        layout->setContentsMargins(rightToLeft ? QMargins(m.right(), m.top(), m.left(), m.bottom()) : m);
+    };
+    place(setupLayout_, {0, 32, 40, 24});
+    place(configLayout_, {0, 32, 40, 24});
+    place(displayLayout_, {0, 32, 20, 24});
+    place(legendRow_, {0, 0, 40, 0});
 }
