@@ -99,6 +99,33 @@ TEST(XvfbFailoverShots, SetupView) {
     EXPECT_TRUE(near(s.at(image, s.page.form()->networkenviormentWidget, {5, 5}), QColor(0x26, 0x26, 0x26)));
 }
 
+// Right to left (-reverse) the set-up view is the mirror of left to right:
+// the dark panel keeps its 40 px from the window's edge, now the left one,
+// and starts at the right where the page frame keeps the sidebar's room.
+TEST(XvfbFailoverShots, SetupViewRightToLeftKeepsItsRoomFromTheWindowsEdge) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        Shot s;
+        s.page.setLayoutDirection(direction);
+        QCoreApplication::sendPostedEvents();
+        s.page.layout()->activate();
+        const QImage image = s.capture(rtl ? "failover_setup_reverse.png" : "failover_setup_forward.png");
+        QWidget* panel = s.page.form()->networkenviormentWidget;
+        const QRect at(panel->mapTo(&s.page, QPoint(0, 0)), panel->size());
+        const int windowSide = rtl ? at.left() : s.page.width() - 1 - at.right();
+        const int frameSide = rtl ? s.page.width() - 1 - at.right() : at.left();
+        EXPECT_EQ(windowSide, 40);
+        EXPECT_EQ(frameSide, 0);
+        // The pixels: the page's ground beside the window's edge, the panel's within.
+        const int y = at.top() + 20;
+        const int outside = rtl ? 20 : s.page.width() - 20;
+        const int inside = rtl ? 60 : s.page.width() - 60;
+        EXPECT_TRUE(near(image.pixelColor(outside, y), QColor(0x18, 0x18, 0x18))) << image.pixelColor(outside, y).name().toStdString();
+        EXPECT_TRUE(near(image.pixelColor(inside, y), QColor(0x26, 0x26, 0x26))) << image.pixelColor(inside, y).name().toStdString();
+    }
+}
+
 TEST(XvfbFailoverShots, ConfigurationViewWithACablingMessage) {
     Shot s;
     emit s.link.manager.notifyUpdateConfigToolState(8);
