@@ -264,6 +264,27 @@ TEST_F(AppPageTest, RightToLeftHeaderTitlesAndIconsMirrorInTheirSections) {
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
+// Right to left (-reverse) the page is the mirror of left to right: its
+// tabs keep 40 px from the window's edge, now the left one, and none on
+// the side where the page frame keeps the sidebar's room.
+TEST_F(AppPageTest, RightToLeftThePageKeepsItsRoomFromTheWindowsEdge) {
+    store({app("amp-1")});
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        const bool rtl = direction == Qt::RightToLeft;
+        QGuiApplication::setLayoutDirection(direction);  // as -reverse sets it
+        build();
+        page_->layout()->activate();
+        auto* tabs = page_->findChild<QTabWidget*>("tabWidget");
+        ASSERT_NE(tabs, nullptr);
+        const QRect at(tabs->mapTo(page_.get(), QPoint(0, 0)), tabs->size());
+        EXPECT_EQ(rtl ? at.left() : page_->width() - 1 - at.right(), 40);
+        EXPECT_EQ(rtl ? page_->width() - 1 - at.right() : at.left(), 0);
+        page_.reset();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 // Every text of the two legends is shown whole: no row is squeezed below
 // its font's height (the descenders of "Running" went), none cut short.
 TEST_F(AppPageTest, LegendTextsAreShownWhole) {
