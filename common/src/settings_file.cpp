@@ -128,6 +128,11 @@ int layOutSecondCopy(const QString& path) {
             return 0;
         platform::UniqueFd copy(h.open(copyPath, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!copy.valid()) return failure();
+        // A name with another link is not the copy this lay-out made: a
+        // chown through it would hand the owner whatever else it names.
+        struct stat opened {};
+        if (h.fstat(copy.get(), &opened) != 0) return failure();
+        if (!S_ISREG(opened.st_mode) || opened.st_nlink != 1) return EMLINK;
         if (::fchown(copy.get(), st.st_uid, st.st_gid) != 0) return failure();
         return h.fchmod(copy.get(), st.st_mode & 0777) == 0 ? 0 : failure();
     }
@@ -303,29 +308,6 @@ int writeInPlace(const QString& path, const QByteArray& contents) {
     return writeSteps(std::move(fd), contents);
 }
 
-int writeInPlaceWithCopy(const QString& path, const QByteArray& contents) {
-    auto& h = platform::host();
-    platform::UniqueFd fd(h.open(hostPath(path), O_WRONLY | O_CLOEXEC));
-    if (!fd.valid()) return failure();
-    std::optional<SettingsLock> lock;
-    if (int err = takeLock(path, lock)) return err;
-    const QString copyPath = secondCopyOf(path);
-    platform::UniqueFd copy(h.open(hostPath(copyPath), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!copy.valid() && errno == ENOENT && layOutSecondCopy(path) == 0)
-        copy.reset(h.open(hostPath(copyPath), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (copy.valid() && h.fstat(fd.get(), &st) == 0)
-        h.fchmod(copy.get(), st.st_mode & 0777);  // read by no more users than the list
-    if (!copy.valid()) {
-        qWarning("Second copy %s cannot be written: %s; %s written alone", qPrintable(copyPath),
-                 std::strerror(errno), qPrintable(path));
-    } else if (int err = writeSteps(std::move(copy), contents)) {
-        // The list is left as it is: whole, and the copy may be cut.
-        return err;
-    }
-    return writeSteps(std::move(fd), contents);
-}
-
 int writeNew(const QString& path, const QByteArray& contents, mode_t mode) {
     auto& h = platform::host();
     std::optional<SettingsLock> lock;
@@ -338,7 +320,16 @@ int writeNew(const QString& path, const QByteArray& contents, mode_t mode) {
 }
 
 int replaceWhole(const QString& path, const QByteArray& contents, mode_t mode) {
-    return platform::replaceFileAtomically(hostPath(path), contents.toStdString(), mode, platform::ReplaceMode::Fixed);
+    const int err =
+        platform::replaceFileAtomically(hostPath(path), contents.toStdString(), mode, platform::ReplaceMode::Fixed);
+    if (err == 0) return 0;
+    // The last step, the folder's sync, may fail after the rename: the new
+    // file is in place then, and saying otherwise would be false.
+    platform::UniqueFd fd(platform::host().open(hostPath(path), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid() || readFromStart(fd.get()) != contents) return err;
+    qCritical("%s replaced, but its folder could not be synced: %s; a power cut may still bring back the old one",
+              qPrintable(path), std::strerror(err));
+    return 0;
 }
 
 // --- the seal
@@ -454,6 +445,7 @@ namespace {
 // locks (or this thread's exclusive ones). Without the locks in time each
 // is read as readShared reads without them.
 struct Pair {
+    bool lockFile = true;  // a lock file lies beside it (or this thread holds its lock)
     std::optional<QByteArray> file;
     int fileError = 0;
     std::optional<QByteArray> copy;  // nullopt: none, or unreadable
@@ -485,7 +477,8 @@ Pair readPair(const QString& path) {
         return pair;
     }
     platform::UniqueFd lock = openLockFile(file, false);
-    if ((!lock.valid() && errno == ENOENT) || (lock.valid() && lockWithin(lock.get(), LOCK_SH))) {
+    pair.lockFile = lock.valid() || errno != ENOENT;
+    if (!pair.lockFile || lockWithin(lock.get(), LOCK_SH)) {
         // Under the lock file's shared lock, or without a lock file (a file
         // replaced whole, never rewritten in place).
         readBoth();
@@ -516,7 +509,12 @@ SettingsRead decide(const QString& path, const Pair& pair, const DocumentCheck& 
     const quint64 last = std::max(fileSequence, copySequence);
     read.nextSequence = last == std::numeric_limits<quint64>::max() ? last : last + 1;
 
-    if (fileSeal.state != SealCheck::Torn) {
+    // A file with neither a lock file nor a second copy beside it is
+    // replaced whole by its one writer and reads as the old or the new
+    // document: a seal an earlier build left in it (then edited by hand,
+    // say) is not judged. Only a file rewritten in place can be torn.
+    const bool torn = (pair.lockFile || pair.copy) && fileSeal.state == SealCheck::Torn;
+    if (!torn) {
         switch (check(*pair.file)) {
         case SchemaVerdict::Valid:
             read.outcome = SettingsRead::Whole;
@@ -530,8 +528,7 @@ SettingsRead decide(const QString& path, const Pair& pair, const DocumentCheck& 
     read.outcome = SettingsRead::Damaged;
     // A hand edit that left the seal in reads as torn too: the log says so.
     qCritical("%s %s", qPrintable(path),
-              fileSeal.state == SealCheck::Torn
-                  ? "is torn, or was edited by hand with its seal left in: it does not match its seal"
+              torn ? "is torn, or was edited by hand with its seal left in: it does not match its seal"
                   : "does not pass its schema");
     if (!copyMayStandIn || !pair.copy || !copySeal || copySeal->state == SealCheck::Torn) return read;
     // The copy may stand in only for the document the file held or was

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <QDomDocument>
 #include <algorithm>
@@ -105,6 +106,30 @@ TEST_F(SettingsFileKilled, AReplaceStillAtWorkKeepsItsTemporaryFile) {
     auto left = temporaries();
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"shared.xml.tmp.1.0", "shared.xml.tmp.notes"}));
+}
+
+// The folder's sync after the rename fails (refused to the writer, as a
+// failing disk would): the new file is in place, and the write says so
+// instead of "not written" (a caller would take back what the file holds).
+TEST_F(SettingsFileKilled, AReplaceWhoseFolderSyncFailsAfterItsRenameSaysItIsInPlace) {
+    board().writeFile(kPath, "<old/>", 0664);
+    int refused = 0;
+    const auto run = qttest::runStoppedAtEachCall(
+        [] { return common::replaceWhole(kPath, "<new/>", 0664) == 0; },
+        [&](pid_t pid, const user_regs_struct& regs) {
+            if (regs.orig_rax != SYS_fsync) return false;
+            const auto file = qttest::openFileOf(pid, static_cast<long long>(regs.rdi));
+            struct stat st {};
+            if (!file || ::stat(file->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+            user_regs_struct skipped = regs;
+            skipped.orig_rax = static_cast<unsigned long long>(-1);  // not run: it fails with ENOSYS
+            if (::ptrace(PTRACE_SETREGS, pid, nullptr, &skipped) == 0) ++refused;
+            return false;
+        },
+        kCallLimit);
+    EXPECT_EQ(run, qttest::TracedRun::True);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(board().readFile(kPath), "<new/>");
 }
 
 }  // namespace

@@ -152,7 +152,11 @@ TEST_F(SettingsModel, AReaderTakesTheWholeDocumentOrACopyNoOlderThanTheFile) {
         QByteArray document;
         quint64 next;
         common::DocumentCheck check = docCheck;
+        bool lockFile = true;  // a list rewritten in place has one
     };
+    // An earlier build's sealed file its one writer now replaces whole (no
+    // lock file, no copy), then edited by hand with the seal left in.
+    const QByteArray edited = QByteArray(v7).replace("/opt/bb", "/opt/ed");
     const std::vector<Case> cases = {
         {"whole", v7, v7, SettingsRead::Whole, v7, 8},
         {"whole, a copy further on", v6, v7, SettingsRead::Whole, v6, 8},
@@ -170,11 +174,18 @@ TEST_F(SettingsModel, AReaderTakesTheWholeDocumentOrACopyNoOlderThanTheFile) {
         {"no verdict on the copy", torn7, v7, SettingsRead::NoVerdict, {}, 8,
          [&](const QByteArray& b) { return b == v7 ? SchemaVerdict::Unavailable : docCheck(b); }},
         {"no file", std::nullopt, v7, SettingsRead::Missing, {}, 1},
+        {"replaced whole: an earlier build's seal, edited", edited, std::nullopt, SettingsRead::Whole, edited, 8,
+         docCheck, false},
+        {"replaced whole: torn yet valid", torn7, std::nullopt, SettingsRead::Whole, torn7, 8, docCheck, false},
+        {"replaced whole, an earlier build's copy left: torn", torn7, v6, SettingsRead::Damaged, {}, 8, docCheck,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(board().root() + kPath);
         fs::remove(board().root() + kCopy);
+        fs::remove(board().root() + kPath + ".lock");
+        if (c.lockFile) put("/etc/s/list.xml.lock", "", 0660);
         if (c.file) put(kPath, *c.file);
         if (c.copy) put(kCopy, *c.copy);
         const SettingsRead read = common::readSettings(kPath, c.check);
@@ -426,6 +437,13 @@ TEST_F(SettingsModel, ACopyOfAnotherOwnerIsHandedToTheListsOwnerAndStandsInAfter
     board().remove(kCopy);
     ASSERT_EQ(::symlink((board().root() + "/etc/s/other").c_str(), (board().root() + kCopy).c_str()), 0);
     EXPECT_EQ(common::layOutSecondCopy(kPath), ELOOP);
+    // Nor a hard link to another file of root's: nothing is handed over.
+    board().remove(kCopy);
+    put("/etc/s/roots", "root's own", 0600);
+    ASSERT_EQ(::link((board().root() + "/etc/s/roots").c_str(), (board().root() + kCopy).c_str()), 0);
+    EXPECT_EQ(common::layOutSecondCopy(kPath), EMLINK);
+    EXPECT_EQ(statOf("/etc/s/roots").st_uid, 0u);
+    EXPECT_EQ(statOf("/etc/s/roots").st_mode & 07777, 0600u);
 }
 
 // Writers take the lock file's lock, never the file's own (any reader may

@@ -6,7 +6,9 @@
 // the file's own lock is never taken. Readers hold the shared lock while they
 // take their copy; a writer holds the exclusive one, and one that does not
 // get it within kLockWait does not write. A file without a lock file has one
-// writer that replaces it whole (replaceWhole): it is read without a lock.
+// writer that replaces it whole (replaceWhole): it is read without a lock,
+// and, without a second copy either, without judging a seal (one there is an
+// earlier build's).
 //
 // The one write of the model (rewriteSettings): under the lock the file
 // is read as it stands (told whole or torn, see readSettings), the caller
@@ -38,7 +40,7 @@ inline constexpr std::chrono::milliseconds kLockWait{200};
 // The desktop operator's group (install setting BOARD_DESKTOP_GID).
 gid_t desktopGroup();
 
-// Mode of a lock file: only root and the desktop operator's group open it.
+// Mode of a lock file: only its owner and group open it.
 inline constexpr mode_t kLockFileMode = 0660;
 
 // "<file>.lock": the lock of a file rewritten in place.
@@ -55,14 +57,14 @@ inline constexpr int kKeptPerFile = 10;
 
 // Makes `path`'s lock file when it is missing; run as root it is handed to
 // `owner` and `group` with kLockFileMode, also when it was there already
-// (the shared advanced settings: root and the desktop operator's group; a
-// list: its owner). Never follows a link. 0, or the errno of the failing step.
+// (a list's or a template's: the file's owner). Never follows a link. 0, or
+// the errno of the failing step.
 int layOutLockFile(const QString& path, uid_t owner, gid_t group);
 
 // Makes `path`'s second copy when it is missing: the file's bytes, owner
 // (when run as root), group and mode; run as root, one already there is
-// handed to the file's owner, group and mode. Never follows a link nor
-// replaces anything. Run as root it also lays out the kept folder beside it for the
+// handed to the file's owner, group and mode, unless it has another link
+// (EMLINK). Never follows a link nor replaces anything. Run as root it also lays out the kept folder beside it for the
 // file's owner (layOutKeptFolder). 0, or the errno of the failing step
 // (ENOENT: no file).
 int layOutSecondCopy(const QString& path);
@@ -75,8 +77,8 @@ int layOutKeptFolder(const QString& path, uid_t owner, gid_t group);
 // The exclusive lock of a file's lock file while it lives (the lock file is
 // made when missing and its folder lets this process make it), within
 // `wait`. While it is held, the calling thread's
-// readShared, readSettings, rewriteSettings, writeInPlace and
-// writeInPlaceWithCopy of that file go on under it rather than lock again.
+// readShared, readSettings, rewriteSettings and writeInPlace of that file
+// go on under it rather than lock again.
 class SettingsLock {
 public:
     explicit SettingsLock(const QString& path, std::chrono::milliseconds wait = kLockWait);
@@ -124,16 +126,9 @@ std::optional<QByteArray> settledCopy(const std::function<std::optional<QByteArr
 // in blanks): a longer document first grows the file by blanks, the new one
 // padded to the file's length then goes over it in one write, and the
 // blanks are cut last; each step is synced. A write of more than a page is
-// not whole after a power cut: see writeInPlaceWithCopy.
+// not whole after a power cut: rewriteSettings writes a second copy first.
 // 0 on success, else the errno of the failing step (ENOENT: no such file).
 int writeInPlace(const QString& path, const QByteArray& contents);
-
-// writeInPlace of a list under its lock, its second copy first: the copy is
-// rewritten and synced before the list is touched, so after a power cut at
-// any point one of the two holds the old or the new document whole. A
-// missing copy is made where the folder allows it; where it cannot be, the
-// list is written alone (logged).
-int writeInPlaceWithCopy(const QString& path, const QByteArray& contents);
 
 // Makes a file that does not exist yet (never follows a link, never
 // replaces anything) with `mode` and writes it under its exclusive lock.
@@ -142,7 +137,8 @@ int writeNew(const QString& path, const QByteArray& contents, mode_t mode);
 
 // Replaces the file (made when missing) by a new one with `mode`, through a
 // temporary file renamed over it: a crash leaves the old or the new file,
-// never a part. 0 on success, else the errno of the failing step.
+// never a part. 0 once the new file is in place (a folder sync that failed
+// after the rename is logged), else the errno of the failing step.
 int replaceWhole(const QString& path, const QByteArray& contents, mode_t mode);
 
 // --- the seal of a whole document
@@ -185,8 +181,9 @@ struct SettingsRead {
 };
 
 // Reads `path` under its shared locks (or the caller's exclusive ones) and
-// tells a whole document from a torn one: a sealed document must match its
-// seal and pass `check`, an unsealed one must pass `check`. When the file
+// tells a whole document from a torn one: a sealed document of a file with a
+// lock file or a second copy beside it must match its seal and pass `check`;
+// any other must pass `check` (a file replaced whole is read as it is). When the file
 // does not, its second copy stands in if it is whole, passes `check` and is
 // not older than the file (its sequence number is at least the one the
 // file's start still tells: a copy that missed later writes is never read

@@ -120,5 +120,52 @@ TEST_F(SettingsWriteTest, AStartWithoutAVerdictOnTheAdvancedSettingsReadsOnceAnd
     EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
 }
 
+// An upgrade: the earlier build's file, sealed, with its lock file and
+// second copy beside it. The first start takes it and removes the two;
+// root then edits the timeout with sed (the seal left in). The next start
+// reads the file as it is: the watchdog runs with the edited timeout, the
+// failover value and path stay, nothing is kept aside, no default copy is
+// put in and no reboot is asked.
+TEST_F(SettingsWriteTest, AnEarlierBuildsSealedFileEditedByHandAfterTheUpgradeIsReadAsItIs) {
+    const std::string path = "/opt/player/run";
+    const QByteArray sealed = common::sealDocument(QByteArray::fromStdString(advanced(1, 77, 1, path)), 7);
+    board().writeFile(file(), sealed.toStdString(), 0664);
+    board().writeFile(file() + ".copy", sealed.toStdString(), 0664);
+    board().writeFile(file() + ".lock", "", 0660);
+    {
+        ServiceProcess service(board());
+        ASSERT_TRUE(waitForLog(board(), "End"));
+        EXPECT_EQ(emu::wdt::state(board()).timeout, 77u);
+        service.signal(SIGTERM);
+        EXPECT_EQ(service.wait(), 0);
+    }
+    EXPECT_FALSE(board().readFile(file() + ".copy"));
+    EXPECT_FALSE(board().readFile(file() + ".lock"));
+    std::string edited = board().readFile(file()).value_or("");
+    const auto at = edited.find("TimeOutValue=\"77\"");
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, 17, "TimeOutValue=\"90\"");
+    ASSERT_EQ(common::checkSeal(QByteArray::fromStdString(edited)).state, common::SealCheck::Torn);
+    board().writeFile(file(), edited, 0644);
+
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End", 2));
+    EXPECT_TRUE(emu::wdt::state(board()).running);
+    EXPECT_EQ(emu::wdt::state(board()).timeout, 90u);
+    EXPECT_FALSE(said("is torn"));
+    EXPECT_EQ(board().readFile(file()), edited);
+    if (fs::exists(board().root() + programDir() + "/kept")) {
+        for (const auto& e : fs::directory_iterator(board().root() + programDir() + "/kept")) {
+            EXPECT_EQ(e.path().filename().string().find("Advanced.settings.xml"), std::string::npos) << e.path();
+        }
+    }
+    int reboots = 0;
+    for (const auto& call : board().toolCalls()) reboots += call == std::vector<std::string>{"shutdown", "-r", "+1"};
+    EXPECT_EQ(reboots, 0);
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    EXPECT_FALSE(service.sanitizerReport()) << service.errorOutput();
+}
+
 }  // namespace
 }  // namespace gstest
