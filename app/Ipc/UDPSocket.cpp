@@ -18,8 +18,9 @@ UDPSocket::UDPSocket(QObject* parent, quint16 receivePort, quint16 sendPort)
     // thread and load the proxy library before the first paint, for nothing.
     sendSocket_->setProxy(QNetworkProxy::NoProxy);
     receiveSocket_->setProxy(QNetworkProxy::NoProxy);
-    bound_ = receiveSocket_->bind(QHostAddress::LocalHost, receivePort,
-                                  QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+    // No address sharing: another local user binding the port beside it
+    // would take the service's answers and notices.
+    bound_ = receiveSocket_->bind(QHostAddress::LocalHost, receivePort, QUdpSocket::DontShareAddress);
     if (!bound_) qWarning("Loopback socket not bound on port %u", unsigned(receivePort));
     replyTimer_->setInterval(1000);
     connect(receiveSocket_, &QUdpSocket::readyRead, this, &UDPSocket::receiveDataFromSocket);

@@ -1,7 +1,14 @@
 // Replies and notices from the service, bytes in, typed signals out.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QSignalSpy>
+#include <cerrno>
 #include <cstring>
 
 #include "IPCMessageReceiver.h"
@@ -187,6 +194,40 @@ TEST(ReplySocket, MalformedDatagramsAreDroppedAndTheRestPass) {
     ASSERT_TRUE(ipctest::waitFor([&] { return seen.size() >= 3; }));
     EXPECT_EQ(seen, (QList<QByteArray>{int32Bytes({0x50000002, 0}), int32Bytes({0x10000004, 3}) + "1.0",
                                        int32Bytes({0x50000004, 0})}));
+}
+
+// Another local user (a stand-in of uid 65534, with address sharing asked
+// for) cannot bind the port the desktop's answers and notices come to: it
+// would take them. The same stand-in binds a free port, so the refusal is
+// the port's.
+TEST(ReplySocket, AnotherUserCannotBindItsPortBesideIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a stand-in of another user";
+    ipc::UDPSocket socket(nullptr, 0, 9);
+    ASSERT_TRUE(socket.isListening());
+    const quint16 port = socket.receivePort();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only calls that are safe after a fork of a threaded process.
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(10);
+        const auto bindShared = [](uint16_t at) {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            const int on = 1;
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(at);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return -1;
+            return ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? 0 : errno;
+        };
+        if (bindShared(0) != 0) ::_exit(11);
+        const int err = bindShared(port);
+        ::_exit(err == 0 ? 0 : err == EADDRINUSE ? 1 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: the stand-in bound the port beside it; 10 and up: the stand-in failed";
 }
 
 }  // namespace
