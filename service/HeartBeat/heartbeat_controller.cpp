@@ -149,6 +149,11 @@ void HeartBeatController::setHeartBeatSenderList(const QList<int>& ips) {
     if (sender_) sender_->setAddressList(addresses);
 }
 
+QList<int> HeartBeatController::senderList() const {
+    QMutexLocker lock(&lock_);
+    return senderIps_;
+}
+
 void HeartBeatController::setHeartBeatMonitoringIPlist(const QList<PairedInfoStruct>& list) {
     QMutexLocker lock(&lock_);
     if (list.isEmpty()) {
@@ -230,22 +235,16 @@ bool HeartBeatController::IsSwitchDone(QString& key) {
 void HeartBeatController::ChangeSwitchFlag(const QString& key, bool done) { switchDone_[key] = done; }
 
 void HeartBeatController::onHeartBeatMessageReceived(QString key, quint32 from, quint32 heardMask) {
-    // A paired device's heartbeat counts from a subnet of the interface it
-    // came in on (a partner of an earlier build sends from whichever of its
-    // addresses the system picks, a moved one from its new address before
-    // its entry follows) or from its listed address. Any host on the
-    // segment can therefore keep a key heard: the links carry no
-    // authentication. The list is fetched before lock_.
+    // A paired device's heartbeat counts only from the players' subnet, as
+    // heard on an interface of it (a partner of an earlier build sends from
+    // whichever of its addresses the system picks, a moved one from its new
+    // address before its entry follows). No partner beats from another
+    // network of this device, and a host there counts for nothing. Any host
+    // on the players' segment can still keep a key heard: the links carry
+    // no authentication.
     if (from != 0) {
-        const QString heard = key.trimmed();
-        if (heardMask == 0) {
-            const QList<ConfigKYBDetail> devices = deps_.kybList();
-            if (std::none_of(devices.begin(), devices.end(), [&](const ConfigKYBDetail& d) {
-                    return d.ip == from && keyText(d.key).trimmed() == heard;
-                }))
-                return;
-        }
-        if (deps_.beatCounted) deps_.beatCounted(heard, from, heardMask);
+        if (heardMask == 0) return;
+        if (deps_.beatCounted) deps_.beatCounted(key.trimmed(), from, heardMask);
     }
     QMutexLocker lock(&lock_);
     // Recorded under the watched key itself: a datagram's key that matches

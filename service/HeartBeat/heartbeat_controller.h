@@ -47,6 +47,7 @@ public:
     void setHeartBeatSendStatus(bool send);
     bool getHeartBeatSendStatus() const;
     void setHeartBeatSenderList(const QList<int>& ips);
+    QList<int> senderList() const;
     void setHeartBeatMonitoringIPlist(const QList<PairedInfoStruct>& list);
     void setPairedInfoMap(QMap<QString, QString> map);
     void HeartBeatMonitoringList();
@@ -76,9 +77,8 @@ signals:
     void notifyWmiChangeLED_C_Color(LED_COLOR color);
 
 public slots:
-    // Counts only when `from` (0: the caller vouches for it) lies in a
-    // subnet of the interface it came in on (`heardMask`: the mask of that
-    // subnet; 0: none) or is the address the device list holds for the key.
+    // Counts only when `from` (0: the caller vouches for it) was heard on
+    // the players' subnet (`heardMask`: its mask; 0: elsewhere).
     void onHeartBeatMessageReceived(QString key, quint32 from = 0, quint32 heardMask = 0);
     void checkKYBLive();
     void getHeartBeatSenderList();

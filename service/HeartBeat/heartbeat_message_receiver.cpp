@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QNetworkDatagram>
-#include <QNetworkInterface>
 #include <chrono>
 
 #include "common/kyb_ip_address.h"
@@ -31,34 +30,26 @@ void HeartBeatMessageReceiver::createHeartBeatReceiver() {
     qInfo(" createHeartBeatReceiver IP [%s]", qPrintable(own.toString()));
     connect(socket_, &QUdpSocket::readyRead, this, &HeartBeatMessageReceiver::receiveDataFromSocket,
             Qt::UniqueConnection);
-    if (!socket_->bind(own, port_, QAbstractSocket::ReuseAddressHint))
+    if (!socket_->bind(own, port_, QAbstractSocket::ReuseAddressHint)) {
         qInfo("Binding failed, Error: %s", qPrintable(socket_->errorString()));
+        return;
+    }
+    ownIp_ = ip;
+    subnetAt_ = -1;
 }
 
 quint32 HeartBeatMessageReceiver::heardMask(quint32 from, int interfaceIndex) {
     if (from == 0 || interfaceIndex <= 0) return 0;
-    // The interface's subnets, looked up at most once a second: a flood of
-    // datagrams must not ask the system for each one.
+    // Looked up at most once a second (a mask change is followed): a flood
+    // of datagrams must not ask the system for each one.
     const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
-    // Indexes of interfaces gone stay few; never more than a handful.
-    if (subnets_.size() > 64 && !subnets_.contains(interfaceIndex)) subnets_.clear();
-    Subnets& known = subnets_[interfaceIndex];
-    if (!known.filled || now - known.at >= 1000) {
-        known.filled = true;
-        known.at = now;
-        known.list.clear();
-        for (const QNetworkAddressEntry& entry : QNetworkInterface::interfaceFromIndex(interfaceIndex).addressEntries()) {
-            bool ipv4 = false;
-            const quint32 ip = entry.ip().toIPv4Address(&ipv4);
-            const quint32 mask = entry.netmask().toIPv4Address();
-            if (ipv4 && mask != 0) known.list.append({ip, mask});
-        }
+    if (subnetAt_ < 0 || now - subnetAt_ >= 1000) {
+        subnetAt_ = now;
+        subnet_ = playersSubnet(ownIp_);
     }
-    for (const auto& [ip, mask] : std::as_const(known.list))
-        if ((ip & mask) == (from & mask)) return mask;
-    return 0;
+    return subnet_.heard(from, interfaceIndex) ? subnet_.mask : 0;
 }
 
 void HeartBeatMessageReceiver::receiveDataFromSocket() {

@@ -3,15 +3,13 @@
 // createHeartBeatReceiver once the thread runs.
 #pragma once
 
-#include <QHash>
-#include <QList>
 #include <QObject>
-#include <QPair>
 #include <QString>
 #include <QUdpSocket>
 
 #include "common/net_interfaces.h"
 #include "heartbeat_datagram.h"
+#include "players_subnet.h"
 
 namespace heartbeat {
 
@@ -29,7 +27,8 @@ public:
 
 signals:
     // from: the datagram's IPv4 source address; heardMask: the mask of the
-    // subnet of the interface it came in on that holds `from` (0: none).
+    // players' subnet when `from` lies in it and the datagram came in on an
+    // interface of it, else 0.
     void notifyMessageReceived(QString key, quint32 from, quint32 heardMask);
 
 public slots:
@@ -39,12 +38,9 @@ public slots:
 private:
     quint32 heardMask(quint32 from, int interfaceIndex);
 
-    struct Subnets {
-        bool filled = false;
-        qint64 at = 0;  // steady milliseconds
-        QList<QPair<quint32, quint32>> list;  // address, mask
-    };
-    QHash<int, Subnets> subnets_;  // by interface index; the receiver's thread only
+    quint32 ownIp_ = 0;  // the address bound
+    PlayersSubnet subnet_;  // the receiver's thread only
+    qint64 subnetAt_ = -1;  // steady milliseconds of its last look-up; -1: never
     playerfailover::InterfaceSource interfaces_;
     quint16 port_;
     QUdpSocket* socket_;

@@ -3,6 +3,7 @@
 #include <QMutexLocker>
 
 #include "common/kyb_ip_address.h"
+#include "players_subnet.h"
 
 namespace heartbeat {
 
@@ -77,7 +78,12 @@ void HeartBeatMessageSender::HeartBeatSender() {
         }
         if (send) {
             bindToOwnAddress();
+            // Only into the players' subnet: an address a record names
+            // elsewhere (a host may state any) gets nothing, and without an
+            // own address nothing goes out.
+            const PlayersSubnet subnet = playersSubnet(boundIp_);
             for (const QHostAddress& address : addresses) {
+                if (!subnet.contains(address.toIPv4Address())) continue;
                 if (socket_->writeDatagram(payload, address, port_) == -1) qCritical("Message Not send error");
             }
         }

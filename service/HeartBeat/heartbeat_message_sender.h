@@ -1,5 +1,6 @@
-// Sends the own key to every peer on the list, one datagram each, from the
-// device's announced address, then sleeps a cycle. The loop occupies the thread it runs in (no event loop
+// Sends the own key to every peer on the list that lies in the players'
+// subnet, one datagram each, from the device's announced address, then
+// sleeps a cycle. The loop occupies the thread it runs in (no event loop
 // while it sends) and returns once the live flag is cleared; clearing it
 // also ends the sleep at once.
 #pragma once

@@ -42,10 +42,9 @@ public:
     void kybIpRefresh(bool clearList);
     void UpdateKYBInfo();
     QList<ConfigKYBDetail> getKybList() const;
-    // A heartbeat of a listed key counted, from `from`, heard on a subnet
-    // of mask `heardMask` (0: off every subnet of its interface, so from
-    // the listed address). The key's records may change its entry only
-    // from where it beats (see onKYBInfoRecived). Any thread.
+    // A heartbeat of a listed key counted, from `from`, heard on the
+    // players' subnet of mask `heardMask`. The key's records may change its
+    // entry only from where it beats (see onKYBInfoRecived). Any thread.
     void heardBeat(const QByteArray& key, quint32 from, quint32 heardMask);
     void setHeartBeatStatus(const PairedInfoStruct& status);
     void refreshMulticastSender();

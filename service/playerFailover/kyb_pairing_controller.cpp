@@ -84,9 +84,8 @@ void KYBPairingController::DeletePairedInfo() {
         pairTable_.clear();
         pairMap_.clear();
     }
-    // The desktop shows no targets; the sender keeps its addresses until
-    // the next non-empty list or address refresh.
-    emit deps_.heartbeat->notifyHeartBeatSenderIPlist({});
+    // No partner listed: no heartbeat goes anywhere.
+    deps_.heartbeat->setHeartBeatSenderList({});
     deps_.heartbeat->setHeartBeatMonitoringIPlist({});
 }
 
@@ -143,8 +142,12 @@ void KYBPairingController::CreatePairedInfo() {
             }
         }
     }
-    // Empty lists are not handed over: the heartbeat controller keeps its own.
-    if (!senders.isEmpty()) deps_.heartbeat->setHeartBeatSenderList(senders);
+    // The sender's list is handed over when it empties too: heartbeats stop
+    // once no paired device is listed (an empty one after an empty one
+    // tells nobody anything). An empty monitor list is not: the heartbeat
+    // controller keeps watching the peers it has.
+    if (!senders.isEmpty() || !deps_.heartbeat->senderList().isEmpty())
+        deps_.heartbeat->setHeartBeatSenderList(senders);
     if (!monitors.isEmpty()) deps_.heartbeat->setHeartBeatMonitoringIPlist(monitors);
     if (pairsConfigured && netAndSending && monitors.isEmpty()) {
         qInfo("Send HB state 3:: Down");

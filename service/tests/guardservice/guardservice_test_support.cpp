@@ -336,7 +336,9 @@ bool makeLanAddress() {
     return made;
 }
 
-LanHost::LanHost() {
+bool lanIp(std::vector<std::string> args) { return makeLanAddress() && ip(std::move(args)); }
+
+LanHost::LanHost(const std::string& link, uint32_t address) : link_(link), address_(address) {
     const std::string deviceNs = threadNetns();
     if (deviceNs.empty() || !makeLanAddress()) return;
     thread_ = std::thread([this] { serve(); });
@@ -349,23 +351,28 @@ LanHost::LanHost() {
     if (tid <= 0) return;
     // Handed over from the device's namespace: the veth pair stays joined,
     // so eth0 (10.0.0.5) and eth1 are now two hosts on one link.
-    if (!ip({"link", "set", "eth1", "netns", std::to_string(tid)})) return;
+    if (!ip({"link", "set", link_, "netns", std::to_string(tid)})) return;
     moved_ = true;
     run([&] {
         // Checked before anything is set up or sent here: a namespace that
         // is not the device's and holds the handed-over link alone.
-        if (threadNetns() == deviceNs || linkNames() != std::vector<std::string>{"eth1", "lo"}) return;
-        if (!(ip({"link", "set", "lo", "up"}) && ip({"addr", "add", "10.0.0.9/24", "dev", "eth1"}) &&
-              ip({"link", "set", "eth1", "up"})))
+        std::vector<std::string> expected{link_, "lo"};
+        std::sort(expected.begin(), expected.end());
+        if (threadNetns() == deviceNs || linkNames() != expected) return;
+        in_addr a{htonl(address_)};
+        char text[INET_ADDRSTRLEN] = {};
+        if (!::inet_ntop(AF_INET, &a, text, sizeof text)) return;
+        if (!(ip({"link", "set", "lo", "up"}) && ip({"addr", "add", std::string(text) + "/24", "dev", link_}) &&
+              ip({"link", "set", link_, "up"})))
             return;
-        ok_ = eventually([] { return canBind(kSecondHostAddress); });
+        ok_ = eventually([this] { return canBind(address_); });
     });
 }
 
 LanHost::~LanHost() {
     if (!thread_.joinable()) return;
     // Back to the device's namespace (the test process's), so eth0 lives on.
-    if (moved_) run([] { ip({"link", "set", "eth1", "netns", std::to_string(::getpid())}); });
+    if (moved_) run([this] { ip({"link", "set", link_, "netns", std::to_string(::getpid())}); });
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
@@ -406,12 +413,12 @@ void LanHost::run(const std::function<void()>& work) {
 
 std::unique_ptr<UdpEnd> LanHost::wizardEnd() {
     std::unique_ptr<UdpEnd> end;
-    if (ok_) run([&] { end = std::make_unique<UdpEnd>(9089, 9088, true, kSecondHostAddress, kLanAddress); });
+    if (ok_) run([&] { end = std::make_unique<UdpEnd>(9089, 9088, true, address_, kLanAddress); });
     return end;
 }
 
 bool LanHost::addAddress(uint32_t address) {
-    if (!ok_ || (address & 0xFFFFFF00u) != (kSecondHostAddress & 0xFFFFFF00u)) return false;
+    if (!ok_ || (address & 0xFFFFFF00u) != (address_ & 0xFFFFFF00u)) return false;
     bool added = false;
     run([&] {
         in_addr a{htonl(address)};
@@ -458,7 +465,7 @@ int LanHost::forgingSocket(uint32_t address) {
 }
 
 bool LanHost::addSecondPort(uint32_t address) {
-    if (!ok_ || (address & 0xFFFFFF00u) != (kSecondHostAddress & 0xFFFFFF00u)) return false;
+    if (!ok_ || (address & 0xFFFFFF00u) != (address_ & 0xFFFFFF00u)) return false;
     bool added = false;
     run([&] {
         in_addr a{htonl(address)};

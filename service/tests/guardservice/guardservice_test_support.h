@@ -138,6 +138,10 @@ inline std::unique_ptr<UdpEnd> wizardEnd() { return std::make_unique<UdpEnd>(908
 // either fails.
 inline constexpr uint32_t kLanAddress = 0x0A000005;
 bool makeLanAddress();
+// ip(8) with these words (no shell) in the calling thread's network
+// namespace, only once makeLanAddress() found the test's own: for links and
+// routes a test adds there.
+bool lanIp(std::vector<std::string> args);
 // A wizard at the LAN address.
 inline std::unique_ptr<UdpEnd> lanWizardEnd() { return std::make_unique<UdpEnd>(9089, 9088, true, kLanAddress); }
 
@@ -150,7 +154,9 @@ inline std::unique_ptr<UdpEnd> lanWizardEnd() { return std::make_unique<UdpEnd>(
 inline constexpr uint32_t kSecondHostAddress = 0x0A000009;
 class LanHost {
 public:
-    LanHost();
+    // `link`: the veth end handed over (made beforehand in the device's
+    // namespace unless it is eth1), given `address`/24.
+    explicit LanHost(const std::string& link = "eth1", uint32_t address = kSecondHostAddress);
     ~LanHost();
     LanHost(const LanHost&) = delete;
     LanHost& operator=(const LanHost&) = delete;
@@ -188,6 +194,8 @@ private:
     pid_t tid_ = 0;
     std::function<void()> work_;
     bool workDone_ = false;
+    std::string link_;
+    uint32_t address_;
     bool quit_ = false;
     bool moved_ = false;
     bool ok_ = false;

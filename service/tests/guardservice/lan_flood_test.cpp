@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
@@ -25,6 +27,7 @@
 
 #include "common/kyb_announcement.h"
 #include "common/kyb_ip_address.h"
+#include "common/program_directory.h"
 #include "emu/firewall.h"
 #include "emu/profiles.h"
 #include "emu/wdt_device.h"
@@ -1188,6 +1191,193 @@ TEST_F(LanFloodTest, ManySourcesReannouncingChangedRecordsWriteALineASecondInAll
     EXPECT_LT(answers[answers.size() / 2], 100ms);
     EXPECT_LT(answers.back(), 2500ms);
     EXPECT_EQ(resets, 0);
+    expectCleanStop(service);
+}
+
+// Binds a UDP socket of the calling thread's namespace to `address`:`port`
+// (any port for 0); -1 when it cannot. The caller closes it.
+int boundSocket(uint32_t address, quint16 port = 0) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = htonl(address);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+constexpr uint32_t kOfficeDevice = 0xC0A83201;  // 192.168.50.1: the device's second port
+constexpr uint32_t kOfficeHost = 0xC0A83202;    // 192.168.50.2
+
+// The device has a second port on an office network (192.168.50.1/24, no
+// multicast, so the players' address stays its own), strict reverse-path
+// filtering on every interface. A host there routes to the players'
+// subnet through the device and sends the partner's key to the device's
+// players' address every second. Once the partner's heartbeats stop (its
+// records go on), the office host counts for nothing: the display moves to
+// port 2.
+TEST_F(LanFloodTest, AHostOfAnotherNetworkOfTheDeviceCannotHoldThePartnerHeard) {
+    ASSERT_TRUE(lanIp({"link", "add", "office0", "type", "veth", "peer", "name", "office1"}));
+    ASSERT_TRUE(lanIp({"addr", "add", "192.168.50.1/24", "dev", "office0"}));
+    ASSERT_TRUE(lanIp({"link", "set", "office0", "multicast", "off", "up"}));
+    for (const char* link : {"all", "default", "eth0", "office0"}) {
+        std::ofstream filter(std::string("/proc/sys/net/ipv4/conf/") + link + "/rp_filter");
+        filter << "1\n";
+        ASSERT_TRUE(filter.flush()) << link;
+    }
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    LanHost office("office1", kOfficeHost);
+    ASSERT_TRUE(office.ok());
+    Fds fds{{host.udpSocket(kSecondHostAddress), -1}};
+    ASSERT_TRUE(office.runThere([&] {
+        if (lanIp({"route", "add", "10.0.0.0/24", "via", "192.168.50.1"})) fds.fds[1] = boundSocket(kOfficeHost);
+    }));
+    for (int fd : fds.fds) ASSERT_GE(fd, 0);
+    // The office host's datagrams reach the device's players' address.
+    {
+        const int probe = boundSocket(kLanAddress, 19083);
+        ASSERT_GE(probe, 0);
+        sendTo(fds.fds[1], "probe", 19083);
+        char buffer[16];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        ssize_t got = -1;
+        for (int i = 0; i < 100 && got < 0; ++i) {
+            got = ::recvfrom(probe, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+            if (got < 0) std::this_thread::sleep_for(20ms);
+        }
+        ::close(probe);
+        ASSERT_EQ(got, 5);
+        EXPECT_EQ(ntohl(from.sin_addr.s_addr), kOfficeHost);
+    }
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(logged(board(), " createHeartBeatReceiver IP [10.0.0.5]"));
+
+    const QByteArray beat = QByteArray::fromStdString(partnerKey);
+    const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
+    std::atomic<bool> partnerBeats{true};
+    std::atomic<int> officeBeats{0};
+    Turns turns([&](int turn) {
+        sendTo(fds.fds[0], partnerRecord, multicast::kAnnouncementPort);
+        if (partnerBeats && turn % 4 == 0) sendTo(fds.fds[0], beat, kHeartBeatPort);
+        if (turn % 2 == 0) {
+            sendTo(fds.fds[1], beat, kHeartBeatPort);
+            ++officeBeats;
+        }
+    });
+    DesktopView view;
+    ASSERT_TRUE(eventually(
+        [&] {
+            askList(*desktop, partnerKey, view);
+            return listedAt(view, partnerKey) == kSecondHostAddress && view.partnerStatus == 1 && shownPort() == 1;
+        },
+        60s))
+        << "status " << view.partnerStatus << ", shown " << shownPort();
+
+    partnerBeats = false;
+    const int officeAtSilence = officeBeats.load();
+    EXPECT_TRUE(eventually(
+        [&] {
+            askList(*desktop, partnerKey, view);
+            return shownPort() == 2;
+        },
+        60s))
+        << "shown " << shownPort() << ", status " << view.partnerStatus;
+    EXPECT_TRUE(logged(board(), "KYB [10.0.0.9] down, switching the display"));
+    // The office host beat every second through the silence.
+    EXPECT_GE(officeBeats.load() - officeAtSilence, 7);
+    turns.stop();
+    expectCleanStop(service);
+}
+
+// A site of twenty pairs besides this device's: 40 records, one a key,
+// each stating 198.51.100.1 (off the subnet, reached through the default
+// route, where a host listens), while the partner announces at its own
+// address and never beats. This device's heartbeats go to the partner
+// alone; none leaves towards 198.51.100.1. Once everyone stops announcing
+// and the entries age out, no heartbeat goes anywhere; the partner's next
+// record brings them back (the sender went on cycling).
+TEST_F(LanFloodTest, HeartbeatsGoOnlyIntoThePlayersSubnetAndStopWithTheList) {
+    constexpr uint32_t kStated = kForgedBase + 1;  // 198.51.100.1
+    std::vector<std::string> keys;
+    for (int i = 0; i < 40; ++i) {
+        char key[33];
+        std::snprintf(key, sizeof key, "5eed%028x", i);
+        keys.emplace_back(key);
+    }
+    const std::string ownKey = failoverpair::keyOf(board());
+    std::string table = "<ConfiguredKYBKeysDetails><PairedKYBsDetailTag SelfKybKey=\"" + ownKey +
+                        "\" PairedKYBKey=\"" + partnerKey + "\"/><PairedKYBsDetailTag SelfKybKey=\"" + partnerKey +
+                        "\" PairedKYBKey=\"" + ownKey + "\"/>";
+    for (size_t i = 0; i < keys.size(); ++i)
+        table += "<PairedKYBsDetailTag SelfKybKey=\"" + keys[i] + "\" PairedKYBKey=\"" + keys[i ^ 1] + "\"/>";
+    board().writeFile(common::programDirectory().toStdString() + "/PairedInfoDetails.xml",
+                      table + "</ConfiguredKYBKeysDetails>\n");
+
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    ASSERT_TRUE(lanIp({"route", "add", "default", "via", "10.0.0.9", "dev", "eth0"}));
+    ASSERT_TRUE(host.runThere([] { lanIp({"addr", "add", "198.51.100.1/32", "dev", "lo"}); }));
+    Fds fds{{host.udpSocket(kSecondHostAddress), host.udpSocket(kStated)}};
+    for (int fd : fds.fds) ASSERT_GE(fd, 0);
+    Hearing partnerHears(host, kSecondHostAddress);
+    Hearing statedHears(host, kStated);
+    ASSERT_TRUE(partnerHears.ok());
+    ASSERT_TRUE(statedHears.ok());
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+
+    std::vector<QByteArray> records;
+    for (const auto& key : keys) records.push_back(announcement(kStated, key, {}));
+    const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
+    std::atomic<bool> partnerAnnounces{true}, othersAnnounce{true};
+    Turns turns([&](int) {
+        if (partnerAnnounces) sendTo(fds.fds[0], partnerRecord, multicast::kAnnouncementPort);
+        if (othersAnnounce)
+            for (const auto& r : records) sendTo(fds.fds[1], r, multicast::kAnnouncementPort);
+    });
+    DesktopView view;
+    const auto statedListed = [&] {
+        return std::count_if(view.devices.begin(), view.devices.end(),
+                             [&](const DesktopView::Device& d) { return d.ip == kStated; });
+    };
+    ASSERT_TRUE(eventually(
+        [&] {
+            askList(*desktop, partnerKey, view);
+            return statedListed() == 40 && listedAt(view, partnerKey) == kSecondHostAddress &&
+                   partnerHears.take() > 0;
+        },
+        60s))
+        << statedListed() << " listed at 198.51.100.1";
+    statedHears.take();
+    std::this_thread::sleep_for(10s);
+    const int toPartner = partnerHears.take();
+    EXPECT_GE(toPartner, 3) << "the partner heard " << toPartner << " heartbeats in 10 s";
+    EXPECT_EQ(statedHears.take(), 0);
+    EXPECT_EQ(statedListed(), 40);
+
+    // Everyone falls silent; the entries age out.
+    partnerAnnounces = false;
+    othersAnnounce = false;
+    ASSERT_TRUE(eventually([&] { return countLoggedWith(board(), "Device [10.0.0.9] not heard for") >= 1; }, 120s));
+    ASSERT_TRUE(eventually([&] { return countLoggedWith(board(), "Device [198.51.100.1] not heard for") >= 40; },
+                           30s));
+    std::this_thread::sleep_for(3s);  // a send cycle under way when the list emptied
+    partnerHears.take();
+    statedHears.take();
+    std::this_thread::sleep_for(8s);
+    EXPECT_EQ(partnerHears.take(), 0);
+    EXPECT_EQ(statedHears.take(), 0);
+
+    // The partner announces again: heartbeats go to it again.
+    partnerAnnounces = true;
+    EXPECT_TRUE(eventually([&] { return partnerHears.take() > 0; }, 60s));
+    turns.stop();
     expectCleanStop(service);
 }
 

@@ -319,10 +319,11 @@ TEST_F(HeartBeatDecisions, ManySilentPartnersWriteTheirLinesOnceASecond) {
     EXPECT_EQ(got.paired.size(), size_t(3 * 64));  // the outage is still told each check
 }
 
-// Any host can send the peer's key: a heartbeat counts only from the
-// address the device list holds for it. A peer on a new address is heard
-// there once its announcement put the address in the list.
-TEST_F(HeartBeatDecisions, AHeartbeatCountsOnlyFromThePeersListedAddress) {
+// Any host can send the peer's key: a heartbeat heard off the players'
+// subnet counts for nothing, also from the address the device list holds
+// for the key (a host of another network of the device, or one whose
+// record named an address there). Heard on the subnet it counts.
+TEST_F(HeartBeatDecisions, AHeartbeatHeardOffThePlayersSubnetNeverCounts) {
     startWatching();
     for (int i = 0; i < 4; ++i) {
         clock->mono += 8;
@@ -333,27 +334,28 @@ TEST_F(HeartBeatDecisions, AHeartbeatCountsOnlyFromThePeersListedAddress) {
     EXPECT_EQ(status(), 0);
 
     got = {};
-    const uint32_t moved = 0x7f000009;
-    hb->onHeartBeatMessageReceived(kPeer, moved);  // not announced there yet
-    hb->checkKYBLive();
-    EXPECT_EQ(got.port1, 0);
+    const uint32_t listed = 0xC0A83202;  // 192.168.50.2, listed for the key
     {
         QMutexLocker lock(&mutex);
-        kybList = {device(kPeer, 3, moved)};
+        kybList = {device(kPeer, 3, listed)};
     }
     clock->mono += 2;
-    hb->onHeartBeatMessageReceived(kPeer, moved);
+    hb->onHeartBeatMessageReceived(kPeer, listed);
+    hb->checkKYBLive();
+    EXPECT_EQ(got.port1, 0);
+    EXPECT_EQ(status(), 0);
+    hb->onHeartBeatMessageReceived(kPeer, 0x7f000009, 0xFF000000u);
     hb->checkKYBLive();
     EXPECT_EQ(got.port1, 1);
     EXPECT_EQ(status(), 1);
 }
 
-// Where a paired peer's heartbeat counts from: a subnet of the interface
-// it came in on (a partner of an earlier build sends from whichever of its
+// Where a paired peer's heartbeat counts from: the players' subnet, as
+// heard (a partner of an earlier build sends from whichever of its
 // addresses the system picks, a moved one from its new address before its
-// entry follows), or its listed address. Nowhere else, whatever was
-// announced. Discovery is told of each that counted.
-TEST_F(HeartBeatDecisions, AHeartbeatCountsFromASubnetOfItsInterfaceOrTheListedAddress) {
+// entry follows). Nowhere else, whatever was announced or listed.
+// Discovery is told of each that counted.
+TEST_F(HeartBeatDecisions, AHeartbeatCountsOnlyFromThePlayersSubnet) {
     startWatching();  // listed at 127.0.0.2
     const struct {
         const char* name;
@@ -361,11 +363,11 @@ TEST_F(HeartBeatDecisions, AHeartbeatCountsFromASubnetOfItsInterfaceOrTheListedA
         uint32_t heardMask;
         bool counts;
     } rows[] = {
-        {"the listed address", kPeerIp, 0, true},
-        {"another host off every subnet of the interface", 0x0A000063, 0, false},
-        {"the listed subnet as heard", 0x7f000009, 0xFF000000u, true},
-        {"the same address, heard off any subnet of the interface", 0x7f000009, 0, false},
-        {"another subnet of the interface", 0x0A000063, 0xFFFFFF00u, true},
+        {"the listed address, heard on the subnet", kPeerIp, 0xFF000000u, true},
+        {"the listed address, heard elsewhere", kPeerIp, 0, false},
+        {"another host off the subnet", 0x0A000063, 0, false},
+        {"another address of the subnet", 0x7f000009, 0xFF000000u, true},
+        {"the same address, heard elsewhere", 0x7f000009, 0, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

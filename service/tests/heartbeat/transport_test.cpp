@@ -12,6 +12,7 @@
 #include "heartbeat_message_receiver.h"
 #include "heartbeat_message_sender.h"
 #include "heartbeat_test_support.h"
+#include "log_test_support.h"
 
 using namespace heartbeat;
 using namespace heartbeat::testing;
@@ -100,7 +101,10 @@ TEST(HeartBeatReceiver, StartedWithoutAnAddressStaysDeafAfterOneAppears) {
 namespace {
 
 struct RunningSender {
-    explicit RunningSender(std::chrono::milliseconds interval) : sender(new HeartBeatMessageSender(interval, kPort)) {
+    // The own address on loopback unless said.
+    explicit RunningSender(std::chrono::milliseconds interval, playerfailover::InterfaceSource source = [] {
+        return QList<playerfailover::NetInterface>{loopbackEthernet()};
+    }) : sender(new HeartBeatMessageSender(interval, kPort, std::move(source))) {
         sender->moveToThread(&thread);
         QObject::connect(&thread, &QThread::started, sender, &HeartBeatMessageSender::HeartBeatSender);
         QObject::connect(&thread, &QThread::finished, sender, &QObject::deleteLater);
@@ -156,6 +160,38 @@ TEST(HeartBeatSender, SendsOnlyWhileTheSendFlagIsSetAndKeepsCyclingWithoutPeers)
     ASSERT_TRUE(waitUntil([&] { return s.sender->cycles() >= at + 5; }));
     EXPECT_FALSE(in.waitForReadyRead(50));
     EXPECT_TRUE(s.thread.isRunning());
+}
+
+// The own address is 127.0.0.1 (loopback's subnet): a listed address off
+// it gets no heartbeat (no send is even tried: with no route it would
+// fail and say so), the one on it gets each cycle's. Without an own
+// address nothing goes out.
+TEST(HeartBeatSender, SendsOnlyIntoThePlayersSubnet) {
+    ASSERT_TRUE(inPrivateNetNamespace());
+    QUdpSocket in;
+    ASSERT_TRUE(in.bind(QHostAddress::LocalHost, kPort));
+    LogCapture log;
+    RunningSender s(10ms);
+    char key[] = "0123456789abcdef0123456789abcdef";
+    s.sender->startHeartBeatMessage(key);
+    s.sender->setAddressList({QHostAddress(QStringLiteral("192.0.2.1")), QHostAddress(QHostAddress::LocalHost)});
+    s.sender->setHeartBeatSendStatus(true);
+    s.thread.start();
+    ASSERT_TRUE(waitUntil([&] { return s.sender->cycles() >= 5; }));
+    EXPECT_GE(drain(in), 3);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Message Not send error")).size(), 0);
+
+    RunningSender deaf(10ms, [] { return QList<playerfailover::NetInterface>{}; });
+    deaf.sender->startHeartBeatMessage(key);
+    deaf.sender->setAddressList({QHostAddress(QHostAddress::LocalHost)});
+    deaf.sender->setHeartBeatSendStatus(true);
+    s.sender->setHeartBeatSendStatus(false);
+    const quint64 at = s.sender->cycles();
+    ASSERT_TRUE(waitUntil([&] { return s.sender->cycles() >= at + 2; }));
+    drain(in);
+    deaf.thread.start();
+    ASSERT_TRUE(waitUntil([&] { return deaf.sender->cycles() >= 5; }));
+    EXPECT_EQ(drain(in), 0);
 }
 
 TEST(HeartBeatSender, ClearingLiveEndsTheLoopWithoutWaitingOutItsSleep) {
