@@ -13,6 +13,7 @@
 
 #include "config/log.h"
 #include "platform/ipc.h"
+#include "platform/lock_wait.h"
 
 namespace boardio {
 
@@ -100,7 +101,7 @@ bool ipcObjectSafe(uid_t owner, mode_t mode) {
 }
 
 std::shared_ptr<BoardLockHolder> BoardLockHolder::open(const std::string& semaphoreIpc) {
-    return std::shared_ptr<BoardLockHolder>(new BoardLockHolder(openSafe(semaphoreIpc + ".holder")));
+    return std::shared_ptr<BoardLockHolder>(new BoardLockHolder(openSafe(semaphoreIpc + kHolderSuffix)));
 }
 
 BoardLockHolder::~BoardLockHolder() { ::munmap(shared_, sizeof *shared_); }
@@ -112,8 +113,12 @@ int BoardLockHolder::tryTake(sem_t* sem, pid_t self, int* tookOverFrom) {
 
 int BoardLockHolder::waitTake(sem_t* sem, pid_t self, const timespec& until, int* tookOverFrom) {
     *tookOverFrom = 0;
-    return takeSemaphore(sem, self, ::pthread_mutex_clocklock(&shared_->mutex, CLOCK_MONOTONIC, &until),
-                         tookOverFrom);
+    const bool fellBack = platform::lockUntilFellBack();
+    const int r = platform::lockUntil(&shared_->mutex, until);
+    if (!fellBack && platform::lockUntilFellBack())
+        Log_Error(TAG, "The kernel has no timed wait on the monotonic clock for the board lock's mark (Linux 5.14): "
+                       "waiting on the real-time clock");
+    return takeSemaphore(sem, self, r, tookOverFrom);
 }
 
 int BoardLockHolder::takeSemaphore(sem_t* sem, pid_t self, int r, int* tookOverFrom) {

@@ -1,5 +1,5 @@
 // The holder mark of the board lock: a small shared-memory object beside the
-// semaphore ("my_mutex.holder") with a robust process-shared mutex and a
+// semaphore ("my_mutex.holder-pi") with a robust process-shared mutex and a
 // word. The process that holds the board lock holds that mutex for as long
 // as it holds the semaphore, and the word is set from just before it takes
 // the semaphore until just after it gives it back. When a process ends while
@@ -23,6 +23,12 @@
 
 namespace boardio {
 
+// The mark's name after the semaphore's. An earlier build made its mark,
+// "my_mutex.holder", without priority inheritance (no hand-off); one left
+// in /dev/shm until reboot must not be taken for this one, so this one has
+// a name of its own. Both builds still share the semaphore.
+inline constexpr const char* kHolderSuffix = ".holder-pi";
+
 class BoardLockHolder {
 public:
     // Opens (making it when missing) the mark for the semaphore named ipc.
@@ -39,7 +45,8 @@ public:
     // was taken over, else 0. The thread that took it gives it back.
     int tryTake(sem_t* sem, pid_t self, int* tookOverFrom);
     // The same, waiting until `until` (CLOCK_MONOTONIC) while a holder in
-    // the protocol has it: woken the moment it gives the lock back or ends.
+    // the protocol has it: woken the moment it gives the lock back or ends
+    // (platform/lock_wait.h: what this needs of the kernel).
     // EAGAIN at `until`, or earlier when the semaphore is held outside the
     // protocol (nobody wakes us for that one).
     int waitTake(sem_t* sem, pid_t self, const timespec& until, int* tookOverFrom);

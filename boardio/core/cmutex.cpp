@@ -103,9 +103,6 @@ std::mutex& keptMutex();
 // asked of the kernel at every lock: glibc no longer caches it.
 std::atomic<pid_t> g_processId{0};
 
-// The lock the calling thread holds, for the firmware-setup tool's turns.
-thread_local CMutex* t_holding = nullptr;
-
 // One gate per semaphore name, for the life of the process.
 struct Gates {
     std::mutex mutex;
@@ -128,7 +125,6 @@ void afterForkInParent() {
 }
 void afterForkInChild() {
     g_processId.store(::getpid());
-    t_holding = nullptr;  // the child holds no lock (its parent does)
     keptMutex().unlock();
     for (auto& [name, gate] : gates().byName) gate->resetInChild();
     gates().mutex.unlock();
@@ -379,8 +375,6 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
         if (err == 0) {
             holding_ = leave.tookLock = true;
             lockedBy_ = self;
-            if (!nested) t_holding = this;
-            if (firstHeld_ == std::chrono::steady_clock::time_point{}) firstHeld_ = std::chrono::steady_clock::now();
             if (deadHolder != 0)
                 Log_Error(TAG, "%s : Took the mutex over from process %d, which ended while holding it", name_.c_str(),
                           deadHolder);
@@ -395,14 +389,6 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
 }
 
 void CMutex::unlock() {
-    if (t_holding == this) t_holding = nullptr;
-    firstHeld_ = {};
-    toolRan_ = false;
-    if (lost_) {
-        // Let go between two tool calls and not had back: nothing to give.
-        lost_ = false;
-        return;
-    }
     if (holding_ && lockedBy_ != g_processId.load(std::memory_order_relaxed)) {
         // A child forked inside a locked operation: its parent still holds
         // the lock, and a give here would free it under the parent (and
@@ -422,31 +408,6 @@ void CMutex::unlock() {
     Log_Debug(TAG, "%s : Mutex released", name_.c_str());
 }
 
-std::chrono::milliseconds CMutex::toolTurn(std::chrono::milliseconds limit) {
-    using namespace std::chrono;
-    auto left = [&] { return std::max(duration_cast<milliseconds>(firstHeld_ + limit - steady_clock::now()), 0ms); };
-    if (!holding_ || left() == 0ms) return 0ms;
-    // The first call runs in the turn the operation waited for.
-    if (!toolRan_) {
-        toolRan_ = true;
-        return left();
-    }
-    const auto since = firstHeld_;
-    unlock();
-    const bool back = lock() == 0;
-    firstHeld_ = since;
-    toolRan_ = true;
-    if (!back) {
-        // The operation's further calls get no turn either.
-        lost_ = true;
-        t_holding = this;
-        return 0ms;
-    }
-    return left();
-}
-
-std::chrono::milliseconds boardToolTurn(std::chrono::milliseconds limit) {
-    return t_holding ? t_holding->toolTurn(limit) : limit;
-}
+bool boardLockHeldByThisThread() { return gateFor(boardLockName())->heldByThisThread(); }
 
 }  // namespace boardio

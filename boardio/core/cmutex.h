@@ -31,14 +31,14 @@
 // (core/board_lock_holder.h). A release while another process waits hands
 // the lock to that process: the releaser, taking it again at once, queues
 // behind it.
-// An operation that runs the firmware-setup tool lets the lock go between
-// two of its calls (boardToolTurn below).
+// The lock is held for one device step or one firmware-setup tool call; a
+// firmware operation's wholeness is core/firmware_operation.h's
+// (docs/board-lock.md).
 #pragma once
 
 #include <semaphore.h>
 #include <sys/types.h>
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -75,14 +75,6 @@ public:
     void unlock();
 
     const std::string& name() const { return name_; }
-
-    // Between two firmware-setup tool calls of the operation that holds the
-    // lock: lets it go (to a waiting process first, then to the threads of
-    // this one queued before) and takes it again. The time the next call
-    // may run: the operation's calls end `limit` after it first had the
-    // lock. Zero when the time is spent or the lock could not be had back
-    // (the operation then goes on without it and gives nothing back).
-    std::chrono::milliseconds toolTurn(std::chrono::milliseconds limit);
 
     // Runs fn(args...) holding the lock.
     template <class Fn, class... Args>
@@ -170,9 +162,6 @@ private:
     bool holding_ = false;
     bool inGate_ = false;
     pid_t lockedBy_ = 0;  // the process that took it (a forked child never holds it)
-    bool lost_ = false;   // let go by toolTurn and not had back: unlock() gives nothing
-    bool toolRan_ = false;  // a tool call ran under this hold
-    std::chrono::steady_clock::time_point firstHeld_{};  // for the operation's tool deadline
     unsigned int retryIntervalMs_ = kRetryIntervalMs;
     unsigned int retryCount_ = kRetryCount;
     std::string name_;
@@ -181,10 +170,7 @@ private:
 // The semaphore's name as this process opens it.
 std::string boardLockName();
 
-// The firmware-setup tool's turn under the board lock the calling thread
-// holds (CMutex::toolTurn on it): how long the coming call may run, zero
-// when it must not run. A thread that holds no lock (the reads that follow
-// the controller's creation) gets the whole limit.
-std::chrono::milliseconds boardToolTurn(std::chrono::milliseconds limit);
+// Whether the calling thread holds the board lock (its process's gate).
+bool boardLockHeldByThisThread();
 
 }  // namespace boardio

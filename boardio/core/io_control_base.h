@@ -16,6 +16,8 @@
 //     device function through it (core/cmutex.h), e.g.
 //         CMutex lock("GetTemperature");
 //         return lock.ExecuteWith3Param(id, degrees, ecType, &EcHwMonitor::EcGetTemperature);
+//     A slot that runs the firmware-setup tool is a firmware operation
+//     instead (core/firmware_operation.h): the tool calls lock themselves.
 //
 // Result codes are libboardio's: 1 success, 0 failure (also lock not
 // obtained), -1 invalid argument, -2 not supported; device results pass
@@ -23,6 +25,13 @@
 #pragma once
 
 namespace boardio {
+
+// Switching a USB port on (a refresh's last step among others) is never
+// given up behind a firmware-setup tool call that runs to its 30 s limit
+// under the board lock: it waits 40 tries, where others give up after 20.
+// Every back-end's switch-on waits so.
+inline constexpr unsigned int kUsbSwitchOnTries = 40;
+unsigned int usbSwitchLockTries(bool switchesOn);
 
 class IoControlBase {
 public:

@@ -1,10 +1,13 @@
 // Fan control slots 24 to 33 and 35 to 39, shared by every back-end: each
-// takes the board lock named after the operation and runs the fan layer with
-// the back-end's fan io type. Fan indexes, io fan ids, step counts, point
+// is one firmware operation named after itself (core/firmware_operation.h),
+// and runs the fan layer with the back-end's fan io type. The tool calls
+// inside take the board lock one at a time; the fan's hwmon attributes are
+// written only here, and the kernel's driver orders each access against the
+// sensor reads. Fan indexes, io fan ids, step counts, point
 // values and the io type travel as their low eight bits.
 #include <cstdint>
 
-#include "core/cmutex.h"
+#include "core/firmware_operation.h"
 #include "core/io_control_base.h"
 #include "fan/fan_capability.h"
 #include "fan/fan_control.h"
@@ -28,43 +31,43 @@ struct EightOutputs {
 }  // namespace
 
 int IoControlBase::SetFanControlNormalMode(int* fanMapping) {
-    CMutex lock("SetFanControlNormalMode");
-    return lock.Execute(&FanCtrl::FanControlSetNormalMode, fanMapping, b(fanIoType));
+    FirmwareOperation op("SetFanControlNormalMode");
+    return op.Execute(&FanCtrl::FanControlSetNormalMode, fanMapping, b(fanIoType));
 }
 
 int IoControlBase::SetFanControlFanModeWithNsmf(int* fanMapping, int mode) {
-    CMutex lock("SetFanControlFanModeWithNsmf");
-    return lock.Execute(&FanCtrl::FanControlSetFanModeWithNsmf, fanMapping, mode, b(fanIoType));
+    FirmwareOperation op("SetFanControlFanModeWithNsmf");
+    return op.Execute(&FanCtrl::FanControlSetFanModeWithNsmf, fanMapping, mode, b(fanIoType));
 }
 
 int IoControlBase::SetFanControlManualModeByFan(unsigned int fanIndex, unsigned int ioFanId, unsigned int temp1,
                                                 unsigned int temp2, unsigned int temp3, unsigned int temp4,
                                                 unsigned int duty1, unsigned int duty2, unsigned int duty3,
                                                 unsigned int duty4) {
-    CMutex lock("SetFanControlManualModeByFan");
-    return lock.Execute(&FanCtrl::FanControlSetManualModeByFan, b(fanIndex), b(ioFanId), b(temp1), b(temp2), b(temp3),
+    FirmwareOperation op("SetFanControlManualModeByFan");
+    return op.Execute(&FanCtrl::FanControlSetManualModeByFan, b(fanIndex), b(ioFanId), b(temp1), b(temp2), b(temp3),
                         b(temp4), b(duty1), b(duty2), b(duty3), b(duty4), b(fanIoType));
 }
 
 int IoControlBase::SetFanControlManualByFanStep(unsigned int fanIndex, unsigned int ioFanId, unsigned int stepCount,
                                                 unsigned int* temperatures, unsigned int* duties) {
-    CMutex lock("SetFanControlManualByFanStep");
-    return lock.Execute(&FanCtrl::FanControlSetManualByFanStep, b(fanIndex), b(ioFanId), b(stepCount), temperatures,
+    FirmwareOperation op("SetFanControlManualByFanStep");
+    return op.Execute(&FanCtrl::FanControlSetManualByFanStep, b(fanIndex), b(ioFanId), b(stepCount), temperatures,
                         duties, b(fanIoType));
 }
 
 int IoControlBase::SetFanControlData2SioByFan(unsigned int ioFanId, unsigned int temp1, unsigned int temp2,
                                               unsigned int temp3, unsigned int temp4, unsigned int duty1,
                                               unsigned int duty2, unsigned int duty3, unsigned int duty4) {
-    CMutex lock("SetFanControlData2SioByFan");
-    return lock.Execute(&FanCtrl::FanControlSetDataForCurrentByFan, b(ioFanId), b(temp1), b(temp2), b(temp3), b(temp4),
+    FirmwareOperation op("SetFanControlData2SioByFan");
+    return op.Execute(&FanCtrl::FanControlSetDataForCurrentByFan, b(ioFanId), b(temp1), b(temp2), b(temp3), b(temp4),
                         b(duty1), b(duty2), b(duty3), b(duty4), b(fanIoType));
 }
 
 int IoControlBase::SetFanControlData2SioByFanStep(unsigned int ioFanId, unsigned int stepCount,
                                                   unsigned int* temperatures, unsigned int* duties) {
-    CMutex lock("SetFanControlData2SioByFanStep");
-    return lock.Execute(&FanCtrl::FanControlSetDataForCurrentByFanStep, b(ioFanId), b(stepCount), temperatures, duties,
+    FirmwareOperation op("SetFanControlData2SioByFanStep");
+    return op.Execute(&FanCtrl::FanControlSetDataForCurrentByFanStep, b(ioFanId), b(stepCount), temperatures, duties,
                         b(fanIoType));
 }
 
@@ -72,8 +75,8 @@ int IoControlBase::GetFanControlFanDataByFan(unsigned int ioFanId, unsigned int*
                                              unsigned int* temp3, unsigned int* temp4, unsigned int* duty1,
                                              unsigned int* duty2, unsigned int* duty3, unsigned int* duty4) {
     EightOutputs o;
-    CMutex lock("GetFanControlFanDataByFan");
-    int r = lock.Execute(&FanCtrl::FanControlGetDataForCurrentByFan, b(ioFanId), &o.v[0], &o.v[1], &o.v[2], &o.v[3],
+    FirmwareOperation op("GetFanControlFanDataByFan");
+    int r = op.Execute(&FanCtrl::FanControlGetDataForCurrentByFan, b(ioFanId), &o.v[0], &o.v[1], &o.v[2], &o.v[3],
                          &o.v[4], &o.v[5], &o.v[6], &o.v[7], b(fanIoType));
     if (r == 1) o.copyTo(temp1, temp2, temp3, temp4, duty1, duty2, duty3, duty4);
     return r;
@@ -81,32 +84,32 @@ int IoControlBase::GetFanControlFanDataByFan(unsigned int ioFanId, unsigned int*
 
 int IoControlBase::GetFanControlFanDataByFanStep(unsigned int ioFanId, unsigned int stepCount,
                                                  unsigned int* temperatures, unsigned int* duties) {
-    CMutex lock("GetFanControlFanDataByFanStep");
-    return lock.Execute(&FanCtrl::FanControlGetDataForCurrentByFanStep, b(ioFanId), b(stepCount), temperatures, duties,
+    FirmwareOperation op("GetFanControlFanDataByFanStep");
+    return op.Execute(&FanCtrl::FanControlGetDataForCurrentByFanStep, b(ioFanId), b(stepCount), temperatures, duties,
                         b(fanIoType));
 }
 
 int IoControlBase::GetFanControlFanModeNum(int* mode) {
-    CMutex lock("GetFanControlFanModeNum");
-    return lock.Execute(&FanCtrl::FanControlGetWmiFanModeNum, mode);
+    FirmwareOperation op("GetFanControlFanModeNum");
+    return op.Execute(&FanCtrl::FanControlGetWmiFanModeNum, mode);
 }
 
 int IoControlBase::SetFanControlFanModeNum(int mode) {
-    CMutex lock("SetFanControlFanModeNum");
-    return lock.Execute(&FanCtrl::FanControlSetFanModeNum, mode, b(fanIoType));
+    FirmwareOperation op("SetFanControlFanModeNum");
+    return op.Execute(&FanCtrl::FanControlSetFanModeNum, mode, b(fanIoType));
 }
 
 int IoControlBase::SetFanControlFanModeForCurrent(int mode) {
-    CMutex lock("SetFanControlFanModeForCurrent");
-    return lock.Execute(&FanCtrl::FanControlSetFanModeForCurrent, mode, b(fanIoType));
+    FirmwareOperation op("SetFanControlFanModeForCurrent");
+    return op.Execute(&FanCtrl::FanControlSetFanModeForCurrent, mode, b(fanIoType));
 }
 
 int IoControlBase::GetFanControlNsmfDataByFan(unsigned int fanIndex, unsigned int* temp1, unsigned int* temp2,
                                               unsigned int* temp3, unsigned int* temp4, unsigned int* duty1,
                                               unsigned int* duty2, unsigned int* duty3, unsigned int* duty4) {
     EightOutputs o;
-    CMutex lock("GetFanControlNsmfDataByFan");
-    int r = lock.Execute(&FanCtrl::FanControlGetNsmfDataByFan, b(fanIndex), &o.v[0], &o.v[1], &o.v[2], &o.v[3], &o.v[4],
+    FirmwareOperation op("GetFanControlNsmfDataByFan");
+    int r = op.Execute(&FanCtrl::FanControlGetNsmfDataByFan, b(fanIndex), &o.v[0], &o.v[1], &o.v[2], &o.v[3], &o.v[4],
                          &o.v[5], &o.v[6], &o.v[7], b(fanIoType));
     if (r == 1) o.copyTo(temp1, temp2, temp3, temp4, duty1, duty2, duty3, duty4);
     return r;
@@ -114,20 +117,20 @@ int IoControlBase::GetFanControlNsmfDataByFan(unsigned int fanIndex, unsigned in
 
 int IoControlBase::GetFanControlNsmfDataByFanStep(unsigned int fanIndex, unsigned int mode, unsigned int stepCount,
                                                   unsigned int* temperatures, unsigned int* duties) {
-    CMutex lock("GetFanControlNsmfDataByFanStep");
-    return lock.Execute(&FanCtrl::FanControlGetNsmfDataByFanStep, b(fanIndex), b(mode), b(stepCount), temperatures,
+    FirmwareOperation op("GetFanControlNsmfDataByFanStep");
+    return op.Execute(&FanCtrl::FanControlGetNsmfDataByFanStep, b(fanIndex), b(mode), b(stepCount), temperatures,
                         duties, b(fanIoType));
 }
 
 int IoControlBase::GetFanControlCapability(int* modeVersion, int* curveStep, int* modeListBitMap, int* manualBitMap) {
-    CMutex lock("GetFanControlCapability");
-    return lock.Execute(&FanCtrl::FanControlGetFanCapability, modeVersion, curveStep, modeListBitMap, manualBitMap,
+    FirmwareOperation op("GetFanControlCapability");
+    return op.Execute(&FanCtrl::FanControlGetFanCapability, modeVersion, curveStep, modeListBitMap, manualBitMap,
                         b(fanIoType));
 }
 
 int IoControlBase::GetFanSupportByNsmf(unsigned int fanIndex, bool* supported) {
-    CMutex lock("GetFanSupportByNsmf");
-    return lock.Execute(&FanCtrl::GetFanSupportByNsmf, fanIndex, supported, b(fanIoType));
+    FirmwareOperation op("GetFanSupportByNsmf");
+    return op.Execute(&FanCtrl::GetFanSupportByNsmf, fanIndex, supported, b(fanIoType));
 }
 
 }  // namespace boardio

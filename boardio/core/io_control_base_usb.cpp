@@ -7,24 +7,16 @@
 #include "usbpower/usb_power_ctrl.h"
 
 namespace boardio {
-namespace {
-
-// Switching a port on (a refresh's last step among others) is never given
-// up behind a firmware-setup tool call that runs to its 30 s limit under
-// the lock: it waits that long and more, where others give up after 20 s.
-constexpr unsigned int kSwitchOnTries = 40;
-unsigned int triesFor(bool switchesOn) { return switchesOn ? kSwitchOnTries : CMutex::kRetryCount; }
-
-}  // namespace
+unsigned int usbSwitchLockTries(bool switchesOn) { return switchesOn ? kUsbSwitchOnTries : CMutex::kRetryCount; }
 
 int IoControlBase::EnableUsbPowerSingle(int switchId, bool enable) {
-    CMutex lock("EnableUsbPowerSingle", triesFor(enable));
+    CMutex lock("EnableUsbPowerSingle", usbSwitchLockTries(enable));
     return lock.ExecuteWith4Param(switchId, enable, static_cast<uint8_t>(ioType), hwmonitorType,
                                   &UsbPowerCtrl::EnableUsbPowerSingle);
 }
 
 int IoControlBase::EnableUsbPowerGroup(unsigned short switchMask, unsigned short states) {
-    CMutex lock("EnableUsbPowerGroup", triesFor((switchMask & states) != 0));
+    CMutex lock("EnableUsbPowerGroup", usbSwitchLockTries((switchMask & states) != 0));
     return lock.ExecuteWith4Param(switchMask, states, static_cast<uint8_t>(ioType), hwmonitorType,
                                   &UsbPowerCtrl::EnableUsbPowerGroup);
 }

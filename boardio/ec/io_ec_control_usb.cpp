@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/cmutex.h"
+#include "core/firmware_operation.h"
 #include "ec/io_ec_control.h"
 #include "usbpower/usb_power_ctrl.h"
 
@@ -12,13 +13,13 @@ constexpr int kEcSwitchLayout = 1;
 }  // namespace
 
 int IoEcControl::EnableUsbPowerSingle(int switchId, bool enable) {
-    CMutex lock("EnableUsbPowerSingle");
+    CMutex lock("EnableUsbPowerSingle", usbSwitchLockTries(enable));
     return lock.ExecuteWith4Param(switchId, enable, static_cast<uint8_t>(ioType), kEcSwitchLayout,
                                   &UsbPowerCtrl::EnableUsbPowerSingle);
 }
 
 int IoEcControl::EnableUsbPowerGroup(unsigned short switchMask, unsigned short states) {
-    CMutex lock("EnableUsbPowerGroup");
+    CMutex lock("EnableUsbPowerGroup", usbSwitchLockTries((switchMask & states) != 0));
     return lock.ExecuteWith4Param(switchMask, states, static_cast<uint8_t>(ioType), kEcSwitchLayout,
                                   &UsbPowerCtrl::EnableUsbPowerGroup);
 }
@@ -41,7 +42,9 @@ int IoEcControl::GetUsbPowerStatusGroup(unsigned short switchMask, unsigned shor
                                   &UsbPowerCtrl::GetUsbPowerStatusGroup);
 }
 
-// The port lookups read only the port map: no lock.
+// The port lookups read only the port map: no lock. Whether the ports
+// behind a switch are enabled asks the firmware (and keeps its answers): a
+// firmware operation.
 int IoEcControl::GetUsbPowerAvailableUsbPort(int switchId, char* buffer, int bufferSize) {
     return UsbPowerCtrl::GetUsbPowerAvailableUsbPort(switchId, buffer, bufferSize);
 }
@@ -51,13 +54,13 @@ int IoEcControl::GetUsbPowerCorrespondingSwitch(const char* portName, int* switc
 }
 
 int IoEcControl::IsAllUsbPortDisableBySwitch(bool* allDisabled, int switchId) {
-    CMutex lock("IsAllUsbPortDisableBySwitch");
-    return lock.ExecuteWith2Param(allDisabled, switchId, &UsbPowerCtrl::IsAllUsbPortDisableBySwitch);
+    FirmwareOperation op("IsAllUsbPortDisableBySwitch");
+    return op.Execute(&UsbPowerCtrl::IsAllUsbPortDisableBySwitch, allDisabled, switchId);
 }
 
 int IoEcControl::IsAllUsbPortDisableByGroup(bool* allDisabled, unsigned short switchMask) {
-    CMutex lock("IsAllUsbPortDisableByGroup");
-    return lock.ExecuteWith2Param(allDisabled, switchMask, &UsbPowerCtrl::IsAllUsbPortDisableByGroup);
+    FirmwareOperation op("IsAllUsbPortDisableByGroup");
+    return op.Execute(&UsbPowerCtrl::IsAllUsbPortDisableByGroup, allDisabled, switchMask);
 }
 
 }  // namespace boardio

@@ -62,6 +62,14 @@ int storeManualModeIfNeeded(uint8_t ioType) {
     return FanControlSetWmiFanModeNum(FAN_MODE_MANUAL, ioType);
 }
 
+// A curve write that failed part way: the firmware holds the options before
+// the failing one, and the caller is told 0.
+void logPartCurve(const char* caller, int written, int all) {
+    if (written > 0)
+        Log_Error(FAN_CTL_LOG_TAG, "%s failed part way: the firmware holds %d of the curve's %d options written", caller,
+                  written, all);
+}
+
 void copyOut(const FAN_CONTROL_DATA_ELEMENT& c, int points, uint32_t* temps, uint32_t* duties) {
     for (int k = 0; k < points; ++k) {
         temps[k] = c.onTemp[k];
@@ -98,12 +106,14 @@ int FanControlSetWmiManualDataByFan(uint8_t fanIndex, const FAN_CONTROL_DATA_ELE
     for (int k = 0; k < 4; ++k) {
         if (wmi.SetTeskFanData(names[k], curve.onTemp[k]) != 1) {
             Log_Error(FAN_CTL_LOG_TAG, "%s update temp failed", __func__);
+            logPartCurve(__func__, k, 8);
             return 0;
         }
     }
     for (int k = 0; k < 4; ++k) {
         if (wmi.SetTeskFanData(names[4 + k], curve.duty[k]) != 1) {
             Log_Error(FAN_CTL_LOG_TAG, "%s update RPM failed", __func__);
+            logPartCurve(__func__, 4 + k, 8);
             return 0;
         }
     }
@@ -118,7 +128,10 @@ int FanControlSetWmiManualDataByFanStep(uint8_t fanIndex, uint8_t stepCount, con
         const char* name =
             stepCount == 4 ? FAN_CONTROL_WMI_STR[fanIndex][k] : FAN_CONTROL_EC_8STEP_WMI_STR[fanIndex][k];
         int value = k < stepCount ? curve.onTemp[k] : curve.duty[k - stepCount];
-        if (wmi.SetTeskFanData(name, value) != 1) return 0;
+        if (wmi.SetTeskFanData(name, value) != 1) {
+            logPartCurve(__func__, k, 2 * stepCount);
+            return 0;
+        }
     }
     return 1;
 }

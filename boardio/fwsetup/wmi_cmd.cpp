@@ -1,8 +1,10 @@
 #include "fwsetup/wmi_cmd.h"
 
+#include <pthread.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "config/log.h"
 #include "core/cmutex.h"
+#include "core/firmware_operation.h"
 #include "fwsetup/tool_answer.h"
 #include "platform/host.h"
 #include "platform/sleep_cut.h"
@@ -18,7 +21,8 @@ namespace boardio {
 namespace {
 
 constexpr size_t kReadChunk = 500;
-// What the tool may take: one call, and all calls of one operation together.
+// What one call of the tool may take. An operation of several calls has no
+// limit of its own: each call has this one.
 constexpr std::chrono::milliseconds kToolLimit{30000};
 
 const char* orNull(const char* text) { return text ? text : "(null)"; }
@@ -58,6 +62,41 @@ int readAnswer(ExcuteElement* e, const ToolAnswer& answer, uint8_t dataSize) {
     }
     Log_Error(WMI_CMD_LOG_TAG, "No Match ResponseParam");
     return 1;
+}
+
+// One tool call under the board lock, held for this call only: the tool
+// is a device of the board, at most one runs. A cancel waits until the call
+// has ended, so the tool never outlives its lock. The tool ends with its
+// caller and keeps the firmware operation's file open while it runs
+// (core/firmware_operation.h).
+platform::RunResult runLocked(const std::vector<std::string>& argv, platform::RunOptions options) {
+    int cancelState = PTHREAD_CANCEL_ENABLE;
+    ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
+    struct RestoreCancel {
+        int state;
+        ~RestoreCancel() { ::pthread_setcancelstate(state, nullptr); }
+    } restore{cancelState};
+    options.endWithCaller = true;
+    options.keepOpenFd = firmwareOperationFileOfThisThread();
+    auto run = [&] { return platform::run(argv, options); };
+    if (boardLockHeldByThisThread()) {
+        // A caller that holds the lock around the call: run under its hold
+        // rather than wait on itself.
+        Log_Error(WMI_CMD_LOG_TAG, "WMI method run inside a held board lock");
+        return run();
+    }
+    platform::RunResult result;
+    CMutex lock("ExecuteWmiCmd");
+    if (lock.Execute([&] {
+            result = run();
+            return 1;
+        }) != 1) {
+        Log_Error(WMI_CMD_LOG_TAG, "WMI method not run: the board lock was not had");
+        result = platform::RunResult{};
+        result.started = false;
+        errno = EBUSY;
+    }
+    return result;
 }
 
 }  // namespace
@@ -107,17 +146,10 @@ int ExecuteMethodByElement(ExcuteElement* element, uint8_t dataSize) {
         Log_Error(WMI_CMD_LOG_TAG, "WMI method not run: the caller stops");
         return 1;
     }
-    // Between two calls the board lock goes to whoever waits for it; the
-    // operation's calls share one time limit.
-    const std::chrono::milliseconds turn = boardToolTurn(kToolLimit);
-    if (turn.count() == 0) {
-        Log_Error(WMI_CMD_LOG_TAG, "WMI method not run: its operation is out of time or the board lock");
-        return 1;
-    }
     platform::RunOptions options;
     options.mergeStderr = true;
-    options.timeout = turn;
-    platform::RunResult run = platform::run(argv, options);
+    options.timeout = kToolLimit;
+    platform::RunResult run = runLocked(argv, options);
     if (!run.started) {
         Log_Error(WMI_CMD_LOG_TAG, "Could not execute WMI method");
         return 1;

@@ -1,7 +1,8 @@
 // Running the firmware-setup tool: one request (ExcuteElement) becomes one
 // run of "/usr/lib/Brivanta/LTeskIotSetupMod <method> <values...> NoCheck"
 // from an argument vector, with standard error joined to the output, and
-// the answer is read into the element's output parameter.
+// the answer is read into the element's output parameter. Each run holds
+// the board lock for that run only and has 30 s.
 #pragma once
 
 #include <cstdint>

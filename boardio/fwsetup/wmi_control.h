@@ -1,8 +1,9 @@
 // The firmware setup options the library uses, one operation each, over the
 // firmware-setup tool (fwsetup/wmi_cmd.h). Every operation returns 1 on
 // success and 0 on failure and writes its output only after a successful
-// request. Callers hold the board lock, except the two reads that follow the
-// creation of the controller.
+// request. Each tool call takes the board lock for itself (fwsetup/wmi_cmd.h);
+// callers hold a firmware operation (core/firmware_operation.h) around the
+// calls that must land or be read together, and never the board lock.
 #pragma once
 
 #include <cstdint>

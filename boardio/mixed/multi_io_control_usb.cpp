@@ -10,12 +10,12 @@
 namespace boardio {
 
 int MultiIoControl::EnableUsbPowerSingle(int switchId, bool enable) {
-    CMutex lock("EnableUsbPowerSingle");
+    CMutex lock("EnableUsbPowerSingle", usbSwitchLockTries(enable));
     return lock.ExecuteWith4Param(switchId, enable, static_cast<uint8_t>(ioType), ecType,
                                   &UsbPowerCtrl::EnableUsbPowerSingle);
 }
 int MultiIoControl::EnableUsbPowerGroup(unsigned short switchMask, unsigned short states) {
-    CMutex lock("EnableUsbPowerGroup");
+    CMutex lock("EnableUsbPowerGroup", usbSwitchLockTries((switchMask & states) != 0));
     return lock.ExecuteWith4Param(switchMask, states, static_cast<uint8_t>(ioType), ecType,
                                   &UsbPowerCtrl::EnableUsbPowerGroup);
 }

@@ -1,28 +1,28 @@
 #include "schedule/locked_schedule.h"
 
-#include "core/cmutex.h"
+#include "core/firmware_operation.h"
 #include "schedule/power_schedule.h"
 
 namespace powerscheduletask {
 
-using boardio::CMutex;
+using boardio::FirmwareOperation;
 
 int LockedPowerScheduleSet(int type, int freq, int date, int dow, int hour, int minute, int second,
                            bool startWhenAvailable) {
-    CMutex lock("PowerScheduleSet");
-    return lock.Execute(&PowerScheduleSet, type, freq, date, dow, hour, minute, second, startWhenAvailable);
+    FirmwareOperation op("PowerScheduleSet");
+    return op.Execute(&PowerScheduleSet, type, freq, date, dow, hour, minute, second, startWhenAvailable);
 }
 
 int LockedPowerScheduleGet(int type, int* freq, int* date, int* dow, int* hour, int* minute, int* second) {
-    CMutex lock("PowerScheduleGet");
-    return lock.Execute(&PowerScheduleGet, type, freq, date, dow, hour, minute, second);
+    FirmwareOperation op("PowerScheduleGet");
+    return op.Execute(&PowerScheduleGet, type, freq, date, dow, hour, minute, second);
 }
 
 int LockedPowerScheduleSetFullWeek(int type, bool switchOn, int monHour, int monMinute, int tueHour, int tueMinute,
                                    int wedHour, int wedMinute, int thuHour, int thuMinute, int friHour, int friMinute,
                                    int satHour, int satMinute, int sunHour, int sunMinute, bool startWhenAvailable) {
-    CMutex lock("PowerScheduleSetFullWeek");
-    return lock.Execute(&PowerScheduleSetFullWeek, type, switchOn, monHour, monMinute, tueHour, tueMinute, wedHour,
+    FirmwareOperation op("PowerScheduleSetFullWeek");
+    return op.Execute(&PowerScheduleSetFullWeek, type, switchOn, monHour, monMinute, tueHour, tueMinute, wedHour,
                         wedMinute, thuHour, thuMinute, friHour, friMinute, satHour, satMinute, sunHour, sunMinute,
                         startWhenAvailable);
 }
@@ -30,14 +30,14 @@ int LockedPowerScheduleSetFullWeek(int type, bool switchOn, int monHour, int mon
 int LockedPowerScheduleGetFullWeek(int type, bool* switchOn, int* monHour, int* monMinute, int* tueHour, int* tueMinute,
                                    int* wedHour, int* wedMinute, int* thuHour, int* thuMinute, int* friHour,
                                    int* friMinute, int* satHour, int* satMinute, int* sunHour, int* sunMinute) {
-    CMutex lock("PowerScheduleGetFullWeek");
-    return lock.Execute(&PowerScheduleGetFullWeek, type, switchOn, monHour, monMinute, tueHour, tueMinute, wedHour,
+    FirmwareOperation op("PowerScheduleGetFullWeek");
+    return op.Execute(&PowerScheduleGetFullWeek, type, switchOn, monHour, monMinute, tueHour, tueMinute, wedHour,
                         wedMinute, thuHour, thuMinute, friHour, friMinute, satHour, satMinute, sunHour, sunMinute);
 }
 
 int LockedUpdateDeviceBootUpFullWeekToWmi() {
-    CMutex lock("UpdateDeviceBootUpFullWeekToWmi");
-    return lock.Execute(&UpdateDeviceBootUpFullWeekToWmi);
+    FirmwareOperation op("UpdateDeviceBootUpFullWeekToWmi");
+    return op.Execute(&UpdateDeviceBootUpFullWeekToWmi);
 }
 
 }  // namespace powerscheduletask

@@ -15,12 +15,25 @@ int FirmwareSet(int freq, int date, int dow, int hour, int minute, int second) {
     // The firmware knows the weekdays 0 (Sunday) to 6.
     if (freq == kFreqWeekly && (dow < 0 || dow > 6)) return -1;
     auto& w = WmiControl::getInstance();
-    if (!w.SetRtcWakeMode(freq)) return 0;
-    if (freq == kFreqDisabled) return 1;
-    if (freq == kFreqWeekly && !w.SetRtcWakeDay(dow)) return 0;
-    if (freq == kFreqMonthly && !w.SetFixedTimeDay(date)) return 0;
-    if (!w.SetFixedTimeHour(hour) || !w.SetFixedTimeMin(minute) || !w.SetFixedTimeSec(second)) return 0;
-    return 1;
+    // The options land together for every other writer (the caller holds a
+    // firmware operation); one that fails leaves those before it written,
+    // which the log tells.
+    int written = 0;
+    auto set = [&](int (WmiControl::*option)(int), int value) {
+        if ((w.*option)(value) != 1) return false;
+        ++written;
+        return true;
+    };
+    bool ok = set(&WmiControl::SetRtcWakeMode, freq);
+    if (ok && freq == kFreqDisabled) return 1;
+    if (ok && freq == kFreqWeekly) ok = set(&WmiControl::SetRtcWakeDay, dow);
+    if (ok && freq == kFreqMonthly) ok = set(&WmiControl::SetFixedTimeDay, date);
+    ok = ok && set(&WmiControl::SetFixedTimeHour, hour) && set(&WmiControl::SetFixedTimeMin, minute) &&
+         set(&WmiControl::SetFixedTimeSec, second);
+    if (ok) return 1;
+    if (written > 0)
+        Log_Error(kLogTag, "SetDevicePowerOn failed part way: the firmware holds %d of its wake options written", written);
+    return 0;
 }
 
 int FirmwareGet(PWSCHEDULE_DATA* entry) {

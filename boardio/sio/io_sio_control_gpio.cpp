@@ -2,6 +2,7 @@
 // expander and the extension header, each under a lock named after the
 // operation.
 #include "core/cmutex.h"
+#include "core/firmware_operation.h"
 #include "gpio/sio_gpio.h"
 #include "sio/io_sio_control.h"
 
@@ -38,8 +39,9 @@ int IoSioControl::GpioSetNodeExport(int driver) {
 }
 
 int IoSioControl::GpioGetExtIoSupportByVORDAN(bool* supported) {
-    CMutex lock("GpioGetExtIoSupportByVORDAN");
-    return lock.ExecuteWith1Param(supported, &SioGpio::GpioGetExtIoSupportByVORDAN);
+    // The firmware's answer through the tool, which takes the board lock itself.
+    FirmwareOperation op("GpioGetExtIoSupportByVORDAN");
+    return op.Execute(&SioGpio::GpioGetExtIoSupportByVORDAN, supported);
 }
 
 }  // namespace boardio

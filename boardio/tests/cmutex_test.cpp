@@ -22,10 +22,13 @@
 #include <vector>
 
 #include "boardio_fixture.h"
+#include "core/board_lock_holder.h"
+#include "core/firmware_operation.h"
 #include "emu/fwsetup.h"
 #include "fwsetup/wmi_control.h"
 #include "helper_process.h"
 #include "platform/ipc.h"
+#include "platform/lock_wait.h"
 #include "platform/process.h"
 
 namespace {
@@ -64,6 +67,51 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
+    }
+    // Twelve clears (short tries in one wait, on a thread nothing cancels,
+    // as boardctld's) beside a process that gives the lock back and takes
+    // it again at once after each 250 ms hold (a worker between two slow
+    // tool calls): the most holds of the busy process one clear waited
+    // for, and how many waits the clears logged.
+    struct Clears {
+        int mostHolds = -1;
+        int waits = -1;
+    };
+    Clears clearsBesideABusyProcess() {
+        board().setVirtualSleep(false);
+        board().writeFile(boardio::testing::kConfigFile, "<Config><MinLogLevel>DEBUG</MinLogLevel></Config>\n");
+        clearLog();
+        const std::string done = board().stateDir() + "/done";
+        const std::string count = board().stateDir() + "/count";
+        Clears r;
+        pid_t pid = startHelper({"busy-until", done, count});
+        if (pid <= 0 || !waitForFile(count)) return r;
+        auto holds = [&] {
+            int n = 0;
+            std::ifstream(count) >> n;
+            return n;
+        };
+        int most = 0;
+        for (int clear = 0; clear < 12; ++clear) {
+            const int before = holds();
+            CMutex lock("Clear");
+            int previous = PTHREAD_CANCEL_ENABLE;
+            ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+            const int taken = lock.lock(40, 200);
+            ::pthread_setcancelstate(previous, nullptr);
+            if (taken != 0) break;
+            most = std::max(most, holds() - before);
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        std::ofstream(done) << "done\n";
+        if (exitStatus(pid) != 0) return r;
+        const std::string log = board().readFile(boardio::testing::kLogFile).value_or("");
+        int waits = 0;
+        for (size_t at = 0; (at = log.find("Clear : Continue to wait mutex", at)) != std::string::npos; ++at) ++waits;
+        r.mostHolds = most;
+        r.waits = waits;
+        return r;
     }
     // The "Continue to wait" numbers logged for an operation, in order.
     std::vector<int> waitNumbers(const std::string& op) const {
@@ -167,7 +215,7 @@ TEST_F(BoardLock, AnUnsafeSemaphoreIsReplacedByRootAndRefusedByOthers) {
     EXPECT_EQ(logCount("Removing the unsafe semaphore"), 3u);
 
     // The mark beside it is treated the same way.
-    const std::string holder = name + ".holder";
+    const std::string holder = name + boardio::kHolderSuffix;
     ASSERT_EQ(::shm_unlink(holder.c_str()), 0);
     int fd = ::shm_open(holder.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
@@ -418,11 +466,11 @@ TEST_F(BoardLock, AChildForkedInsideALockedOperationDoesNotLetTheParentsLockGo) 
     EXPECT_TRUE(lockIsFree());
 }
 
-// An operation that runs the firmware-setup tool three times (the three
-// preset tables, 1.5 s a call) lets the lock go between two calls: a process
-// that asks for it during the first call has it before the last one starts,
-// where it waited for the whole operation; the operation then has it back
-// and goes on.
+// A firmware operation that runs the tool three times (the three preset
+// tables, 1.5 s a call) holds the board lock for one call at a time: a
+// process that asks for it during the first call has it before the last one
+// starts, where it waited for the whole operation; the operation then has
+// it again for its next call and goes on.
 TEST_F(BoardLock, AWaitingProcessHasTheLockBetweenTwoToolCallsOfAnOperation) {
     namespace fw = emu::fwsetup;
     using boardio::wmicontrol::WmiControl;
@@ -434,9 +482,9 @@ TEST_F(BoardLock, AWaitingProcessHasTheLockBetweenTwoToolCallsOfAnOperation) {
     const std::string done = board().stateDir() + "/done";
     int result = -1;
     std::thread operation([&] {
-        CMutex lock("ThreeToolCalls");
+        boardio::FirmwareOperation op("ThreeToolCalls");
         uint8_t tables[3 * WmiControl::kModeTableStride] = {};
-        result = lock.Execute([&] { return WmiControl::getInstance().GetModeNSMF(tables, 120, 3); });
+        result = op.Execute([&] { return WmiControl::getInstance().GetModeNSMF(tables, 120, 3); });
     });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (board().toolCalls().empty() && std::chrono::steady_clock::now() < deadline)
@@ -462,41 +510,127 @@ TEST_F(BoardLock, AWaitingProcessHasTheLockBetweenTwoToolCallsOfAnOperation) {
 // that fell between two tries found no waiter, and the busy process took
 // the lock straight back (its holds and the tries fall into step).
 TEST_F(BoardLock, AWaiterInShortTriesHasTheLockAtTheFirstReleaseOfABusyProcess) {
-    board().setVirtualSleep(false);
-    board().writeFile(boardio::testing::kConfigFile, "<Config><MinLogLevel>DEBUG</MinLogLevel></Config>\n");
-    clearLog();
-    const std::string done = board().stateDir() + "/done";
-    const std::string count = board().stateDir() + "/count";
-    pid_t pid = startHelper({"busy-until", done, count});
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(waitForFile(count));
-    auto holds = [&] {
-        int n = 0;
-        std::ifstream(count) >> n;
-        return n;
+    const Clears r = clearsBesideABusyProcess();
+    ASSERT_GE(r.mostHolds, 0) << "the busy process or a clear failed";
+    EXPECT_LE(r.mostHolds, 1) << "the busy process took the lock back past a waiting clear";
+    EXPECT_LE(r.waits, 12) << "a clear waited try after try";
+}
+
+// An earlier build made the holder mark ("my_mutex.holder") without
+// priority inheritance, and it stays in /dev/shm until reboot: this build
+// does not take it for its own, so the hand-off at a release still holds.
+TEST_F(BoardLock, AnEarlierBuildsHolderMarkLeavesTheHandOffOn) {
+    const std::string old = boardio::boardLockName() + ".holder";
+    int fd = ::shm_open(old.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    struct OldMark {
+        pthread_mutex_t mutex;
+        int32_t mark;
     };
-    int most = 0;
-    for (int clear = 0; clear < 12; ++clear) {
-        const int before = holds();
-        CMutex lock("Clear");
-        // Tries far shorter than a hold, on a thread nothing cancels (as
-        // boardctld's): each wait spans a few of them.
-        int previous = PTHREAD_CANCEL_ENABLE;
-        ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
-        const int taken = lock.lock(40, 200);
-        ::pthread_setcancelstate(previous, nullptr);
-        ASSERT_EQ(taken, 0);
-        most = std::max(most, holds() - before);
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_EQ(::ftruncate(fd, sizeof(OldMark)), 0);
+    auto* mark = static_cast<OldMark*>(::mmap(nullptr, sizeof(OldMark), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ::close(fd);
+    ASSERT_NE(mark, MAP_FAILED);
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+    ASSERT_EQ(pthread_mutex_init(&mark->mutex, &attr), 0);
+    pthread_mutexattr_destroy(&attr);
+    mark->mark = 0;
+
+    const Clears r = clearsBesideABusyProcess();
+    ASSERT_GE(r.mostHolds, 0) << "the busy process or a clear failed";
+    EXPECT_LE(r.mostHolds, 1) << "the earlier build's mark turned the hand-off off";
+    EXPECT_EQ(pthread_mutex_trylock(&mark->mutex), 0) << "the earlier build's mark is in use";
+    pthread_mutex_unlock(&mark->mutex);
+    ::munmap(mark, sizeof(OldMark));
+    ::shm_unlink(old.c_str());
+}
+
+// Threads cancelled at any point - waiting for the lock, inside a device
+// step, between two tool calls of a firmware operation - leave the
+// semaphore counted once when free, so nobody outside the protocol gets in
+// beside a holder.
+TEST_F(BoardLock, CancelledThreadsLeaveTheSemaphoreCountedOnce) {
+    namespace fw = emu::fwsetup;
+    using boardio::wmicontrol::WmiControl;
+    board().setVirtualSleep(false);
+    boardio::logConfig().level = 2;  // no log writes at the cancellation points
+    fw::addFanOptions(board());
+    WmiControl::getInstance();
+    fw::setToolDelay(board(), std::chrono::milliseconds(20));
+    ASSERT_TRUE(lockIsFree());  // made
+    auto* sem = ::sem_open(boardio::boardLockName().c_str(), 0);
+    ASSERT_NE(sem, SEM_FAILED);
+    struct Work {
+        static void* firmware(void*) {
+            for (;;) {
+                boardio::FirmwareOperation op("CancelledOperation");
+                uint8_t tables[3 * WmiControl::kModeTableStride] = {};
+                op.Execute([&] {
+                    ::usleep(1000);
+                    return WmiControl::getInstance().GetModeNSMF(tables, 120, 3);
+                });
+            }
+            return nullptr;
+        }
+        static void* step(void*) {
+            for (;;) {
+                CMutex lock("CancelledStep");
+                lock.Execute([] { return ::usleep(3000); });
+                ::usleep(500);
+            }
+            return nullptr;
+        }
+    };
+    for (int round = 0; round < 12; ++round) {
+        std::vector<pthread_t> threads(6);
+        for (size_t i = 0; i < threads.size(); ++i)
+            ASSERT_EQ(::pthread_create(&threads[i], nullptr, i % 2 ? &Work::firmware : &Work::step, nullptr), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 17 * round));
+        for (size_t i = 0; i < threads.size(); ++i) {
+            ::pthread_cancel(threads[i]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * static_cast<int>(i)));
+        }
+        for (auto t : threads) ::pthread_join(t, nullptr);
+        int value = -1;
+        ASSERT_EQ(::sem_getvalue(sem, &value), 0);
+        ASSERT_EQ(value, 1) << "round " << round;
+        ASSERT_TRUE(lockIsFree()) << "round " << round;
     }
-    std::ofstream(done) << "done\n";
+    ::sem_close(sem);
+    fw::setToolDelay(board(), std::chrono::milliseconds(0));
+}
+
+// Where the kernel has no timed wait on the monotonic clock for the mark's
+// mutex (before Linux 5.14; the C library answers ENOSYS), a contended
+// wait still waits for the holder, on the real-time clock, instead of
+// failing at once with 22.
+TEST_F(BoardLock, WithoutTheMonotonicTimedWaitAContendedWaitStillWaits) {
+    board().setVirtualSleep(false);
+    struct Restore {
+        ~Restore() { platform::setMonotonicLockForTesting(nullptr); }
+    } restore;
+    platform::setMonotonicLockForTesting([](pthread_mutex_t*, const timespec*) { return ENOSYS; });
+    const std::string marker = board().stateDir() + "/held";
+    const std::string done = board().stateDir() + "/done";
+    pid_t pid = startHelper({"hold-until", marker, done});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForFile(marker));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::ofstream(done) << "done\n";
+    });
+    CMutex lock("OldKernel");
+    const int taken = lock.lock();
+    release.join();
+    EXPECT_EQ(taken, 0);
+    if (taken == 0) lock.unlock();
     EXPECT_EQ(exitStatus(pid), 0);
-    EXPECT_LE(most, 1) << "the busy process took the lock back past a waiting clear";
-    const std::string log = board().readFile(boardio::testing::kLogFile).value_or("");
-    int waits = 0;
-    for (size_t at = 0; (at = log.find("Clear : Continue to wait mutex", at)) != std::string::npos; ++at) ++waits;
-    EXPECT_LE(waits, 12) << "a clear waited try after try";
+    EXPECT_TRUE(platform::lockUntilFellBack());
+    EXPECT_TRUE(logHas("The kernel has no timed wait on the monotonic clock"));
+    EXPECT_TRUE(lockIsFree());
 }
 
 }  // namespace

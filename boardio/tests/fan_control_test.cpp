@@ -262,10 +262,10 @@ TEST_F(EcFans, ModeForCurrentTakesNoLockOfItsOwnAndStoresNothing) {
     ASSERT_EQ(HwmFanControlSetFanMode2Sio(FAN_MODE_DISABLE), 1);
     EXPECT_EQ(attr(kEcDir, "pwm2_enable"), 1);
     EXPECT_TRUE(optionWrites().empty());
-    // The operation's own lock only: taken once, and again at each turn it
-    // gives a waiting process between two tool calls.
-    EXPECT_GE(logCount("SetFanControlFanModeForCurrent : Try to wait for mutex"), 1u);
-    EXPECT_EQ(logCount(": Try to wait for mutex"), logCount("SetFanControlFanModeForCurrent : Try to wait for mutex"));
+    // A firmware operation: it holds no board lock of its own, only each
+    // of its tool calls takes it.
+    EXPECT_EQ(logCount("SetFanControlFanModeForCurrent : Try to wait for mutex"), 0u);
+    EXPECT_EQ(logCount(": Try to wait for mutex"), logCount("ExecuteWmiCmd : Try to wait for mutex"));
     EXPECT_EQ(HwmFanControlSetFanMode2Sio(5), -1);
 }
 
@@ -287,7 +287,9 @@ TEST_F(SioFans, ModesSetEveryChipFanWhateverTheMapping) {
     clearLog();
     EXPECT_EQ(HwmFanControlSetFanMode2Sio(FAN_MODE_DISABLE), 0);
     EXPECT_EQ(attr(kSioDir, "fan4_mode"), 0);
-    EXPECT_EQ(logCount(": Try to wait for mutex"), 1u);
+    // Only the chip's attributes, in one firmware operation: no tool call,
+    // so no board lock taken at all.
+    EXPECT_EQ(logCount(": Try to wait for mutex"), 0u);
     EXPECT_EQ(option("TESKFanMode"), FAN_MODE_PERFORMANCE) << "mode for current stores nothing";
 }
 

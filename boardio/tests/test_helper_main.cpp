@@ -23,6 +23,12 @@
 //       refused with "Cannot create semaphore".
 //   ec-record-as UID
 //       as user UID: writes the watchdog record; the errno value, 0 done.
+//   set-wake FREQ DOW HOUR MINUTE SECOND
+//       sets the power-on wake (one schedule operation); the exit status
+//       is its result plus 10.
+//   read-fan-mode MARKER
+//       writes MARKER, then reads the firmware's fan mode in one firmware
+//       operation; 0 when read.
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
@@ -41,6 +47,9 @@
 
 #include "config/log.h"
 #include "core/cmutex.h"
+#include "core/firmware_operation.h"
+#include "fwsetup/wmi_control.h"
+#include "schedule/locked_schedule.h"
 #include "emu/board.h"
 #include "platform/host.h"
 #include "watchdog/ec_wdt_record.h"
@@ -126,6 +135,20 @@ int ecRecordAs(const char* uid) {
     return boardio::ecwdt::writeRecord(static_cast<int64_t>(std::time(nullptr)));
 }
 
+int setWake(char** a) {
+    auto n = [&](int i) { return static_cast<int>(std::strtol(a[i], nullptr, 10)); };
+    return 10 + powerscheduletask::LockedPowerScheduleSet(1, n(0), 0, n(1), n(2), n(3), n(4), false);
+}
+
+int readFanMode(const char* marker) {
+    boardio::wmicontrol::WmiControl::getInstance();  // its unlock call first
+    std::ofstream(marker) << "reading\n";
+    boardio::FirmwareOperation op("ReadFanMode");
+    int mode = -1;
+    return op.Execute([&] { return boardio::wmicontrol::WmiControl::getInstance().GetTeskFanMode(&mode); }) == 1 ? 0
+                                                                                                                 : 1;
+}
+
 void lateLine() {
     platform::host().unlink("/var/log/brivanta/log.txt");
     boardio::Log_Error("Late", "a line after the log was released");
@@ -139,6 +162,8 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "busy-until") == 0) return busyUntil(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "lock-as") == 0) return lockAs(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "ec-record-as") == 0) return ecRecordAs(argv[2]);
+    if (argc == 7 && std::strcmp(argv[1], "set-wake") == 0) return setWake(argv + 2);
+    if (argc == 3 && std::strcmp(argv[1], "read-fan-mode") == 0) return readFanMode(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "log-then-exit") == 0) {
         boardio::logConfig().level = 1;
         boardio::Log_Info("Ending", "an info line before the exit");

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,23 +62,16 @@ bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int* s
     return reaped;
 }
 
-}  // namespace
 
-RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions& options, const std::string& program) {
-    RunResult res;
-    if (argv.empty()) return res;
-    Pipe in, out, err;
-    if (!in.make() || !out.make() || !err.make()) {
-        in.closeBoth();
-        out.closeBoth();
-        err.closeBoth();
-        return res;
-    }
+// posix_spawn with the signal mask emptied and SIGPIPE, SIGTERM and SIGINT
+// at their defaults. 0 or an error number.
+int spawnPlain(const std::vector<std::string>& argv, const RunOptions&, const std::string& program, int inFd,
+               int outFd, int errFd, pid_t* pid) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in.r, 0);
-    posix_spawn_file_actions_adddup2(&fa, out.w, 1);
-    posix_spawn_file_actions_adddup2(&fa, options.mergeStderr ? out.w : err.w, 2);
+    posix_spawn_file_actions_adddup2(&fa, inFd, 0);
+    posix_spawn_file_actions_adddup2(&fa, outFd, 1);
+    posix_spawn_file_actions_adddup2(&fa, errFd, 2);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t none;
@@ -95,11 +89,95 @@ RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     const std::string& file = program.empty() ? argv[0] : program;
-    pid_t pid = -1;
-    int rc = file.find('/') == std::string::npos ? posix_spawnp(&pid, file.c_str(), &fa, &attr, args.data(), environ)
-                                                 : posix_spawn(&pid, file.c_str(), &fa, &attr, args.data(), environ);
+    int rc = file.find('/') == std::string::npos ? posix_spawnp(pid, file.c_str(), &fa, &attr, args.data(), environ)
+                                                 : posix_spawn(pid, file.c_str(), &fa, &attr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     posix_spawnattr_destroy(&attr);
+    return rc;
+}
+
+// The same, started so that it ends with the calling thread (the
+// parent-death signal) and keeps options.keepOpenFd open. posix_spawn can
+// set neither, so the child is forked and does only what is safe in a
+// child of a threaded process before its exec. 0 or an error number.
+int forkWithCallerTies(const std::vector<std::string>& argv, const RunOptions& options, const std::string& program,
+                       int inFd, int outFd, int errFd, pid_t* pid) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const std::string& file = program.empty() ? argv[0] : program;
+    // The exec's failure comes back through a pipe closed by a good exec.
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) return errno;
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int err = errno;
+        ::close(status[0]);
+        ::close(status[1]);
+        return err;
+    }
+    if (child == 0) {
+        int err = 0;
+        if (options.endWithCaller) {
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) err = errno;
+            // The caller may have ended before the signal was asked for.
+            if (::getppid() != parent) ::_exit(127);
+        }
+        if (err == 0 && (::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0)) err = errno;
+        if (err == 0 && options.keepOpenFd >= 0 && ::fcntl(options.keepOpenFd, F_SETFD, 0) != 0) err = errno;
+        if (err == 0) {
+            struct sigaction dfl {};
+            dfl.sa_handler = SIG_DFL;
+            for (int sig : {SIGPIPE, SIGTERM, SIGINT}) ::sigaction(sig, &dfl, nullptr);
+            sigset_t none;
+            sigemptyset(&none);
+            ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+            if (file.find('/') == std::string::npos)
+                ::execvp(file.c_str(), args.data());
+            else
+                ::execv(file.c_str(), args.data());
+            err = errno;
+        }
+        ssize_t ignored = ::write(status[1], &err, sizeof err);
+        (void)ignored;
+        ::_exit(127);
+    }
+    ::close(status[1]);
+    int err = 0;
+    ssize_t n;
+    while ((n = ::read(status[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    ::close(status[0]);
+    if (n == static_cast<ssize_t>(sizeof err) && err != 0) {
+        int st = 0;
+        while (::waitpid(child, &st, 0) < 0 && errno == EINTR) {
+        }
+        return err;
+    }
+    *pid = child;
+    return 0;
+}
+
+}  // namespace
+
+RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions& options, const std::string& program) {
+    RunResult res;
+    if (argv.empty()) return res;
+    Pipe in, out, err;
+    if (!in.make() || !out.make() || !err.make()) {
+        in.closeBoth();
+        out.closeBoth();
+        err.closeBoth();
+        return res;
+    }
+    pid_t pid = -1;
+    int rc = 0;
+    if (options.endWithCaller || options.keepOpenFd >= 0) {
+        rc = forkWithCallerTies(argv, options, program, in.r, out.w, options.mergeStderr ? out.w : err.w, &pid);
+    } else {
+        rc = spawnPlain(argv, options, program, in.r, out.w, options.mergeStderr ? out.w : err.w, &pid);
+    }
     ::close(in.r);
     ::close(out.w);
     ::close(err.w);

@@ -23,6 +23,13 @@ struct RunOptions {
     bool mergeStderr = false;                  // "2>&1": stderr joins stdout in `output`
     std::chrono::milliseconds timeout{30000};  // the child is killed after this
     std::string input;                         // written to the child's stdin
+    // Killed (SIGKILL) when the thread that started it ends, the caller's
+    // process killed included, instead of running on beside whatever the
+    // caller's successor starts.
+    bool endWithCaller = false;
+    // An open file the child keeps open (across its exec) until it ends: a
+    // file lock held on it lasts while the child runs. -1: none.
+    int keepOpenFd = -1;
 };
 
 struct RunResult {

@@ -1,0 +1,229 @@
+// Firmware operations and the board lock (docs/board-lock.md): an operation
+// of several tool calls is whole to every other writer and is never cut by a
+// limit on the whole; each tool call holds the board lock for itself, also
+// at initialisation; a tool whose caller was killed is gone before another
+// call starts; switching a USB port on outwaits a tool call on the EC too.
+#include "core/firmware_operation.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "boardio_fixture.h"
+#include "emu/fwsetup.h"
+#include "fan/fan_control.h"
+#include "fwsetup/wmi_control.h"
+#include "helper_process.h"
+#include "usbpower/usb_port_map.h"
+
+namespace {
+
+namespace fw = emu::fwsetup;
+using boardio::FirmwareOperation;
+using boardio::testing::exitStatus;
+using boardio::testing::startHelper;
+using boardio::testing::waitForFile;
+using boardio::wmicontrol::WmiControl;
+using Clock = std::chrono::steady_clock;
+
+long long msSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+// Until done() holds (a bound against a hang).
+template <class Done>
+bool waitUntil(Done done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class FirmwareOps : public boardio::testing::BoardioTest {
+protected:
+    void SetUp() override {
+        BoardioTest::SetUp();
+        board().setVirtualSleep(false);  // the lock's waits take their time, as on a board
+        boardio::FanCtrl::ResetFanStateForTesting();
+        fw::addBoardOptions(board());
+        WmiControl::getInstance().UnlockAgainForTesting();
+        board().clearToolCalls();
+    }
+    void TearDown() override {
+        fw::setToolDelay(board(), std::chrono::milliseconds(0));
+        BoardioTest::TearDown();
+    }
+    long long option(const std::string& name) const { return fw::optionValue(board(), name).value_or(-999); }
+};
+
+class EcFirmwareOps : public FirmwareOps {
+protected:
+    std::string profile() const override { return "fan-ec"; }
+};
+
+// 16 option writes and the mode at 2 s a call: about 34 s, past the 30 s
+// that once bounded the whole operation. Each call is within its own limit,
+// so the curve is written whole and the caller told 1.
+TEST_F(EcFirmwareOps, AnEightPointCurveWithTheToolAtTwoSecondsACallCompletes) {
+    ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC), 1);
+    fw::setToolDelay(board(), std::chrono::milliseconds(2000));
+    unsigned int temps[8] = {40, 41, 42, 43, 44, 45, 46, 47};
+    unsigned int duties[8] = {50, 51, 52, 53, 54, 55, 36, 37};
+    const auto start = Clock::now();
+    EXPECT_EQ(HwmSetFanControlManualByFanStep(4, 2, 8, temps, duties), 1);
+    std::printf("8-point curve at 2 s a call: %lld ms\n", msSince(start));
+    for (int p = 1; p <= 8; ++p) {
+        EXPECT_EQ(option("Fan5Temp" + std::to_string(p)), temps[p - 1]) << p;
+        EXPECT_EQ(option("Fan5FD" + std::to_string(p) + "RPM" + std::to_string(p)), duties[p - 1]) << p;
+    }
+    EXPECT_EQ(option("TESKFanMode"), FAN_MODE_MANUAL);
+}
+
+// Two processes write the power-on wake 0.2 s apart, the tool at 0.5 s a
+// call: the firmware ends with one of the two schedules whole, never the
+// options of one mixed with the other's, and each process is told 1.
+TEST_F(FirmwareOps, TwoWritersOfTheWakeLeaveOneScheduleWhole) {
+    fw::setToolDelay(board(), std::chrono::milliseconds(500));
+    pid_t weekly = startHelper({"set-wake", "3", "2", "10", "20", "30"});  // Tuesday 10:20:30
+    ASSERT_GT(weekly, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pid_t daily = startHelper({"set-wake", "2", "0", "22", "45", "50"});  // daily 22:45:50
+    ASSERT_GT(daily, 0);
+    EXPECT_EQ(exitStatus(weekly), 11) << "the weekly writer was not told 1";
+    EXPECT_EQ(exitStatus(daily), 11) << "the daily writer was not told 1";
+    const std::vector<long long> held = {option("RtcWakeMode"), option("FixedTimeHour"), option("FixedTimeMin"),
+                                         option("FixedTimeSec")};
+    const std::vector<long long> weeklyWhole = {3, 10, 20, 30};
+    const std::vector<long long> dailyWhole = {2, 22, 45, 50};
+    EXPECT_TRUE(held == weeklyWhole || held == dailyWhole)
+        << "a mix: mode " << held[0] << " at " << held[1] << ":" << held[2] << ":" << held[3];
+    if (held == weeklyWhole) {
+        EXPECT_EQ(option("RtcWakeDay"), 2);
+    }
+}
+
+// libboardio's initialisation reads run the tool under the board lock like
+// every other call: while another process holds it, the fan capability
+// read waits (its wait is logged) and runs no tool; it runs once the lock
+// is let go.
+TEST_F(EcFirmwareOps, TheInitialisationReadsRunTheToolUnderTheBoardLock) {
+    const std::string marker = board().stateDir() + "/held";
+    const std::string done = board().stateDir() + "/done";
+    pid_t holder = startHelper({"hold-until", marker, done});
+    ASSERT_GT(holder, 0);
+    ASSERT_TRUE(waitForFile(marker));
+    board().writeFile(boardio::testing::kConfigFile, "<Config><MinLogLevel>DEBUG</MinLogLevel></Config>\n");
+    clearLog();
+    board().clearToolCalls();
+    int init = -1;
+    std::thread starter([&] { init = InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC); });
+    const bool waited = waitUntil([&] { return logHas("ExecuteWmiCmd : Continue to wait mutex for 2 times"); });
+    const size_t callsWhileHeld = board().toolCalls().size();
+    std::ofstream(done) << "done\n";
+    starter.join();
+    EXPECT_EQ(exitStatus(holder), 0);
+    EXPECT_TRUE(waited) << "the initialisation's tool call never waited for the lock";
+    EXPECT_EQ(callsWhileHeld, 0u) << "the tool ran beside another holder";
+    EXPECT_EQ(init, 1);
+    EXPECT_GT(board().toolCalls().size(), 0u);
+}
+
+// A process killed while its tool call runs (the tool a real program that
+// sleeps 5 s on the fan mode option): the tool is gone before the next
+// call starts, which the stand-in checks itself (a "beside" line names a
+// run of it still alive when another started).
+TEST_F(FirmwareOps, AKilledCallersToolIsGoneBeforeTheNextCall) {
+    const std::string state = board().stateDir();
+    const std::string runs = state + "/tool-runs";
+    ::mkdir((state + "/bin").c_str(), 0755);
+    const std::string tool = state + "/bin/LTeskIotSetupMod";
+    {
+        std::ofstream script(tool);
+        script << "#!/bin/sh\n"
+               << "for p in $(cat '" << runs << ".pids' 2>/dev/null); do\n"
+               << "  s=$(cut -d' ' -f3 /proc/$p/stat 2>/dev/null)\n"
+               << "  if [ -n \"$s\" ] && [ \"$s\" != Z ]; then echo \"beside $p\" >> '" << runs << "'; fi\n"
+               << "done\n"
+               << "echo $$ >> '" << runs << ".pids'\n"
+               << "echo \"start $$ $1 $2\" >> '" << runs << "'\n"
+               << "echo 'Success, Value: 1'\n"
+               << "if [ \"$2\" = TESKFanMode ]; then exec sleep 5; fi\n";
+    }
+    ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
+    const std::string marker = state + "/reading";
+    pid_t caller = startHelper({"read-fan-mode", marker});
+    ASSERT_GT(caller, 0);
+    ASSERT_TRUE(waitForFile(marker));
+    auto runsText = [&] {
+        std::ifstream in(runs);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    ASSERT_TRUE(waitUntil([&] { return runsText().find("TESKFanMode") != std::string::npos; }))
+        << "the caller's tool call never started";
+    ASSERT_EQ(::kill(caller, SIGKILL), 0);
+    EXPECT_EQ(exitStatus(caller), -1);
+    const auto start = Clock::now();
+    int value = -1;
+    FirmwareOperation op("NextCall");
+    EXPECT_EQ(op.Execute([&] { return WmiControl::getInstance().GetRtcWakeMode(&value); }), 1);
+    std::printf("the next call ended %lld ms after the kill\n", msSince(start));
+    EXPECT_EQ(value, 1);
+    const std::string text = runsText();
+    EXPECT_NE(text.find("RtcWakeMode"), std::string::npos) << text;
+    EXPECT_EQ(text.find("beside"), std::string::npos) << text;
+}
+
+// model-16 is an EC board: switching a port on waits past a tool call that
+// runs 22 s (over the 20 s others wait), where it was answered 0 and the
+// port left off.
+class EcUsbFirmwareOps : public FirmwareOps {
+protected:
+    std::string profile() const override { return "ec-usb-watchdog"; }
+    void SetUp() override {
+        FirmwareOps::SetUp();
+        boardio::usbports::resetForTest();
+    }
+    void TearDown() override {
+        boardio::usbports::resetForTest();
+        FirmwareOps::TearDown();
+    }
+};
+
+TEST_F(EcUsbFirmwareOps, SwitchingAPortOnOutwaitsALongToolCall) {
+    ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC), 1);
+    ASSERT_EQ(HwmEnableUsbPowerSingle(4, false), 1);
+    fw::setToolDelay(board(), std::chrono::milliseconds(22000));
+    board().clearToolCalls();
+    int read = -1;
+    std::thread job([&] {
+        int mode = -1;
+        FirmwareOperation op("LongJob");
+        read = op.Execute([&] { return WmiControl::getInstance().GetRtcWakeMode(&mode); });
+    });
+    ASSERT_TRUE(waitUntil([&] { return !board().toolCalls().empty(); }));
+    const auto start = Clock::now();
+    const int switched = HwmEnableUsbPowerSingle(4, true);
+    const long long took = msSince(start);
+    job.join();
+    std::printf("switch-on beside a 22 s tool call: %lld ms\n", took);
+    EXPECT_EQ(switched, 1);
+    EXPECT_EQ(read, 1);
+    bool on = false;
+    EXPECT_EQ(HwmGetUsbPowerStatusSingle(4, &on), 1);
+    EXPECT_TRUE(on);
+}
+
+}  // namespace
