@@ -7,6 +7,10 @@
 # BOARD is made (a KBE-16A model board) when it does not exist yet; the
 # sender tool and boardctld's unit are laid into it as an install does.
 set -euo pipefail
+[ $# = 2 ] || {
+  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
 build=$(cd "$1" && pwd)
 board=$2
 [ -d "$board/.emu" ] || "$build/emu/boardemu" create "$board" model-16 >/dev/null

@@ -5,6 +5,10 @@
 # It makes the board and then runs itself again inside boardemu-nsrun
 # (private queues), where the daemon and the reader meet.
 set -euo pipefail
+[ $# -ge 1 ] || {
+  sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
 build=$(cd -P "$1" && pwd)
 
 if [ $# -lt 2 ]; then

@@ -7,8 +7,9 @@
 # PROFILE is the board profile, "failover" (the Kyb mini PC) unless given;
 # "model-16" is a product-class-2 board whose board pages show. The board
 # is BUILD/demo-panelapp[-PROFILE], the pictures BUILD/panelapp-screenshots
-# [-PROFILE]. It makes the board and then runs itself again inside xvfb-run
-# and boardemu-nsrun.
+# [-PROFILE]. It makes the board and then runs itself again inside
+# boardemu-nsrun on a virtual X server of its own (scripts/lib/virtual-x.sh),
+# which ends after it however it is stopped.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -28,11 +29,12 @@ if [ "${1:-}" != --inside ]; then
   chown 65534:65534 "$shots"
   echo
   echo "== panelapp's pages on a $profile board, as uid 65534 under a virtual X server ($board)"
-  # No X access control: the X server is root's, the program another user's.
+  # The X server's key is for panelapp's group (display_key_group) alone.
   # A session-bus address that refuses at once: with none, the D-Bus client
   # would start a bus of its own, which can stall the program.
-  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus \
-    xvfb-run -a -s "-screen 0 1366x728x24 -ac" "$build/emu/boardemu-nsrun" --pid --queue-room 3 "$0" --inside "$build" "$board" "$shots"
+  source "$source/scripts/lib/x-display.sh"
+  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus "$source/scripts/lib/virtual-x.sh" "$display_key_group" \
+    "$build/emu/boardemu-nsrun" --pid --queue-room 3 "$0" --inside "$build" "$board" "$shots"
   echo "  pictures: $shots"
   ls "$shots" | grep '\.png$' | paste -sd' ' | fold -s -w 72 | sed 's/^/    /'
   echo "  the sidebar's entries: $(head -n 1 "$shots/pages.txt" | cut -f 4 | sed 's/,/, /g')"
@@ -65,7 +67,8 @@ client=$!
 pids+=($client)
 
 set +e
-(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+source "$source/scripts/lib/x-display.sh"
+(cd "$board" && setpriv --reuid=65534 --regid=65534 --groups="$display_key_group" \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
   "$build/app/src/panelapp" --screenshots "$shots" --with-wizard 2>"$board/.emu/panelapp.stderr")
 status=$?

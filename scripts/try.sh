@@ -13,8 +13,8 @@
 # PROFILE is the board profile ("failover" unless given; `boardemu profiles`
 # lists them). The windows show on $DISPLAY when it names a display of this
 # machine that opens from the board's namespaces (scripts/lib/x-display.sh),
-# else under a virtual X server of the try's own, stopped last. Ctrl-C, or
-# closing the terminal, stops everything.
+# else under a virtual X server of the try's own (scripts/lib/virtual-x.sh),
+# stopped last. Ctrl-C, SIGTERM or closing the terminal stops everything.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -73,11 +73,8 @@ if [ "${1:-}" != --inside ]; then
     # A session-bus address that refuses at once: with none, the D-Bus client
     # would start a bus of its own, which can stall the program.
     export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus
-    # Ctrl-C and a closed terminal reach the board and panelapp; the X
-    # server, in a session of its own, goes last.
-    status=0
-    run_under_virtual_x "$board/.emu" "${inside[@]}" || status=$?
-    exit "$status"
+    # The X server is the try's alone and ends after the board and panelapp.
+    exec "$source/scripts/lib/virtual-x.sh" "$display_key_group" "${inside[@]}"
   fi
 fi
 
@@ -88,8 +85,9 @@ export BOARDEMU_TREE=$board
 source "$source/scripts/lib/board-services.sh"
 source "$source/scripts/lib/desktop-user-reach.sh"
 source "$source/scripts/lib/x-display.sh"
-# The operator's display key, if one was handed: panelapp's user's alone.
-take_display_key 65534
+# The operator's display key, if one was handed: for panelapp alone (its
+# user's other processes are not in display_key_group).
+take_display_key
 # panelapp runs as uid 65534 straight from the build folder.
 [ "$program" = guardservice ] || reach_for_desktop_user "$source" "$build" "$board"
 lay_out_programs "$source" "$build" "$board"
@@ -111,11 +109,23 @@ fi
 start_services "$build" "$board"
 desktop_folders "$board"
 echo "boardlinkd, boardctld and guardservice are running; panelapp starts (Ctrl-C stops everything)"
-status=0
 # The desktop user: its own lists; the shared settings are the service's.
-(cd "$board" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+# The display's key is its group's.
+(cd "$board" && exec setpriv --reuid=65534 --regid=65534 --groups="$display_key_group" \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
-  "$build/app/src/panelapp" 2>"$board/.emu/panelapp.stderr") || status=$?
+  "$build/app/src/panelapp" 2>"$board/.emu/panelapp.stderr") &
+app=$!
+# Ctrl-C (boardemu-nsrun passes it on), SIGTERM and a hangup end panelapp
+# first, by its own stop on SIGTERM, with its display still there; the
+# daemons after it (stop_all). panelapp runs in the background so that this
+# shell acts on them while it runs.
+trap 'kill -TERM "$app" 2>/dev/null || true' INT TERM HUP
+while :; do
+  status=0
+  wait "$app" || status=$?
+  kill -0 "$app" 2>/dev/null || break
+done
+trap '' INT TERM HUP
 echo "panelapp ended with status $status"
 # Why, when it did not end by Ctrl-C or its own Exit.
 case $status in

@@ -4,8 +4,8 @@
 # Makes three board trees in OUT (BUILD/scenario unless given, emptied
 # first): the host PC, device A and device B (failover boards), then runs
 # scenario_host on the host PC's board in namespaces of its own under a
-# virtual X server of its own (no access control: the host name changes
-# inside), stopped last. The pictures end in OUT/pictures.
+# virtual X server of its own (scripts/lib/virtual-x.sh: its key is for any
+# host name, as the host name changes inside), stopped last. The pictures end in OUT/pictures.
 # Device A's panelapp runs as uid 65534 from the build: a checkout below a
 # folder that user may not enter is opened to it in those namespaces
 # (scripts/lib/desktop-user-reach.sh).
@@ -24,7 +24,7 @@ if [ "${1:-}" = --inside ]; then
     reach_for_desktop_user "$source" "$2" "$3"
   }
   # The operator's display key, if one was handed: pairingtool runs as root.
-  take_display_key 0
+  take_display_key
   exec "$2/tests/scenario_host" "${@:2}"
 fi
 
@@ -60,10 +60,7 @@ if [ ${#by_hand[@]} = 1 ] && display_for_board "$build" "$key" pairingtool; then
   exec "${host[@]}"
 fi
 [ ${#by_hand[@]} = 0 ] || [ -n "${DISPLAY:-}" ] || echo "no DISPLAY: pairingtool runs under a virtual X server"
-# Ctrl-C reaches the host, which ends pairingtool (it gives the devices back
-# over its window's connection) and then the devices; the X server, in a
-# session of its own (stopped on any way out, a stop while it starts
-# included), goes last.
-status=0
-run_under_virtual_x "$out" "${host[@]}" || status=$?
-exit "$status"
+# Ctrl-C, SIGTERM or a hangup reaches the host, which ends pairingtool (it
+# gives the devices back over its window's connection) and then the
+# devices; the X server goes last.
+exec "$source/scripts/lib/virtual-x.sh" 0 "${host[@]}"

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Where `./dev.sh try` shows a window (scripts/lib/x-display.sh), against X
-# servers of this test's own:
+# Where `./dev.sh try` shows a window (scripts/lib/x-display.sh,
+# scripts/lib/virtual-x.sh), against X servers of this test's own:
 #   tests/try/run-display-test.sh SOURCE BUILD
 # A display with access control whose key is filed under this machine's
 # host name, as a desktop session files it, opens from namespaces under
 # another host name with the key the try passes (and not with the
 # session's file as it is); a display without a key for it, one over TCP,
 # one that is not there and any display when xdpyinfo is missing fall back
-# to the virtual X server, each with its reason (and no key left); the
-# virtual X server lies outside this process group and
-# session (Ctrl-C at the terminal does not reach it) and stops when asked.
+# to the virtual X server, each with its reason (and no key left). The
+# virtual X server (scripts/lib/virtual-x.sh): three started at once each
+# start; only root and the key's group open one; it lies in a session of its
+# own (Ctrl-C at the terminal does not reach it), and a SIGTERM or SIGHUP
+# ends its command first, then it; it takes no live server's socket file,
+# and one stopped while it starts does not outlive the try.
 # Every check that fails is named; the exit status is the count.
 set -uo pipefail
 source=$(cd "$1" && pwd)
@@ -24,7 +27,6 @@ work=$(mktemp -d)
 server=
 cleanup() {
   [ -z "$server" ] || kill "$server" 2>/dev/null
-  stop_virtual_x
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -101,67 +103,109 @@ outcome=$(ask ":$absent" "$work/session.auth")
 outcome=$(ask "" "$work/session.auth")
 [ "$outcome" = "1:" ] || fail "no DISPLAY: $outcome"
 
-# The virtual X server: a session of its own, answering, stopped when asked.
-if start_virtual_x "$work"; then
-  [ "$(ps -o sid= -p "$virtual_x_pid" | tr -d ' ')" = "$virtual_x_pid" ] ||
-    fail "the virtual X server is not in a session of its own: $(ps -o pid,pgid,sid,comm -p "$virtual_x_pid")"
-  [ "$(ps -o pgid= -p "$virtual_x_pid" | tr -d ' ')" != "$(ps -o pgid= -p $$ | tr -d ' ')" ] ||
-    fail "the virtual X server is in the caller's process group"
-  xdpyinfo -display "$virtual_display" >/dev/null 2>&1 || fail "the virtual X server $virtual_display does not answer"
-  pid=$virtual_x_pid
-  stop_virtual_x
-  ! kill -0 "$pid" 2>/dev/null || fail "the virtual X server still runs after its stop"
-else
-  fail "the virtual X server did not start"
-fi
-# Started in a network namespace of its own (the scenario's), beside a live
-# server of another namespace: that server's lock and socket file stay, and
-# it still answers through them. All in a /tmp of their own (a mount
-# namespace's), never the host's displays.
-cat >"$work/beside.sh" <<'EOF'
+# --- The virtual X server of a try (scripts/lib/virtual-x.sh).
+vx=$source/scripts/lib/virtual-x.sh
+# Waits up to 30 s for a file to hold something.
+wait_file() {
+  local turns=0
+  until [ -s "$1" ]; do
+    [ $turns -lt 300 ] || return 1
+    turns=$((turns + 1))
+    sleep 0.1
+  done
+}
+# The command a run of virtual-x.sh runs here: says where its X server is
+# and who may open it, then waits; on SIGTERM it says whether its display
+# still answered when the signal came, and ends.
+cat >"$work/on-x.sh" <<'ON_X'
+out=$1
+answers() { xdpyinfo >/dev/null 2>&1 && echo answers || echo gone; }
+as() { setpriv "$@" bash -c "$(declare -f answers); answers"; }
+trap 'sleep 0.5; answers >"$out/at-term"; exit 0' TERM
+{
+  echo "display $DISPLAY"
+  echo "root $(answers)"
+  # The group the key is for, without and with it; another user, with the
+  # key's file named and with none.
+  echo "65534-in-group $(as --reuid=65534 --regid=65534 --groups=65533)"
+  echo "65534 $(as --reuid=65534 --regid=65534 --clear-groups)"
+  echo "4321 $(as --reuid=4321 --regid=4321 --clear-groups)"
+  echo "4321-no-key $(XAUTHORITY=/nonexistent as --reuid=4321 --regid=4321 --clear-groups)"
+  echo "server $(pgrep -x -P "$PPID" Xvfb)"
+} >"$out/seen.tmp"
+mv "$out/seen.tmp" "$out/seen"
+while :; do sleep 0.1; done
+ON_X
+# Three started at once, as tries started together are: each gets its X
+# server, opened by root and the key's group alone (no other user, not the
+# program's user outside the group); SIGTERM (a stop by kill) or SIGHUP (a
+# closed terminal, heard by the session's leader alone) ends the command
+# first, with its display still there, then the X server; nothing is left
+# in this machine's /tmp/.X11-unix.
+x11_before=$(ls -A /tmp/.X11-unix 2>/dev/null | sort | paste -sd ' ')
+runs=()
+for i in 1 2 3; do
+  mkdir "$work/run$i"
+  setsid "$vx" 65533 bash "$work/on-x.sh" "$work/run$i" </dev/null >"$work/run$i/out" 2>&1 &
+  runs+=($!)
+done
+for i in 1 2 3; do
+  run=$work/run$i
+  if ! wait_file "$run/seen"; then
+    fail "virtual X server $i (of three started at once) did not start: $(cat "$run/out")"
+    continue
+  fi
+  for who in "root answers" "65534-in-group answers" "65534 gone" "4321 gone" "4321-no-key gone"; do
+    grep -qx "$who" "$run/seen" || fail "run $i: $(grep "^${who% *} " "$run/seen") (should be: $who)"
+  done
+  x=$(sed -n 's/^server //p' "$run/seen")
+  [ -n "$x" ] && [ "$(ps -o sid= -p "$x" | tr -d ' ')" = "$x" ] ||
+    fail "run $i: the X server is not in a session of its own: $(ps -o pid,sid,args -p "$x")"
+  # Its socket file is not in this machine's /tmp/.X11-unix.
+  d=$(sed -n 's/^display ://p' "$run/seen")
+  [ "$(stat -c %i "/tmp/.X11-unix/X$d" 2>/dev/null)" != "$(stat -c %i "/proc/$x/root/tmp/.X11-unix/X$d")" ] ||
+    fail "run $i: its socket file is in this machine's /tmp/.X11-unix"
+  echo "$x" >"$run/server"
+done
+signals=(TERM HUP TERM)
+for i in 1 2 3; do
+  run=$work/run$i
+  [ -s "$run/server" ] || continue
+  kill "-${signals[$((i - 1))]}" "${runs[$((i - 1))]}"
+  status=0
+  wait "${runs[$((i - 1))]}" || status=$?
+  [ "$status" = 0 ] || fail "run $i stopped by SIG${signals[$((i - 1))]}: status $status: $(cat "$run/out")"
+  [ "$(cat "$run/at-term" 2>/dev/null)" = answers ] ||
+    fail "run $i stopped by SIG${signals[$((i - 1))]}: its command's display at its end: $(cat "$run/at-term" 2>&1)"
+  x=$(cat "$run/server")
+  ! kill -0 "$x" 2>/dev/null || fail "run $i: the X server still runs after its command"
+done
+x11_after=$(ls -A /tmp/.X11-unix 2>/dev/null | sort | paste -sd ' ')
+[ "$x11_after" = "$x11_before" ] || fail "/tmp/.X11-unix was '$x11_before', is '$x11_after'"
+
+# Beside a live server of this machine (in a /tmp of its own, a mount
+# namespace's, never the host's displays), from a network namespace of its
+# own as the scenario's: the live server's lock and socket file stay, and
+# it still answers through them.
+cat >"$work/beside.sh" <<'BESIDE'
 set -u
 mount -t tmpfs tmpfs /tmp || exit 9
-mkdir -m 1777 /tmp/.X11-unix /tmp/folder
+mkdir -m 1777 /tmp/.X11-unix
 Xvfb :0 -screen 0 640x480x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
 live=$!
 for _ in $(seq 300); do [ -S /tmp/.X11-unix/X0 ] && [ -s /tmp/.X0-lock ] && break; sleep 0.1; done
 before=$(stat -c %i /tmp/.X11-unix/X0 /tmp/.X0-lock | xargs)
-unshare -n bash -c 'source "$1"; start_virtual_x /tmp/folder && echo "display $virtual_display" && stop_virtual_x' \
-  - "$2" || echo "start_virtual_x failed"
+unshare -n "$2" 0 sh -c 'xdpyinfo >/dev/null && echo "display $DISPLAY"' || echo "virtual-x failed"
 echo "files $before / $(stat -c %i /tmp/.X11-unix/X0 /tmp/.X0-lock 2>&1 | xargs)"
 unshare -n env DISPLAY=:0 xdpyinfo >/dev/null 2>&1 && echo "answers" || echo "does not answer through its socket file"
 kill "$live"
 wait "$live"
-EOF
-beside=$(timeout 60 unshare -m -n --propagation private bash "$work/beside.sh" - "$source/scripts/lib/x-display.sh" 2>&1)
+BESIDE
+beside=$(timeout 60 unshare -m -n --propagation private bash "$work/beside.sh" - "$vx" 2>&1)
 files=$(echo "$beside" | sed -n 's/^files //p')
-[ -n "$files" ] && [ "${files% / *}" = "${files#* / }" ] && ! echo "$beside" | grep -qx "display :0" &&
+[ -n "$files" ] && [ "${files% / *}" = "${files#* / }" ] && echo "$beside" | grep -qx "display :0" &&
   echo "$beside" | grep -qx answers ||
-  fail "a virtual X server started in a network namespace of its own takes a live server's display: $beside"
-# A hangup passed on by run_under_virtual_x reaches only the process group
-# its shell leads: run as one command of a script's process group and hung
-# up alone, the script and its other commands go on.
-setsid bash -c 'sleep 120 & echo $! >"$1/sibling"
-  bash -c "source \"\$1\"; run_under_virtual_x \"\$2\" sleep 120" - "$2" "$1" & echo $! >"$1/runner"; wait' \
-  - "$work" "$source/scripts/lib/x-display.sh" </dev/null >/dev/null 2>&1 &
-caller=$!
-# Up once it waits for its command (its traps are set then).
-for _ in $(seq 300); do
-  runner=$(cat "$work/runner" 2>/dev/null)
-  [ -n "$runner" ] && [ -n "$(pgrep -P "$runner" -f '^sleep 120$')" ] &&
-    [ "$(cat "/proc/$runner/wchan" 2>/dev/null)" = do_wait ] && break
-  sleep 0.1
-done
-sibling=$(cat "$work/sibling")
-kill -HUP "$runner"
-# Its command ended, the runner ends (after its trap has run).
-pkill -TERM -x -P "$runner" sleep
-for _ in $(seq 300); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$runner" 2>/dev/null && fail "run_under_virtual_x did not end with its command"
-kill -0 "$sibling" 2>/dev/null && kill -0 "$caller" 2>/dev/null ||
-  fail "a hangup of run_under_virtual_x alone hung up the script that runs it and its other commands"
-kill "$sibling" 2>/dev/null
-wait "$caller" 2>/dev/null
+  fail "a virtual X server started beside a live server of another network namespace: $beside"
 # A stop while the virtual X server of pairingtool's try starts (an X
 # server slow to start): it must not outlive the try, being in a session
 # of its own, out of the terminal's reach.

@@ -6,14 +6,15 @@
 # Ctrl-C and once by closing its terminal (a pseudo-terminal of `script`,
 # killed), and on an X server of this test's own that asks for a key, as a
 # desktop session's display does; then `dev.sh try pairingtool` (no
-# DISPLAY; see try_pairingtool). Each in a process group of its own: waits
-# for the lines that say where the board tree and the logs are and for the
-# program to be up, then sends SIGINT to the group as Ctrl-C at a terminal
-# does and checks that everything ended: guardservice by its own stop, no
-# process of the run left (the virtual X server included, which lies outside
-# the group), none working in the board tree, panelapp's lock file in the
-# tree, none in /tmp, no xvfb-run (whose key folder a stop left behind), and
-# the display's key on no disk.
+# DISPLAY), stopped by Ctrl-C and by SIGTERM (see try_pairingtool). Each in a
+# process group of its own: waits for the lines that say where the board
+# tree and the logs are and for the program to be up, then stops it and
+# checks that everything ended: guardservice by its own stop, no process of
+# the run left (the virtual X server included, which lies outside the
+# group), none working in the board tree, panelapp's lock file in the tree,
+# none in /tmp, no xvfb-run (whose key folder a stop left behind); that no
+# other user opens the virtual display, and that the operator's key is on
+# no disk and read by panelapp alone.
 # Every check that fails is named; the exit status is the count.
 set -uo pipefail
 source=$(cd "$1" && pwd)
@@ -140,8 +141,15 @@ try_program() {
     key=$(tr '\0' '\n' <"/proc/$app/environ" 2>/dev/null | sed -n 's/^XAUTHORITY=//p')
     [ "$key" = /dev/shm/display-key ] || fail "panelapp's XAUTHORITY is '$key'"
     [ ! -e "$key" ] || fail "the display's key $key is seen outside the board's namespaces"
-    [ "$(stat -c '%u %a' "/proc/$app/root$key" 2>/dev/null)" = "65534 400" ] ||
-      fail "panelapp's key file: $(stat -c '%U %a' "/proc/$app/root$key" 2>&1)"
+    [ "$(stat -c '%u %g %a' "/proc/$app/root$key" 2>/dev/null)" = "0 65533 440" ] ||
+      fail "panelapp's key file: $(stat -c '%U %G %a' "/proc/$app/root$key" 2>&1)"
+    # Another process of panelapp's user (uid 65534, which daemons share)
+    # does not read it through panelapp's root, nor another user.
+    local who
+    for who in 65534 4321; do
+      ! setpriv --reuid=$who --regid=$who --clear-groups cat "/proc/$app/root$key" >/dev/null 2>&1 ||
+        fail "uid $who reads the display's key through /proc/$app/root$key"
+    done
   elif [ "$program" = panelapp ]; then
     grep -qF "no DISPLAY: panelapp runs under a virtual X server" "$out" ||
       fail "panelapp: no line for the virtual X server: $(head -c 400 "$out")"
@@ -155,6 +163,18 @@ try_program() {
     else
       [ "$(ps -o sid= -p "$x_server" | tr -d ' ')" = "$x_server" ] ||
         fail "panelapp: the virtual X server is not in a session of its own: $(ps -o pid,pgid,sid,args -p "$x_server")"
+      # The try's alone: no other user opens it, nor another process of
+      # panelapp's user (not in the key's group), even where the X server's
+      # socket file is seen; root with the key does.
+      local number who uid groups expected seen
+      number=$(cat "/proc/$x_server/root/tmp/.X11-unix/.number")
+      for who in "0 --keep-groups answers" "65534 --clear-groups refused" "4321 --clear-groups refused"; do
+        read -r uid groups expected <<<"$who"
+        nsenter -m -t "$x_server" setpriv --reuid="$uid" --regid="$uid" "$groups" \
+          env XAUTHORITY=/tmp/.X11-unix/.key xdpyinfo -display ":$number" >/dev/null 2>&1 &&
+          seen=answers || seen=refused
+        [ "$seen" = "$expected" ] || fail "panelapp's virtual display, uid $uid: $seen"
+      done
     fi
   fi
 
@@ -206,13 +226,14 @@ start_own_display() {
 }
 
 # `dev.sh try pairingtool` with no display: the devices and pairingtool under
-# a virtual X server, stopped by Ctrl-C. pairingtool ends through its own
-# end (it gives the devices back) with its display still there, the try
-# with status 0, and the virtual X server, outside the try's process group,
-# is stopped after it.
+# a virtual X server, stopped by Ctrl-C (ctrl-c) or by SIGTERM to the try's
+# first process (term). pairingtool ends through its own end (it gives the
+# devices back) with its display still there, the try with status 0, each
+# device's guardservice by its own stop, and the virtual X server, outside
+# the try's process group, is stopped after them.
 try_pairingtool() {
-  local out=$build/try-pairingtool log=$build/try-test-pairingtool.out
-  echo "== dev.sh try pairingtool"
+  local stop=$1 out=$build/try-pairingtool log=$build/try-test-pairingtool-$1.out
+  echo "== dev.sh try pairingtool, stopped by $stop"
   set -m
   BOARD_TRY_BUILD=$build "$source/dev.sh" try pairingtool >"$log" 2>&1 </dev/null &
   local leader=$!
@@ -234,7 +255,11 @@ try_pairingtool() {
   [ -n "$(pgrep -x -P "$leader" Xvfb)" ] || fail "pairingtool: no virtual X server of the try's own"
   [ -z "$(pgrep -x -g "$leader" Xvfb)" ] || fail "pairingtool: the virtual X server is in the try's process group"
 
-  kill -INT -- "-$leader"
+  if [ "$stop" = term ]; then
+    kill -TERM "$leader"
+  else
+    kill -INT -- "-$leader"
+  fi
   local status=0
   wait "$leader" || status=$?
   [ "$status" = 0 ] || fail "pairingtool's try ended with status $status: $(tail -n 5 "$log")"
@@ -247,6 +272,10 @@ try_pairingtool() {
   local board
   for board in host-pc device-a device-b; do
     [ -z "$(working_in "$out/$board")" ] || fail "pairingtool: processes still working in $board"
+  done
+  for board in device-a device-b; do
+    grep -rqs --include='guardservice_Log_*.txt' 'Service stopped' "$out/$board/usr/lib/Brivanta/apps/logs" ||
+      fail "pairingtool: $board's guardservice was not stopped"
   done
   echo "   ended with status $status; $(wc -l <"$tree") processes seen"
 }
@@ -266,6 +295,7 @@ if start_own_display; then
 else
   fail "no X server of the test's own"
 fi
-try_pairingtool
+try_pairingtool ctrl-c
+try_pairingtool term
 echo "try test: $failures failure(s)"
 exit "$failures"
