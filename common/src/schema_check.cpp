@@ -298,9 +298,6 @@ bool schemaReadable(const QString& schemaPath) {
 SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& document,
                                  std::chrono::steady_clock::time_point due) {
     if (!schemaReadable(schemaPath)) return noVerdict("schema " + schemaPath.toStdString() + " cannot be read");
-    // Its caller's bound is spent (a start's, a save's): no helper is
-    // started or waited for.
-    if (std::chrono::steady_clock::now() >= due) return noVerdict("no time was left for the check in its bound");
     // xerces-c opens the schema itself: hand it the file the host path stands for.
     const std::string schemaFile = platform::host().resolvePath(schemaPath.toStdString());
     int answer = kSchemaUnavailable;
@@ -309,6 +306,10 @@ SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& do
         // Held over the check: the library is not closed under it.
         SchemaLibrary& library = schemaLibrary();
         std::lock_guard<std::mutex> lock(library.mutex);
+        // Its caller's bound is spent (a start's, a save's): no helper is
+        // started or waited for. A check in this process is not bounded.
+        if (library.inHelper && std::chrono::steady_clock::now() >= due)
+            return noVerdict("no time was left for the check in its bound");
         if (!openLocked(library, due)) return noVerdict(library.missing);
         answer = checkLocked(library, schemaFile.c_str(), document, &why, due);
         usedLocked(library);
