@@ -28,30 +28,45 @@ XMLReadWriteController* XMLReadWriteController::Inst() {
 }
 
 void XMLReadWriteController::readSettingsFiles() {
-    // A read that schedules a reboot does not stop the others. A file left
-    // unread does (a check without a verdict, its owner or mode, a failed
-    // read): the start's answer (the box) is known, each further check
-    // would wait for a helper that may have failed once already, and a
-    // file put back after it would ask a reboot of a start that ends. The
-    // files not read are not written either.
+    // All the start's checks share one bound: the first window (or the box)
+    // comes within it however many files are checked. A read that
+    // schedules a reboot, or a file left unread for its own sake (its owner,
+    // its mode, a failed read), does not stop the others. A check without a
+    // verdict does: the start's answer is the box, and a file put back
+    // after it would ask a reboot of a start that ends.
     const int before = common::schemaChecksWithoutVerdict().count;
-    const unsigned unsureBefore = unsureTypes_;
+    checkDue_ = std::chrono::steady_clock::now() + kStartCheckBound;
     for (auto type : kStartOrder) {
-        if (common::schemaChecksWithoutVerdict().count > before || (unsureTypes_ & ~unsureBefore))
-            unsureTypes_ |= typeBit(type);
+        if (common::schemaChecksWithoutVerdict().count > before)
+            troubles_[type] = {getXMLFileName(type), QStringLiteral("could not be checked at the start"),
+                               QStringLiteral("see the log for why the checks failed"), false};
         else
             readXML(type);
     }
+    checkDue_ = {};
 }
 
-QString XMLReadWriteController::unreadFile() {
-    for (auto type : kStartOrder)
-        if (unsureTypes_ & typeBit(type)) return getXMLFileName(type);
-    return {};
+std::chrono::steady_clock::time_point XMLReadWriteController::checkDue() const {
+    return checkDue_ != std::chrono::steady_clock::time_point{} ? checkDue_
+                                                                 : std::chrono::steady_clock::now() + kSaveCheckBound;
 }
 
-unsigned XMLReadWriteController::typeBit(XMLFileType::XML_FILE_TYPE type) {
-    return type >= 0 && type < 32 ? 1u << type : 0u;
+QString XMLReadWriteController::FileTrouble::text() const {
+    return read ? QStringLiteral("Not savable: %1 %2. Changes made here are not saved in this run. To mend it: %3, then "
+                                 "start panelapp again.")
+                      .arg(file, cause, fix)
+                : QStringLiteral("Not read: %1 %2. What it holds is not shown, watched or saved in this run. To mend "
+                                 "it: %3, then start panelapp again.")
+                      .arg(file, cause, fix);
+}
+
+QString XMLReadWriteController::fileNote(XMLFileType::XML_FILE_TYPE type) const {
+    const auto found = troubles_.constFind(type);
+    return found == troubles_.cend() ? QString() : found->text();
+}
+
+QString XMLReadWriteController::whyNotSaved() const {
+    return lastRefusal_;
 }
 
 int* XMLReadWriteController::getAdvanceSetting() {

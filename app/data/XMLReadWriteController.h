@@ -8,7 +8,11 @@
 // settings: the failover switch and the watchdog block are sent to it).
 //
 // Each file is checked against its schema (and its seal) before it is
-// trusted; a file whose read had no verdict is not written. A damaged list is read from its second copy
+// trusted. A list not read (its owner, its mode, a failed read, a check
+// without a verdict) or read but not to be written (its owner's, or its
+// template's) takes away only itself: it is never written in the run, and
+// fileNote() says which file, why and what mends it. The checks of the start
+// share one bound; a save's share 2 s. A damaged list is read from its second copy
 // when that copy is whole and not older, and put right; otherwise it is kept
 // aside and gets its default copy back, followed by a reboot in a minute once
 // the restored file passes its check. A damaged or missing advanced-settings
@@ -22,6 +26,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 #include "WDTApplicationData.h"
@@ -61,10 +66,26 @@ public:
     const QString getXMLFileName(XMLFileType::XML_FILE_TYPE type) override;
     bool parseXMLFile(XMLFileType::XML_FILE_TYPE type) override;
 
-    // The first file the start left unread for want of a verdict (a check,
-    // a read or the file's owner or mode), or empty: the start goes on only
-    // when it is empty.
-    QString unreadFile();
+    // The bound of all the checks of the start, and of all of a save's (the
+    // window waits meanwhile).
+    static constexpr std::chrono::milliseconds kStartCheckBound{20000};
+    static constexpr std::chrono::milliseconds kSaveCheckBound{2000};
+
+    // A file not used as it is: `read` false, what it holds is not known (not
+    // read); true, it was read but is not written (not savable).
+    struct FileTrouble {
+        QString file;
+        QString cause;  // after the file's name: "has mode 0664: ..."
+        QString fix;    // a command or step, without "then start again"
+        bool read = false;
+        QString text() const;
+    };
+    // For the operator, of a list (types 0 and 8) not read, or read but not
+    // savable: the file, why and what mends it; empty when the list was read
+    // and may be saved.
+    QString fileNote(XMLFileType::XML_FILE_TYPE type) const;
+    // Why the last write this store refused was refused, in the same words.
+    QString whyNotSaved() const;
 
     // --- advanced settings (Advanced.settings.xml)
     void setShowStartup(int alwaysShow);
@@ -105,7 +126,6 @@ protected:
     // The reads of a start, capability flags first, up to the first check
     // without a verdict (the files after it are left unread and unwritten).
     void readSettingsFiles();
-    static unsigned typeBit(XMLFileType::XML_FILE_TYPE type);
 
     // --- files and checks
     bool fileExist(XMLFileType::XML_FILE_TYPE type);
@@ -128,6 +148,7 @@ protected:
     void setServerData(const QDomElement& element, ServerMonitorStruct& record);
 
     // --- writers of the two lists
+    bool writeType(XMLFileType::XML_FILE_TYPE type);  // writeXML's work, within a save's bound
     bool writeWDTApplicationXML(XMLFileType::XML_FILE_TYPE type);
     bool writeServerMonitorXML(XMLFileType::XML_FILE_TYPE type);
     void writeWDTApplicationDataIntoXML(QDomElement& entry, const appMonitor::WDTApplicationData& record);
@@ -135,12 +156,17 @@ protected:
     void insertDataInXMLTag(QDomElement& element, const appMonitor::WDTApplicationData& record);
     void addServerDataTagData(QDomElement& element, const ServerMonitorStruct& record);
 
-    // A read without a verdict (the check gave none, or the start stopped
-    // before it) leaves its type unread, and no write of it is made
-    // (typeBit of each such type). The process's store never gets so far:
-    // its start ends with a box.
-    unsigned unsureTypes_ = 0;
+    // Per type: no write of it is made in the run. A read without a verdict
+    // (the check gave none, or the start stopped before it) is one too; the
+    // process's store then never gets so far: its start ends with a box.
+    QMap<int, FileTrouble> troubles_;
     bool noVerdict(XMLFileType::XML_FILE_TYPE type);
+    bool leaveUnread(XMLFileType::XML_FILE_TYPE type, FileTrouble trouble);
+    // The checks' bound now: the start's or a save's; a check outside both
+    // gets a save's from now.
+    std::chrono::steady_clock::time_point checkDue_{};
+    std::chrono::steady_clock::time_point checkDue() const;
+    QString lastRefusal_;
 
 private:
     enum class Check {
@@ -162,15 +188,19 @@ private:
     static mode_t listFileMode(XMLFileType::XML_FILE_TYPE type);
     static QString programPath(const QString& name);
     static QString configPath(const QString& name);
-    std::optional<QByteArray> readTrusted(XMLFileType::XML_FILE_TYPE type, const QString& path);
+    std::optional<QByteArray> readTrusted(XMLFileType::XML_FILE_TYPE type, const QString& path,
+                                          FileTrouble* why = nullptr);
+    static FileTrouble unreadable(const QString& path, int err);
     // The file's owner and mode let it be used (a list of ours too open is
-    // narrowed first).
-    bool trustedForRead(XMLFileType::XML_FILE_TYPE type, const QString& path);
+    // narrowed first); otherwise why not, in `why` when given.
+    bool trustedForRead(XMLFileType::XML_FILE_TYPE type, const QString& path, FileTrouble* why = nullptr);
+    // A list this program's user may read but not write, or nothing.
+    static std::optional<FileTrouble> notWritable(const QString& path);
     bool copyTrusted(XMLFileType::XML_FILE_TYPE type, const QString& path);
     common::DocumentCheck documentCheck(const QString& schemaName, const QString& path);
     Check checkBytes(const QString& schemaName, const QString& path, const QByteArray& bytes);
     Check checkFile(XMLFileType::XML_FILE_TYPE type, const QString& schemaName, const QString& path,
-                    QByteArray* bytes = nullptr);
+                    QByteArray* bytes = nullptr, FileTrouble* why = nullptr);
     bool readServiceFile(XMLFileType::XML_FILE_TYPE type);
     bool readAdvancedSettings();
     bool readList(XMLFileType::XML_FILE_TYPE type);

@@ -17,9 +17,12 @@ bool XMLReadWriteController::writeList(XMLFileType::XML_FILE_TYPE type, const QL
     const ListFiles* files = listFiles(type);
     QDomDocument entryTemplate;
     if (!records.isEmpty()) {
-        auto bytes = readTrusted(type, programPath(files->entryTemplate));
+        FileTrouble why;
+        auto bytes = readTrusted(type, programPath(files->entryTemplate), &why);
         if (!bytes || !entryTemplate.setContent(*bytes)) {
             qCritical("Error While Reading the File");
+            lastRefusal_ = bytes ? QStringLiteral("the entry template %1 could not be read").arg(programPath(files->entryTemplate))
+                                 : why.text();
             return false;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "XMLReadWriteController.h"
 #include "common/program_directory.h"
@@ -47,24 +48,40 @@ const QString* schemaName(Type type) {
 
 bool isOwnList(Type type) { return type == XMLFileType::WDT_APPLICATION || type == XMLFileType::SERVER_MONITOR; }
 
+QString modeText(mode_t mode) { return QStringLiteral("0%1").arg(mode & 07777, 3, 8, QLatin1Char('0')); }
+QString ownerText(uid_t uid) { return uid == 0 ? QStringLiteral("root") : QStringLiteral("uid %1").arg(uid); }
+QString thisUser() { return QStringLiteral("this program's user (uid %1)").arg(::geteuid()); }
+
 // The service (root) writes its files; the two lists are this program's
 // user's. The application list decides which programs get started, so a
-// list another local user could have written is not taken.
-bool trusted(Type type, const QString& path, const struct stat& st) {
-    if (!S_ISREG(st.st_mode)) {
-        qCritical("%s is not a plain file: not used", qPrintable(path));
-        return false;
-    }
-    if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
-        qCritical("%s belongs to uid %u, not to root or this program's user: not used", qPrintable(path),
-                  static_cast<unsigned>(st.st_uid));
-        return false;
-    }
-    if (isOwnList(type) && (st.st_mode & (S_IWGRP | S_IWOTH))) {
-        qCritical("%s may be written by other users: not used", qPrintable(path));
-        return false;
-    }
-    return true;
+// list another local user could have written is not taken. A list its
+// group may write is one of those: who holds the group is the account
+// database's to say, and can change; the fix is one chmod by its owner.
+std::optional<XMLReadWriteController::FileTrouble> distrust(Type type, const QString& path, const struct stat& st,
+                                                            mode_t wanted) {
+    if (!S_ISREG(st.st_mode))
+        return XMLReadWriteController::FileTrouble{path, QStringLiteral("is not a plain file"),
+                                                   QStringLiteral("put the file itself in its place")};
+    if (st.st_uid != 0 && st.st_uid != ::geteuid())
+        return XMLReadWriteController::FileTrouble{
+            path, QStringLiteral("belongs to %1, not to root or %2").arg(ownerText(st.st_uid), thisUser()),
+            QStringLiteral("once what it holds is checked, chown %1 %2").arg(::geteuid()).arg(path)};
+    if (isOwnList(type) && (st.st_mode & (S_IWGRP | S_IWOTH)))
+        return XMLReadWriteController::FileTrouble{
+            path,
+            QStringLiteral("has mode %1: users other than its owner may write it").arg(modeText(st.st_mode)),
+            QStringLiteral("once what it holds is checked, chmod %1 %2 as its owner")
+                .arg(QString::number(wanted, 8), path)};
+    return std::nullopt;
+}
+
+bool trusted(Type type, const QString& path, const struct stat& st, mode_t wanted,
+             XMLReadWriteController::FileTrouble* why) {
+    const auto trouble = distrust(type, path, st, wanted);
+    if (!trouble) return true;
+    qCritical("%s %s: not used", qPrintable(path), qPrintable(trouble->cause));
+    if (why) *why = *trouble;
+    return false;
 }
 
 }  // namespace
@@ -108,13 +125,20 @@ bool XMLReadWriteController::fileExist(Type type) {
 
 // --- checks
 
-bool XMLReadWriteController::trustedForRead(Type type, const QString& path) {
+bool XMLReadWriteController::trustedForRead(Type type, const QString& path, FileTrouble* why) {
     struct stat st {};
-    if (platform::host().stat(path.toStdString(), &st) != 0) return false;
-    if (!trusted(type, path, st)) return false;
+    const mode_t wanted = listFileMode(type);
+    if (platform::host().stat(path.toStdString(), &st) != 0) {
+        const int err = errno;
+        if (why)
+            *why = {path, QStringLiteral("cannot be looked at: %1 (errno %2)").arg(QString::fromLocal8Bit(std::strerror(err))).arg(err),
+                    QStringLiteral("see that it and its folder are there and open to %1").arg(thisUser())};
+        qCritical("%s cannot be looked at: %s (errno %d): not used", qPrintable(path), std::strerror(err), err);
+        return false;
+    }
+    if (!trusted(type, path, st, wanted, why)) return false;
     // A list of ours readable by more users than its mode allows (an older
     // install made the server list 0644) is taken back before it is read.
-    const mode_t wanted = listFileMode(type);
     if (isOwnList(type) && st.st_uid == ::geteuid() && (st.st_mode & 0777 & ~wanted)) {
         if (platform::host().chmod(path.toStdString(), wanted) == 0)
             qInfo("%s had mode %o: now %o", qPrintable(path), st.st_mode & 07777, wanted);
@@ -129,7 +153,21 @@ bool XMLReadWriteController::copyTrusted(Type type, const QString& path) {
     const QString copy = common::secondCopyOf(path);
     struct stat st {};
     if (platform::host().lstat(copy.toStdString(), &st) != 0) return false;
-    return trusted(type, copy, st);
+    return trusted(type, copy, st, listFileMode(type), nullptr);
+}
+
+// Root's list (a restore by hand, an older install) is read, but this
+// program's user cannot write it in place.
+std::optional<XMLReadWriteController::FileTrouble> XMLReadWriteController::notWritable(const QString& path) {
+    struct stat st {};
+    if (::geteuid() == 0 || platform::host().stat(path.toStdString(), &st) != 0) return std::nullopt;
+    if (st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR)) return std::nullopt;
+    return FileTrouble{path,
+                       QStringLiteral("belongs to %1 with mode %2: %3 may read it but not write it")
+                           .arg(ownerText(st.st_uid), modeText(st.st_mode), thisUser()),
+                       st.st_uid == ::geteuid() ? QStringLiteral("chmod u+w %1").arg(path)
+                                                : QStringLiteral("chown %1 %2").arg(::geteuid()).arg(path),
+                       true};
 }
 
 common::DocumentCheck XMLReadWriteController::documentCheck(const QString& schemaName, const QString& path) {
@@ -143,13 +181,31 @@ common::DocumentCheck XMLReadWriteController::documentCheck(const QString& schem
     };
 }
 
-std::optional<QByteArray> XMLReadWriteController::readTrusted(Type type, const QString& path) {
-    if (!trustedForRead(type, path)) return std::nullopt;
+std::optional<QByteArray> XMLReadWriteController::readTrusted(Type type, const QString& path, FileTrouble* why) {
+    if (!trustedForRead(type, path, why)) return std::nullopt;
     // Under the shared lock: a writer of the other program never leaves a
     // half-written file in this copy.
     auto bytes = common::readShared(path);
-    if (!bytes) qCritical("%s cannot be read: %s", qPrintable(path), std::strerror(errno));
+    if (!bytes) {
+        const int err = errno;
+        qCritical("%s cannot be read: %s (errno %d)", qPrintable(path), std::strerror(err), err);
+        if (why) *why = unreadable(path, err);
+    }
     return bytes;
+}
+
+XMLReadWriteController::FileTrouble XMLReadWriteController::unreadable(const QString& path, int err) {
+    struct stat st {};
+    const bool seen = platform::host().stat(path.toStdString(), &st) == 0;
+    const QString cause = QStringLiteral("cannot be read by %1: %2 (errno %3)")
+                              .arg(thisUser(), QString::fromLocal8Bit(std::strerror(err)))
+                              .arg(err) +
+                          (seen ? QStringLiteral("; it belongs to %1 with mode %2").arg(ownerText(st.st_uid), modeText(st.st_mode))
+                                : QString());
+    const QString fix = err == EACCES || err == EPERM
+                            ? QStringLiteral("chown %1 %2").arg(::geteuid()).arg(path)
+                            : QStringLiteral("see what keeps it from being read (the log names it)");
+    return {path, cause, fix, false};
 }
 
 XMLReadWriteController::Check XMLReadWriteController::checkBytes(const QString& schemaName, const QString& path,
@@ -157,7 +213,7 @@ XMLReadWriteController::Check XMLReadWriteController::checkBytes(const QString& 
     const QString schema = configPath(schemaName);
     // Without a usable schema a file cannot be judged; restoring it (and
     // rebooting) would then happen at every start.
-    switch (common::checkAgainstSchema(schema, bytes)) {
+    switch (common::checkAgainstSchema(schema, bytes, checkDue())) {
     case common::SchemaVerdict::Valid: return Check::Valid;
     case common::SchemaVerdict::Invalid: return Check::Invalid;
     case common::SchemaVerdict::Unavailable: break;
@@ -170,8 +226,9 @@ XMLReadWriteController::Check XMLReadWriteController::checkBytes(const QString& 
 }
 
 XMLReadWriteController::Check XMLReadWriteController::checkFile(Type type, const QString& schemaName,
-                                                                const QString& path, QByteArray* bytes) {
-    auto content = readTrusted(type, path);
+                                                                const QString& path, QByteArray* bytes,
+                                                                FileTrouble* why) {
+    auto content = readTrusted(type, path, why);
     if (!content) return Check::Unchecked;
     if (bytes) *bytes = *content;
     return checkBytes(schemaName, path, *content);
@@ -179,7 +236,7 @@ XMLReadWriteController::Check XMLReadWriteController::checkFile(Type type, const
 
 bool XMLReadWriteController::IsXmlSchemaValid(const QString& schemaPath, const QString& xmlPath) {
     auto bytes = common::readShared(xmlPath);
-    return bytes && common::checkAgainstSchema(schemaPath, *bytes) == common::SchemaVerdict::Valid;
+    return bytes && common::checkAgainstSchema(schemaPath, *bytes, checkDue()) == common::SchemaVerdict::Valid;
 }
 
 bool XMLReadWriteController::IsSchemaValid(Type type) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "XMLReadWriteController.h"
+#include "common/schema_check.h"
 #include "common/settings_file.h"
 #include "common/xml_values.h"
 #include "platform/files.h"
@@ -17,7 +18,7 @@ namespace data {
 using Type = XMLFileType::XML_FILE_TYPE;
 
 bool XMLReadWriteController::readXML(Type type) {
-    unsureTypes_ &= ~typeBit(type);
+    troubles_.remove(type);
     switch (type) {
     case XMLFileType::WDT_APPLICATION:
     case XMLFileType::SERVER_MONITOR: return readList(type);
@@ -33,8 +34,20 @@ bool XMLReadWriteController::readXML(Type type) {
 // Nothing was decided: the values stay as they were, and the store does not
 // write the file (what it holds in memory is not what the file holds).
 bool XMLReadWriteController::noVerdict(Type type) {
-    unsureTypes_ |= typeBit(type);
+    troubles_[type] = {getXMLFileName(type),
+                       QStringLiteral("could not be checked (%1)")
+                           .arg(QString::fromStdString(common::schemaChecksWithoutVerdict().last)),
+                       QStringLiteral("see that boardschema-check answers (the log says how it failed)"), false};
     qWarning("Settings file type %d not read: no verdict on it; not written either", static_cast<int>(type));
+    return false;
+}
+
+// Not read for its own sake (its owner, its mode, a failed read): that
+// list alone is left out and never written in the run; the start goes on.
+bool XMLReadWriteController::leaveUnread(Type type, FileTrouble trouble) {
+    trouble.read = false;
+    qCritical("%s", qPrintable(trouble.text()));
+    troubles_[type] = trouble;
     return false;
 }
 
@@ -95,19 +108,36 @@ bool XMLReadWriteController::readList(Type type) {
     const ListFiles* files = listFiles(type);
     const QString path = getXMLFileName(type);
     if (!fileExist(type)) return restoreAndReboot(type);
-    switch (checkFile(type, files->templateSchema, programPath(files->entryTemplate))) {
+    // The template only builds a save's entries: one that cannot be used
+    // leaves the list read, and not savable.
+    std::optional<FileTrouble> templateTrouble;
+    FileTrouble why;
+    const int uncheckedBefore = common::schemaChecksWithoutVerdict().count;
+    switch (checkFile(type, files->templateSchema, programPath(files->entryTemplate), nullptr, &why)) {
     case Check::Valid: break;
     case Check::Invalid:
         if (type == XMLFileType::WDT_APPLICATION)
             qInfo("Invalid Application Format Schema - xml file type - [%d] exists", static_cast<int>(type));
         return restoreAndReboot(type);
-    case Check::Unchecked: return noVerdict(type);
+    case Check::Unchecked:
+        if (common::schemaChecksWithoutVerdict().count > uncheckedBefore || why.file.isEmpty()) return noVerdict(type);
+        why.cause += QStringLiteral(" (the list's entry template)");
+        why.read = true;
+        templateTrouble = why;
+        break;
     }
-    // A list not to be trusted (its owner or its mode) is not known either:
-    // shown empty, it would be saved over with what the operator adds.
-    if (!trustedForRead(type, path)) return noVerdict(type);
+    // A list not to be trusted (its owner or its mode) is not known: it is
+    // not shown, watched or written in the run (shown empty, it would be
+    // saved over with what the operator adds).
+    if (!trustedForRead(type, path, &why)) return leaveUnread(type, why);
     const common::SettingsRead read =
         common::readSettings(path, documentCheck(files->listSchema, path), copyTrusted(type, path));
+    if (read.outcome == common::SettingsRead::Whole || read.outcome == common::SettingsRead::FromCopy) {
+        if (auto own = templateTrouble ? templateTrouble : notWritable(path)) {
+            qCritical("%s", qPrintable(own->text()));
+            troubles_[type] = *own;
+        }
+    }
     switch (read.outcome) {
     case common::SettingsRead::Whole: return parseContent(read.document);
     case common::SettingsRead::FromCopy: {
@@ -120,8 +150,10 @@ bool XMLReadWriteController::readList(Type type) {
         options.check = documentCheck(files->listSchema, path);
         options.copy = common::SecondCopy::Always;
         options.copyMayStandIn = copyTrusted(type, path);
-        if (int err = common::rewriteSettings(path, [&](const common::SettingsRead&) { return std::optional(copy); },
-                                              options))
+        // Not put right where the run writes nothing of it.
+        if (int err = troubles_.contains(type) ? 0
+                      : common::rewriteSettings(path, [&](const common::SettingsRead&) { return std::optional(copy); },
+                                                options))
             qCritical("%s not put right from its second copy: %s", qPrintable(path), std::strerror(err));
         return parseContent(copy);
     }
@@ -130,7 +162,7 @@ bool XMLReadWriteController::readList(Type type) {
             qInfo("Invalid Application Format Schema - xml file type - [%d] exists", static_cast<int>(type));
         return restoreAndReboot(type);
     case common::SettingsRead::Missing: return restoreAndReboot(type);
-    case common::SettingsRead::NoVerdict: return noVerdict(type);
+    case common::SettingsRead::NoVerdict: return read.error ? leaveUnread(type, unreadable(path, read.error)) : noVerdict(type);
     }
     return false;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "XMLReadWriteController.h"
+#include "common/schema_check.h"
 #include "common/settings_file.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -23,20 +24,42 @@ namespace data {
 using Type = XMLFileType::XML_FILE_TYPE;
 
 bool XMLReadWriteController::writeXML(Type type) {
-    if (unsureTypes_ & typeBit(type)) {
-        // What it holds is not known: a write now would replace it with
-        // what this store never read.
-        qCritical("Settings file type %d not written: it could not be read; nothing saved", static_cast<int>(type));
+    lastRefusal_.clear();
+    if (troubles_.contains(type)) {
+        // What it holds is not known, or it is not this store's to write:
+        // a write now would replace it with what this store never read.
+        lastRefusal_ = troubles_.value(type).text();
+        qCritical("Settings file type %d not written: it could not be read or may not be written; nothing saved",
+                  static_cast<int>(type));
         return false;
     }
+    // All of a save's checks share one bound: the window waits meanwhile.
+    checkDue_ = std::chrono::steady_clock::now() + kSaveCheckBound;
+    const bool written = writeType(type);
+    checkDue_ = {};
+    return written;
+}
+
+bool XMLReadWriteController::writeType(Type type) {
     switch (type) {
     case XMLFileType::WDT_APPLICATION: {
-        if (!fileExist(type)) return restoreAndReboot(type);
+        if (!fileExist(type)) {
+            lastRefusal_ = QStringLiteral("the application list or its entry template is missing");
+            return restoreAndReboot(type);
+        }
         // The entries are built from the template: it must be sound.
-        switch (checkFile(type, WDTAppXMLFormatSchemaFileName, programPath(WDTAppXMLFormatFileName))) {
+        FileTrouble why;
+        switch (checkFile(type, WDTAppXMLFormatSchemaFileName, programPath(WDTAppXMLFormatFileName), nullptr, &why)) {
         case Check::Valid: return writeWDTApplicationXML(type);
-        case Check::Invalid: return restoreAndReboot(type);
-        case Check::Unchecked: return false;
+        case Check::Invalid:
+            lastRefusal_ = QStringLiteral("the entry template %1 does not pass its schema").arg(why.file);
+            return restoreAndReboot(type);
+        case Check::Unchecked:
+            lastRefusal_ = why.file.isEmpty()
+                               ? QStringLiteral("no check could be made of the entry template (%1)")
+                                     .arg(QString::fromStdString(common::schemaChecksWithoutVerdict().last))
+                               : why.text();
+            return false;
         }
         return false;
     }
@@ -74,6 +97,7 @@ int XMLReadWriteController::writeDocument(Type type, const QString& path, const 
         if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
             qCritical("Error While Reading the File");
             qCritical("%s belongs to uid %u: not written", qPrintable(path), static_cast<unsigned>(st.st_uid));
+            lastRefusal_ = QStringLiteral("%1 belongs to uid %2").arg(path).arg(st.st_uid);
             return EPERM;
         }
         // The lists are this user's alone: a mode that lets others write
@@ -98,12 +122,18 @@ int XMLReadWriteController::writeDocument(Type type, const QString& path, const 
     if (err == EWOULDBLOCK) {
         // Another panelapp is between the steps of its own write.
         qCritical("%s not written: another writer holds its lock; not saved", qPrintable(path));
+        lastRefusal_ = QStringLiteral("another writer holds the lock of %1").arg(path);
     } else if (err == EAGAIN) {
         // Said by the check: it could not be made, on the file or the new document.
         qCritical("%s not written: no check could be made; not saved", qPrintable(path));
+        lastRefusal_ = QStringLiteral("no check of %1 could be made (%2)")
+                           .arg(path, QString::fromStdString(common::schemaChecksWithoutVerdict().last));
     } else if (err && err != ECANCELED) {
         qCritical("Error While Reading the File");
         qCritical("%s not written: %s", qPrintable(path), std::strerror(err));
+        lastRefusal_ = QStringLiteral("%1 could not be written: %2 (errno %3)")
+                           .arg(path, QString::fromLocal8Bit(std::strerror(err)))
+                           .arg(err);
     }
     return err;
 }

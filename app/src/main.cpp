@@ -13,7 +13,6 @@
 #include "MainWindow.h"
 #include "TeskApiController.h"
 #include "WatchdogCustomWidget.h"
-#include "XMLReadWriteController.h"
 #include "common/command_line.h"
 #include "common/desktop_info.h"
 #include "common/lock_folder.h"
@@ -60,13 +59,16 @@ void showAppAlreadyExistDialog() {
 
 // A settings check at the start gave no verdict (the schema library or its
 // helper is missing, or the helper ended or hung at it, or answered no
-// verdict), or a file could not be read: what the files say is not known,
-// so the start says so, naming the failure, instead of going on from what
-// could not be read.
+// verdict, or the start's bound was spent): what the files say is not
+// known, so the start says so, naming the failure, instead of going on from
+// what could not be checked. A file not read for its own sake (its owner,
+// its mode, a failed read) is not this: its page says so, and the rest works.
 [[noreturn]] void showSettingsNotCheckedDialog(const std::string& why) {
     const QString text = QStringLiteral(
                              "Tesk Korv Suite could not check its settings files, so it cannot tell what they say "
-                             "(%1). Start this program again; if this persists, reinstall the suite.")
+                             "(%1). They are left as they are. Start this program again; if this persists, the "
+                             "checks' helper boardschema-check (beside libboardschema.so.0) needs mending: the log "
+                             "says how it failed.")
                              .arg(QString::fromStdString(why));
     qCritical("settings cannot be checked: %s", why.c_str());
     QMessageBox box(QMessageBox::Warning, "Settings Cannot Be Checked", text);
@@ -156,17 +158,15 @@ int main(int argc, char** argv) {
     logger::initLogging("panelapp");
 
     // The window's first use of the store reads every settings file; the
-    // store stops at the first check without a verdict, so this box comes
-    // once, within one bound of the helper. A file it would not read (its
-    // owner, its mode, a failed read) is not known either: a list shown
-    // empty would be saved over with what the operator adds.
+    // store's checks share one bound and stop at the first without a
+    // verdict, so this box comes once, within that bound. A list it would
+    // not read (its owner, its mode, a failed read) is left out alone: its
+    // page says which file, why and the fix, and nothing writes it.
     const int uncheckedBefore = common::schemaChecksWithoutVerdict().count;
     MainWindow window;
     if (const common::SchemaChecksWithoutVerdict unchecked = common::schemaChecksWithoutVerdict();
         unchecked.count > uncheckedBefore)
         showSettingsNotCheckedDialog(unchecked.last);
-    if (const QString unread = data::XMLReadWriteController::Inst()->unreadFile(); !unread.isEmpty())
-        showSettingsNotCheckedDialog(unread.toStdString() + " was not read: the log says why");
     if (!window.platformCapable()) {
         if (!teskapi::TeskApiController::getInst()->initialised()) showServiceUnreachableDialog();
         showNotSupportDialog();

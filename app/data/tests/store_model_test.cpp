@@ -2,7 +2,8 @@
 // verdict is no read, a refused write is dropped and shown undone, a torn
 // list is told even when it passes its schema, a damaged list is kept before
 // anything replaces it, and a copy of another owner's is handed to the
-// list's owner.
+// list's owner. A save waits at most 2 s in all for its checks, and one
+// without a verdict is refused saying no check could be made.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -300,6 +302,48 @@ TEST_F(Model, TheWindowWaitsForALockTwoSecondsAtMost) {
         EXPECT_LT(monotonicNs() - before, 2'000'000'000LL);
     }
     EXPECT_TRUE(logged(QtCriticalMsg, "another writer holds its lock; not saved"));
+}
+
+// A helper put in the checks' place that greets (late or at once) and never
+// answers a check: a save gives up within its 2 s in all, is refused saying
+// no check could be made, and writes nothing.
+TEST_F(Model, ASaveWaitsAtMostTwoSecondsInAllAndIsRefusedWithoutAVerdict) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    const struct {
+        const char* what;
+        const char* body;
+    } helpers[] = {
+        {"hangs at the check", "printf '\\000'; exec sleep 60"},
+        {"greets 1.5 s late, then hangs at the check", "sleep 1.5; printf '\\000'; exec sleep 60"},
+    };
+    for (const auto& h : helpers) {
+        SCOPED_TRACE(h.what);
+        const std::string helper = dir.filePath("helper").toStdString();
+        written({"player"});
+        std::ofstream(helper, std::ios::trunc) << "#!/bin/sh\n" << h.body << "\n";
+        ASSERT_EQ(::chmod(helper.c_str(), 0755), 0);
+        const std::string before = read(kAppList).value_or("");
+        AsDesktopUser desktop;
+        StartedStore store;  // read with the checks in this process
+        ASSERT_EQ(store.getXMLAppData().size(), 1);
+        common::checkSchemasInHelperProcess(helper);
+        QList<appMonitor::WDTApplicationData> apps = store.getXMLAppData();
+        apps.append(appMonitor::WDTApplicationData(QStringLiteral("added"), QStringLiteral("/opt/added")));
+        store.setXmlAppData(apps);
+        const auto start = std::chrono::steady_clock::now();
+        const bool saved = store.writeXML(XMLFileType::WDT_APPLICATION);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        common::checkSchemasInThisProcess();
+        EXPECT_FALSE(saved);
+        EXPECT_GE(took, 1900) << "the bound was waited for";
+        EXPECT_LE(took, 2500) << "one bound of 2 s for the save";
+        EXPECT_TRUE(store.whyNotSaved().startsWith("no check could be made")) << store.whyNotSaved().toStdString();
+        EXPECT_TRUE(store.whyNotSaved().contains("boardschema-check gave no answer within"))
+            << store.whyNotSaved().toStdString();
+        EXPECT_EQ(read(kAppList).value_or(""), before);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // Every file the store reads, in each state it may be found in at start:
 // what the read answers, what it took in, what the file is afterwards and
-// whether a reboot was scheduled.
+// whether a reboot was scheduled. A list the store does not read (its
+// owner, its mode, a failed read), or reads but will not write (root's, or
+// its template others may write), takes away only itself: the start reads
+// every other file, the list's note names the file, the cause and the fix
+// (never a reinstall, which would put the empty lists over the operator's),
+// and nothing writes it in the run.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -236,6 +242,133 @@ INSTANTIATE_TEST_SUITE_P(Files, StoreReadTable, ::testing::ValuesIn(rows()),
                              name << info.param;
                              return name.str();
                          });
+
+// The process's kind of store: every file read when it is made.
+struct StartedStore : Store {
+    StartedStore() { readSettingsFiles(); }
+};
+
+const std::string kApps =
+    "<ArrayOfWdtApplication>\n <WdtApplication>\n  <Name>player</Name>\n  <Path>/opt/player</Path>\n"
+    " </WdtApplication>\n</ArrayOfWdtApplication>\n";
+const std::string kServers =
+    "<ArrayOfServerMonitor>\n <ServerMonitorElement>\n  <ServerName>10.0.0.5</ServerName>\n"
+    "  <ServerKey>1700000000</ServerKey>\n </ServerMonitorElement>\n</ArrayOfServerMonitor>\n";
+
+class UnreadList : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        layOut();
+    }
+    // The files as the start finds them when all is well.
+    void layOut() const {
+        put(kDependency, "<PltDependencySetting PlatformCapable=\"1\" ServerMonitorCapability=\"1\"/>\n");
+        put(kAppList, kApps, kDesktopUid, 0644);
+        put(kServerList, kServers, kDesktopUid, 0600);
+        board().remove(working(kAppList + ".copy"));
+        board().remove(working(kServerList + ".copy"));
+        lay(kAppTemplate, kDesktopUid, kDesktopGid, 0644);
+    }
+    void lay(const std::string& name, uid_t owner, gid_t group, mode_t mode) const {
+        const std::string file = board().root() + working(name);
+        ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    }
+    static int entries(Store& store, Type type) {
+        return static_cast<int>(type == XMLFileType::WDT_APPLICATION ? store.getXMLAppData().size()
+                                                                      : store.getXMLServerData().size());
+    }
+    static void addOne(Store& store, Type type) {
+        if (type == XMLFileType::WDT_APPLICATION) {
+            auto apps = store.getXMLAppData();
+            apps.append(appMonitor::WDTApplicationData(QStringLiteral("added"), QStringLiteral("/opt/added")));
+            store.setXmlAppData(apps);
+        } else {
+            auto servers = store.getXMLServerData();
+            ServerMonitorStruct added;
+            added.serverName = QStringLiteral("10.0.0.9");
+            servers.append(added);
+            store.setXmlServerData(servers);
+        }
+    }
+};
+
+struct Case {
+    const char* what;
+    std::string file;  // the file laid out so
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    Type type;          // the list it takes away
+    bool read;          // the list is read (shown, watched), only its saves refused
+    std::string cause;  // in the note, after the file
+    std::string fix;    // in the note, before the file's path
+};
+
+TEST_F(UnreadList, OneListLeftOutAloneWithItsFileCauseAndFixAndNeverWritten) {
+    const Type apps = XMLFileType::WDT_APPLICATION, servers = XMLFileType::SERVER_MONITOR;
+    const Case cases[] = {
+        // An editor or an umask of 002 leaves it so: its group may write it.
+        {"the application list at 0664, its owner's", kAppList, kDesktopUid, kDesktopGid, 0664, apps, false,
+         "has mode 0664: users other than its owner may write it", "chmod 644 "},
+        {"the server list at 0660", kServerList, kDesktopUid, kDesktopGid, 0660, servers, false,
+         "has mode 0660: users other than its owner may write it", "chmod 600 "},
+        {"the server list restored by root at 0600", kServerList, 0, 0, 0600, servers, false,
+         "cannot be read by this program's user (uid 4242): Permission denied (errno 13); it belongs to root with "
+         "mode 0600",
+         "chown 4242 "},
+        {"the entry template at 0664", kAppTemplate, kDesktopUid, kDesktopGid, 0664, apps, true,
+         "has mode 0664: users other than its owner may write it (the list's entry template)",
+         "chmod 644 "},
+        {"the application list restored by root at 0644", kAppList, 0, 0, 0644, apps, true,
+         "belongs to root with mode 0644: this program's user (uid 4242) may read it but not write it",
+         "chown 4242 "},
+        {"the application list of another user", kAppList, kOtherUid, kOtherUid, 0644, apps, false,
+         "belongs to uid 4343, not to root or this program's user (uid 4242)", "chown 4242 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layOut();
+        lay(c.file, c.owner, c.group, c.mode);
+        const Type other = c.type == apps ? servers : apps;
+        const std::string listName = c.type == apps ? kAppList : kServerList;
+        const std::string listBefore = read(listName).value_or("");
+        const std::string fileBefore = read(c.file).value_or("");
+        const QString path = QString::fromStdString(working(c.file));
+        {
+            AsDesktopUser desktop;
+            StartedStore store;
+
+            // The rest of the start: the flags and the other list.
+            EXPECT_EQ(store.getPltDependencySetting(), 1);
+            EXPECT_EQ(entries(store, other), 1);
+            EXPECT_TRUE(store.fileNote(other).isEmpty()) << store.fileNote(other).toStdString();
+            // This list: read or not, and its note.
+            EXPECT_EQ(entries(store, c.type), c.read ? 1 : 0);
+            const QString note = store.fileNote(c.type);
+            EXPECT_TRUE(note.startsWith(QStringLiteral("%1: %2 %3.").arg(c.read ? "Not savable" : "Not read", path,
+                                                                          QString::fromStdString(c.cause))))
+                << note.toStdString();
+            EXPECT_TRUE(note.contains(" To mend it: ")) << note.toStdString();
+            EXPECT_TRUE(note.contains(QString::fromStdString(c.fix) + path)) << note.toStdString();
+            EXPECT_TRUE(note.endsWith(", then start panelapp again.")) << note.toStdString();
+            EXPECT_FALSE(note.contains("install", Qt::CaseInsensitive)) << note.toStdString();
+
+            // A save of it is refused in the note's words; the other list saves.
+            addOne(store, c.type);
+            EXPECT_FALSE(store.writeXML(c.type));
+            EXPECT_EQ(store.whyNotSaved(), note);
+            addOne(store, other);
+            EXPECT_TRUE(store.writeXML(other)) << store.whyNotSaved().toStdString();
+        }
+        // Nothing wrote the list or the file at fault.
+        EXPECT_EQ(read(listName).value_or(""), listBefore);
+        EXPECT_EQ(read(c.file).value_or(""), fileBefore);
+        EXPECT_EQ(statOf(working(c.file)).st_mode & 07777, c.mode);
+        EXPECT_EQ(reboots(), 0);
+    }
+}
 
 }  // namespace
 }  // namespace storetest

@@ -94,6 +94,10 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
                      QStringLiteral("Only the first %1 applications of the stored list are watched.")
                          .arg(appMonitor::AppMonitorLinux::kApplicationLimit),
                      appMonitor::WDTApplicationManager::Inst()->keptApplications());
+    // A list the store did not read, or will not save, says which file, why
+    // and what mends it; the other pages are not touched by it.
+    const QString fileNote = data::XMLReadWriteController::Inst()->fileNote(XMLFileType::WDT_APPLICATION);
+    addListLimitNote(table, fileNote, fileNote.isEmpty() ? 0 : 1)->setObjectName(QStringLiteral("listFileNote"));
 
     makeTabWidgetConnection();
     makeAppMonitorTableConnection();
@@ -186,7 +190,13 @@ void AppMonitorCustomWidget::makeAppMonitorModelConnection() {
     connect(model_, &AppMonitorModel::notifyApplicationNotAdded, this,
             [this](const QString& why) { showRefusal(QStringLiteral("Not added: ") + why); });
     connect(appMonitor::WDTApplicationManager::Inst(), &appMonitor::WDTApplicationManager::notifyListNotSaved, this,
-            [this] { showRefusal(QStringLiteral("Not saved: the application list file could not be written.")); });
+            [this] {
+                // The store's words: no check could be made, the lock held, the file's own cause.
+                const QString why = data::XMLReadWriteController::Inst()->whyNotSaved();
+                showRefusal(why.isEmpty() ? QStringLiteral("Not saved: the application list file could not be written.")
+                            : why.startsWith(QLatin1String("Not ")) ? why
+                                                                    : QStringLiteral("Not saved: %1.").arg(why));
+            });
 }
 
 void AppMonitorCustomWidget::showRefusal(const QString& text) {
@@ -270,7 +280,9 @@ void AppMonitorCustomWidget::hideEmptyDialog() {
 }
 
 void AppMonitorCustomWidget::decideEmptyState() {
-    if (model_->rowCount() != 0) hideEmptyDialog();
+    // A list not read is not empty: its note stands instead of "click on Add".
+    if (model_->rowCount() != 0 || data::XMLReadWriteController::Inst()->fileNote(XMLFileType::WDT_APPLICATION).startsWith(QLatin1String("Not read")))
+        hideEmptyDialog();
     else showEmptyDialog();
 }
 

@@ -11,6 +11,7 @@
 #include "TeskScrollBar.h"
 #include "TeskToast.h"
 #include "TeskToolTip.h"
+#include "XMLReadWriteController.h"
 #include "animatewidget.h"
 #include "remoteservermonitoraddserverdialog.h"
 #include "remoteservermonitoremptydialog.h"
@@ -101,6 +102,10 @@ RemoteServerMonitorCustomWidget::RemoteServerMonitorCustomWidget(ServerTableDeps
                      QStringLiteral("Only the first %1 servers of the stored list are watched.")
                          .arg(kServerTableMaxServers),
                      model_->serversNotWatched());
+    // A list the store did not read, or will not save, says which file, why
+    // and what mends it.
+    const QString fileNote = data::XMLReadWriteController::Inst()->fileNote(XMLFileType::SERVER_MONITOR);
+    addListLimitNote(table, fileNote, fileNote.isEmpty() ? 0 : 1)->setObjectName(QStringLiteral("listFileNote"));
 
     makeRemoteServerMonitorTableConnection();
     makeEmptyDialogConnection();
@@ -217,8 +222,11 @@ void RemoteServerMonitorCustomWidget::makeRemoteServerModelConnection() {
     connect(model_, &ServerMonitorTableModel::notifyNewInvokeLedWMICall, link_, &servicemanager::invokeLedWMICall);
     connect(model_, &ServerMonitorTableModel::notifyListNotSaved, this, [this] {
         ++refusedSaves_;
+        const QString why = data::XMLReadWriteController::Inst()->whyNotSaved();
         TeskToast::showToast(":/resources/images/toast_error.png",
-                             QStringLiteral("Not saved: the server list file could not be written."),
+                             why.isEmpty()                           ? QStringLiteral("Not saved: the server list file could not be written.")
+                             : why.startsWith(QLatin1String("Not ")) ? why
+                                                                     : QStringLiteral("Not saved: %1.").arg(why),
                              "background-color: #5A140C; color: #F5F5F5; padding: 12px 0px 0px 50px; border: 1px "
                              "solid #E75B4B; border-radius: 4px;",
                              this, 0, 0);
@@ -268,6 +276,11 @@ void RemoteServerMonitorCustomWidget::onServerListChanged() {
 }
 
 void RemoteServerMonitorCustomWidget::showEmptyDialog() {
+    // A list not read is not empty: its note stands instead of "click on Add".
+    if (data::XMLReadWriteController::Inst()->fileNote(XMLFileType::SERVER_MONITOR).startsWith(QLatin1String("Not read"))) {
+        hideEmptyDialog();
+        return;
+    }
     emptyDialog_->show();
     ui_->titleButtonWidget->hide();
     header_->setSelect(false);

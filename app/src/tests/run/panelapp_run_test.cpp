@@ -254,7 +254,7 @@ TEST_F(PanelappRun, AHelperThatCannotCheckGivesTheCannotBeCheckedBoxAndOne) {
         const char* why;
     } cases[] = {
         {"printf '\\000'; head -c 12 >/dev/null; exit 4", "boardschema-check ended during a check (exit status 4)"},
-        {"printf '\\000'; exec sleep 60", "boardschema-check gave no answer within 20000 ms"},
+        {"printf '\\000'; exec sleep 60", "boardschema-check gave no answer within"},
         {"printf '\\000'; head -c 12 >/dev/null; printf '\\007'; exec sleep 60",
          "boardschema-check answered 7, which is no verdict"},
     };
@@ -271,7 +271,8 @@ TEST_F(PanelappRun, AHelperThatCannotCheckGivesTheCannotBeCheckedBoxAndOne) {
         EXPECT_EQ(r.exitCode, 1);
         ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
         EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
-        EXPECT_TRUE(r.pages[0].contains(QStringLiteral("(%1)").arg(c.why))) << r.pages[0].toStdString();
+        EXPECT_TRUE(r.pages[0].contains(QStringLiteral("(%1").arg(c.why))) << r.pages[0].toStdString();
+        EXPECT_FALSE(r.pages[0].contains("install")) << "an install would put the empty lists over the operator's";
         EXPECT_FALSE(r.pages[0].contains("not supported"));
         EXPECT_TRUE(r.log.contains(QStringLiteral("settings cannot be checked: %1").arg(c.why)));
         EXPECT_FALSE(r.log.contains("TriggerCleanup"));
@@ -332,35 +333,41 @@ TEST_F(PanelappRun, AHelperThatNeverGreetsGivesTheBoxOnceWithinOneBound) {
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
     EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
-    EXPECT_TRUE(r.pages[0].contains("(boardschema-check gave no answer within 20000 ms)")) << r.pages[0].toStdString();
+    // The start's one bound, less the moments before its first check.
+    EXPECT_TRUE(r.pages[0].contains(QRegularExpression("\\(boardschema-check gave no answer within (19[0-9]{3}|20000) ms\\)")))
+        << r.pages[0].toStdString();
     EXPECT_EQ(r.log.count("Schema check failed"), 0) << "no check was sent to it";
     EXPECT_EQ(r.log.count("settings cannot be checked:"), 1);
     EXPECT_GE(took, 19000);
     EXPECT_LT(took, 40000) << "one bound, not one per file";
 }
 
-// A list the store will not read (not for a check: its owner or mode, or
-// its template's) is never shown empty and unsavable with status 0: the
-// start says it cannot tell what the list holds, once, status 1, and leaves
-// the file as it is.
-TEST_F(PanelappRun, AListTheStoreWillNotReadGivesTheBoxOnceAndOne) {
+// A list the store will not read (its owner, its mode) or read but not
+// save (its template others may write) takes away only itself: the panel
+// starts, status 0, every page is shown, the list's tab names the file, the
+// cause and the fix, the other list is shown, and the file is left as it is.
+TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
     const std::string folder = logger::logFolder().toStdString() + "/../";
     const struct {
         const char* what;
         std::string file;
         uid_t owner;
         mode_t mode;
+        const char* note;
     } cases[] = {
-        {"a list of another user", folder + "WatchDogTimer.data.xml", 1234, 0644},
-        {"a list every user may write", folder + "WatchDogTimer.data.xml", ::getuid(), 0666},
-        {"a template of another user", folder + "WatchDogApplicationXMLFormat.xml", 1234, 0644},
+        {"a list of another user", "WatchDogTimer.data.xml", 1234, 0644,
+         "Not read: %1 belongs to uid 1234, not to root or this program's user (uid 0)."},
+        {"a list every user may write", "WatchDogTimer.data.xml", ::getuid(), 0666,
+         "Not read: %1 has mode 0666: users other than its owner may write it"},
+        {"a template every user may write", "WatchDogApplicationXMLFormat.xml", ::getuid(), 0666,
+         "Not savable: %1 has mode 0666: users other than its owner may write it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
         capabilities(true, true);
         storedLists();
-        const std::optional<std::string> real = board->map(c.file);
+        const std::optional<std::string> real = board->map(folder + c.file);
         ASSERT_TRUE(real);
         ASSERT_EQ(::chown(real->c_str(), c.owner, c.owner), 0);
         ASSERT_EQ(::chmod(real->c_str(), c.mode), 0);
@@ -368,41 +375,95 @@ TEST_F(PanelappRun, AListTheStoreWillNotReadGivesTheBoxOnceAndOne) {
         QDir(tmp.path() + "/shots").removeRecursively();
         const QString logs = QString::fromStdString(board->root()) + logger::logFolder();
         for (const QString& f : QDir(logs).entryList({"panelapp_Log_*.txt"}, QDir::Files)) QFile::remove(logs + "/" + f);
-        const RunResult r = run({}, true, 180000);
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
-        const QString box = r.pages.value(0);
-        EXPECT_TRUE(box.startsWith("box-1\tSettings Cannot Be Checked\t")) << box.toStdString();
-        EXPECT_TRUE(box.contains("WatchDogTimer.data.xml was not read")) << box.toStdString();
-        EXPECT_EQ(r.log.count("settings cannot be checked:"), 1);
-        EXPECT_FALSE(r.log.contains("TriggerCleanup"));
+        const RunResult r = run({}, true, 300000);
+        EXPECT_EQ(r.exitCode, 0);
+        for (const QString& line : r.pages) EXPECT_FALSE(line.startsWith("box-")) << line.toStdString();
+        // Every page, the board's too.
+        ASSERT_FALSE(r.pages.isEmpty());
+        for (const char* key : {"hwinfo", "watchdog", "appmonitor", "failover"})
+            EXPECT_TRUE(r.pages[0].split('\t').value(3).split(',').contains(key)) << key;
+        const QString path = QString::fromStdString(logger::logFolder().toStdString() + "/../" + c.file);
+        const QString note = QString::fromLatin1(c.note).arg(QDir::cleanPath(path));
+        const QString apps = shotText("appmonitor");
+        EXPECT_TRUE(apps.contains(note)) << apps.toStdString();
+        EXPECT_TRUE(apps.contains(", then start panelapp again.")) << apps.toStdString();
+        EXPECT_FALSE(apps.contains("install", Qt::CaseInsensitive));
+        EXPECT_FALSE(apps.contains("To start monitoring, click on Add")) << apps.toStdString();
+        EXPECT_TRUE(r.log.contains(note)) << "the log says it too";
+        // The list read but not savable is watched; one not read is not.
+        EXPECT_EQ(r.log.contains("Application Name player Application Monitoring Status : true"),
+                  QString(c.note).startsWith("Not savable"));
+        // The other list is read and shown.
+        EXPECT_FALSE(shotText("appmonitor-servers").isEmpty());
+        EXPECT_FALSE(shotText("appmonitor-servers").contains("To start monitoring, click on Add"));
         EXPECT_EQ(board->readFile(folder + "WatchDogTimer.data.xml").value_or(""), before);
+        // The page's picture, kept beside the build to be looked at.
+        EXPECT_EQ(picture("appmonitor").size(), QSize(1280, 720));
+        const QString kept = QStringLiteral("%1/panelapp-%2.png").arg(BOARD_BUILD_DIR, QString(c.what).replace(' ', '-'));
+        QFile::remove(kept);
+        QFile::copy(tmp.path() + "/shots/appmonitor.png", kept);
         ASSERT_EQ(::chown(real->c_str(), ::getuid(), ::getgid()), 0);
+        ASSERT_EQ(::chmod(real->c_str(), 0644), 0);
     }
 }
 
-// A start that ends with the box touches no file after the one it could
-// not read: a server list missing then is not put back, and no reboot is
-// asked a minute after the operator was told the settings cannot be checked.
-TEST_F(PanelappRun, AStartEndingInTheBoxRestoresNothingAfterTheUnreadList) {
+// A start that ends with the box (a check without a verdict: here the
+// application list's, never answered) touches no file after it: a server
+// list missing then is not put back, and no reboot is asked a minute after
+// the operator was told the settings cannot be checked.
+TEST_F(PanelappRun, AStartEndingInTheBoxRestoresNothingAfterTheUncheckedList) {
     panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
     capabilities(true, true);
     storedLists();
     const std::string folder = logger::logFolder().toStdString() + "/../";
-    const std::optional<std::string> real = board->map(folder + "WatchDogTimer.data.xml");
-    ASSERT_TRUE(real);
-    ASSERT_EQ(::chmod(real->c_str(), 0664), 0);  // a group may write it: not used
     board->remove(folder + "ServerMontoringDataFile.xml");
     board->remove(folder + "ServerMontoringDataFile.xml.copy");
+    const QString libs = tmp.path() + "/helpers";
+    ASSERT_TRUE(QDir().mkpath(libs));
+    ASSERT_TRUE(QFile::link(SLOW_SCHEMA_HELPER, libs + "/boardschema-check"));
+    extraEnv.insert("LD_LIBRARY_PATH", libs);
+    extraEnv.insert("SLOW_SCHEMA_MATCH", "WatchDogTimer-data");
+    extraEnv.insert("SLOW_SCHEMA_DELAY_MS", "60000");
+    extraEnv.insert("SLOW_SCHEMA_FOR_MS", "120000");
     const RunResult r = run({}, true, 180000);
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
-    EXPECT_TRUE(r.pages[0].contains("WatchDogTimer.data.xml was not read")) << r.pages[0].toStdString();
+    EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
     EXPECT_FALSE(board->readFile(folder + "ServerMontoringDataFile.xml")) << "put back in a start that ended";
     QFile tools(QString::fromStdString(board->root()) + "/.emu/tools.log");
     const QString calls = tools.open(QIODevice::ReadOnly) ? QString::fromUtf8(tools.readAll()) : QString();
     EXPECT_FALSE(calls.contains(QRegularExpression("^\"([^\"]*/)?shutdown\"", QRegularExpression::MultilineOption)))
         << calls.toStdString();
+}
+
+// Every check answered 4 s late (a slow, busy board): the start's checks
+// share one bound of 20 s, so the start ends within it (here with the box,
+// the sixth check's answer not come by then), not after 4 s a file.
+TEST_F(PanelappRun, EveryCheckLateTheStartEndsWithinOneBoundInAll) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(true, true);
+    storedLists();
+    const std::string folder = logger::logFolder().toStdString() + "/../";
+    board->writeFile(folder + "KybState.settings.xml",
+                     "<KybConfigurationSetting CurrentKybDisplayState=\"0\" CurrentKybState=\"0\" ConfigStatus=\"0\"/>\n");
+    const QString libs = tmp.path() + "/helpers";
+    ASSERT_TRUE(QDir().mkpath(libs));
+    ASSERT_TRUE(QFile::link(SLOW_SCHEMA_HELPER, libs + "/boardschema-check"));
+    extraEnv.insert("LD_LIBRARY_PATH", libs);
+    extraEnv.insert("SLOW_SCHEMA_MATCH", "definition");
+    extraEnv.insert("SLOW_SCHEMA_DELAY_MS", "4000");
+    extraEnv.insert("SLOW_SCHEMA_FOR_MS", "120000");
+    QElapsedTimer clock;
+    clock.start();
+    const RunResult r = run({}, true, 180000);
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
+    EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
+    EXPECT_TRUE(r.pages[0].contains("boardschema-check gave no answer within")) << r.pages[0].toStdString();
+    EXPECT_EQ(r.log.count("settings cannot be checked:"), 1);
+    EXPECT_GE(took, 19000) << "the checks were waited for";
+    EXPECT_LT(took, 27000) << "one bound in all, not one a file";
 }
 
 // A first start, no application list yet: it is decided (missing: its
