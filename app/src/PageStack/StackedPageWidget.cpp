@@ -313,7 +313,7 @@ bool StackedPageWidget::commitFailover(int value) {
         qWarning("Player failover setting %d not sent: the service is not running; the stored value %d stays", value,
                  stored);
         showFailoverSwitch(stored == 1);
-        invoke(failoverContent_, "showNotSaved");
+        invoke(failoverContent_, "showNotSent");
         return false;
     }
     // Held until the service's answer tells what the file holds, or its

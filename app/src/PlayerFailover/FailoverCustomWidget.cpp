@@ -227,7 +227,16 @@ void FailoverCustomWidget::onUpdateConfigToolState(int state) {
 }
 
 void FailoverCustomWidget::showNotSaved() {
-    const QString text = QStringLiteral("Not saved: the failover setting could not be written.");
+    showRefusal(QStringLiteral("Not saved: the failover setting could not be written."));
+}
+
+void FailoverCustomWidget::showNotSent() {
+    showRefusal(QStringLiteral("Not saved: the service is not running (not heard from for 5 s), so the failover "
+                               "setting was not sent."));
+}
+
+// Once while the notice shows.
+void FailoverCustomWidget::showRefusal(const QString& text) {
     for (const TeskToast* toast : findChildren<TeskToast*>())
         for (const QLabel* label : toast->findChildren<QLabel*>())
             if (label->text() == text) return;

@@ -92,6 +92,8 @@ public:
     // Says on the page that the failover setting was not saved (once while
     // the notice shows).
     Q_INVOKABLE void showNotSaved();
+    // The switch was not sent: the service is not heard from.
+    Q_INVOKABLE void showNotSent();
     void DisplayFullScreenMessage(ConfigDisplayType type, QString text);
 
     int currentView() const { return getStackedWidgetIndex(); }
@@ -135,6 +137,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void showRefusal(const QString& text);
     void InitSetupPageWidget();
     void InitConfigPage();
     void InitDisplayPage();

@@ -133,7 +133,8 @@ TEST_F(FailoverPageTest, TheServicesAnswerIsShownAndNeverSentAgain) {
 }
 
 // The service not heard from for more than 5 s (not running): the switch is
-// sent nothing, shows the stored value, and the page says it was not saved.
+// sent nothing, shows the stored value, and the page says it was not sent
+// (not that the file refused it).
 TEST_F(FailoverPageTest, AServiceNotHeardFromGetsNothingAndThePageSaysNotSaved) {
     build(0);
     link.now += servicemanager::kServiceHeardSeconds + 1;
@@ -141,7 +142,7 @@ TEST_F(FailoverPageTest, AServiceNotHeardFromGetsNothingAndThePageSaysNotSaved) 
     EXPECT_FALSE(enable()->isChecked());
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_EQ(settings.getPlayerFailOverValue(), 0);
-    EXPECT_EQ(diagram()->calls, (QStringList{"self 0", "view 1", "not saved", "view 0"}));
+    EXPECT_EQ(diagram()->calls, (QStringList{"self 0", "view 1", "not sent", "view 0"}));
     // Heard again: the next press is sent.
     link.fromService(loopback::SetServiceHeartBeat, 1);
     QTest::mousePress(enable(), Qt::LeftButton);

@@ -173,4 +173,32 @@ TEST_F(FailoverOnTheStore, AnUnansweredSwitchShowsTheFilesValueAndAnUnaskedAnswe
     EXPECT_EQ(page->getPlayerFailOverValue(), 1);
 }
 
+// The service not heard from: nothing is sent, the switch stays as the file
+// holds it, and the notice says the service was not heard, not that the
+// setting could not be written.
+TEST_F(FailoverOnTheStore, ASwitchNotSentSaysTheServiceIsNotRunning) {
+    panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
+    teskapi::TeskApiController::setAdapterMakerForTesting(
+        [] { return std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>(); });
+    board().writeFile(file("Advanced.settings.xml"),
+                      "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"0\" TimeOutValue=\"60\" PlayerFailOverValue=\"0\" "
+                      "ApplicationPath=\"\"/>\n");
+    ASSERT_TRUE(data::XMLReadWriteController::Inst()->readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    shelltest::Link link;
+    link.now += servicemanager::kServiceHeardSeconds + 1;
+    StackedPageWidget stack(nullptr, nullptr, &link.manager);
+    auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
+    ASSERT_NE(head, nullptr);
+    link.commands();
+    QTest::mousePress(head->enableSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(head->enableSwitch()->isChecked());
+    for (const auto& command : link.commands()) EXPECT_NE(command.first, 0x30000005) << command.second;
+    QStringList toasts;
+    for (const TeskToast* toast : stack.findChildren<TeskToast*>())
+        for (const QLabel* label : toast->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) toasts << label->text();
+    EXPECT_EQ(toasts.join('|').toStdString(),
+              "Not saved: the service is not running (not heard from for 5 s), so the failover setting was not sent.");
+}
+
 }  // namespace

@@ -142,6 +142,7 @@ public:
     Q_INVOKABLE void showSelfKYB(int s) { calls << QString("self %1").arg(s); }
     Q_INVOKABLE void onSwitchPage(int v) { calls << QString("view %1").arg(v); }
     Q_INVOKABLE void showNotSaved() { calls << "not saved"; }
+    Q_INVOKABLE void showNotSent() { calls << "not sent"; }
     Q_INVOKABLE bool SetToFailOverPageIfNeed() {
         calls << "failover view";
         return failoverView;
