@@ -8,21 +8,20 @@
 // trip spends in JSON (both sides' parse and write), in the daemon's log
 // lines at its level and in system calls and wake-ups (the bare round trip
 // and the daemon's extra calls), as shares of the bridge round trip. Last,
-// the slowest answer to a temperature read (every 10 ms) while another
-// client process plays 20 tones of 100 ms one after another, and while it
-// starts the watchdog with the service, whose sender waits 2 s for
-// boardctld's full queue (goals, in real time: 50 ms beside the tones; beside
-// the start, the start's own time plus 50 ms, since the one board worker runs
-// a read after the job it finds running). The
+// the slowest answer to a temperature read (every 10 ms) while a client
+// process of another user plays 20 tones of 100 ms one after another, and
+// while it starts the watchdog with the service, whose sender waits 2 s for
+// boardctld's full queue (goal: at most 50 ms each, in real time). The
 // daemon runs at the default log level on an emulated model board the
 // benchmark makes; run it inside boardemu-nsrun (private queues), on one CPU
 // for the ratio the goal is set for:
 //   taskset -c 7 boardemu-nsrun build/release/boardlink/boardlink_bench
 // Goals: bridge at most 4x bare on one CPU; memory after / start at most
-// 1.1; no CPU while idle (it sleeps in epoll); a read beside a tone
-// answered within 50 ms, beside a tool within that tool job and 50 ms.
+// 1.1; no CPU while idle (it sleeps in epoll); a read beside a tone or a
+// tool answered within 50 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <mqueue.h>
 #include <poll.h>
 #include <signal.h>
@@ -48,7 +47,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "config/log.h"
@@ -250,8 +248,8 @@ void BM_DaemonExtraSystemCalls(benchmark::State& state) {
     ::close(ready);
 }
 
-// A client process (forked before this process has a client of its own)
-// that holds the buzzer or a tool when told: 't' 20 tones of 100 ms one
+// A client process of another user (forked before this process has a
+// client of its own) that holds the buzzer or a tool when told: 't' 20 tones of 100 ms one
 // after another, 'w' a watchdog start with the service; it writes a byte
 // back when done, 'q' ends it.
 struct Holder {
@@ -266,6 +264,12 @@ Holder startHolder() {
     pid_t child = ::fork();
     if (child == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Another user than the reader's, as a board's service and its pages
+        // are: the bridge runs each user's requests apart.
+        constexpr uid_t kHolderUser = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kHolderUser, kHolderUser, kHolderUser) != 0 ||
+            ::setresuid(kHolderUser, kHolderUser, kHolderUser) != 0)
+            ::_exit(1);
         TeskPipeClient client;
         bool ready = false;
         client.IsBridgeServiceReady(&ready);
@@ -285,12 +289,10 @@ Holder startHolder() {
 
 // The slowest of the reads made while the holder does what it is told, in
 // milliseconds, and how many there were.
-// The slowest read, the reads made, and how long the other client's work took.
-std::tuple<double, int, double> worstReadBeside(const Holder& holder, char what) {
+std::pair<double, int> worstReadBeside(const Holder& holder, char what) {
     double worst = 0;
     int reads = 0;
-    const auto asked = std::chrono::steady_clock::now();
-    if (::write(holder.command, &what, 1) != 1) return {NAN, 0, NAN};
+    if (::write(holder.command, &what, 1) != 1) return {NAN, 0};
     for (;;) {
         pollfd p{holder.done, POLLIN, 0};
         if (::poll(&p, 1, 0) != 0) break;
@@ -303,9 +305,8 @@ std::tuple<double, int, double> worstReadBeside(const Holder& holder, char what)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     char c = 0;
-    if (::read(holder.done, &c, 1) != 1) return {NAN, reads, NAN};
-    const std::chrono::duration<double, std::milli> work = std::chrono::steady_clock::now() - asked;
-    return {worst, reads, work.count()};
+    if (::read(holder.done, &c, 1) != 1) return {NAN, reads};
+    return {worst, reads};
 }
 
 // Client processes (forked before this process has a client of its own),
@@ -421,8 +422,8 @@ int main(int argc, char** argv) {
     const mqd_t control = ::mq_open(controlName.c_str(), O_RDWR | O_CREAT | O_NONBLOCK, 0600, &controlAttr);
     if (control != static_cast<mqd_t>(-1)) ::mq_send(control, "BUSY", 5, 0);
     board.setVirtualSleep(false);
-    [[maybe_unused]] const auto [besideTone, toneReads, tones] = worstReadBeside(holder, 't');
-    const auto [besideTool, toolReads, start] = worstReadBeside(holder, 'w');
+    const auto [besideTone, toneReads] = worstReadBeside(holder, 't');
+    const auto [besideTool, toolReads] = worstReadBeside(holder, 'w');
     board.setVirtualSleep(true);
     if (::write(holder.command, "q", 1) == 1) ::waitpid(holder.pid, nullptr, 0);
     if (control != static_cast<mqd_t>(-1)) ::mq_close(control);
@@ -455,15 +456,12 @@ int main(int argc, char** argv) {
                 rssStart > 0 ? static_cast<double>(rssEnd) / static_cast<double>(rssStart) : NAN);
     std::printf("boardlinkd CPU time over 2 s idle with a client registered: %ld ticks of 1/%ld s (target 0)\n",
                 idleTicks, ::sysconf(_SC_CLK_TCK));
-    // A read waits for at most the job it finds on the worker: the start.
-    const double besideToolTarget = kTargetWorstReadMs + start;
-    auto overAt = [](double ms, double target) { return std::isnan(ms) || ms > target ? "  (over target)" : ""; };
-    auto over = [&](double ms) { return overAt(ms, kTargetWorstReadMs); };
+    auto over = [](double ms) { return std::isnan(ms) || ms > kTargetWorstReadMs ? "  (over target)" : ""; };
     std::printf("slowest of %d reads beside 20 tones of 100 ms from another client: %.1f ms (target at most %.0f "
                 "ms)%s\n",
                 toneReads, besideTone, kTargetWorstReadMs, over(besideTone));
-    std::printf("slowest of %d reads beside another client's watchdog start running its tools (%.0f ms): %.1f ms "
-                "(target at most %.0f ms)%s\n",
-                toolReads, start, besideTool, besideToolTarget, overAt(besideTool, besideToolTarget));
+    std::printf("slowest of %d reads beside another client's watchdog start running its tools: %.1f ms (target at "
+                "most %.0f ms)%s\n",
+                toolReads, besideTool, kTargetWorstReadMs, over(besideTool));
     return manyServed ? 0 : 1;
 }

@@ -59,25 +59,29 @@ constexpr auto kBudgetWindow = std::chrono::minutes(1);
 constexpr auto kBudgetPerWindow = std::chrono::seconds(45);
 constexpr size_t kJobsPerWindow = 60;
 SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
-// The board worker runs every request that takes the board lock, so the
-// loop never waits for it. Those that count 0 (a reading, a switch: the
-// lock a moment) are taken whatever waits, one per client at a time.
-// Tool requests (a fan or schedule change or read, a watchdog start or
-// stop) take what the tools take: each counts its bound (kToolJobBound)
-// when queued, so at most two wait behind the running one, within the
-// lanes' 20 s and far within a client's 60 s reply wait; a user holds at
-// most two of those places, so another user always finds one. Each user
-// is charged the bound at submit, settled to the time the job took, the
-// same 45 s per minute, and at most ten requests a second. A tool that
-// hangs runs to its limit (30 s): nothing is taken behind it once it is
-// past its count, and a job that waited past 25 s (the counts allow 20 s,
-// the rest is room for tools a little over theirs) is answered not run, so
-// even one taken then that hangs too is answered within the 60 s.
-constexpr size_t kToolPlacesPerUser = 2;
+// The board requests run off the loop, each user's on a thread of its own,
+// so a request waits only for its own user's earlier ones and for the board
+// lock (a step, or one firmware-setup tool call, of another's operation),
+// never for another user's whole job. A reading or a switch counts 0 (the
+// lock a moment). Tool requests (a fan or schedule change or read, a
+// capability question that runs the tool, a watchdog start or stop) count
+// their bound (kToolJobBound) when queued: a user has one running and one
+// waiting at most, so its own answer comes within about 20 s and far within
+// a client's 60 s reply wait. Each user is charged the bound at submit,
+// settled to the time the job took, 45 s per minute and at most ten
+// requests a second, so no user keeps the tool and the lock busy for long.
+// A tool that hangs runs to its limit (30 s): nothing of its user is taken
+// behind it once it is past its count, and a tool job that waited past 25 s
+// (the counts allow 20 s, the rest is room for tools a little over theirs)
+// is answered not run, so even one taken then that hangs too is answered
+// within the 60 s. The waiting jobs of one user are at most 64 (more than
+// its message-queue quota lets it have clients).
+constexpr uint32_t kToolWaitingPerUser = kToolJobBound;
+constexpr size_t kBoardJobsWaitingPerUser = 64;
 constexpr size_t kToolJobsPerWindow = 600;
 constexpr uint32_t kToolStaleMilliseconds = 25000;
-SlowLane::Limits toolLimits(UserBudget* budget) {
-    return {20000, 8, budget, kToolPlacesPerUser, true, kToolStaleMilliseconds, true};
+SlowLane::Limits boardLimits(UserBudget* budget) {
+    return {kToolWaitingPerUser, kBoardJobsWaitingPerUser, budget, true, kToolStaleMilliseconds, true};
 }
 
 // What the signal handler touches lives outside the daemon object, so a
@@ -125,7 +129,7 @@ Daemon::Daemon()
       toolBudget_(kBudgetPerWindow, kBudgetWindow, kToolJobsPerWindow),
       tones_(slowLimits(&toneBudget_)),
       refreshes_(slowLimits(&refreshBudget_)),
-      board_(toolLimits(&toolBudget_)),
+      board_(boardLimits(&toolBudget_)),
       registrationName_(platform::ipcName(kRegistrationQueue)) {}
 
 Daemon::~Daemon() {
@@ -502,10 +506,6 @@ void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) 
         context_.errorSource = clientSource(pid);
         if (parsed) {
             if (SlowRequest slow = slowRequestOf(request); slow.kind != SlowKind::None) {
-                if (const Json* known = knownCapability(slow.capability)) {
-                    sendMessageToClient(pid, owner, withTransIdOf(*known, request));
-                    return;
-                }
                 startSlowRequest(pid, owner, request, slow);
                 return;
             }
@@ -671,19 +671,6 @@ void Daemon::setPaused(Client& client, bool paused) {
     client.paused = paused;
 }
 
-const Json* Daemon::knownCapability(int funType) const {
-    for (const auto& [type, reply] : capabilities_)
-        if (funType != 0 && type == funType) return &reply;
-    return nullptr;
-}
-
-Json Daemon::withTransIdOf(const Json& reply, const Json& request) {
-    Json answer = reply;
-    answer.erase(key::kTransId);
-    if (request.contains(key::kTransId)) answer[key::kTransId] = number<uint32_t>(request.at(key::kTransId));
-    return answer;
-}
-
 void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow) {
     Client* c = clients_.byPid(pid);
     if (!c) return;
@@ -694,7 +681,7 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     const bool timed = slow.kind == SlowKind::Tone || slow.kind == SlowKind::UsbRefresh;
     // The board worker's calls count as the client's calls: counted here,
     // their lines held on the worker's thread, told when answered.
-    Finished done{who, owner, {}, {}, {}, {}, 0, slow.capability};
+    Finished done{who, owner, {}, {}, {}, {}, 0};
     if (!timed) {
         done.heldFor = countCall(pid, owner);
         if (!done.heldFor.empty()) done.kind = CallLines::kindOf(request);
@@ -732,7 +719,7 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
         }
         return toLoop(std::move(done));
     };
-    Finished notRun{who, owner, notRunReply(request), {}, {}, {}, 0, 0};
+    Finished notRun{who, owner, notRunReply(request), {}, {}, {}, 0};
     notRun.text = dumpReplacing(notRun.reply);
     if (!lane.submit(who, owner, slow.milliseconds, std::move(job), SlowLane::Clock::now(),
                      toLoop(std::move(notRun)))) {
@@ -753,13 +740,6 @@ void Daemon::answerFinishedSlowRequests() {
     }
     for (Finished& f : finished) {
         if (!f.heldFor.empty()) callLines_.held(f.heldFor, f.kind, f.heldLines);
-        // What the board can do, once had, is kept for every later question.
-        // Only a yes: a no also comes of a read that failed (the tool at its
-        // limit, the lock not had), and is asked again.
-        int result = kFailure;
-        if (f.capability != 0 && !knownCapability(f.capability) && replyResult(f.reply, &result) &&
-            result == kSuccess && f.reply.at(key::kParam).value("support", false))
-            capabilities_.emplace_back(f.capability, f.reply);
         Client* c = clients_.byPid(f.who.pid);
         if (!c || c->serial != f.who.serial) continue;  // let go while it ran: nobody waits
         if (c->paused) setPaused(*c, false);

@@ -99,9 +99,6 @@ private:
     // Then: turns the loop, stopping, until the running ones ended, and
     // answers them (a tool call runs to its end, within its limit).
     void finishSlowRequests();
-    // The kept answer to a feature-support question of this type, if had.
-    const Json* knownCapability(int funType) const;
-    static Json withTransIdOf(const Json& reply, const Json& request);
     void setPaused(Client& client, bool paused);
     // A call of this client starts: its info lines are held back while the
     // returned object lives when it or its user calls too often (the lines
@@ -127,7 +124,7 @@ private:
     UserBudget toolBudget_;  // charged each tool request's bound, settled to the time it took
     SlowLane tones_;
     SlowLane refreshes_;
-    SlowLane board_;  // every other request that takes the board lock
+    SlowLane board_;  // every other request that takes the board lock, each user's on its own thread
     struct Finished {
         SlowLane::Owner who;
         uid_t owner = 0;
@@ -136,12 +133,7 @@ private:
         std::string heldFor;  // whom its held-back lines count for (empty: written)
         std::string kind;
         unsigned heldLines = 0;
-        int capability = 0;  // a feature-support question whose answer is kept
     };
-    // Answers to the feature-support questions that run the firmware-setup
-    // tool (fan control, extended I/O), kept once had: a board's features do
-    // not change while it runs. At most two.
-    std::vector<std::pair<int, Json>> capabilities_;
     bool stopping_ = false;
     std::mutex finishedMutex_;
     std::vector<Finished> finished_;  // by the lanes' threads, for the loop

@@ -50,53 +50,75 @@ void UserBudget::settle(uid_t user, Clock::time_point chargedAt, uint32_t charge
 }
 
 SlowLane::SlowLane(Limits limits) : limits_(limits) {
-    // The signals that end the daemon go to its loop, not to a job.
-    sigset_t stop, previous;
-    sigemptyset(&stop);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, s);
-    // Kept blocked on the lane's thread: its waits can be cut at a stop.
-    platform::addSleepCutSignal(&stop);
-    pthread_sigmask(SIG_BLOCK, &stop, &previous);
-    thread_ = std::thread([this] { run(); });
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    std::lock_guard<std::mutex> lock(mutex_);
+    startThread();
 }
 
 SlowLane::~SlowLane() { finish(); }
 
+void SlowLane::startThread() {
+    // The signals that end the daemon go to its loop, not to a job.
+    sigset_t stop, previous;
+    sigemptyset(&stop);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, s);
+    // Kept blocked on the lane's threads: their waits can be cut at a stop.
+    platform::addSleepCutSignal(&stop);
+    pthread_sigmask(SIG_BLOCK, &stop, &previous);
+    threads_.emplace_back([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ++live_;
+}
+
+const SlowLane::Running* SlowLane::runningBefore(uid_t user) const {
+    for (const Running& r : running_)
+        if (!limits_.perUser || r.user == user) return &r;
+    return nullptr;
+}
+
 bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now, Tell notRun) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (finishing_) return false;
-    if (limits_.uncountedFree && milliseconds == 0) {
-        waiting_.push_back({owner, user, milliseconds, now, std::move(job), std::move(notRun)});
-        changed_.notify_all();
-        return true;
-    }
-    // On a lane whose waiting jobs can go stale (the tool lane), the running
-    // job past its count is presumed hung (a tool to its own limit): what
-    // would wait behind it is refused now, not answered after its client
-    // stopped waiting. A tone or refresh runs a little past its exact count
-    // as a rule, so the other lanes keep taking jobs then.
-    if (limits_.staleMilliseconds > 0 && running_ && runningMilliseconds_ > 0 &&
-        now - runningSince_ > std::chrono::milliseconds(runningMilliseconds_))
+    // On a lane whose waiting jobs can go stale (the board requests), the
+    // running job past its count is presumed hung (a tool to its own
+    // limit): what would wait behind it is refused now, not answered after
+    // its client stopped waiting. A tone or refresh runs a little past its
+    // exact count as a rule, so the other lanes keep taking jobs then.
+    const Running* before = runningBefore(user);
+    if (limits_.staleMilliseconds > 0 && before && before->milliseconds > 0 &&
+        now - before->since > std::chrono::milliseconds(before->milliseconds))
         return false;
-    const bool waits = running_ || !waiting_.empty();
-    // A job queued on an idle lane runs at once, whether or not the thread
-    // took it yet: it does not count as waiting.
-    // Free jobs are not counted among them.
-    size_t queued = static_cast<size_t>(std::count_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) {
-        return w.milliseconds > 0 || !limits_.uncountedFree;
-    }));
-    uint64_t queuedMilliseconds = waitingMilliseconds_;
-    if (!running_ && !waiting_.empty() && (waiting_.front().milliseconds > 0 || !limits_.uncountedFree)) {
+    // What waits behind the running job (the user's own on a lane per user).
+    size_t queued = 0;
+    uint64_t queuedMilliseconds = 0;
+    const Waiting* first = nullptr;
+    for (const Waiting& w : waiting_) {
+        if (!mine(w, user)) continue;
+        if (!first) first = &w;
+        ++queued;
+        queuedMilliseconds += w.milliseconds;
+    }
+    // A job queued while nothing runs before it runs at once, whether or
+    // not a thread took it yet: it does not count as waiting.
+    if (!before && first) {
         --queued;
-        queuedMilliseconds -= waiting_.front().milliseconds;
+        queuedMilliseconds -= first->milliseconds;
     }
-    if (waits && (queued >= limits_.waitingJobs || queuedMilliseconds + milliseconds > limits_.waitingMilliseconds))
+    if ((before || first) &&
+        (queued >= limits_.waitingJobs || queuedMilliseconds + milliseconds > limits_.waitingMilliseconds))
         return false;
-    if (limits_.placesPerUser > 0 && placesOf(user) >= limits_.placesPerUser) return false;
-    if (limits_.budget && !limits_.budget->charge(user, milliseconds, now)) return false;
+    // A job that counts 0 takes no time of the budget.
+    if (limits_.budget && milliseconds > 0 && !limits_.budget->charge(user, milliseconds, now)) return false;
     waiting_.push_back({owner, user, milliseconds, now, std::move(job), std::move(notRun)});
-    waitingMilliseconds_ += milliseconds;
+    if (limits_.perUser) {
+        // A thread for every user whose next job can run now.
+        size_t runnable = running_.size();
+        std::vector<uid_t> users;
+        for (const Waiting& w : waiting_)
+            if (!runningBefore(w.user) && std::find(users.begin(), users.end(), w.user) == users.end())
+                users.push_back(w.user);
+        runnable += users.size();
+        while (threads_.size() < runnable) startThread();
+    }
     changed_.notify_all();
     return true;
 }
@@ -105,7 +127,6 @@ bool SlowLane::drop(Owner owner) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
         if (it->owner.pid != owner.pid || it->owner.serial != owner.serial) continue;
-        waitingMilliseconds_ -= it->milliseconds;
         waiting_.erase(it);
         return true;
     }
@@ -118,76 +139,69 @@ std::vector<SlowLane::Owner> SlowLane::stop() {
     finishing_ = true;
     for (const Waiting& w : waiting_) dropped.push_back(w.owner);
     waiting_.clear();
-    waitingMilliseconds_ = 0;
-    if (running_ && thread_.joinable()) platform::cutSleeps(thread_.native_handle());
+    for (const Running& r : running_) platform::cutSleeps(r.thread);
     changed_.notify_all();
     return dropped;
 }
 
-size_t SlowLane::placesOf(uid_t user) const {
-    // Free jobs take no place.
-    const bool free = limits_.uncountedFree;
-    size_t n = running_ && runningUser_ == user && (runningMilliseconds_ > 0 || !free) ? 1 : 0;
-    for (const Waiting& w : waiting_) n += w.user == user && (w.milliseconds > 0 || !free);
-    return n;
-}
-
 bool SlowLane::ended() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return ended_ || !thread_.joinable();
+    return live_ == 0;
 }
 
 std::vector<SlowLane::Owner> SlowLane::finish() {
     std::vector<Owner> dropped = stop();
-    if (thread_.joinable()) thread_.join();
+    // No thread is added once finishing.
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
     return dropped;
 }
 
 void SlowLane::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return finishing_ || !waiting_.empty(); });
-        if (waiting_.empty()) {  // finishing
-            ended_ = true;
+        auto next = waiting_.end();
+        changed_.wait(lock, [&] {
+            next = std::find_if(waiting_.begin(), waiting_.end(),
+                                [&](const Waiting& w) { return !runningBefore(w.user); });
+            return finishing_ || next != waiting_.end();
+        });
+        if (next == waiting_.end()) {  // finishing
+            --live_;
             return;
         }
-        Waiting next = std::move(waiting_.front());
-        waiting_.pop_front();
-        waitingMilliseconds_ -= next.milliseconds;
+        Waiting job = std::move(*next);
+        waiting_.erase(next);
         // Fair between users: this user's other jobs go behind the others'.
-        std::stable_partition(waiting_.begin(), waiting_.end(),
-                              [&](const Waiting& w) { return w.user != next.user; });
+        std::stable_partition(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.user != job.user; });
         const auto started = Clock::now();
-        const bool counted = next.milliseconds > 0 || !limits_.uncountedFree;
-        // A job that counts 0 goes stale too: one that runs a tool (a
-        // capability question) would otherwise hang to the tool's limit
-        // after its client stopped waiting, and hold the jobs behind it.
-        if (limits_.staleMilliseconds > 0 &&
-            started - next.charged > std::chrono::milliseconds(limits_.staleMilliseconds)) {
+        const bool counted = job.milliseconds > 0;
+        if (counted && limits_.staleMilliseconds > 0 &&
+            started - job.charged > std::chrono::milliseconds(limits_.staleMilliseconds)) {
             // Waited too long (a job before it overran its count):
             // answered not run, and its user charged nothing for it.
             lock.unlock();
-            if (counted && limits_.settle && limits_.budget)
-                limits_.budget->settle(next.user, next.charged, next.milliseconds, 0, started);
-            if (next.notRun) next.notRun();
+            if (limits_.settle && limits_.budget) limits_.budget->settle(job.user, job.charged, job.milliseconds, 0, started);
+            if (job.notRun) job.notRun();
             lock.lock();
             continue;
         }
-        running_ = true;
-        runningUser_ = next.user;
-        runningMilliseconds_ = next.milliseconds;
-        runningSince_ = started;
+        const pthread_t self = pthread_self();
+        running_.push_back({job.user, job.milliseconds, started, self});
         lock.unlock();
-        Tell tell = next.job();
+        Tell tell = job.job();
         if (counted && limits_.settle && limits_.budget) {
             // Before the client is told: its next request finds its time as it is.
             const auto ended = Clock::now();
             const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count();
-            limits_.budget->settle(next.user, next.charged, next.milliseconds,
+            limits_.budget->settle(job.user, job.charged, job.milliseconds,
                                    static_cast<uint32_t>(std::min<int64_t>(took, UINT32_MAX)), ended);
         }
         lock.lock();
-        running_ = false;
+        running_.erase(std::find_if(running_.begin(), running_.end(),
+                                    [&](const Running& r) { return pthread_equal(r.thread, self); }));
+        // The user's next job may run now, on whichever thread is free.
+        changed_.notify_all();
         if (tell) {
             lock.unlock();
             tell();

@@ -1,14 +1,19 @@
 // One kind of slow board work (tones, USB refreshes, every other request
-// that takes the board lock) on a thread of its own, one job at a time in
-// the order asked, fair between users: once a job of a user is taken, that
-// user's other waiting jobs go behind everyone else's. What may wait behind the
-// running job is bounded, and each user has a budget of time per window
-// that its jobs cannot exceed, so no user holds the buzzer or the
-// switches for good. The board lock still keeps every hardware step apart
-// from the loop's and other processes' work: the jobs take it as any call
-// does, and hold it only around their hardware steps, not while they wait.
+// that takes the board lock) off the daemon's loop, in the order asked. On
+// a lane of one thread (the buzzer, the switches) one job runs at a time,
+// fair between users: once a job of a user is taken, that user's other
+// waiting jobs go behind everyone else's. On a lane per user (the board
+// requests) each user's jobs run one at a time on a thread of their own, so
+// a job waits only for its own user's earlier jobs and for the board lock,
+// never for another user's whole job. What may wait behind the running job
+// is bounded (each user's own, per user), and each user has a budget of
+// time per window that its jobs cannot exceed, so no user holds the buzzer,
+// the switches or the firmware-setup tool for good. The board lock still
+// keeps every hardware step apart from other work: the jobs take it as any
+// call does, and hold it only around their hardware steps.
 #pragma once
 
+#include <pthread.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -57,20 +62,18 @@ public:
         uint32_t waitingMilliseconds;  // the jobs waiting behind the running one, together
         size_t waitingJobs;
         UserBudget* budget;
-        // Jobs one user may have running and waiting together (0: no
-        // limit), so one user with many processes cannot take every place.
-        size_t placesPerUser = 0;
         // Each job's charge is settled to the time it took (its count is
         // only its bound).
         bool settle = false;
-        // A job taken after waiting longer than this is not run, and no job
-        // is taken while the running one is past its count (0: neither);
-        // above the longest wait the counts let jobs have.
+        // A counted job taken after waiting longer than this is not run,
+        // and no job is taken while the running one is past its count (0:
+        // neither); above the longest wait the counts let jobs have. A job
+        // that counts 0 (a reading: the lock a moment, no tool) waits only
+        // for what runs before it and is always run.
         uint32_t staleMilliseconds = 0;
-        // Jobs that count 0 (a request that holds the board lock a moment)
-        // are taken whatever waits: a client has one request at a time, so
-        // the clients bound them. They go stale as any other.
-        bool uncountedFree = false;
+        // Each user's jobs on a thread of their own, side by side with other
+        // users'; the bounds above are then each user's own.
+        bool perUser = false;
     };
     // Who asked: a job of a client that is let go is dropped while it waits.
     struct Owner {
@@ -92,10 +95,11 @@ public:
 
     // Queues the job; false when it is not taken (too much waiting, the
     // running job past its count on a lane with a stale bound, or its
-    // user's budget spent). A job taken
-    // off the queue after waiting longer than Limits::staleMilliseconds is
-    // not run: notRun is called instead (on the lane's thread, as a Tell),
-    // its client may have stopped waiting and the board is not held for it.
+    // user's budget spent: a job that counts 0 is charged nothing). A
+    // counted job taken off the queue after waiting longer than
+    // Limits::staleMilliseconds is not run: notRun is called instead (on the
+    // lane's thread, as a Tell), its client may have stopped waiting and the
+    // board is not held for it.
     bool submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now, Tell notRun = {});
     // Drops the owner's job while it waits; true when there was one.
     bool drop(Owner owner);
@@ -106,7 +110,7 @@ public:
     std::vector<Owner> stop();
     // stop(), and waits for the running job to end.
     std::vector<Owner> finish();
-    // After stop(): whether the running job (if any) has ended and been told.
+    // After stop(): whether the running jobs (if any) have ended and been told.
     bool ended();
 
 private:
@@ -118,21 +122,29 @@ private:
         Job job;
         Tell notRun;
     };
+    struct Running {
+        uid_t user = 0;
+        uint32_t milliseconds = 0;  // its count
+        Clock::time_point since;
+        pthread_t thread{};
+    };
     void run();
-    size_t placesOf(uid_t user) const;  // the mutex is held
+    void startThread();  // the mutex is held
+    // The job that runs before one of this user's: the user's own on a lane
+    // per user, any on a lane of one thread. The mutex is held.
+    const Running* runningBefore(uid_t user) const;
+    bool mine(const Waiting& w, uid_t user) const { return !limits_.perUser || w.user == user; }
 
     Limits limits_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Waiting> waiting_;
-    uint64_t waitingMilliseconds_ = 0;
-    bool running_ = false;  // a job runs now
-    uid_t runningUser_ = 0;
-    uint32_t runningMilliseconds_ = 0;  // the running job's count
-    Clock::time_point runningSince_;
+    std::vector<Running> running_;  // one per user at most; one in all on a lane of one thread
     bool finishing_ = false;
-    bool ended_ = false;  // the thread is through: nothing runs any more
-    std::thread thread_;
+    size_t live_ = 0;  // threads that have not ended: nothing runs any more at 0
+    // One, and on a lane per user as many as users had work at once (each
+    // thread stays until the lane finishes).
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace boardlink::daemon

@@ -45,6 +45,8 @@ SlowRequest classify(const Json& request) {
                                 ? number<int32_t>(param.at("funType"))
                                 : 0;
     if (answeredByModelTable(funType)) return {};
+    // What the board was identified as, read at the start: no device, no lock.
+    if (type == category::kBoardInfo && (func == "modelsupported" || func == "pintype")) return {};
     // Tools: systemctl and sender (boardctld, or the wait for its queue).
     const bool tool =
         (type == category::kWdt &&
@@ -67,11 +69,7 @@ SlowRequest classify(const Json& request) {
         // the firmware-setup tool: the ports behind the switches
         (type == category::kUsbPower && method == "get" &&
          ((param.contains("switchnr") && param.contains("bufsize")) || param.contains("usbportname")));
-    // What the board can do is asked once, at a client's start: that question
-    // counts 0, so it is taken on a busy worker (in its user's turn), never
-    // refused, and once answered yes the loop answers it.
-    if (funType == 5 || funType == 9) return {SlowKind::Tool, 0, funType};
-    if (tool) return {SlowKind::Tool, kToolJobBound, 0};
+    if (tool) return {SlowKind::Tool, kToolJobBound};
     return {SlowKind::Board, 0};
 }
 

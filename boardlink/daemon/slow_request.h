@@ -10,7 +10,7 @@
 // board lock. The daemon runs them off its loop, so one client's tone, tool
 // or wait for the board lock never holds another client's call,
 // registration or clean-up. On the loop stay only the requests that take
-// no lock (what the model table answers, and a capability once read).
+// no lock (what the model table answers, the model check, the pin type).
 #pragma once
 
 #include <cstdint>
@@ -30,9 +30,6 @@ struct SlowRequest {
     // (kToolJobBound), and its user is charged what it took once it ran;
     // another board request counts 0 (a few milliseconds of the lock).
     uint32_t milliseconds = 0;
-    // A feature-support question whose answer the daemon keeps once it was
-    // had (what a board can do does not change while it runs): its type.
-    int capability = 0;
 };
 
 // What a tool request counts while it waits and runs: the time its tools

@@ -54,6 +54,17 @@ std::string functionSupport(const std::string& funType, int transId) {
            R"(,"type":"fancontrol"})";
 }
 
+// guardservice's model check (TeskIsModelSupported): no device, no lock.
+std::string modelCheck(int transId) {
+    return R"({"msgtype":"request","param":{"func":"modelsupported","method":"get","type":"deviceinfo"},"trans_id":)" +
+           std::to_string(transId) + R"(,"type":"boardinfo"})";
+}
+
+std::string weeklyPowerOnRead(int transId) {
+    return R"({"msgtype":"request","param":{"func":"schedule","method":"get","type":"bootup"},"trans_id":)" +
+           std::to_string(transId) + R"(,"type":"schedule"})";
+}
+
 // The board lock held by another process than the daemon (this test
 // process) from now until release() or the end, on a thread of its own.
 class BoardLockHeld {
@@ -171,10 +182,9 @@ TEST_F(DaemonLaneBounds, StopSwitchesTheRefreshedPortsOnOnceAnotherProcessLetsTh
 }
 
 // One user starts nine processes, each asking for a fan mode change that
-// runs a slow firmware tool (1 s a call). That user holds at most two of the
-// tool lane's places (one running, one waiting): the rest are refused at
-// once, and another user's change still finds a place, runs and is
-// answered behind them, not refused.
+// runs a slow firmware tool (1 s a call). That user has at most one
+// running and one waiting: the rest are refused at once, and another
+// user's change runs beside them and is answered, not refused.
 TEST_F(DaemonLaneBounds, OneUserWithManyProcessesCannotStarveAnother) {
     startDaemon();
     std::vector<std::unique_ptr<UserClient>> many;
@@ -298,12 +308,12 @@ TEST_F(DaemonLaneBounds, WhatComesDuringAStopIsAnsweredAtOnceWhileAToolRuns) {
 }
 
 // Nothing the loop answers waits for the board lock. A fan-control
-// question written 5.0 runs the slow tool (2 s) on the board worker, read
-// as the handler reads it (it ran on the loop and held everyone). Then,
-// while another process holds the board lock, a temperature read waits on
-// the worker for it, holding only its caller: registrations, what the model
-// table answers and the fan-control question, answered from what was read
-// once, come at once (they waited up to 20 s for the lock).
+// question written 5.0 runs the slow tool (2 s) off the loop, read as the
+// handler reads it (it ran on the loop and held everyone). Then, while
+// another process holds the board lock, a temperature read waits for it,
+// holding only its caller: registrations, what the model table answers and
+// the model check come at once (they waited up to 20 s for the lock, the
+// model check for the read before it too).
 TEST_F(DaemonLaneBounds, NothingAnsweredOnTheLoopWaitsForTheBoardLock) {
     ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
     UserClient& a = *userA_;
@@ -335,11 +345,8 @@ TEST_F(DaemonLaneBounds, NothingAnsweredOnTheLoopWaitsForTheBoardLock) {
     ASSERT_TRUE(other.taken());
     a.client.send(temperatureRequest(3));
     loopAnswersAtOnce(4);
-    auto asked = Clock::now();
-    const Json again = parsed(b.client.ask(functionSupport("5", 5)));
-    EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(1000));
-    EXPECT_EQ(again.at("param"), capability.at("param")) << again.dump();
-    EXPECT_EQ(again.value("trans_id", -1), 5);
+    const Json model = parsed(b.client.ask(modelCheck(5)));
+    EXPECT_TRUE(model.at("param").value("value", false)) << model.dump();
     EXPECT_EQ(RawClient::waiting(a.client.replyFd()), 0) << "the read ran without the lock";
     other.release();
     const Json temperature = parsed(a.client.nextReply());
@@ -366,29 +373,65 @@ TEST_F(DaemonLaneBounds, AFanCapabilityReadThatFailedIsAskedAgain) {
     EXPECT_GT(toolCalls(), calls) << "the failed answer was kept";
 }
 
-// Three users' fan mode reads fill the worker's counted places (one runs,
-// two wait, 2 s a tool call); a fourth user's fan-control question, asked
-// at panelapp's start, is still taken and answered yes: it was refused at
-// once with result 0, and panelapp hid its fan pages for the run.
-TEST_F(DaemonLaneBounds, AFanCapabilityQuestionIsNeverRefusedForABusyWorker) {
+// A question that takes no lock is answered while other users' tool jobs
+// still run: beside four users' fan mode reads (2 s a tool call, 8 s in
+// all) and beside one read whose tool call runs far past its count (12 s).
+// It waited for every job on the one board worker (a median of 6 s beside
+// four users, 29 s beside a hung tool).
+TEST_F(DaemonLaneBounds, ALockFreeQuestionIsAnsweredWhileOtherUsersToolJobsRun) {
     ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    std::vector<std::unique_ptr<UserClient>> readers;
+    for (uid_t user = kUserA + 200; user < kUserA + 204; ++user) {
+        readers.push_back(std::make_unique<UserClient>(user));
+        ASSERT_EQ(readers.back()->client.registerSelf(), 1);
+    }
+    for (std::chrono::milliseconds toolTime : {std::chrono::milliseconds(2000), std::chrono::milliseconds(12000)}) {
+        SCOPED_TRACE(toolTime.count());
+        emu::fwsetup::setToolDelay(board(), toolTime);
+        const size_t asking = toolTime.count() == 2000 ? readers.size() : 1;
+        const int calls = toolCalls();
+        for (size_t i = 0; i < asking; ++i) readers[i]->client.send(fanModeRead(static_cast<int>(10 + i)));
+        ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "no read's tool started";
+        const Json model = parsed(userB_->client.ask(modelCheck(1)));
+        EXPECT_EQ(resultOf(model), 1) << model.dump();
+        EXPECT_TRUE(model.at("param").value("value", false)) << model.dump();
+        size_t stillRunning = 0;
+        for (size_t i = 0; i < asking; ++i) stillRunning += RawClient::waiting(readers[i]->client.replyFd()) == 0;
+        EXPECT_GE(stillRunning, 1u) << "the model check was answered only after every read";
+        for (size_t i = 0; i < asking; ++i) EXPECT_EQ(resultOf(parsed(readers[i]->client.nextReply())), 1);
+    }
+}
+
+// Three users each read the weekly power-on schedule (five tool calls of
+// 1 s, each job within its count): another user's temperature read waits
+// only for the board lock and is answered while they run, and the
+// fan-control question panelapp asks at its start is answered yes (the read
+// was answered not run and the question 0 after 29 s, behind the three on
+// one board worker: panelapp hid its fan pages for the run).
+TEST_F(DaemonLaneBounds, OtherUsersWholeJobsHoldNoReadOrCapabilityQuestion) {
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    emu::fwsetup::setOption(board(), "RtcWakeMode", 3);
     UserClient third(kUserA + 100);
     ASSERT_EQ(third.client.registerSelf(), 1);
-    UserClient fourth(kUserB + 100);
-    ASSERT_EQ(fourth.client.registerSelf(), 1);
-    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(2000));
+    UserClient asker(kUserB + 100);
+    ASSERT_EQ(asker.client.registerSelf(), 1);
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(1000));
     const int calls = toolCalls();
-    userA_->client.send(fanModeRead(1));
-    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "the first read's tool did not start";
-    userB_->client.send(fanModeRead(2));
-    third.client.send(fanModeRead(3));
-    const Json refused = parsed(fourth.client.ask(fanModeRead(4)));
-    ASSERT_EQ(resultOf(refused), 0) << "the worker's places were not full: " << refused.dump();
-    const Json capability = parsed(fourth.client.ask(functionSupport("5", 5)));
+    const std::vector<UserClient*> readers{&*userA_, &*userB_, &third};
+    for (UserClient* reader : readers) reader->client.send(weeklyPowerOnRead(1));
+    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "no schedule read started";
+    const Json temperature = parsed(asker.client.ask(temperatureRequest(2)));
+    EXPECT_EQ(resultOf(temperature), 1) << temperature.dump();
+    size_t stillRunning = 0;
+    for (UserClient* reader : readers) stillRunning += RawClient::waiting(reader->client.replyFd()) == 0;
+    EXPECT_GE(stillRunning, 1u) << "the read was answered only after the three schedule reads";
+    const Json capability = parsed(asker.client.ask(functionSupport("5", 3)));
     EXPECT_EQ(resultOf(capability), 1) << capability.dump();
     EXPECT_TRUE(capability.at("param").value("support", false)) << capability.dump();
-    for (UserClient* reader : {&*userA_, &*userB_, &third})
-        EXPECT_EQ(resultOf(parsed(reader->client.nextReply())), 1);
+    for (UserClient* reader : readers) {
+        const Json weekly = parsed(reader->client.nextReply());
+        EXPECT_EQ(resultOf(weekly), 1) << weekly.dump();
+    }
 }
 
 // A weekly power-on read runs the firmware-setup tool five times, here
@@ -398,9 +441,7 @@ TEST_F(DaemonLaneBounds, AFanCapabilityQuestionIsNeverRefusedForABusyWorker) {
 TEST_F(DaemonLaneBounds, AStopEndsTheToolCallsLeftOfTheRunningJob) {
     ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
     emu::fwsetup::setOption(board(), "RtcWakeMode", 3);
-    const std::string weekly =
-        R"({"msgtype":"request","param":{"func":"schedule","method":"get","type":"bootup"},"trans_id":1,)"
-        R"("type":"schedule"})";
+    const std::string weekly = weeklyPowerOnRead(1);
     int calls = toolCalls();
     const Json whole = parsed(userA_->client.ask(weekly));
     ASSERT_EQ(resultOf(whole), 1) << whole.dump();

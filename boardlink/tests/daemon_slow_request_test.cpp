@@ -3,6 +3,7 @@
 // one at a time per kind, with a budget per user. A client holding the
 // buzzer or a tool never holds another client's call, registration or
 // clean-up, and no user keeps the buzzer for good.
+#include <algorithm>
 #include <memory>
 
 #include "client_process.h"
@@ -104,12 +105,13 @@ TEST_F(DaemonSlowRequests, ToneTimePerUserIsBounded) {
 
 // A watchdog start with the service runs systemctl and sender, which waits
 // about 10 s for boardctld's queue (boardctld is not running, as after a
-// crash). Meanwhile another client's questions that take no lock are
-// answered at once, and its reading that takes the lock waits its turn on
-// the board worker (it is taken, not refused); a second start and a fan
-// mode change of other users wait behind it on the same worker. Each counts its bound (10 s) while it waits, so with 20 s waiting
-// the next is told result 0 at once, without running; a client that ends
-// while its change waits has it dropped, and its place goes to the next.
+// crash), and holds no board lock meanwhile. Another user's temperature
+// reads are answered at once all along (they waited 9.75 s behind the start
+// on one board worker) and another user's fan mode change runs beside it.
+// The start's user has one request running and one waiting at most (each
+// counts its bound, 10 s): its third is told result 0 at once, without
+// running; a client that ends while its request waits has it dropped, and
+// its place goes to the next.
 class DaemonToolRequests : public DaemonSlowRequests {
 protected:
     int model() const override { return 16; }  // the embedded controller's watchdog, fans
@@ -129,81 +131,77 @@ protected:
     }
 };
 
-TEST_F(DaemonToolRequests, ToolRunnerDelaysNoOtherClientAndWhatWaitsIsBounded) {
+TEST_F(DaemonToolRequests, AToolJobHoldsOnlyItsOwnUserAndWhatWaitsIsBounded) {
     board().setVirtualSleep(false);  // sender's wait for the queue takes its real time
     startDaemon();
-    RawClient reader;
-    ASSERT_EQ(reader.registerSelf(), 1);
-    // Clients of users of their own (the lane also bounds each user's places).
-    std::vector<std::unique_ptr<UserClient>> others;
-    for (uid_t i = 0; i < 5; ++i) {
-        others.push_back(std::make_unique<UserClient>(i == 0 ? 0 : 61000 + i));
-        ASSERT_EQ(others.back()->client.registerSelf(), 1);
+    constexpr uid_t kStarter = 61001;
+    std::vector<std::unique_ptr<UserClient>> starter;
+    for (int i = 0; i < 3; ++i) {
+        starter.push_back(std::make_unique<UserClient>(kStarter));
+        ASSERT_EQ(starter.back()->client.registerSelf(), 1);
     }
+    UserClient changer(61002);
+    ASSERT_EQ(changer.client.registerSelf(), 1);
+    UserClient reader(61003);
+    ASSERT_EQ(reader.client.registerSelf(), 1);
     auto start = [](int transId) {
         return R"({"msgtype":"request","param":{"func":"wdtstart","method":"set","service":true,)"
                R"("delay":10,"clear":5,"reset":60},"trans_id":)" +
                std::to_string(transId) + R"(,"type":"wdt"})";
     };
-    // Two starts, about 20 s of sender's waiting: room for a busy machine.
+    auto taken = [](UserClient& c) {
+        return eventually([&] { return RawClient::waiting(c.client.requestFd()) == 0; });
+    };
     const auto sent = Clock::now();
-    others[0]->client.send(start(7));
-    others[1]->client.send(start(8));
-    others[2]->client.send(fanModeSet(102));
-    ASSERT_TRUE(eventually([&] {
-        for (int i = 0; i <= 2; ++i)
-            if (RawClient::waiting(others[i]->client.requestFd()) != 0) return false;
-        return true;
-    }));
+    starter[0]->client.send(start(7));
+    ASSERT_TRUE(taken(*starter[0]));
+    starter[1]->client.send(start(8));
+    ASSERT_TRUE(taken(*starter[1]));
     const auto bound = std::chrono::seconds(3);  // a guard: the goal is the benchmark's
     auto asked = Clock::now();
-    const std::string refused = others[3]->client.ask(fanModeSet(103));
+    const std::string refused = starter[2]->client.ask(fanModeSet(103));
     EXPECT_LT(Clock::now() - asked, bound);
     EXPECT_EQ(resultOf(refused), 0) << refused;
     EXPECT_EQ(protocol::parse(refused).at("trans_id"), 103);
-    // The waiting change's client ends: its change never runs, and its
-    // place is free for the next.
-    others[2]->process.end();
+    // The waiting start's client ends: its start never runs, and its place
+    // is free for the next.
+    starter[1]->process.end();
     ASSERT_TRUE(eventually([&] {
-        return count("client process " + std::to_string(others[2]->process.pid()) + " ended, its queues are removed") ==
-               1;
+        return count("client process " + std::to_string(starter[1]->process.pid()) +
+                     " ended, its queues are removed") == 1;
     }));
-    others[4]->client.send(fanModeSet(104));  // taken: it runs after the second start
+    starter[2]->client.send(fanModeSet(104));  // taken: it runs after the start
 
-    RawClient& first = others[0]->client;
-    UserClient temperatureReader(61009);
-    ASSERT_EQ(temperatureReader.client.registerSelf(), 1);
-    temperatureReader.client.send(temperatureRequest(1000));
+    RawClient& first = starter[0]->client;
+    const std::string changed = changer.client.ask(fanModeSet(200));
+    EXPECT_EQ(resultOf(changed), 1) << changed;
+    EXPECT_EQ(RawClient::waiting(first.replyFd()), 0) << "the change was answered only after the start";
     int reads = 0;
     while (RawClient::waiting(first.replyFd()) == 0 && Clock::now() - sent < std::chrono::seconds(60)) {
         SCOPED_TRACE(reads);
         asked = Clock::now();
-        Json reply = protocol::parse(reader.ask(
-            R"({"msgtype":"request","param":{"funType":1,"func":"functionsupport","method":"get"},"trans_id":)" +
-            std::to_string(reads) + R"(,"type":"fancontrol"})"));
+        const std::string reply = reader.client.ask(temperatureRequest(reads));
         EXPECT_LT(Clock::now() - asked, bound);
-        EXPECT_EQ(reply.at("trans_id"), reads);
+        EXPECT_EQ(resultOf(reply), 1) << reply;
+        EXPECT_EQ(protocol::parse(reply).at("trans_id"), reads);
         ++reads;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // The questions went on while sender waited (about 10 s).
+    // The reads went on while sender waited (about 10 s).
     EXPECT_GE(reads, 5);
-    for (int i = 0; i < 2; ++i) {
-        const std::string started = others[i]->client.nextReply().value_or("");
-        EXPECT_EQ(resultOf(started), 0) << "nobody took WDT_START: " << started;
-        EXPECT_EQ(protocol::parse(started).at("trans_id"), 7 + i);
-    }
-    const std::string reading = temperatureReader.client.nextReply().value_or("");
-    EXPECT_EQ(resultOf(reading), 1) << reading;
-    const std::string late = others[4]->client.nextReply().value_or("");
+    const std::string started = first.nextReply().value_or("");
+    EXPECT_EQ(resultOf(started), 0) << "nobody took WDT_START: " << started;
+    EXPECT_EQ(protocol::parse(started).at("trans_id"), 7);
+    const std::string late = starter[2]->client.nextReply().value_or("");
     EXPECT_EQ(resultOf(late), 1) << late;
     EXPECT_EQ(protocol::parse(late).at("trans_id"), 104);
     EXPECT_TRUE(daemon().running());
     std::vector<std::string> words;
     for (const auto& call : board().toolCalls())
         if (call.size() == 2 && call[0] == kSenderPath) words.push_back(call[1]);
-    // The starts, then the change whose client still lived.
-    EXPECT_EQ(words, (std::vector<std::string>{"WDT_START", "WDT_START", "FANSETTING_UPDATE"}));
+    // The first start, and the two changes (the second start never ran).
+    EXPECT_EQ(std::count(words.begin(), words.end(), "WDT_START"), 1);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "FANSETTING_UPDATE"), 2);
 }
 
 }  // namespace

@@ -86,30 +86,37 @@ TEST(SlowLane, AJobThatWaitedPastTheBoundIsAnsweredNotRunAndNeverRuns) {
     EXPECT_FALSE(staleRan) << "the job that waited past the bound ran";
 }
 
-// On the board worker a job that counts 0 (taken whatever waits) goes stale
-// as well: a capability question runs the firmware-setup tool, and behind
-// one that hangs to the tool's limit the next would hang as long after its
-// client stopped waiting, holding another user's request behind it too.
-TEST(SlowLane, AnUncountedJobThatWaitedPastTheBoundIsAnsweredNotRunToo) {
+// On a lane per user a job waits only for its own user's jobs. User 1's
+// counted job hangs: user 2's job runs meanwhile; user 1's reading (counts
+// 0) waits behind it and runs once it ends, however long it waited (only
+// counted jobs go stale: it was answered not run after 25 s behind another
+// user's jobs). Each user has its own bound: one counted job waiting
+// behind the running one.
+TEST(SlowLane, OnALanePerUserAJobWaitsOnlyForItsOwnUsersJobs) {
     Blocker hung;
-    std::atomic<bool> staleRan{false};
-    std::promise<void> staleNotRun;
-    std::promise<void> freshRan;
-    SlowLane lane({20000, 8, nullptr, 2, false, 25000, true});
-    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 0, hung.job(), SlowLane::Clock::now()));
+    std::promise<void> otherRan;
+    std::promise<void> readingRan;
+    std::atomic<bool> readingDone{false};
+    SlowLane::Limits limits{10000, 64, nullptr};
+    limits.staleMilliseconds = 25000;
+    limits.perUser = true;
+    SlowLane lane(limits);
+    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 10000, hung.job(), SlowLane::Clock::now()));
     ASSERT_EQ(hung.started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
     ASSERT_TRUE(lane.submit(
-        {2, 1, {}}, 1, 0, [&]() -> SlowLane::Tell { staleRan = true; return {}; },
-        SlowLane::Clock::now() - std::chrono::seconds(26), [&] { staleNotRun.set_value(); }));
-    ASSERT_TRUE(lane.submit(
-        {3, 1, {}}, 2, 0, [&]() -> SlowLane::Tell { freshRan.set_value(); return {}; }, SlowLane::Clock::now(),
-        [] { ADD_FAILURE() << "the job that waited within the bound was not run"; }));
+        {2, 1, {}}, 1, 0, [&]() -> SlowLane::Tell { readingDone = true; readingRan.set_value(); return {}; },
+        SlowLane::Clock::now() - std::chrono::seconds(26), [] { ADD_FAILURE() << "the reading was not run"; }));
+    EXPECT_TRUE(lane.submit({3, 1, {}}, 1, 10000, nothingToTell, SlowLane::Clock::now())) << "user 1's second place";
+    EXPECT_FALSE(lane.submit({4, 1, {}}, 1, 10000, nothingToTell, SlowLane::Clock::now())) << "user 1's third place";
+    ASSERT_TRUE(lane.submit({5, 1, {}}, 2, 10000, [&]() -> SlowLane::Tell { otherRan.set_value(); return {}; },
+                            SlowLane::Clock::now()));
+    EXPECT_TRUE(lane.submit({6, 1, {}}, 2, 10000, nothingToTell, SlowLane::Clock::now())) << "user 2's own places";
+    EXPECT_EQ(otherRan.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "user 2's job waited for user 1's";
+    EXPECT_FALSE(readingDone) << "user 1's reading ran beside user 1's running job";
     hung.release.set_value();
-    EXPECT_EQ(staleNotRun.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready)
-        << "the uncounted job that waited past the bound was not answered not run";
-    ASSERT_EQ(freshRan.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(readingRan.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
     lane.finish();
-    EXPECT_FALSE(staleRan) << "the uncounted job that waited past the bound ran";
 }
 
 // While the running job is within its count a job may wait behind it; once
@@ -130,40 +137,33 @@ TEST(SlowLane, ASubmitWhileTheRunningJobOverranItsCountIsRefused) {
     running.release.set_value();
 }
 
-// The board worker behind a job that runs: user 1 asked three times, then
-// users 2 and 3 once. Jobs that count 0 (a reading) are all taken, and
-// users take turns (in the order asked, the two others waited behind all
-// of user 1's). A counted job (a tool) still finds its bounds: refused while
-// its user has two places.
-TEST(SlowLane, UncountedJobsAreAllTakenAndUsersTakeTurns) {
-    SlowLane lane({20000, 8, nullptr, 2, false, 0, true});
+// On a lane of one thread (the buzzer) behind a job that runs: user 1
+// asked twice more, then users 2 and 3 once. Users take turns: once user
+// 1's next job is taken, the two others go before its last.
+TEST(SlowLane, OnALaneOfOneThreadUsersTakeTurns) {
+    SlowLane lane({20000, 8, nullptr});
     Blocker first;
-    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 0, first.job(), SlowLane::Clock::now()));
+    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 100, first.job(), SlowLane::Clock::now()));
     first.started.get_future().wait();
     std::mutex mutex;
     std::vector<int> order;
+    std::promise<void> all;
     auto job = [&](int who) -> SlowLane::Job {
         return [&, who]() -> SlowLane::Tell {
             std::lock_guard<std::mutex> lock(mutex);
             order.push_back(who);
+            if (order.size() == 4) all.set_value();
             return {};
         };
     };
-    std::promise<void> last;
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(lane.submit({10 + i, 1, {}}, 1, 0, job(1), SlowLane::Clock::now()));
-    ASSERT_TRUE(lane.submit({40, 1, {}}, 2, 0, job(2), SlowLane::Clock::now()));
-    ASSERT_TRUE(lane.submit({41, 1, {}}, 3, 0, job(3), SlowLane::Clock::now()));
-    ASSERT_TRUE(lane.submit({42, 1, {}}, 3, 10000, job(3), SlowLane::Clock::now()));
-    ASSERT_TRUE(lane.submit({43, 1, {}}, 3, 10000, job(3), SlowLane::Clock::now()));
-    EXPECT_FALSE(lane.submit({44, 1, {}}, 3, 10000, job(3), SlowLane::Clock::now())) << "a third place";
-    ASSERT_TRUE(lane.submit({45, 1, {}}, 4, 0, [&]() -> SlowLane::Tell { last.set_value(); return {}; },
-                            SlowLane::Clock::now()));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(lane.submit({10 + i, 1, {}}, 1, 100, job(1), SlowLane::Clock::now()));
+    ASSERT_TRUE(lane.submit({40, 1, {}}, 2, 100, job(2), SlowLane::Clock::now()));
+    ASSERT_TRUE(lane.submit({41, 1, {}}, 3, 100, job(3), SlowLane::Clock::now()));
     first.release.set_value();
-    const bool lastRan = last.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const bool ran = all.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     lane.finish();  // before what its jobs write goes
-    ASSERT_TRUE(lastRan);
-    ASSERT_GE(order.size(), 3u);
-    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 3), (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1}));
 }
 
 }  // namespace
