@@ -118,6 +118,7 @@ protected:
         return n;
     }
     void advance(long long seconds) const { board().advanceClock(seconds * kSecond); }
+    int clearsBeside(int seconds, int users, int processes, std::string (*request)(int));
 
 private:
     std::unique_ptr<Child> boardctld_;
@@ -156,44 +157,41 @@ TEST_F(BridgeWatchdog, ServiceStartKeepsTheWatchdogClearedUntilStop) {
     EXPECT_TRUE(board().violations().empty());
 }
 
-// A measurement, run by hand (it takes minutes):
-//   BOARDLINK_MEASURE_SECONDS=600 boardemu-nsrun --queue-room 8 build/test/boardlink/boardlinkd_tests
-//     --gtest_also_run_disabled_tests --gtest_filter='*MeasureTheClearBesideSlowToolReads*'
 // boardctld keeps the watchdog (clear every 1 s, reset after 6 s, real
-// time) while four users, two processes each, read the fan mode through
-// the bridge in a loop, the firmware-setup tool 2 s a call. It prints the
-// clears, the would-resets, the longest gap between two clears and the gaps
-// over 1.5 s.
-TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideSlowToolReads) {
-    const char* env = std::getenv("BOARDLINK_MEASURE_SECONDS");
-    const int seconds = env ? std::atoi(env) : 120;
+// time) while client processes of other users, `processes` each, ask the
+// bridge in a loop what `request` makes of a count (the firmware-setup tool
+// 2 s a call). Prints the clears, the would-resets, the longest gap between
+// two clears and the gaps over 1.5 s; gives the would-resets.
+int BridgeWatchdog::clearsBeside(int seconds, int users, int processes, std::string (*request)(int)) {
     board().setVirtualSleep(false);
     const std::filesystem::path root(board().root());
-    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(root.parent_path().c_str(), 0711), 0);
+    EXPECT_EQ(::chmod(root.c_str(), 0755), 0);
+    EXPECT_EQ(::chmod(root.parent_path().c_str(), 0711), 0);
     startBoardctld();
     startDaemon();
-    ASSERT_EQ(client({"create", "ready", "wdtstart:1:0:1:6", "dispose"}),
+    EXPECT_EQ(client({"create", "ready", "wdtstart:1:0:1:6", "dispose"}),
               "create=1\nready=1 flag=1\nwdtstart=1\ndispose\n");
-    ASSERT_TRUE(eventually([&] { return ctrlLines("WDT start") == 1; }));
+    if (!eventually([&] { return ctrlLines("WDT start") == 1; })) {
+        ADD_FAILURE() << "boardctld never got WDT_START";
+        return -1;
+    }
     emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(2000));
-    std::vector<std::unique_ptr<UserClient>> readers;
-    for (uid_t user = 61021; user < 61025; ++user)
-        for (int process = 0; process < 2; ++process) {
-            readers.push_back(std::make_unique<UserClient>(user));
-            ASSERT_EQ(readers.back()->client.registerSelf(), 1);
+    std::vector<std::unique_ptr<UserClient>> askers;
+    for (uid_t user = 61021; user < 61021 + static_cast<uid_t>(users); ++user)
+        for (int process = 0; process < processes; ++process) {
+            askers.push_back(std::make_unique<UserClient>(user));
+            if (askers.back()->client.registerSelf() != 1) {
+                ADD_FAILURE() << "a client was not registered";
+                return -1;
+            }
         }
     std::atomic<bool> done{false};
     std::atomic<int> answered{0};
     std::vector<std::thread> loops;
-    for (auto& reader : readers)
-        loops.emplace_back([&, r = reader.get()] {
-            for (int id = 1; !done; ++id) {
-                const std::string reply = r->client.ask(
-                    R"({"msgtype":"request","param":{"func":"fanmodenum","method":"get"},"trans_id":)" +
-                    std::to_string(id) + R"(,"type":"fancontrol"})");
-                answered += reply.find("\"result\":1") != std::string::npos;
-            }
+    for (auto& asker : askers)
+        loops.emplace_back([&, a = asker.get()] {
+            for (int id = 1; !done; ++id)
+                answered += a->client.ask(request(id)).find("\"result\":1") != std::string::npos;
         });
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -213,10 +211,10 @@ TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideSlowToolReads) {
     }
     done = true;
     for (auto& t : loops) t.join();
+    EXPECT_GT(answered.load(), 0) << "no request was answered: the loops did not run";
     const int expiries = emu::watchdogStatus(board(), "watchdog0").expiries;
-    std::printf("%d s: %d clears, %d would-resets, longest gap %.2f s, %d gaps over 1.5 s, %d reads answered 1\n",
-                seconds, clears, expiries, std::chrono::duration<double>(longest).count(), overOneAndHalf,
-                answered.load());
+    std::printf("%d s: %d clears, %d would-resets, longest gap %.2f s, %d gaps over 1.5 s, %d answered 1\n", seconds,
+                clears, expiries, std::chrono::duration<double>(longest).count(), overOneAndHalf, answered.load());
     if (const char* keep = std::getenv("BOARDLINK_MEASURE_LOG")) {
         // The board log and events, to find what held a late clear.
         std::FILE* out = std::fopen(keep, "w");
@@ -226,7 +224,47 @@ TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideSlowToolReads) {
             std::fclose(out);
         }
     }
-    EXPECT_EQ(expiries, 0);
+    return expiries;
+}
+
+std::string fanModeRead(int id) {
+    return R"({"msgtype":"request","param":{"func":"fanmodenum","method":"get"},"trans_id":)" + std::to_string(id) +
+           R"(,"type":"fancontrol"})";
+}
+
+// Normal and manual in turn: each change ends with FANSETTING_UPDATE to
+// boardctld, as panelapp's fan page Apply does.
+std::string fanModeChange(int id) {
+    return R"({"msgtype":"request","param":{"func":"fanmodenum","method":"set","mode":)" + std::to_string(1 + id % 2) +
+           R"(},"trans_id":)" + std::to_string(id) + R"(,"type":"fancontrol"})";
+}
+
+int measureSeconds() {
+    const char* env = std::getenv("BOARDLINK_MEASURE_SECONDS");
+    return env ? std::atoi(env) : 120;
+}
+
+// Two users changing the fan mode through the bridge: boardctld read the
+// fan mode and each curve through the tool on the thread that clears the
+// watchdog at every change (7 would-resets in 90 s with one user's two
+// processes). The clear now waits for at most the one tool call it finds
+// running.
+TEST_F(BridgeWatchdog, TheClearKeepsUpWhileUsersChangeTheFanMode) {
+    EXPECT_EQ(clearsBeside(45, 2, 2, fanModeChange), 0);
+    EXPECT_GT(ctrlLines("FAN UPDATE SETTING"), 0) << "boardctld was told of no change";
+}
+
+// Measurements, run by hand (they take minutes):
+//   BOARDLINK_MEASURE_SECONDS=600 boardemu-nsrun --queue-room 8 build/test/boardlink/boardlinkd_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='*MeasureTheClearBeside*'
+// Four users, two processes each, reading the fan mode; two users, two
+// processes each, changing it.
+TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideSlowToolReads) {
+    EXPECT_EQ(clearsBeside(measureSeconds(), 4, 2, fanModeRead), 0);
+}
+
+TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideFanModeChanges) {
+    EXPECT_EQ(clearsBeside(measureSeconds(), 2, 2, fanModeChange), 0);
 }
 
 }  // namespace
