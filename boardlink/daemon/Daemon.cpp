@@ -679,8 +679,8 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : slow.kind == SlowKind::UsbRefresh ? refreshes_ : board_;
     // A tone or refresh whose wait a stop cut short did not do what was asked.
     const bool timed = slow.kind == SlowKind::Tone || slow.kind == SlowKind::UsbRefresh;
-    // The board worker's calls count as the client's calls: counted here,
-    // their lines held on the worker's thread, told when answered.
+    // A board request counts as the client's call: counted here,
+    // its lines held on its lane's thread, told when answered.
     Finished done{who, owner, {}, {}, {}, {}, 0};
     if (!timed) {
         done.heldFor = countCall(pid, owner);

@@ -43,9 +43,9 @@ inline constexpr uint32_t kToolJobBound = 10000;  // ms
 // member the handler reads of the right kind and range (a valid "trans_id"
 // too), or one that may run an outside tool, or any other that may take the
 // board lock (a valid "trans_id", when it has one; its members are the
-// handler's to check, on the worker). None: a feature-support question the
-// model table answers, or a request the handler refuses before any board
-// work. Members are read as the handler reads them (a "funType" of 5.0 is
+// handler's to check, on its lane). None: a feature-support question the
+// model table answers, the model check, the pin type, or a request the
+// handler refuses before any board work. Members are read as the handler reads them (a "funType" of 5.0 is
 // 5). Never throws.
 SlowRequest slowRequestOf(const Json& request);
 
