@@ -215,6 +215,7 @@ TEST_F(Tab, MonitorAllOnlyWithAnUnmonitoredServer) {
 TEST_F(Tab, AStoredListWithAnUnmonitoredServerStartsWithMonitorAll) {
     for (const bool allMonitored : {false, true}) {
         SCOPED_TRACE(allMonitored ? "all monitored" : "one not monitored");
+        tab.reset();
         world.store.held.clear();
         world.store.held.append(server(QStringLiteral("10.0.0.1"), CONFIRMED, QStringLiteral("LAN#1"), 1));
         ServerMonitorStruct off = server(QStringLiteral("10.0.0.2"), NOT_MONITORED, QStringLiteral("LAN#1"), 2);
