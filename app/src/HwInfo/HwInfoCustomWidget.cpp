@@ -1,5 +1,6 @@
 #include "HwInfoCustomWidget.h"
 
+#include <QEvent>
 #include <QLayoutItem>
 #include <QSpacerItem>
 #include <cstring>
@@ -42,9 +43,20 @@ constexpr unsigned int kListBuffer = 200;
 
 HwInfoCustomWidget::HwInfoCustomWidget(QWidget* parent) : HwInfoCustomWidget(parent, kPollIntervalMs) {}
 
+void HwInfoCustomWidget::placeSideMargins() {
+    const bool rtl = isRightToLeft();
+    ui_->verticalLayout->setContentsMargins(rtl ? 40 : 0, 32, rtl ? 0 : 40, 0);
+}
+
+void HwInfoCustomWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) placeSideMargins();
+}
+
 HwInfoCustomWidget::HwInfoCustomWidget(QWidget* parent, int pollIntervalMs)
     : QWidget(parent), ui_(new Ui_HwInfoCustomWidget), facade_(TeskApiController::getInst()), interval_(pollIntervalMs) {
     ui_->setupUi(this);
+    placeSideMargins();
 
     filterDialog_ = new HwInfoFilterDiaglog(this);
     filterDialog_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

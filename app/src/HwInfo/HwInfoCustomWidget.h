@@ -44,8 +44,12 @@ protected:
     // Showing or hiding the page changes nothing: the board is read anyway.
     void showEvent(QShowEvent*) override {}
     void hideEvent(QHideEvent*) override {}
+    // A layout mirrors its items right to left (-reverse), not its margins:
+    // the page keeps its room from the window's edge on the trailing side.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void placeSideMargins();
     void initSupportItemsFromDevice(int tab);
     void updateFilterDisplayText(int tab, int shown, int total);
     QColor getColorByLineId(int line) const;

@@ -119,7 +119,11 @@ private:
         t.label->setObjectName(stem + "Label");
         t.filter = new RealTimeFilterWidget(t.title);
         t.filter->setObjectName(filterName);
+        // The room between the title and the filter, so right to left the
+        // title keeps to the right edge (its Latin text keeps to the label's
+        // left) instead of running into the filter.
         titleRow->addWidget(t.label);
+        titleRow->addStretch(1);
         titleRow->addWidget(t.filter);
         layout->addWidget(t.title);
 

@@ -25,8 +25,12 @@ public:
         circle->setFrameShape(QFrame::NoFrame);
         name = new QLabel(form);
         name->setObjectName("name");
-        layout->addWidget(circle, 1);
-        layout->addWidget(name, 1);
+        // The name beside its dot in either direction: the row's room
+        // beyond them goes after the name (a name's Latin text keeps to the
+        // label's left, right to left too).
+        layout->addWidget(circle);
+        layout->addWidget(name);
+        layout->addStretch(1);
     }
 };
 }  // namespace Ui

@@ -12,10 +12,14 @@
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "ClickableLabel.h"
+#include "HwInfoCustomWidgetForm.h"
 #include "RealTimeFilterWidget.h"
 #include "RealTimeInfoWidget.h"
 #include "RealTimeLegendWidget.h"
@@ -326,6 +330,75 @@ TEST(RealTimeLegendWidget, WidensInStepsOfTenCharactersAndShowsTheWholeName) {
             if (entry->width() > c.steps) {
                 EXPECT_LT(name->width(), text + 12) << what;
             }
+        }
+    }
+}
+
+// The columns of `image` holding `pick`'s pixels: [first, last], or {-1, -1}.
+std::pair<int, int> columnsOf(const QImage& image, const std::function<bool(QColor)>& pick) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (pick(image.pixelColor(x, y))) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+bool isText(QColor c) {
+    return c.red() > 120 && std::abs(c.red() - c.green()) < 12 && std::abs(c.red() - c.blue()) < 12;
+}
+
+// Right to left (-reverse) a legend entry's name sits beside its dot, as
+// left to right: a name's Latin text keeps to its label's left, so a label
+// wider than the name put the dot after the name, far from it.
+TEST(RealTimeLegendWidget, TheNameSitsBesideItsDotInEitherDirection) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        QWidget row;
+        row.setLayoutDirection(direction);
+        row.setStyleSheet("background-color: #181818;");
+        auto* entry = new RealTimeLegendWidget(kFirst, "CPU", &row);  // 95 px: far more than the name
+        row.show();
+        const QImage image = entry->grab().toImage();
+        const auto dot = columnsOf(image, [](QColor c) {
+            return std::abs(c.red() - kFirst.red()) < 20 && std::abs(c.green() - kFirst.green()) < 20 &&
+                   std::abs(c.blue() - kFirst.blue()) < 20;
+        });
+        const auto text = columnsOf(image, isText);
+        ASSERT_GE(dot.first, 0);
+        ASSERT_GE(text.first, 0);
+        EXPECT_EQ(rtl ? text.second < dot.first : text.first > dot.second, true);
+        EXPECT_LE(rtl ? dot.first - text.second : text.first - dot.second, 12);
+    }
+}
+
+// Right to left the tab's title "Real-time data" keeps to the right edge,
+// clear of the filter on the left (it ran into "Filter (5/5)").
+TEST(HwInfoTitleRow, TheTitleKeepsToItsEdgeInEitherDirection) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        QWidget form;
+        form.setLayoutDirection(direction);
+        form.setStyleSheet("background-color: #181818; color: #F5F5F5;");
+        Ui_HwInfoCustomWidget ui;
+        ui.setupUi(&form);
+        form.resize(1000, 600);
+        form.show();
+        QWidget* title = ui.tempLabel->parentWidget();
+        title->layout()->activate();
+        const QImage image = title->grab().toImage();
+        const auto text = columnsOf(image.copy(ui.tempLabel->geometry()), isText);
+        ASSERT_GE(text.first, 0);
+        const int left = ui.tempLabel->x() + text.first, right = ui.tempLabel->x() + text.second;
+        if (rtl) {
+            EXPECT_GE(right, title->width() - 12);
+        } else {
+            EXPECT_LE(left, 12);
         }
     }
 }
