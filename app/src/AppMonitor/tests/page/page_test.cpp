@@ -77,7 +77,7 @@ TEST_F(AppPageTest, AFullStoredListOffersNoAddAndARefusalIsShown) {
 }
 
 // A change the list file refuses is not shown as made: the watcher and the
-// page go back to the stored list, and the page says so.
+// page go back to the stored list, and the page says so, with the cause.
 TEST_F(AppPageTest, ARefusedSaveShowsTheStoredValueAgain) {
     store({app("amp-one", true, 60, 3)});
     build();
@@ -92,7 +92,8 @@ TEST_F(AppPageTest, ARefusedSaveShowsTheStoredValueAgain) {
     ASSERT_EQ(watched.size(), 1);
     EXPECT_EQ(watched[0].FailureMax, 3);
     EXPECT_EQ(stored().value(0).getFailureMax(), 3);
-    EXPECT_EQ(toastTexts(page_.get()), QStringList{"Not saved: the application list file could not be written."});
+    EXPECT_EQ(toastTexts(page_.get()),
+              QStringList{QStringLiteral("Not saved: %1 belongs to uid 4321.").arg(QString::fromStdString(file))});
     ASSERT_EQ(::chown(real->c_str(), 0, 0), 0);
 }
 
