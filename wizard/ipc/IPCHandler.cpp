@@ -115,7 +115,7 @@ void IPCHandler::sendMessage() {
         qWarning("Kyb [%s] not responding for Function ID[%x] Seq ID[%d]", qPrintable(dotted(head.ip)),
                  unsigned(head.functionId), int(head.seqId));
         queue_.removeIf([&](const SocketMessageFormatCommand& c) { return c.ip == head.ip; });
-        retries_.remove(head.ip);
+        retries_[head.ip] = 0;
     }
     lock.unlock();
     for (const SocketMessageFormatCommand& head : std::as_const(givenUp)) emit KYBNotResponding(head.ip);
@@ -129,9 +129,9 @@ QString senderName(quint32 source) {
 
 }  // namespace
 
-void IPCHandler::logAnswer(const SocketMessageFormatResponse& r, bool matched) {
+void IPCHandler::logAnswer(const SocketMessageFormatResponse& r, int device) {
     int kind = 4;
-    if (matched)
+    if (device != 0)
         kind = 0;
     else if (r.seqId == 0 && r.functionId == wizard::SecondPortConnected)
         kind = 1;
@@ -139,14 +139,25 @@ void IPCHandler::logAnswer(const SocketMessageFormatResponse& r, bool matched) {
         kind = 2;
     else if (r.seqId == 0 && r.functionId == wizard::ManageSecondaryEdid)
         kind = 3;
-    const auto line = answerLines_[size_t(kind)].note(quint32(r.ip), logger::LineThrottle::Clock::now());
+    // An answer is named by the device whose command it echoes; anything
+    // else states any address it likes, so only the devices this link
+    // commands keep their own line, and every other address shares one.
+    quint32 source = logger::LineThrottle::kOtherSources;
+    if (device != 0)
+        source = quint32(device);
+    else if (retries_.contains(r.ip))
+        source = quint32(r.ip);
+    const auto line = answerLines_[size_t(kind)].note(source, logger::LineThrottle::Clock::now());
     if (line.count == 0) return;
+    const QString from = source == logger::LineThrottle::kOtherSources
+                             ? QStringLiteral("other senders, the latest ") + dotted(r.ip)
+                             : dotted(int(source));
     if (line.count == 1)
-        qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d]", qPrintable(senderName(line.source)),
-              unsigned(r.functionId), int(r.seqId));
+        qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d]", qPrintable(from), unsigned(r.functionId),
+              int(r.seqId));
     else
         qInfo("Received P2P Message from [%s] Function ID[%x] Seq ID[%d] (%d of its kind since the last line)",
-              qPrintable(senderName(line.source)), unsigned(r.functionId), int(r.seqId), line.count);
+              qPrintable(from), unsigned(r.functionId), int(r.seqId), line.count);
 }
 
 void IPCHandler::logHeldAnswers() {
@@ -160,29 +171,48 @@ void IPCHandler::logHeldAnswers() {
 
 void IPCHandler::ReceiveMessage(const SocketMessageFormatResponse& r) {
     QMutexLocker lock(&mutex_);
-    // The address the device states inside its answer (the socket took it
-    // only from that address) picks the device whose first command it must
-    // match.
-    const auto head = std::find_if(queue_.begin(), queue_.end(),
-                                   [&](const SocketMessageFormatCommand& c) { return c.ip == r.ip; });
-    const bool matched = head != queue_.end() && head->functionId == r.functionId && head->seqId == r.seqId;
-    logAnswer(r, matched);
+    // The waiting command the answer echoes: its random id is what nobody
+    // else can know. Whatever address the answer comes from or states, it
+    // is the device the command went to (a device with a second address
+    // answers from and states that one).
+    auto head = queue_.end();
+    QList<int> heads;
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        if (heads.contains(it->ip)) continue;
+        heads << it->ip;
+        if (it->seqId == r.seqId && it->functionId == r.functionId) {
+            head = it;
+            break;
+        }
+    }
+    const bool matched = head != queue_.end();
+    logAnswer(r, matched ? head->ip : 0);
     if (!matched) return;
+    const SocketMessageFormatCommand taken = *head;
+    const int ip = taken.ip;
     if (r.status == 0) {
         // Refused: sending it again changes nothing, and the device's later
         // commands build on it.
-        qWarning("Kyb [%s] refused Function ID[%x] Seq ID[%d]", qPrintable(dotted(r.ip)), unsigned(r.functionId),
+        qWarning("Kyb [%s] refused Function ID[%x] Seq ID[%d]", qPrintable(dotted(ip)), unsigned(r.functionId),
                  int(r.seqId));
-        queue_.removeIf([&](const SocketMessageFormatCommand& c) { return c.ip == r.ip; });
-        retries_.remove(r.ip);
+        queue_.removeIf([&](const SocketMessageFormatCommand& c) { return c.ip == ip; });
+        retries_[ip] = 0;
         lock.unlock();
-        emit KYBRefused(r.ip, r.functionId);
+        emit KYBRefused(ip, r.functionId);
         return;
     }
     queue_.erase(head);
-    retries_[r.ip] = 0;
-    if (std::none_of(queue_.cbegin(), queue_.cend(), [&](const SocketMessageFormatCommand& c) { return c.ip == r.ip; }))
-        retries_.remove(r.ip);
+    retries_[ip] = 0;
+    // A device that states another address of its own (it gained one) is
+    // followed there: its commands keep their order on one queue.
+    const int answeredAs = r.ip != 0 ? r.ip : ip;
+    if (answeredAs != ip) {
+        for (SocketMessageFormatCommand& c : queue_)
+            if (c.ip == ip) c.ip = answeredAs;
+        retries_[answeredAs] = retries_.take(ip);
+    }
+    lock.unlock();
+    emit commandTaken(taken, answeredAs);
 }
 
 void IPCHandler::clearIPCQueue() {

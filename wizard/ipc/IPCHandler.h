@@ -72,6 +72,9 @@ signals:
     void KYBNotResponding(int ip);
     // The device answered its first command with status 0.
     void KYBRefused(int ip, int functionId);
+    // The device took its first command (answered it, status not 0),
+    // stating `answeredAs` as its address: its queued commands go there now.
+    void commandTaken(SocketMessageFormatCommand command, int answeredAs);
 
 public slots:
     void sendMessage();
@@ -83,23 +86,24 @@ private:
     // "Received P2P Message ...": a device floods it at will, so at most
     // one line a second per sender and kind, with the count since; what a
     // second held after its line is written at the next tick past it.
-    void logAnswer(const SocketMessageFormatResponse& r, bool matched);
+    // `device`: the device whose waiting command the answer echoes, 0 for none.
+    void logAnswer(const SocketMessageFormatResponse& r, int device);
     void logHeldAnswers();
 
     ipc::UDPSocket socket_;
     std::unique_ptr<wizardtime::Ticker> timer_;
     mutable QMutex mutex_;
     QList<SocketMessageFormatCommand> queue_;
-    // Per device: ticks that found a command of it queued since its last
-    // matched answer; gone when its queue empties.
+    // Per device this link has commanded: ticks that found a command of it
+    // queued since its last matched answer (0 once its queue is empty).
     QHash<int, int> retries_;
     // By kind: a queued command's answer, each of the service's three port
-    // notices, anything else (repeats, strangers' sequence ids). Only a
-    // device with a command queued sends the first kind; the others come
-    // from any address on the segment, so past a few senders they share a
-    // line, or many senders would write a line each a second.
+    // notices, anything else (repeats, strangers' sequence ids). A line a
+    // second per kind for each device this link commands (retries_), and
+    // one for every other address together: any host can send notices
+    // stating a new address each time.
     std::array<logger::LineThrottle, 5> answerLines_{
-        logger::LineThrottle(std::chrono::seconds(1), 64), logger::LineThrottle(std::chrono::seconds(1), 8),
-        logger::LineThrottle(std::chrono::seconds(1), 8), logger::LineThrottle(std::chrono::seconds(1), 8),
-        logger::LineThrottle(std::chrono::seconds(1), 8)};
+        logger::LineThrottle(std::chrono::seconds(1), 64), logger::LineThrottle(std::chrono::seconds(1), 64),
+        logger::LineThrottle(std::chrono::seconds(1), 64), logger::LineThrottle(std::chrono::seconds(1), 64),
+        logger::LineThrottle(std::chrono::seconds(1), 64)};
 };

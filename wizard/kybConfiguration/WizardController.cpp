@@ -25,6 +25,7 @@ KybConfigurationHandler* WizardController::getKybConfigurationHandler() const {
 void WizardController::retire(IPCHandler* handler) {
     disconnect(handler, &IPCHandler::KYBNotResponding, this, &WizardController::KYBNotResponding);
     disconnect(handler, &IPCHandler::KYBRefused, this, &WizardController::notifyKYBRefused);
+    disconnect(handler, &IPCHandler::commandTaken, this, &WizardController::notifyCommandTaken);
     handler->shutDown();
     handler->deleteLater();
 }
@@ -38,6 +39,7 @@ void WizardController::resetIPCSocket() {
     connect(handler_, &IPCHandler::KYBNotResponding, this, &WizardController::KYBNotResponding,
             Qt::DirectConnection);
     connect(handler_, &IPCHandler::KYBRefused, this, &WizardController::notifyKYBRefused, Qt::DirectConnection);
+    connect(handler_, &IPCHandler::commandTaken, this, &WizardController::notifyCommandTaken, Qt::DirectConnection);
 }
 
 void WizardController::KYBNotResponding(int ip) { emit notifyKYBNotResponding(ip); }

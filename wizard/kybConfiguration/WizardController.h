@@ -1,6 +1,7 @@
 // The wizard's access point to its command link and its discovery table.
 // A new command link at every wizard run, so nothing queued for an earlier
-// run is sent; the link's not-responding and refusal reports are passed on.
+// run is sent; the link's not-responding, refusal and taken reports are
+// passed on.
 #pragma once
 
 #include <QObject>
@@ -32,6 +33,7 @@ public:
 signals:
     void notifyKYBNotResponding(int ip);
     void notifyKYBRefused(int ip, int functionId);
+    void notifyCommandTaken(SocketMessageFormatCommand command, int answeredAs);
 
 public slots:
     void KYBNotResponding(int ip);

@@ -170,14 +170,24 @@ TEST_F(CommandLink, RepeatsOfTheLastWaitingCommandAreNotQueued) {
     EXPECT_EQ(states, (QList<int32_t>{6, 9, 6}));
 }
 
-TEST_F(CommandLink, AnswerStatingAnotherAddressNeverMatches) {
-    a.fault = FakeDevice::Fault::OtherAddress;
-    a.statedAddress = 0x0A000063;
+// As measured on a real device that gained an address: the release sent to
+// its old one is answered stating the new one. The answer echoes the
+// command's id: taken at once, never sent again, and the device's next
+// command goes to the address it stated.
+TEST_F(CommandLink, AnAnswerStatingAnotherAddressIsTakenOnce) {
+    a.fault = FakeDevice::Fault::Moved;
     QSignalSpy relayed(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
-    const int32_t head = queueState(a);
-    ticks(102);
-    EXPECT_EQ(a.timesReceived(head), 101);
-    EXPECT_EQ(relayed.count(), 1);
+    QSignalSpy taken(WizardController::getInst(), &WizardController::notifyCommandTaken);
+    const int32_t release = queueState(a, CONFIG_END);
+    const int32_t next = queueState(a, CONFIG_START);
+    ticks(5);
+    EXPECT_EQ(a.timesReceived(release), 1);
+    EXPECT_EQ(a.timesReceived(next), 1);
+    EXPECT_TRUE(link()->queuedCommands().isEmpty());
+    EXPECT_EQ(relayed.count(), 0);
+    ASSERT_EQ(taken.count(), 2);
+    EXPECT_EQ(taken[0][1].toInt(), int(QHostAddress(QStringLiteral("127.0.0.12")).toIPv4Address()));
+    EXPECT_EQ(taken[1][0].value<SocketMessageFormatCommand>().ip, int(QHostAddress(QStringLiteral("127.0.0.12")).toIPv4Address()));
 }
 
 // A device whose answers leave from a second address of its own (its
@@ -245,6 +255,8 @@ TEST_F(CommandLink, AnIdSeenGivesNoneOfTheNext) {
 // most once a second per kind (here a port notice and an unknown function),
 // each line with the count since the last of its kind.
 TEST_F(CommandLink, AFloodOfAnswersWritesABoundedLog) {
+    queueState(a);  // a device the link commands: its lines name it
+    ticks(1);
     LogCapture log;
     QElapsedTimer clock;
     clock.start();
@@ -278,6 +290,8 @@ TEST_F(CommandLink, AFloodOfAnswersWritesABoundedLog) {
 // What a second held back after its line is written at the link's next
 // tick past that second, though nothing more arrives.
 TEST_F(CommandLink, AnswersHeldBackAreCountedAtTheNextTickPastTheirSecond) {
+    queueState(a);
+    ticks(1);
     LogCapture log;
     for (int i = 0; i < 50; ++i) a.sendNotice(wizard::SecondPortConnected);
     pump();
@@ -296,39 +310,51 @@ TEST_F(CommandLink, AnswersHeldBackAreCountedAtTheNextTickPastTheirSecond) {
         << log.lines().join("\n").toStdString();
 }
 
-// Answers and port notices from many senders, each stating its own address
-// (a host with many addresses, or one forging them): the lines stay a few a
-// second per kind whatever the number of senders.
-TEST_F(CommandLink, AFloodFromManySendersWritesABoundedLog) {
+// As measured: one host floods answers and port notices stating a new
+// address each time (3 000 of them), and 200 senders more state their own,
+// while device a, which the link commands, sends its port notices: every
+// kind writes one line a second for all those senders together, with
+// their count, and a's notices are named.
+TEST_F(CommandLink, AFloodStatingEverNewAddressesWritesALineAKindAndTheDeviceIsNamed) {
+    queueState(a);
+    ticks(1);
     LogCapture log;
     QElapsedTimer clock;
     clock.start();
+    QUdpSocket host;
+    ASSERT_TRUE(host.bind(QHostAddress(QStringLiteral("127.0.0.99")), 0));
     constexpr int kSenders = 200;
     std::vector<std::unique_ptr<QUdpSocket>> senders;
     for (int i = 0; i < kSenders; ++i) {
         senders.push_back(std::make_unique<QUdpSocket>());
         ASSERT_TRUE(senders.back()->bind(QHostAddress(0x7F010000u + quint32(i) + 1), 0)) << i;
     }
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < kSenders; ++i) {
-            const uint32_t ip = 0x7F010000u + quint32(i) + 1;
-            for (int32_t function : {int32_t(wizard::SecondPortConnected), int32_t(0x12345)}) {
-                const QByteArray answer = wizard::packAnswer({ip, function, 0, 1, 0}, nullptr);
-                ASSERT_EQ(senders[size_t(i)]->writeDatagram(answer, QHostAddress::LocalHost, wizard::kWizardPort),
-                          answer.size());
-            }
-            if (i % 20 == 0) pump();
+    const auto send = [](QUdpSocket& from, uint32_t stated, int32_t function) {
+        const QByteArray answer = wizard::packAnswer({stated, function, 0, 1, 0}, nullptr);
+        ASSERT_EQ(from.writeDatagram(answer, QHostAddress::LocalHost, wizard::kWizardPort), answer.size());
+    };
+    int sent = 0;
+    for (int i = 0; i < 3000; ++i) {
+        for (int32_t function : {int32_t(wizard::SecondPortConnected), int32_t(0x12345)}) {
+            ASSERT_NO_FATAL_FAILURE(send(host, 0x0B000000u + uint32_t(i), function));
+            ASSERT_NO_FATAL_FAILURE(send(*senders[size_t(i % kSenders)], 0x7F010000u + quint32(i % kSenders) + 1,
+                                         function));
+            sent += 2;
         }
-        pump();
+        if (i % 100 == 0) a.sendNotice(wizard::SecondPortConnected);
+        if (i % 20 == 0) pump();
     }
     pump();
     const qint64 seconds = clock.elapsed() / 1000 + 1;
-    const QStringList lines = log.lines().filter(QStringLiteral("Received P2P Message from [127.1.0."));
-    const QStringList others = log.lines().filter(QStringLiteral("Received P2P Message from [other senders]"));
-    EXPECT_GE(lines.size() + others.size(), 2);  // the flood was read
-    // Two kinds: a few senders a line each, the rest one line, a second.
-    EXPECT_LE(lines.size() + others.size(), 2 * 9 * (seconds + 1))
-        << seconds << " s:\n" << lines.join("\n").toStdString();
+    const QStringList all = log.lines().filter(QStringLiteral("Received P2P Message"));
+    const QStringList others = all.filter(QStringLiteral("Received P2P Message from [other senders"));
+    const QStringList device = all.filter(QStringLiteral("Received P2P Message from [127.0.0.2]"));
+    EXPECT_GE(others.size(), 2);  // the flood was read
+    // Two kinds, a line each a second: nothing grows with the senders.
+    EXPECT_LE(others.size(), 2 * (seconds + 1)) << seconds << " s:\n" << others.join("\n").toStdString();
+    EXPECT_EQ(all.size(), others.size() + device.size()) << all.join("\n").toStdString();
+    EXPECT_FALSE(device.filter(QStringLiteral("Function ID[90000002]")).isEmpty()) << all.join("\n").toStdString();
+    EXPECT_GT(sent, 10000);
 }
 
 TEST_F(CommandLink, NoticesAndLateDuplicatesChangeNothing) {

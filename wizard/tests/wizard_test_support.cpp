@@ -81,7 +81,6 @@ bool inPrivateNetworkNamespace() {
 
 FakeDevice::FakeDevice(const char* ip, QObject* parent)
     : QObject(parent), socket_(this), ip_(QHostAddress(QString::fromLatin1(ip)).toIPv4Address()) {
-    statedAddress = ip_;
     // Only inside a namespace of our own: these are fixed ports.
     if (!inPrivateNetworkNamespace()) return;
     socket_.bind(QHostAddress(ip_), wizard::kServicePort);
@@ -93,20 +92,22 @@ int FakeDevice::timesReceived(int32_t seqId) const {
 }
 
 void FakeDevice::read() {
-    while (socket_.hasPendingDatagrams()) {
-        const QNetworkDatagram d = socket_.receiveDatagram();
-        const QByteArray bytes = d.data();
-        const auto h = wizard::readCommandHeader(bytes.constData(), bytes.size());
-        if (!h) continue;
-        ReceivedCommand c{h->functionId, h->seqId, h->size, bytes.mid(wizard::kCommandHeaderSize)};
-        if (rebooting_ || silent_) {
-            ++lostWhileRebooting;
-            continue;
+    for (QUdpSocket* from : {&socket_, &second_}) {
+        while (from->state() == QAbstractSocket::BoundState && from->hasPendingDatagrams()) {
+            const QNetworkDatagram d = from->receiveDatagram();
+            const QByteArray bytes = d.data();
+            const auto h = wizard::readCommandHeader(bytes.constData(), bytes.size());
+            if (!h) continue;
+            ReceivedCommand c{h->functionId, h->seqId, h->size, bytes.mid(wizard::kCommandHeaderSize)};
+            if (rebooting_ || silent_) {
+                ++lostWhileRebooting;
+                continue;
+            }
+            wizard_ = d.senderAddress();
+            received.append(c);
+            answer(c);
+            if (rules_ && !refused(c)) apply(c);
         }
-        wizard_ = d.senderAddress();
-        received.append(c);
-        answer(c);
-        if (rules_ && !refused(c)) apply(c);
     }
 }
 
@@ -128,15 +129,16 @@ void FakeDevice::answer(const ReceivedCommand& c) {
     const bool refuse = refused(c);
     const bool echo = c.functionId == wizard::ManageHDMIPort && !refuse;
     const QByteArray payload = echo ? c.payload : QByteArray(reinterpret_cast<const char*>(refuse ? &zero : &one), 4);
-    const uint32_t stated = fault == Fault::OtherAddress ? statedAddress : ip_;
+    uint32_t stated = ip_;
+    if (fault == Fault::Moved) stated = QHostAddress(QString::fromLatin1(secondAddress)).toIPv4Address();
     const QByteArray datagram = wizard::packAnswer({stated, c.functionId, c.seqId, refuse ? 0 : 1, int32_t(payload.size())},
                                                    payload.constData());
     if (fault == Fault::Hold) {
         held_.append(datagram);
         return;
     }
-    if (fault == Fault::SecondAddress) {
-        if (second_.state() != QAbstractSocket::BoundState) second_.bind(QHostAddress(QString::fromLatin1(secondAddress)), 0);
+    if (fault == Fault::SecondAddress || fault == Fault::Moved) {
+        bindSecond();
         second_.writeDatagram(datagram, wizard_, wizard::kWizardPort);
         return;
     }
@@ -156,7 +158,17 @@ void FakeDevice::sendNotice(int32_t functionId) {
 }
 
 void FakeDevice::announce(const QByteArray& datagram) {
-    socket_.writeDatagram(datagram, QHostAddress::LocalHost, multicast::kAnnouncementPort);
+    if (fault == Fault::Moved) bindSecond();
+    QUdpSocket& from = fault == Fault::Moved ? second_ : socket_;
+    from.writeDatagram(datagram, QHostAddress::LocalHost, multicast::kAnnouncementPort);
+}
+
+void FakeDevice::bindSecond() {
+    if (second_.state() == QAbstractSocket::BoundState) return;
+    // Moved: commands reach it there too, as at a service bound to any address.
+    const quint16 port = fault == Fault::Moved ? wizard::kServicePort : 0;
+    if (second_.bind(QHostAddress(QString::fromLatin1(secondAddress)), port) && port != 0)
+        connect(&second_, &QUdpSocket::readyRead, this, &FakeDevice::read);
 }
 
 void FakeDevice::playDevice(const char* key, const char* hostName, int ports_, int displayMode_,
@@ -280,7 +292,9 @@ void FakeDevice::announceNow() {
     if (!rules_ || rebooting_ || silent_) return;
     const Announced now{state, ports, displayMode};
     if (announced.isEmpty() || !(announced.back() == now)) announced.append(now);
-    ConfigKYBDetail r = deviceRecord(ip_, key_.constData(), hostName_.constData(), ports, displayMode);
+    const uint32_t stated =
+        fault == Fault::Moved ? QHostAddress(QString::fromLatin1(secondAddress)).toIPv4Address() : ip_;
+    ConfigKYBDetail r = deviceRecord(stated, key_.constData(), hostName_.constData(), ports, displayMode);
     r.currentState = state;
     r.edidList = edids_;
     announce(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails, r));

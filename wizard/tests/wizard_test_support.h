@@ -72,10 +72,11 @@ public:
     enum class Fault {
         None,
         Silence,       // receives, never answers
-        OtherAddress,  // states another address inside its answers
         Duplicate,     // answers every command twice
         Hold,          // keeps answers until release()
         SecondAddress, // answers from secondAddress, stating its own
+        Moved,         // gained secondAddress: answers and announces from it,
+                       // stating it; takes commands at both
     };
 
     explicit FakeDevice(const char* ip, QObject* parent = nullptr);
@@ -83,8 +84,7 @@ public:
     uint32_t ip() const { return ip_; }
 
     Fault fault = Fault::None;
-    uint32_t statedAddress = 0;  // for OtherAddress
-    const char* secondAddress = "127.0.0.12";  // for SecondAddress
+    const char* secondAddress = "127.0.0.12";  // for SecondAddress and Moved
     // Functions answered with status 0 and not acted on, besides what a
     // service refuses by itself (a pair table entry without two keys).
     QList<int32_t> refuses;
@@ -144,6 +144,7 @@ private:
     void checkWatch();
     void reboot(int newMode);
     void announceNow();
+    void bindSecond();
 
     QUdpSocket socket_;
     QUdpSocket second_;

@@ -82,6 +82,34 @@ TEST_F(EngineTest, ADeviceAnsweringFromItsOtherAddressPairsToCompleted) {
     }
 }
 
+// A gains a second address (10.0.0.25) right after Next and from then on
+// states it in its records and answers, which leave from there; commands
+// to 10.0.0.5 still reach it. Its answers are taken by the ids they echo
+// and the run follows it to the address it states: both devices are paired
+// to Completed, each command taken once.
+TEST_F(EngineTest, ADeviceThatGainsAnAddressAfterNextPairsToCompleted) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall", 1, 1}}));
+    cableAsAsked();
+    QSignalSpy gaveUp(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return commands(0).contains("state 8"); }));
+    devices[0]->secondAddress = "10.0.0.25";
+    devices[0]->fault = wizardtest::FakeDevice::Fault::Moved;
+    ASSERT_TRUE(waitFor([&] { return view.confirmVisible && engine->isActive("ConfigureHDMI2Check"); }))
+        << view.log.join("\n").toStdString();
+    ASSERT_NO_FATAL_FAILURE(runToCompleted());
+    for (int i : {0, 1}) {
+        EXPECT_EQ(devices[size_t(i)]->state, 6) << i;
+        EXPECT_EQ(devices[size_t(i)]->displayMode, 3) << i;
+        EXPECT_EQ(devices[size_t(i)]->pairTable.size(), 152) << i;
+    }
+    EXPECT_EQ(gaveUp.count(), 0);
+    EXPECT_EQ(engine->configList().value(0).getIp(), 0x0A000019u);
+    // Each command a few times at most (an answer may cross a resend),
+    // never on until a give-up for want of a matching answer.
+    for (const auto& c : devices[0]->received) EXPECT_LE(devices[0]->timesReceived(c.seqId), 5) << c.functionId;
+}
+
 }  // namespace
 }  // namespace enginetest
 
