@@ -31,12 +31,6 @@ int32_t int32Of(const QByteArray& payload) {
     return v;
 }
 
-// The command that switches a device's persistent display back on, or the
-// state that goes with it.
-bool isGiveBack(const SocketMessageFormatCommand& c) {
-    return (c.functionId == wizard::ManageHDMIPort && int32Of(c.payload) == PERSISTENT_DISPLAY_ON) ||
-           (c.functionId == wizard::UpdateConfigToolState && int32Of(c.payload) == PERSISTENT_MODE_ENABLE);
-}
 KybConfigurationHandler* commands() { return KybConfigurationHandler::getInst(); }
 QString trimmedKey(const KYBData& k) { return k.key.trimmed(); }
 
@@ -144,16 +138,13 @@ void WizardEngine::connectController() {
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     connect(controller_, &WizardController::notifyKYBRefused, this, &WizardEngine::KYBRefused,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    connect(controller_, &WizardController::notifyCommandTaken, this, &WizardEngine::commandTaken,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 }
 
 // ---- Ideal, Discovery, EDID1Config --------------------------------------
 
 void WizardEngine::initIdealState() {
-    // A device told to switch persistent display back on that has not
-    // answered yet is told again on the new link: dropped with the old
-    // one, it would stay without it, owed nothing in the books.
-    QList<SocketMessageFormatCommand> giveBacks = controller_->getHandler()->queuedCommands();
-    giveBacks.removeIf([](const SocketMessageFormatCommand& c) { return !isGiveBack(c); });
     controller_->getHandler()->pubClearP2POnStartover();
     disconnect(this, &WizardEngine::notifyPortHotPlugged, this, &WizardEngine::ShowHotPlugPopup);
     view_->setAnimation(Animation::None);
@@ -171,11 +162,11 @@ void WizardEngine::initIdealState() {
     view_->setVersionText(QStringLiteral("v") + QLatin1String(kConfigVersion));
     if (wizardTimer.isActive()) wizardTimer.stop();
     controller_->resetIPCSocket();
-    for (const SocketMessageFormatCommand& c : std::as_const(giveBacks)) controller_->getHandler()->AddMessage(c);
     listener_->UpdateSocket();
     connect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged,
             controller_->getKybdiscoverymodel(), &KYBDiscoveryModel::updateKybInfo,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    // The give-backs not taken went with the old link: given again.
     restorePersistentDisplay();
     for (const KYBData& k : std::as_const(kybConfigList)) {
         commands()->updateKYBState(int(k.ip), CONFIG_END);
@@ -263,7 +254,8 @@ void WizardEngine::initPersistentDisplayCheckState() {
         if (sent) {
             Told& told = told_[trimmedKey(currentKyb)];
             told.ip = currentKyb.ip;
-            told.switchedOff = true;
+            told.debt = Debt::NeverTold;
+            told.lastMode = currentKyb.displayMode;
         }
     } else {
         qInfo("Persistent mode disabled on [%s]", qPrintable(dotted(currentKyb.ip)));
@@ -442,10 +434,10 @@ void WizardEngine::initPersistentDisplayEnableCheck() {
     if (!wizardTimer.isActive()) wizardTimer.start();
     if (currentKyb.displayMode != 3) {
         storeBack([](KYBData& k) { commands()->SendPersistentEnableMessage(k); });
-        if (auto told = told_.find(trimmedKey(currentKyb)); told != told_.end() && told->switchedOff) {
-            // Asked back once: an end of the run meanwhile must not ask again.
-            told->switchedOff = false;
-            told->toldOn = true;
+        if (auto told = told_.find(trimmedKey(currentKyb)); told != told_.end() && told->debt == Debt::Owed) {
+            // Asked back once: an end of the run meanwhile must not ask
+            // again; owed until the device takes it.
+            told->debt = Debt::GivingBack;
         }
         const QString text = QStringLiteral("KYB") + "(" + dotted(currentKyb.ip) + ")" +
                              " will reboot \n to Enable Persistent Display Emulation";
@@ -619,6 +611,14 @@ void WizardEngine::ShowHotPlugPopup(KYBData record) {
 }
 
 void WizardEngine::KYBNotResponding(int ip) {
+    // The link dropped its give-back: still owed, given again once heard.
+    if (auto told = toldAt(ip); told != told_.end() && told->debt == Debt::GivingBack) {
+        told->debt = Debt::Owed;
+        qWarning("KYB [%s] has not taken Persistent Display Emulation back: it is given again once it is heard",
+                 qPrintable(dotted(uint32_t(ip))));
+        view_->showNotice(named(uint32_t(ip)) + QStringLiteral(" has not taken Persistent Display Emulation back: "
+                                                               "it is given again once it answers"));
+    }
     // The link has dropped only this device's commands and goes on with the
     // others': a device outside the run in progress (one of an earlier run,
     // one reset on the discovery page) ends nothing.
@@ -636,6 +636,11 @@ void WizardEngine::KYBNotResponding(int ip) {
 }
 
 void WizardEngine::KYBRefused(int ip, int functionId) {
+    // Its first port operation still unanswered is the order to leave
+    // persistent display: it keeps it.
+    if (auto told = toldAt(ip);
+        told != told_.end() && told->debt == Debt::NeverTold && functionId == wizard::ManageHDMIPort)
+        told->debt = Debt::Refused;
     const bool inRun = activeState != ideal_ && std::any_of(kybConfigList.begin(), kybConfigList.end(),
                                                             [ip](const KYBData& k) { return int(k.ip) == ip; });
     if (!inRun) {
@@ -698,7 +703,7 @@ QList<Wait> WizardEngine::awaited() const {
     const KYBData current = onDevice ? kybConfigList.at(currentKybIndex) : KYBData{};
     if (activeState == persistentDisplayCheck_) {
         const auto told = told_.constFind(trimmedKey(current));
-        if (told != told_.constEnd() && told->toldOn && current.displayMode != 3)
+        if (told != told_.constEnd() && told->rebootingOn() && current.displayMode != 3)
             add(current, Awaiting::RebootOn);
         else if (current.displayMode == 3)
             add(current, Awaiting::RebootOff);
@@ -864,7 +869,13 @@ void WizardEngine::closeConfiguration() {
     view_->setClosing(true);
     wizardTimer.stop();
     disconnect(this, &WizardEngine::notifyPortHotPlugged, this, &WizardEngine::ShowHotPlugPopup);
-    disconnect(controller_, nullptr, this, nullptr);
+    // What devices take is still heard: a give-back is owed until taken.
+    disconnect(controller_, &WizardController::notifyKYBNotResponding, this, &WizardEngine::KYBNotResponding);
+    disconnect(controller_, &WizardController::notifyKYBRefused, this, &WizardEngine::KYBRefused);
+    // The run's own commands go unsent: an order to leave persistent
+    // display not yet taken must not reach a device as the wizard ends.
+    // What is owed is given again below.
+    controller_->getHandler()->pubClearP2POnStartover();
     for (const KYBData& k : std::as_const(kybConfigList))
         controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
     controller_->getHandler()->clearIPCQueue();
@@ -879,33 +890,37 @@ bool WizardEngine::inRun(const KYBData& k) const {
                        [&](const KYBData& c) { return trimmedKey(c) == trimmedKey(k); });
 }
 
-QString WizardEngine::giveBack(const KYBData& k) {
-    KYBData copy = k;
-    copy.persistentEnableMessageSent = false;
-    commands()->SendPersistentEnableMessage(copy);
-    Told& told = told_[trimmedKey(k)];
-    told.ip = k.ip;
-    told.switchedOff = false;
-    told.toldOn = true;
+QString WizardEngine::giveBack(const QString& key, Told& told) {
+    KYBData k;
+    k.ip = told.ip;
+    k.key = key;
+    k.displayMode = told.lastMode;
+    commands()->SendPersistentEnableMessage(k);
+    told.debt = Debt::GivingBack;
     told.heldSince.reset();
     return QStringLiteral("KYB") + "(" + dotted(k.ip) + ")" + " will reboot \n to Enable Persistent Display Emulation";
 }
 
 void WizardEngine::restorePersistentDisplay() {
     QStringList notices;
-    for (const KYBData& k : std::as_const(kybConfigList)) {
-        const auto told = told_.constFind(trimmedKey(k));
-        if (told == told_.constEnd() || !told->switchedOff) continue;
-        if (k.displayMode == 3) {
-            // Its last record is from before its reboot (or it refused to
-            // switch): it is given back once heard in another mode.
+    for (auto told = told_.begin(); told != told_.end(); ++told) {
+        // Its give-back went with the dropped queue: still owed.
+        if (told->debt == Debt::GivingBack) told->debt = Debt::Owed;
+        if (told->debt != Debt::Owed) continue;
+        if (told->lastMode == 3) {
+            // Its last record is from before its reboot: it is given back
+            // once heard in another mode.
             qInfo("KYB [%s] is rebooting: persistent display goes back on once it is heard again",
-                  qPrintable(dotted(k.ip)));
+                  qPrintable(dotted(told->ip)));
             continue;
         }
-        notices << giveBack(k);
+        notices << giveBack(told.key(), *told);
     }
     if (!notices.isEmpty()) view_->showNotice(notices.join(QLatin1Char('\n')));
+}
+
+QHash<QString, WizardEngine::Told>::iterator WizardEngine::toldAt(int ip) {
+    return std::find_if(told_.begin(), told_.end(), [ip](const Told& t) { return t.ip == uint32_t(ip); });
 }
 
 void WizardEngine::noteHeard(const KYBData& record) {
@@ -913,41 +928,80 @@ void WizardEngine::noteHeard(const KYBData& record) {
     // Only the address the wizard told: any host can announce a key, and
     // the give-back goes where the record says.
     if (told == told_.end() || told->ip != record.ip) return;
-    if (record.displayMode == 3 && told->toldOn) {
+    told->lastMode = record.displayMode;
+    if (record.displayMode == 3 && told->rebootingOn()) {
+        // Back in persistent display: nothing owed, whether or not its
+        // answer to the give-back came.
         told->toldOn = false;
         told->heldSince.reset();
+        if (told->debt == Debt::GivingBack) told->debt = Debt::None;
     }
+    // Out of persistent display: it got the order to leave it, answered or not.
+    if (told->debt == Debt::NeverTold && record.displayMode != 3) told->debt = Debt::Owed;
     // In a run, the run gives it back at its end (or switches it on).
-    if (told->switchedOff && record.displayMode != 3 && !inRun(record)) {
+    if (told->debt == Debt::Owed && record.displayMode != 3 && !inRun(record)) {
         qInfo("KYB [%s] is back out of persistent display: it gets it back", qPrintable(dotted(record.ip)));
-        view_->showNotice(giveBack(record));
+        view_->showNotice(giveBack(told.key(), *told));
     }
-    if (!told->switchedOff && !told->toldOn) told_.erase(told);
+    if (told->debt == Debt::None && !told->toldOn) told_.erase(told);
+}
+
+void WizardEngine::commandTaken(const SocketMessageFormatCommand& c, int answeredAs) {
+    if (answeredAs != c.ip) {
+        // Its answer echoes the command's random id: the device itself
+        // states its new address, and its records come from there.
+        qInfo("KYB [%s] answers as [%s]: followed there", qPrintable(dotted(uint32_t(c.ip))),
+              qPrintable(dotted(uint32_t(answeredAs))));
+        QMutexLocker lock(&configListMutex);
+        for (KYBData& k : kybConfigList)
+            if (k.ip == uint32_t(c.ip)) k.ip = uint32_t(answeredAs);
+        if (currentKyb.ip == uint32_t(c.ip)) currentKyb.ip = uint32_t(answeredAs);
+        for (Told& t : told_)
+            if (t.ip == uint32_t(c.ip)) t.ip = uint32_t(answeredAs);
+    }
+    if (c.functionId != wizard::ManageHDMIPort) return;
+    const auto told = toldAt(answeredAs);
+    if (told == told_.end()) return;
+    const int32_t op = int32Of(c.payload);
+    if (op == PERSISTENT_DISPLAY_OFF && told->debt == Debt::NeverTold) told->debt = Debt::Owed;
+    if (op == PERSISTENT_DISPLAY_ON && told->debt == Debt::GivingBack) {
+        qInfo("KYB [%s] took Persistent Display Emulation back", qPrintable(dotted(told->ip)));
+        told->debt = Debt::None;
+        told->toldOn = true;
+    }
 }
 
 bool WizardEngine::heldForReboot(const KYBData& k) {
     const auto told = told_.find(trimmedKey(k));
-    if (told == told_.end() || !told->toldOn || k.displayMode == 3) return false;
+    if (told == told_.end() || !told->rebootingOn() || k.displayMode == 3) return false;
     const auto now = wizardTimer.elapsed();
     if (!told->heldSince) told->heldSince = now;
     if (now - *told->heldSince < kRebootPatience) return true;
-    qWarning("KYB [%s] never came back with persistent display on: taken as it announces", qPrintable(dotted(k.ip)));
+    if (told->toldOn)
+        qWarning("KYB [%s] never came back with persistent display on: taken as it announces",
+                 qPrintable(dotted(k.ip)));
     told->toldOn = false;
     return false;
 }
 
-QStringList WizardEngine::owedPersistentDisplay() const {
-    QStringList owed;
-    for (const Told& t : told_)
-        if (t.switchedOff) owed << QStringLiteral("KYB(") + dotted(t.ip) + ")";
-    return owed;
+QList<WizardEngine::DeviceDebt> WizardEngine::persistentDisplayDebts() const {
+    QList<DeviceDebt> debts;
+    for (const Told& t : told_) {
+        std::optional<DisplayDebt> debt;
+        if (t.debt == Debt::Owed) debt = t.lastMode == 3 ? DisplayDebt::Rebooting : DisplayDebt::GivingBack;
+        if (t.debt == Debt::GivingBack) debt = DisplayDebt::GivingBack;
+        if (t.debt == Debt::Refused) debt = DisplayDebt::Refused;
+        if (t.debt == Debt::NeverTold) debt = DisplayDebt::NeverTold;
+        if (debt) debts << DeviceDebt{named(t.ip), *debt};
+    }
+    return debts;
 }
 
-QStringList WizardEngine::leftWithoutPersistentDisplay() const {
-    QStringList left = owedPersistentDisplay();
-    for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands())
-        if (isGiveBack(c) && !left.contains(named(uint32_t(c.ip)))) left << named(uint32_t(c.ip));
-    return left;
+QStringList WizardEngine::owedPersistentDisplay() const {
+    QStringList owed;
+    for (const DeviceDebt& d : persistentDisplayDebts())
+        if (d.debt == DisplayDebt::Rebooting || d.debt == DisplayDebt::GivingBack) owed << d.device;
+    return owed;
 }
 
 QStringList WizardEngine::tickedWithPairing() const {

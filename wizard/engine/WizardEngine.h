@@ -21,6 +21,7 @@
 #include "KYBData.h"
 #include "common/paired_info.h"
 #include "wait_watch.h"
+#include "wizard_link_records.h"
 #include "wizard_timer.h"
 #include "wizard_view.h"
 
@@ -61,13 +62,23 @@ public:
     // Over is taken: a run started meanwhile would fight the give-back.
     void closeConfiguration();
     bool closing() const { return closing_; }
-    // Devices this wizard took out of persistent display that have not got
-    // it back yet (still rebooting out of it): "KYB(10.0.0.5)".
+    // What this wizard told each device of persistent display and what the
+    // device did with it, as Close and the screen name it.
+    enum class DisplayDebt {
+        Rebooting,   // took the order to leave it, not heard out of it yet: owed it back
+        GivingBack,  // out of it and owed it back; the give-back not taken yet
+        Refused,     // refused to leave it: keeps it, owes nothing
+        NeverTold,   // the order to leave it was never answered: keeps it unless heard out of it
+    };
+    struct DeviceDebt {
+        QString device;  // "KYB(10.0.0.5)"
+        DisplayDebt debt;
+    };
+    QList<DeviceDebt> persistentDisplayDebts() const;
+    // The devices that have not taken persistent display back yet (rebooting
+    // out of it, or given it and not taken it): what stays without it if the
+    // program ends now.
     QStringList owedPersistentDisplay() const;
-    // Those, and the devices whose command to switch it back on is still
-    // unanswered: what stays without persistent display if the program
-    // ends now.
-    QStringList leftWithoutPersistentDisplay() const;
     // Ticked devices that announce a pairing (state 6), which Next removes.
     QStringList tickedWithPairing() const;
     void updateKYBDiscovery(const QList<KYBData>& ticked);
@@ -140,13 +151,17 @@ public slots:
     // A device of the run refused a command (status 0): the run ends as for
     // one that does not answer.
     void KYBRefused(int ip, int functionId);
+    // The device took a command (answered it): settles what it owes. A
+    // device answering as another address of its own is followed there.
+    void commandTaken(const SocketMessageFormatCommand& command, int answeredAs);
 
 public:
     void checkForPortStatus(KYBData& record);
     void checkConfiguration();
-    // A run that ends before Completed: the devices it switched out of
-    // persistent display get it back on, with the reboot notice; one still
-    // rebooting out of it gets it once it is heard again.
+    // A run that ends before Completed, on a link whose queue was dropped:
+    // the devices that owe persistent display (switched out of it, or given
+    // it and not taken it) get it back on, with the reboot notice; one
+    // still rebooting out of it gets it once it is heard again.
     void restorePersistentDisplay();
     // A device told to reboot back into persistent display is held at its
     // check until it announces mode 3: its record until then is stale. At
@@ -202,18 +217,31 @@ private:
     int lastDisableNoticeMode = 0;
     int lastEnableNoticeMode = 0;
     // What this wizard told a device of persistent display, by key, kept
-    // across runs until the device shows it done.
+    // across runs until the device has taken it back: the one record of
+    // what is owed.
+    enum class Debt {
+        None,
+        NeverTold,   // port operation 3 queued, not answered
+        Refused,     // port operation 3 refused
+        Owed,        // port operation 3 taken: owed persistent display back
+        GivingBack,  // port operation 4 queued on the current link, not taken
+    };
     struct Told {
         uint32_t ip = 0;
-        bool switchedOff = false;  // told to leave it: owed it back once its run ends
-        bool toldOn = false;       // told to go back to it: its record is stale until mode 3
+        Debt debt = Debt::None;
+        uint32_t lastMode = 3;  // the display mode its latest record states
+        bool toldOn = false;    // took the give-back: its record is stale until mode 3
         std::optional<std::chrono::milliseconds> heldSince;  // a check first held it
+        // Given persistent display back (taken or not yet): a check holds it
+        // until it announces mode 3.
+        bool rebootingOn() const { return toldOn || debt == Debt::GivingBack; }
     };
     QHash<QString, Told> told_;
+    QHash<QString, Told>::iterator toldAt(int ip);
     bool closing_ = false;
     // Persistent display on for a device that owes it: the command and the
     // notice text.
-    QString giveBack(const KYBData& k);
+    QString giveBack(const QString& key, Told& told);
     // An announcement of a device this wizard told something.
     void noteHeard(const KYBData& record);
     bool inRun(const KYBData& k) const;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMap>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -308,8 +309,24 @@ void MainWindow::showTopologyData() {
     }
 }
 
+namespace {
+
+const QString kCompleteText = QStringLiteral("Player Failover configuration is complete!<br>");
+const QString kSavedText = QStringLiteral(
+    "A reference image of above topology has been saved and can be viewed under the saved topology tab.<br>");
+
+}  // namespace
+
 void MainWindow::saveTopologyImage() {
     qInfo("Save Button Pressed");
+    // The summary says what became of the picture: a save that failed
+    // never reads as saved.
+    const auto failed = [this](const QString& why) {
+        qInfo("Configuration Not Saved Error");
+        ui->labelTopologyCompleteMessage->setText(
+            kCompleteText + QStringLiteral("The reference image of above topology could not be saved (") +
+            why.toHtmlEscaped() + QStringLiteral("): it is not under the saved topology tab.<br>"));
+    };
     const QDateTime now = QDateTime::currentDateTime();
     const QString stamp =
         now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') + now.toString(QStringLiteral("hh-mm-ss"));
@@ -320,12 +337,12 @@ void MainWindow::saveTopologyImage() {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !ui->graphicsView->grab().save(&buffer, "PNG")) {
-        qInfo("Configuration Not Saved Error");
+        failed(QStringLiteral("the picture could not be made"));
         return;
     }
     if (int err = common::replaceWhole(path, png, 0644); err != 0) {
-        qInfo("Configuration Not Saved Error");
         qWarning("Picture %s not written: %s", qPrintable(path), std::strerror(err));
+        failed(QStringLiteral("the picture was not written: ") + QString::fromLocal8Bit(std::strerror(err)));
         return;
     }
     const ImageData record{name.toStdString(), path.toStdString(), stamp.toStdString()};
@@ -339,8 +356,11 @@ void MainWindow::saveTopologyImage() {
         store->setImagedatalist(imageList);
         qWarning("Configuration Not Saved Error: the saved list was not written, picture left at [%s]",
                  qPrintable(path));
+        failed(QStringLiteral("the saved list was not written: ") + store->writeProblem() +
+               QStringLiteral("; the picture is at ") + path);
         return;
     }
+    ui->labelTopologyCompleteMessage->setText(kCompleteText + kSavedText);
     insertImageInUI(record);
     imageList = stored;
 }
@@ -520,7 +540,7 @@ void MainWindow::stopClosing() {
 }
 
 void MainWindow::endNow(const char* why) {
-    const QStringList left = engine_->leftWithoutPersistentDisplay();
+    const QStringList left = engine_->owedPersistentDisplay();
     if (left.isEmpty())
         qInfo("%s: the program ends", why);
     else
@@ -553,27 +573,35 @@ void MainWindow::endReleasing(bool waitForReboots) {
     closeNotice_.clear();
     closeWait_ = wizardtime::timers().makeTicker();
     closeWait_->start(std::chrono::milliseconds(1000), [this] {
-        // What Close owes: devices still rebooting out of persistent
-        // display, and give-backs not yet answered. Nothing else is waited
-        // for: a silent device's release commands are not owed to anyone.
-        const QStringList left = engine_->leftWithoutPersistentDisplay();
+        // What Close owes: devices that have not taken persistent display
+        // back (rebooting out of it, or given it and not taken it). Nothing
+        // else is waited for: a silent device's release commands are not
+        // owed to anyone, and a device that never left it keeps it.
+        const QStringList left = engine_->owedPersistentDisplay();
         const bool waiting = waitForReboots_ && closeTurns_ < kRebootWaitTurns;
         if (waiting && !left.isEmpty()) {
             if (closeTurns_ == 0)
                 qInfo("Close waits for %s to have Persistent Display Emulation back",
                       qPrintable(left.join(QStringLiteral(", "))));
-            const QStringList rebooting = engine_->owedPersistentDisplay();
-            QStringList sending = left;
-            sending.removeIf([&](const QString& d) { return rebooting.contains(d); });
+            using Debt = wizardengine::WizardEngine::DisplayDebt;
+            QMap<Debt, QStringList> named;
+            for (const auto& d : engine_->persistentDisplayDebts()) named[d.debt] << d.device;
             QStringList lines;
-            if (!rebooting.isEmpty())
-                lines << rebooting.join(QStringLiteral(", ")) +
+            if (!named[Debt::Rebooting].isEmpty())
+                lines << named[Debt::Rebooting].join(QStringLiteral(", ")) +
                              QStringLiteral(" rebooting: the wizard closes once Persistent Display Emulation is back "
                                             "on.");
-            if (!sending.isEmpty())
+            if (!named[Debt::GivingBack].isEmpty())
                 lines << QStringLiteral("Persistent Display Emulation is being given back to ") +
-                             sending.join(QStringLiteral(", ")) +
+                             named[Debt::GivingBack].join(QStringLiteral(", ")) +
                              QStringLiteral(": the wizard closes once it is taken.");
+            if (!named[Debt::Refused].isEmpty())
+                lines << named[Debt::Refused].join(QStringLiteral(", ")) +
+                             QStringLiteral(" refused to leave Persistent Display Emulation: it keeps it.");
+            if (!named[Debt::NeverTold].isEmpty())
+                lines << named[Debt::NeverTold].join(QStringLiteral(", ")) +
+                             QStringLiteral(" never took the order to leave Persistent Display Emulation: it keeps "
+                                            "it unless heard without it.");
             const QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\nClose again to leave now: ") +
                                  left.join(QStringLiteral(", ")) +
                                  QStringLiteral(" would stay without Persistent Display Emulation.");

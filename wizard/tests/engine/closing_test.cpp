@@ -111,7 +111,7 @@ TEST_F(Closing, AGiveBackUnansweredAtStartOverGoesOnTheNewLink) {
     devices[0]->fallSilent();
     const qsizetype mark = commands(0).size();
     engine->closeConfiguration();
-    EXPECT_EQ(engine->leftWithoutPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
     engine->clickStartOver();
     ASSERT_FALSE(engine->closing());
     devices[0]->wake();
@@ -119,7 +119,7 @@ TEST_F(Closing, AGiveBackUnansweredAtStartOverGoesOnTheNewLink) {
         return devices[0]->displayMode == 3 && WizardController::getInst()->getHandler()->queuedCommands().isEmpty();
     }, 15s)) << commands(0).join(", ").toStdString();
     EXPECT_TRUE(inOrder(commands(0).mid(mark), {"port 4", "state 7"}));
-    EXPECT_TRUE(engine->leftWithoutPersistentDisplay().isEmpty());
+    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "WizardController.h"
 #include "common/unix_signals.h"
+#include "common/wizard_link_header.h"
 #include "pairingtool_start.h"
 #include "ui_MainWindow.h"
 #include "window_rig.h"
@@ -170,6 +171,61 @@ TEST_F(WaysOut, CloseWaitsForTheGiveBackItSent) {
     rig->advance(2s);
     EXPECT_TRUE(rig->commands(0).contains("port 4")) << rig->commands(0).join(", ").toStdString();
     EXPECT_EQ(rig->exits, std::vector<int>{0});
+}
+
+// As measured: Start Over during A's reboot out of persistent display; A,
+// back in mode 1, takes no command for 50 s and the link gives up on its
+// give-back. A still owes nothing less: the screen says it has not taken
+// it, and Close, 3 s later, gives it again, waits for it naming A, and ends
+// once A takes it.
+TEST_F(WaysOut, AGiveBackTheLinkGaveUpOnIsStillOwedAtClose) {
+    ASSERT_NO_FATAL_FAILURE(startRun(3));
+    ASSERT_TRUE(rig->commands(0).contains("port 3")) << rig->commands(0).join(", ").toStdString();
+    rig->click("primaryStartover");
+    rig->device(0).fault = wizardtest::FakeDevice::Fault::Silence;
+    const qsizetype mark = rig->device(0).received.size();
+    rig->announce(0, 0, 1, 1);
+    rig->advance(52s);
+    // A's commands (the release, then the give-back behind it) were sent
+    // on until the give-up.
+    EXPECT_GE(rig->device(0).received.size() - mark, 100) << rig->commands(0).join(", ").toStdString();
+    EXPECT_EQ(rig->engine().owedPersistentDisplay(), QStringList{"KYB(127.0.0.5)"});
+    EXPECT_EQ(rig->window().notice()->text(),
+              "KYB(127.0.0.5) has not taken Persistent Display Emulation back: it is given again once it answers");
+    rig->advance(3s);
+    ASSERT_NO_FATAL_FAILURE(leave("close"));
+    rig->advance(5s);
+    EXPECT_TRUE(rig->exits.empty());
+    EXPECT_EQ(rig->window().notice()->text(),
+              "Persistent Display Emulation is being given back to KYB(127.0.0.5): the wizard closes once it is taken.\n"
+              "Close again to leave now: KYB(127.0.0.5) would stay without Persistent Display Emulation.");
+    rig->device(0).fault = wizardtest::FakeDevice::Fault::None;
+    rig->advance(2s);
+    EXPECT_EQ(rig->exits, std::vector<int>{0});
+    EXPECT_TRUE(rig->engine().owedPersistentDisplay().isEmpty());
+}
+
+// A never took the order to leave persistent display (silent from Next,
+// the order queued behind its first command): it never left it, owes
+// nothing and is not called rebooting; Close does not wait for it, and the
+// order is not sent as the wizard ends.
+TEST_F(WaysOut, CloseWaitsForNoDeviceThatNeverLeftPersistentDisplay) {
+    rig->addDevice(5, "lobby", 1, 3);
+    rig->addDevice(7, "hall");
+    rig->tick(0);
+    rig->tick(1);
+    rig->device(0).fault = wizardtest::FakeDevice::Fault::Silence;
+    rig->click("pushButton_Next");
+    rig->advance(2s);
+    ASSERT_TRUE(rig->commands(0).contains("state 8")) << rig->commands(0).join(", ").toStdString();
+    const auto debts = rig->engine().persistentDisplayDebts();
+    ASSERT_EQ(debts.size(), 1);
+    EXPECT_EQ(debts[0].debt, wizardengine::WizardEngine::DisplayDebt::NeverTold);
+    EXPECT_TRUE(rig->engine().owedPersistentDisplay().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(leave("close"));
+    rig->advance(1s);
+    EXPECT_EQ(rig->exits, std::vector<int>{0});
+    EXPECT_FALSE(rig->commands(0).contains("port 3")) << rig->commands(0).join(", ").toStdString();
 }
 
 // B falls silent at Close; A is rebooting out of persistent display and is
