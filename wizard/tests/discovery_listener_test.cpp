@@ -130,6 +130,59 @@ TEST_F(DiscoveryListener, AtMost64DevicesPerRound) {
     EXPECT_EQ(devices.count(), 66);
 }
 
+// As measured: one LAN host (127.0.0.99, no forged source) announces 64
+// keys from its own address, then 3 000, before and after a rebuild (Start
+// Over): it holds one place, the two real devices are listed, and the log
+// has one line of the drops, not one per datagram.
+TEST_F(DiscoveryListener, OneHostAnnouncingManyKeysLeavesTheListToTheDevices) {
+    multicast::MulticastMessageController c;
+    QSignalSpy devices(&c, &multicast::MulticastMessageController::notifyKYBInfoChanged);
+    FakeDevice host{"127.0.0.99"}, other{"127.0.0.3"};
+    ASSERT_TRUE(host.ready() && other.ready());
+    LogCapture log;
+    const auto flood = [&](int keys) {
+        for (int i = 0; i < keys; ++i) {
+            const QByteArray key = QByteArray::number(i).rightJustified(32, 'f');
+            host.announce(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails,
+                                                             deviceRecord(0x7F000063, key.constData(), "h", 1, 1)));
+            if (i % 50 == 0) wizardtest::pump();
+        }
+    };
+    const auto keysHeardFrom = [&](uint32_t ip) {
+        QSet<QString> keys;
+        for (const QList<QVariant>& args : devices)
+            if (args[0].value<KYBData>().ip == ip) keys.insert(args[0].value<KYBData>().key);
+        return keys.size();
+    };
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) c.UpdateSocket();
+        const auto before = devices.count();
+        // The first of the flood after the (re)bind, then the rest.
+        ASSERT_TRUE(heard(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails,
+                                                              deviceRecord(0x7F000002, "0123456789abcdef0123456789abcdef",
+                                                                           "lobby", 1, 1)),
+                          devices));
+        for (int repeat = 0; repeat < 5; ++repeat) flood(64);
+        flood(3000);
+        const char* otherKey = "11111111111111111111111111111111";
+        QSignalSpy more(&c, &multicast::MulticastMessageController::notifyKYBInfoChanged);
+        for (int i = 0; i < 50 && keysHeardFrom(0x7F000003) == 0; ++i) {
+            other.announce(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails,
+                                                              deviceRecord(0x7F000003, otherKey, "hall", 1, 1)));
+            more.wait(100);
+        }
+        EXPECT_EQ(keysHeardFrom(0x7F000003), 1) << round;
+        EXPECT_EQ(keysHeardFrom(0x7F000002), 1) << round;
+        EXPECT_EQ(keysHeardFrom(0x7F000063), 1) << round;
+        EXPECT_GT(devices.count(), before);
+        devices.clear();
+    }
+    const QStringList drops = log.lines().filter(QStringLiteral("dropped"));
+    // A line at the first drop of each round and a count at the rebuild.
+    EXPECT_GE(drops.size(), 1);
+    EXPECT_LE(drops.size(), 3) << drops.join("\n").toStdString();
+}
+
 // The receiver as the listener sets it up, without sockets and on a clock
 // the test moves: datagrams handed to it with the address they came from.
 class ListenerReceiver : public testing::Test {
@@ -210,6 +263,26 @@ TEST_F(ListenerReceiver, ADeviceHeardOverIpv6AloneIsToldOnce) {
     EXPECT_EQ(log.lines(),
               QStringList{"KYB [0123456789abcdef0123456789abcdef] stating [127.0.0.2] heard over IPv6 only: not listed "
                           "(devices are listed from their IPv4 announcements)"})
+        << log.lines().join("\n").toStdString();
+}
+
+// One host announcing 64 keys over IPv6 (stating its own address) takes one
+// place of those heard over IPv6 alone: a real device heard only that way
+// still gets its line.
+TEST_F(ListenerReceiver, OneHostsKeysOverIpv6LeaveTheLineToARealDevice) {
+    multicast::MulticastMessageController c(options());
+    QObject::connect(&receiver, &multicast::MulticastReceiver::notifyRecordOverIpv6, &c,
+                     &multicast::MulticastMessageController::onRecordOverIpv6);
+    LogCapture log;
+    const QHostAddress host(QStringLiteral("fd00::99")), six(QStringLiteral("fd00::2"));
+    for (int twice = 0; twice < 2; ++twice)
+        for (int i = 0; i < 64; ++i)
+            receiver.parseMulticastMessage(record(0x7F000063, QByteArray::number(i).rightJustified(32, 'f').constData()), host);
+    for (int twice = 0; twice < 2; ++twice) receiver.parseMulticastMessage(record(0x7F000002), six);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("stating [127.0.0.99]")).size(), 1) << log.lines().join("\n").toStdString();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("KYB [0123456789abcdef0123456789abcdef] stating [127.0.0.2] heard "
+                                                "over IPv6 only")).size(),
+              1)
         << log.lines().join("\n").toStdString();
 }
 

@@ -68,22 +68,45 @@ void MulticastMessageController::stop() {
 
 void MulticastMessageController::UpdateSocket() {
     stop();
-    roundKeys_.clear();
+    if (droppedFull_ > 1 || droppedSecondKey_ > 1)
+        qWarning("Device list: %d announcements dropped as the list was full, %d of a second key from one address, "
+                 "since the last rebuild",
+                 droppedFull_, droppedSecondKey_);
+    round_.clear();
     oddPortsTold_.clear();
-    heardOverIpv6_.clear();
+    droppedFull_ = droppedSecondKey_ = 0;
     build();
+}
+
+bool MulticastMessageController::admit(const QString& key, quint32 ip, bool listed) {
+    if (auto it = round_.find(key); it != round_.end() && (it->listed || !listed)) return true;
+    int ofKind = 0;
+    for (auto it = round_.cbegin(); it != round_.cend(); ++it) {
+        if (it->listed != listed || it.key() == key) continue;
+        // A key an address: a host announcing many keys from its own
+        // address holds one place.
+        if (it->ip == ip) {
+            if (listed && droppedSecondKey_++ == 0)
+                qWarning("KYB [%s] announces key [%s] besides [%s]: dropped (one device an address)",
+                         qPrintable(QHostAddress(ip).toString()), qPrintable(key), qPrintable(it.key()));
+            return false;
+        }
+        ++ofKind;
+    }
+    if (ofKind >= kMaxKeysPerRound) {
+        if (listed && droppedFull_++ == 0)
+            qWarning("Device list full, announcement of [%s] dropped", qPrintable(QHostAddress(ip).toString()));
+        return false;
+    }
+    Heard& heard = round_[key];
+    heard.ip = ip;
+    heard.listed = listed;
+    return true;
 }
 
 void MulticastMessageController::onKYBInfoRecived(const ConfigKYBDetail& detail) {
     const KYBData kyb = KYBData::fromDetail(detail);
-    if (kyb.ip == 0) return;
-    if (!roundKeys_.contains(kyb.key)) {
-        if (roundKeys_.size() >= kMaxKeysPerRound) {
-            qWarning("Device list full, announcement of [%s] dropped", qPrintable(QHostAddress(kyb.ip).toString()));
-            return;
-        }
-        roundKeys_.insert(kyb.key);
-    }
+    if (kyb.ip == 0 || !admit(kyb.key, kyb.ip, true)) return;
     if ((uint32_t(detail.ports) & ~KYBData::kKnownPorts) && !oddPortsTold_.contains(kyb.key)) {
         oddPortsTold_.insert(kyb.key);
         qWarning("KYB [%s] announces ports [%d]: only HDMI port 1 and port 2 are read",
@@ -94,12 +117,13 @@ void MulticastMessageController::onKYBInfoRecived(const ConfigKYBDetail& detail)
 
 void MulticastMessageController::onRecordOverIpv6(const ConfigKYBDetail& detail) {
     const KYBData kyb = KYBData::fromDetail(detail);
+    if (!admit(kyb.key, kyb.ip, false)) return;
+    Heard& heard = round_[kyb.key];
     // Listed: its IPv4 records are heard.
-    if (roundKeys_.contains(kyb.key)) return;
-    if (!heardOverIpv6_.contains(kyb.key) && heardOverIpv6_.size() >= kMaxKeysPerRound) return;
+    if (heard.listed) return;
     // A device announces on both groups at once: its second IPv6 record
     // with no IPv4 one in between says it is heard over IPv6 alone.
-    if (++heardOverIpv6_[kyb.key] == 2)
+    if (++heard.overIpv6 == 2)
         qWarning("KYB [%s] stating [%s] heard over IPv6 only: not listed (devices are listed from their IPv4 "
                  "announcements)",
                  qPrintable(kyb.key), qPrintable(QHostAddress(kyb.ip).toString()));

@@ -20,7 +20,9 @@ class MulticastMessageController : public QObject {
     Q_OBJECT
 public:
     // Distinct devices passed on between two rebuilds: any host on the link
-    // can announce, and the table must not grow without bound.
+    // can announce, and the table must not grow without bound. Each address
+    // holds one key of them, so a host announcing many keys from its own
+    // address leaves the rest to the devices.
     static constexpr int kMaxKeysPerRound = 64;
 
     static MulticastMessageController* getInst();
@@ -56,13 +58,26 @@ private:
     playerfailover::KYBEDIDInfo edidInfo_;
     QThread* thread_ = nullptr;
     MulticastReceiver* receiver_ = nullptr;
-    QSet<QString> roundKeys_;
+    // The round's keys: listed ones (from their IPv4 records, the source
+    // the address they state) and those heard over IPv6 alone so far, each
+    // with the address it states. Each kind at most kMaxKeysPerRound, one
+    // key an address.
+    struct Heard {
+        quint32 ip = 0;
+        bool listed = false;
+        int overIpv6 = 0;  // IPv6 records while not listed
+    };
+    QHash<QString, Heard> round_;
+    // Takes `key` stating `ip` into the round as listed or not; false when
+    // the kind is full or the address holds another key.
+    bool admit(const QString& key, quint32 ip, bool listed);
     // Keys whose announced ports carried bits beyond the two ports, told
     // once a round.
     QSet<QString> oddPortsTold_;
-    // Keys heard over IPv6 and not listed, with their records so far;
-    // bounded as the round's keys are.
-    QHash<QString, int> heardOverIpv6_;
+    // Announcements dropped this round: the first one is named, the count
+    // written at the rebuild.
+    int droppedFull_ = 0;
+    int droppedSecondKey_ = 0;
 };
 
 }  // namespace multicast
