@@ -1,10 +1,13 @@
 #include "platform/files.h"
 
 #include <sys/file.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 
 namespace platform {
 
@@ -109,8 +112,25 @@ int removeAbandonedTemporaries(const std::string& path) {
     return removed;
 }
 
+namespace {
+
+// "<pid>.<n>" with n drawn from the kernel's random source: another user
+// who may create files in the folder cannot take the name first (a count
+// could be guessed and pre-created, failing every save).
+std::string temporaryName(const std::string& path) {
+    uint64_t n = 0;
+    if (::getrandom(&n, sizeof n, 0) != ssize_t(sizeof n)) {
+        // A kernel without getrandom: time and a count still differ from
+        // any earlier name of this process.
+        static std::atomic<uint64_t> counter{0};
+        n = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) * 1000003u + counter++;
+    }
+    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(n);
+}
+
+}  // namespace
+
 int replaceFileAtomically(const std::string& path, const std::string& data, mode_t newFileMode, ReplaceMode how) {
-    static std::atomic<unsigned> counter{0};
     struct stat old {};
     bool hadOld = how == ReplaceMode::KeepOld && host().stat(path, &old) == 0;
     // What a kill or power cut left of earlier replaces (each a full copy,
@@ -119,10 +139,14 @@ int replaceFileAtomically(const std::string& path, const std::string& data, mode
     std::string tmp;
     UniqueFd fd;
     for (int attempt = 0; attempt < 3 && !fd.valid(); ++attempt) {
-        tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        tmp = temporaryName(path);
         fd = UniqueFd(host().open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                   hadOld ? (old.st_mode & 07777) : newFileMode));
-        if (!fd.valid()) return failure();
+        if (!fd.valid()) {
+            // Taken already: another name.
+            if (errno == EEXIST) continue;
+            return failure();
+        }
         // Held until the rename: it tells a clean-up of another writer that
         // this file is in use. One that took it first has removed the name.
         struct stat held {}, named {};

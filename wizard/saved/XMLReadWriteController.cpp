@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <QDateTime>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
 #include <optional>
@@ -115,6 +117,7 @@ bool XMLReadWriteController::readXML(XMLFileType::XML_FILE_TYPE type) {
 }
 
 bool XMLReadWriteController::writeXML(XMLFileType::XML_FILE_TYPE type) {
+    writeProblem_.clear();
     if (type != XMLFileType::SAVED_TOPOLOGY) return false;
     if (fileExist(type)) {
         auto bytes = fileBytes(getXMLFileName(type));
@@ -122,9 +125,15 @@ bool XMLReadWriteController::writeXML(XMLFileType::XML_FILE_TYPE type) {
         if (verdict == common::SchemaVerdict::Invalid) {
             // The list in hand replaces it; the invalid file is kept aside.
             qInfo("Write :: Schema invalid. xml file type - [%d]. File exists", static_cast<int>(type));
-            if (!setAsideInvalidList(type)) return false;
+            if (!setAsideInvalidList(type)) {
+                writeProblem_ = QStringLiteral("the invalid saved list could not be moved aside");
+                return false;
+            }
         }
-        if (verdict == common::SchemaVerdict::Unavailable) return false;
+        if (verdict == common::SchemaVerdict::Unavailable) {
+            writeProblem_ = QStringLiteral("the saved list or its schema could not be read");
+            return false;
+        }
     }
     return writeConfigurationXML(type);
 }
@@ -170,7 +179,9 @@ bool XMLReadWriteController::writeConfigurationXML(XMLFileType::XML_FILE_TYPE ty
     // or a stranger's write never leaves a half list (whose reset would
     // delete every picture).
     if (int err = common::replaceWhole(path, document(), 0600); err != 0) {
+        writeProblem_ = QString::fromLocal8Bit(std::strerror(err));
         qCritical("Error While Reading the File");
+        qWarning("The saved topology list %s was not written: %s", qPrintable(path), qPrintable(writeProblem_));
         return false;
     }
     return true;
@@ -263,32 +274,22 @@ void XMLReadWriteController::rebuildFromPictures(const QByteArray& invalidList) 
 }
 
 int XMLReadWriteController::removeAbandonedTemporaries() {
-    // "<file>.tmp.<pid>.<n>" of this program's own saves only: a topology
-    // picture under the name the save gives it, or the list. The folder is
-    // the user's; other names in it, and files of another user, are not
-    // ours to remove. A picture's name is used once, so no later save of it
-    // sweeps its own.
+    // The saves' own files only (a topology picture under the name a save
+    // gives it, or the list): the platform's sweep of a replace takes each
+    // one's "<file>.tmp.<pid>.<n>" of this user not held by a live writer.
+    // A picture's name is used once, so no later save of it would.
     static const QRegularExpression own(
         QStringLiteral("^(QELD_TOPOLOGY_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.png|ImageSetting\\.xml)"
                        "\\.tmp\\.\\d+\\.\\d+$"));
     const QString folder = dataFolder();
     auto names = platform::host().listDir(folder.toStdString());
     if (!names) return 0;
-    const uid_t user = ::geteuid();
+    QSet<QString> files;
+    for (const auto& n : *names)
+        if (const auto m = own.match(QString::fromStdString(n)); m.hasMatch()) files.insert(m.captured(1));
     int removed = 0;
-    for (const auto& n : *names) {
-        if (!own.match(QString::fromStdString(n)).hasMatch()) continue;
-        const std::string full = (folder + QLatin1Char('/')).toStdString() + n;
-        platform::UniqueFd fd(platform::host().open(full, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!fd.valid()) continue;
-        // A live writer holds the exclusive lock until its rename.
-        if (platform::host().flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
-        struct stat held {}, named {};
-        if (platform::host().fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != user ||
-            platform::host().lstat(full, &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino)
-            continue;
-        if (platform::host().unlink(full) == 0) ++removed;
-    }
+    for (const QString& file : std::as_const(files))
+        removed += platform::removeAbandonedTemporaries((folder + QLatin1Char('/') + file).toStdString());
     if (removed) qInfo("Removed %d temporary file(s) of saves that never finished", removed);
     return removed;
 }

@@ -23,6 +23,9 @@ public:
     // Only SAVED_TOPOLOGY is handled; every other type does nothing.
     bool readXML(XMLFileType::XML_FILE_TYPE type);
     bool writeXML(XMLFileType::XML_FILE_TYPE type);
+    // Why the last writeXML failed ("No space left on device"); empty when
+    // it did not.
+    const QString& writeProblem() const { return writeProblem_; }
 
     QString getXMLFileName(XMLFileType::XML_FILE_TYPE type) const;
     bool fileExist(XMLFileType::XML_FILE_TYPE type) const;
@@ -56,6 +59,7 @@ public:
 
 private:
     QList<ImageData> imageList_;
+    QString writeProblem_;
 };
 
 }  // namespace data
