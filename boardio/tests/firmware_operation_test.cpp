@@ -106,6 +106,7 @@ TEST_F(FirmwareOps, TwoWritersOfTheWakeLeaveOneScheduleWhole) {
                                          option("FixedTimeSec")};
     const std::vector<long long> weeklyWhole = {3, 10, 20, 30};
     const std::vector<long long> dailyWhole = {2, 22, 45, 50};
+    std::printf("the firmware holds mode %lld at %lld:%lld:%lld\n", held[0], held[1], held[2], held[3]);
     EXPECT_TRUE(held == weeklyWhole || held == dailyWhole)
         << "a mix: mode " << held[0] << " at " << held[1] << ":" << held[2] << ":" << held[3];
     if (held == weeklyWhole) {
