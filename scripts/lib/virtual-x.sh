@@ -7,7 +7,8 @@
 # - Ctrl-C reaches COMMAND from the terminal; SIGTERM, or the hangup of a
 #   closed terminal (which only a session's leader hears), is passed on to
 #   COMMAND as SIGTERM, its own stop. The X server, in a session of its own,
-#   hears neither and is stopped once COMMAND has ended.
+#   hears neither and is stopped once COMMAND has ended (at once, should
+#   this script be killed).
 # - The X server listens on no TCP port. Its socket file lies in a
 #   /tmp/.X11-unix of this run's own mount namespace, where it replaces no
 #   other server's (COMMAND's namespaces, boardemu-nsrun's, are made below
@@ -54,7 +55,9 @@ stop_server() {
 trap stop_server EXIT
 # A stop while the server starts ends this script (and the server, above).
 trap 'exit 130' INT TERM HUP
-setsid Xvfb -displayfd 3 -auth "$key" -screen 0 1366x728x24 -nolisten tcp \
+# Its parent's death stops it too (a SIGKILL to this script, or to its
+# process group, which the server's own session lies outside of).
+setpriv --pdeathsig TERM setsid Xvfb -displayfd 3 -auth "$key" -screen 0 1366x728x24 -nolisten tcp \
   3>"$folder/.number" </dev/null >"$folder/.log" 2>&1 &
 server=$!
 turns=0

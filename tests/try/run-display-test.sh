@@ -11,8 +11,9 @@
 # virtual X server (scripts/lib/virtual-x.sh): three started at once each
 # start; only root and the key's group open one; it lies in a session of its
 # own (Ctrl-C at the terminal does not reach it), and a SIGTERM or SIGHUP
-# ends its command first, then it; it takes no live server's socket file,
-# and one stopped while it starts does not outlive the try.
+# ends its command first, then it; a SIGKILL of its run ends it too; it
+# takes no live server's socket file, and one stopped while it starts does
+# not outlive the try.
 # Every check that fails is named; the exit status is the count.
 set -uo pipefail
 source=$(cd "$1" && pwd)
@@ -180,6 +181,28 @@ for i in 1 2 3; do
   x=$(cat "$run/server")
   ! kill -0 "$x" 2>/dev/null || fail "run $i: the X server still runs after its command"
 done
+# A run killed outright (SIGKILL, which no trap hears, as a group kill
+# gives its members): its X server, in a session of its own, does not
+# outlive it.
+kill_run=$work/run-kill
+mkdir "$kill_run"
+setsid "$vx" 65533 bash "$work/on-x.sh" "$kill_run" </dev/null >"$kill_run/out" 2>&1 &
+killed=$!
+if wait_file "$kill_run/seen"; then
+  x=$(sed -n 's/^server //p' "$kill_run/seen")
+  held=$(pgrep -x -P "$killed" bash)
+  kill -KILL "$killed"
+  wait "$killed"
+  ended() { [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null || echo Z)" = Z ]; }
+  for _ in $(seq 50); do ended "$x" && break; sleep 0.1; done
+  if ! ended "$x"; then
+    fail "the X server outlives a run killed by SIGKILL: $(ps -o pid,sid,args -p "$x")"
+    kill "$x"
+  fi
+  [ -z "$held" ] || kill "$held" 2>/dev/null
+else
+  fail "the run to be killed did not start: $(cat "$kill_run/out")"
+fi
 x11_after=$(ls -A /tmp/.X11-unix 2>/dev/null | sort | paste -sd ' ')
 [ "$x11_after" = "$x11_before" ] || fail "/tmp/.X11-unix was '$x11_before', is '$x11_after'"
 
