@@ -946,21 +946,37 @@ void WizardEngine::noteHeard(const KYBData& record) {
     if (told->debt == Debt::None && !told->toldOn) told_.erase(told);
 }
 
+bool WizardEngine::announcedAt(int commanded, int stated) const {
+    QString key;
+    for (const KYBData& k : kybConfigList)
+        if (k.ip == uint32_t(commanded)) key = trimmedKey(k);
+    for (auto t = told_.cbegin(); key.isEmpty() && t != told_.cend(); ++t)
+        if (t->ip == uint32_t(commanded)) key = t.key();
+    if (key.isEmpty()) return false;
+    return std::any_of(kybDiscoveryList.cbegin(), kybDiscoveryList.cend(),
+                       [&](const KYBData& r) { return trimmedKey(r) == key && r.ip == uint32_t(stated); });
+}
+
 void WizardEngine::commandTaken(const SocketMessageFormatCommand& c, int answeredAs) {
-    if (answeredAs != c.ip) {
-        // Its answer echoes the command's random id: the device itself
-        // states its new address, and its records come from there.
-        qInfo("KYB [%s] answers as [%s]: followed there", qPrintable(dotted(uint32_t(c.ip))),
+    int ip = c.ip;
+    // An answer echoing the command's id may still come from anyone who saw
+    // the id: the device is followed to the address it states only once its
+    // own announcements (each from the address it states) come from there
+    // too; until then its commands keep going where they went.
+    if (answeredAs != c.ip && announcedAt(c.ip, answeredAs)) {
+        qInfo("KYB [%s] answers and announces as [%s]: followed there", qPrintable(dotted(uint32_t(c.ip))),
               qPrintable(dotted(uint32_t(answeredAs))));
+        controller_->getHandler()->follow(c.ip, answeredAs);
         QMutexLocker lock(&configListMutex);
         for (KYBData& k : kybConfigList)
             if (k.ip == uint32_t(c.ip)) k.ip = uint32_t(answeredAs);
         if (currentKyb.ip == uint32_t(c.ip)) currentKyb.ip = uint32_t(answeredAs);
         for (Told& t : told_)
             if (t.ip == uint32_t(c.ip)) t.ip = uint32_t(answeredAs);
+        ip = answeredAs;
     }
     if (c.functionId != wizard::ManageHDMIPort) return;
-    const auto told = toldAt(answeredAs);
+    const auto told = toldAt(ip);
     if (told == told_.end()) return;
     const int32_t op = int32Of(c.payload);
     if (op == PERSISTENT_DISPLAY_OFF && told->debt == Debt::NeverTold) told->debt = Debt::Owed;

@@ -152,7 +152,8 @@ public slots:
     // one that does not answer.
     void KYBRefused(int ip, int functionId);
     // The device took a command (answered it): settles what it owes. A
-    // device answering as another address of its own is followed there.
+    // device answering as another address that its announcements come from
+    // too is followed there.
     void commandTaken(const SocketMessageFormatCommand& command, int answeredAs);
 
 public:
@@ -238,6 +239,9 @@ private:
     };
     QHash<QString, Told> told_;
     QHash<QString, Told>::iterator toldAt(int ip);
+    // The device commanded at `commanded` announces itself from `stated`
+    // (its latest record, which comes only from the address it states).
+    bool announcedAt(int commanded, int stated) const;
     bool closing_ = false;
     // Persistent display on for a device that owes it: the command and the
     // notice text.

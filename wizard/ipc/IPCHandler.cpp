@@ -203,16 +203,18 @@ void IPCHandler::ReceiveMessage(const SocketMessageFormatResponse& r) {
     }
     queue_.erase(head);
     retries_[ip] = 0;
-    // A device that states another address of its own (it gained one) is
-    // followed there: its commands keep their order on one queue.
+    // The address it states is only said: whether the device is followed
+    // there is the wizard's to decide (follow()).
     const int answeredAs = r.ip != 0 ? r.ip : ip;
-    if (answeredAs != ip) {
-        for (SocketMessageFormatCommand& c : queue_)
-            if (c.ip == ip) c.ip = answeredAs;
-        retries_[answeredAs] = retries_.take(ip);
-    }
     lock.unlock();
     emit commandTaken(taken, answeredAs);
+}
+
+void IPCHandler::follow(int from, int to) {
+    QMutexLocker lock(&mutex_);
+    for (SocketMessageFormatCommand& c : queue_)
+        if (c.ip == from) c.ip = to;
+    if (retries_.contains(from)) retries_[to] = retries_.take(from);
 }
 
 void IPCHandler::clearIPCQueue() {

@@ -53,6 +53,9 @@ public:
     void clearIPCQueue();
     // Drops the queue at a start-over.
     void pubClearP2POnStartover();
+    // The device commanded at `from` is at `to` now: its queued commands,
+    // in their order, go there.
+    void follow(int from, int to);
     // Stops everything at once (timer, sockets, queue) for a handler whose
     // deletion is deferred: it may be inside its own tick.
     void shutDown();
@@ -73,7 +76,7 @@ signals:
     // The device answered its first command with status 0.
     void KYBRefused(int ip, int functionId);
     // The device took its first command (answered it, status not 0),
-    // stating `answeredAs` as its address: its queued commands go there now.
+    // stating `answeredAs` as its address.
     void commandTaken(SocketMessageFormatCommand command, int answeredAs);
 
 public slots:

@@ -172,8 +172,9 @@ TEST_F(CommandLink, RepeatsOfTheLastWaitingCommandAreNotQueued) {
 
 // As measured on a real device that gained an address: the release sent to
 // its old one is answered stating the new one. The answer echoes the
-// command's id: taken at once, never sent again, and the device's next
-// command goes to the address it stated.
+// command's id: taken at once, never sent again. The link itself does not
+// move the device: the next command still goes where it went (the wizard
+// follows it only once its announcements come from there too).
 TEST_F(CommandLink, AnAnswerStatingAnotherAddressIsTakenOnce) {
     a.fault = FakeDevice::Fault::Moved;
     QSignalSpy relayed(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
@@ -187,7 +188,7 @@ TEST_F(CommandLink, AnAnswerStatingAnotherAddressIsTakenOnce) {
     EXPECT_EQ(relayed.count(), 0);
     ASSERT_EQ(taken.count(), 2);
     EXPECT_EQ(taken[0][1].toInt(), int(QHostAddress(QStringLiteral("127.0.0.12")).toIPv4Address()));
-    EXPECT_EQ(taken[1][0].value<SocketMessageFormatCommand>().ip, int(QHostAddress(QStringLiteral("127.0.0.12")).toIPv4Address()));
+    EXPECT_EQ(taken[1][0].value<SocketMessageFormatCommand>().ip, int(a.ip()));
 }
 
 // A device whose answers leave from a second address of its own (its

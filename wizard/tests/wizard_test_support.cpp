@@ -130,14 +130,15 @@ void FakeDevice::answer(const ReceivedCommand& c) {
     const bool echo = c.functionId == wizard::ManageHDMIPort && !refuse;
     const QByteArray payload = echo ? c.payload : QByteArray(reinterpret_cast<const char*>(refuse ? &zero : &one), 4);
     uint32_t stated = ip_;
-    if (fault == Fault::Moved) stated = QHostAddress(QString::fromLatin1(secondAddress)).toIPv4Address();
+    if (fault == Fault::Moved || fault == Fault::AnswersAs)
+        stated = QHostAddress(QString::fromLatin1(secondAddress)).toIPv4Address();
     const QByteArray datagram = wizard::packAnswer({stated, c.functionId, c.seqId, refuse ? 0 : 1, int32_t(payload.size())},
                                                    payload.constData());
     if (fault == Fault::Hold) {
         held_.append(datagram);
         return;
     }
-    if (fault == Fault::SecondAddress || fault == Fault::Moved) {
+    if (fault == Fault::SecondAddress || fault == Fault::Moved || fault == Fault::AnswersAs) {
         bindSecond();
         second_.writeDatagram(datagram, wizard_, wizard::kWizardPort);
         return;

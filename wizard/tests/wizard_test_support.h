@@ -77,6 +77,8 @@ public:
         SecondAddress, // answers from secondAddress, stating its own
         Moved,         // gained secondAddress: answers and announces from it,
                        // stating it; takes commands at both
+        AnswersAs,     // answers from secondAddress stating it (as a host that
+                       // saw the commands' ids would); announces as itself
     };
 
     explicit FakeDevice(const char* ip, QObject* parent = nullptr);

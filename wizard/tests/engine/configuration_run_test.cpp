@@ -187,5 +187,28 @@ TEST(PartnerRule, OnlyTwoToFourDevicesInTheList) {
     EXPECT_EQ(WizardEngine::getRedandantKyb(3, -1), -1);
 }
 
+// A host that sees the wizard's commands can echo their ids stating its
+// own address (10.0.0.25), while A keeps announcing from 10.0.0.5: an
+// answer alone does not lead the run away. A's commands and its
+// give-back keep going to 10.0.0.5, and both devices pair to Completed.
+TEST_F(EngineTest, AnAddressOnlyTheAnswersStateIsNotFollowed) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall", 1, 1}}));
+    cableAsAsked();
+    QSignalSpy gaveUp(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return commands(0).contains("state 8"); }));
+    devices[0]->secondAddress = "10.0.0.25";
+    devices[0]->fault = wizardtest::FakeDevice::Fault::AnswersAs;
+    ASSERT_TRUE(waitFor([&] { return view.confirmVisible && engine->isActive("ConfigureHDMI2Check"); }))
+        << view.log.join("\n").toStdString();
+    ASSERT_NO_FATAL_FAILURE(runToCompleted());
+    for (int i : {0, 1}) {
+        EXPECT_EQ(devices[size_t(i)]->state, 6) << i;
+        EXPECT_EQ(devices[size_t(i)]->displayMode, 3) << i;
+    }
+    EXPECT_EQ(gaveUp.count(), 0);
+    EXPECT_EQ(engine->configList().value(0).getIp(), 0x0A000005u);
+}
+
 }  // namespace
 }  // namespace enginetest
