@@ -863,6 +863,10 @@ void WizardEngine::clickStartOver() {
 
 void WizardEngine::closeConfiguration() {
     qInfo("Close Button Pressed");
+    // Only a run in progress has commands of its own queued; after Start
+    // Over or Completed the queue holds releases and give-backs, which the
+    // close flush must still deliver.
+    const bool runQueued = activeState && activeState != ideal_ && activeState != completed_;
     // The run stops here: no check sends anything more, and no give-up or
     // hot plug starts it over (which would drop the close flush's queue).
     closing_ = true;
@@ -875,11 +879,11 @@ void WizardEngine::closeConfiguration() {
     // The run's own commands go unsent: an order to leave persistent
     // display not yet taken must not reach a device as the wizard ends.
     // What is owed is given again below.
-    controller_->getHandler()->pubClearP2POnStartover();
+    if (runQueued) controller_->getHandler()->pubClearP2POnStartover();
     for (const KYBData& k : std::as_const(kybConfigList))
         controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
     controller_->getHandler()->clearIPCQueue();
-    restorePersistentDisplay();
+    restorePersistentDisplay(runQueued);
     for (const KYBData& k : std::as_const(kybConfigList)) commands()->updateKYBState(int(k.ip), CONFIG_END);
     emit signalSetKYBListUnderConfig({});
 }
@@ -901,11 +905,11 @@ QString WizardEngine::giveBack(const QString& key, Told& told) {
     return QStringLiteral("KYB") + "(" + dotted(k.ip) + ")" + " will reboot \n to Enable Persistent Display Emulation";
 }
 
-void WizardEngine::restorePersistentDisplay() {
+void WizardEngine::restorePersistentDisplay(bool queueDropped) {
     QStringList notices;
     for (auto told = told_.begin(); told != told_.end(); ++told) {
         // Its give-back went with the dropped queue: still owed.
-        if (told->debt == Debt::GivingBack) told->debt = Debt::Owed;
+        if (queueDropped && told->debt == Debt::GivingBack) told->debt = Debt::Owed;
         if (told->debt != Debt::Owed) continue;
         if (told->lastMode == 3) {
             // Its last record is from before its reboot: it is given back

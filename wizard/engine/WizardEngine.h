@@ -163,7 +163,8 @@ public:
     // the devices that owe persistent display (switched out of it, or given
     // it and not taken it) get it back on, with the reboot notice; one
     // still rebooting out of it gets it once it is heard again.
-    void restorePersistentDisplay();
+    // `queueDropped`: the link's queue went, give-backs on it with it.
+    void restorePersistentDisplay(bool queueDropped = true);
     // A device told to reboot back into persistent display is held at its
     // check until it announces mode 3: its record until then is stale. At
     // most this long on the wizard's clock (a device that never switches).

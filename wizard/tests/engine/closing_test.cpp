@@ -66,6 +66,21 @@ TEST_F(Closing, NoRunStartsWhileCloseWaits) {
     EXPECT_TRUE(engine->closing());
 }
 
+// Start Over queues each device's release (state 9, port 6); A, rebooting
+// out of persistent display, has not taken it when Close comes at once:
+// Close keeps it, and A gets it once back, with persistent display.
+TEST_F(Closing, CloseAfterStartOverKeepsTheReleaseOfADeviceStillRebooting) {
+    ASSERT_NO_FATAL_FAILURE(startRunWithARebooting(1500ms, 1));
+    const qsizetype markA = commands(0).size();
+    engine->clickStartOver();
+    engine->closeConfiguration();
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(markA).contains("port 4"); }, 15s))
+        << commands(0).join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getHandler()->queuedCommands().isEmpty(); }));
+    EXPECT_TRUE(inOrder(commands(0).mid(markA), {"state 9", "port 6"})) << commands(0).join(", ").toStdString();
+    EXPECT_EQ(devices[0]->displayMode, 3);
+}
+
 // As measured on two devices: Next, Close during A's disable reboot, Start
 // Over, both ticked, Next. Run 2 takes both out of persistent display and
 // gives it back at its own completion only; both end paired in state 6.
