@@ -98,7 +98,8 @@ TEST_F(EngineTest, ADeviceSlowToLeavePersistentDisplayIsStillGivenItBack) {
     ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
     devices[0]->softwareControl = false;
     engine->clickDiscoveryNext();
-    ASSERT_TRUE(waitFor([&] { return commands(0).contains("port 3"); }));
+    // Owed once A has taken the order to leave it (its answer, not the send).
+    ASSERT_TRUE(waitFor([&] { return engine->owedPersistentDisplay() == QStringList{"KYB(10.0.0.5)"}; }));
     engine->clickStartOver();
     EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
     // Seventy seconds of the wizard's intervals (shrunk by kFactor), A's
@@ -117,7 +118,8 @@ TEST_F(EngineTest, ADeviceSlowToLeavePersistentDisplayIsStillGivenItBack) {
     devices[0]->displayMode = 1;
     ASSERT_TRUE(waitFor([&] { return commands(0).contains("port 4"); })) << commands(0).join(", ").toStdString();
     EXPECT_EQ(view.notices.back(), kEnableNotice);
-    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
+    // Owed until A's answer to the give-back is in.
+    EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
 }
 
 // Run 1 takes A out of persistent display and is started over: A is told to
