@@ -93,16 +93,20 @@ int layOutKeptFolder(const QString& path, uid_t owner, gid_t group) {
 
 int layOutLockFile(const QString& path, uid_t owner, gid_t group) {
     auto& h = platform::host();
-    const std::string lockPath = lockFileOf(path).toStdString();
     platform::UniqueFd fd = openLockFile(path.toStdString(), true);
     if (!fd.valid()) return failure();
     if (::geteuid() != 0) return 0;
     struct stat st {};
     if (h.fstat(fd.get(), &st) != 0) return failure();
     if (!S_ISREG(st.st_mode)) return EINVAL;
+    const bool owned = st.st_uid == owner && st.st_gid == group;
+    if (owned && (st.st_mode & 07777) == kLockFileMode) return 0;
+    // A name with another link is not a lock file this lay-out made: a
+    // chown or chmod through it would hand the owner whatever else it names.
+    if (st.st_nlink != 1) return EMLINK;
     // One another user could open (an older install, a hand-made one) is
     // taken back: a lock any local user may hold stalls every writer.
-    if ((st.st_uid != owner || st.st_gid != group) && h.chown(lockPath, owner, group) != 0) return failure();
+    if (!owned && ::fchown(fd.get(), owner, group) != 0) return failure();
     if ((st.st_mode & 07777) != kLockFileMode && h.fchmod(fd.get(), kLockFileMode) != 0) return failure();
     return 0;
 }

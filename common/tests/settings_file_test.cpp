@@ -149,6 +149,10 @@ TEST_F(SettingsFile, TheLockFileIsLaidOutAsRootsAndTheGroupsOnly) {
              board().writeFile("/etc/s/target", "kept", 0644);
              ASSERT_EQ(::symlink("target", lock.c_str()), 0);
          }, ELOOP},
+        {"a hard link to another file of root's", [&] {
+             board().writeFile("/etc/s/target", "kept", 0644);
+             ASSERT_EQ(::link((board().root() + "/etc/s/target").c_str(), lock.c_str()), 0);
+         }, EMLINK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,9 +168,12 @@ TEST_F(SettingsFile, TheLockFileIsLaidOutAsRootsAndTheGroupsOnly) {
             EXPECT_EQ(st.st_uid, 0u);
             EXPECT_EQ(st.st_gid, common::desktopGroup());
         } else {
-            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            // Nothing is handed over through the name.
             EXPECT_EQ(statOf("/etc/s/target").st_mode & 07777, 0644u);
             EXPECT_EQ(statOf("/etc/s/target").st_uid, 0u);
+            EXPECT_EQ(statOf("/etc/s/target").st_gid, 0u);
+            if (c.result != ELOOP) continue;
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
             // Nor does a writer lock through it.
             EXPECT_EQ(common::writeInPlace(QString::fromStdString(path), "<new/>"), ELOOP);
             EXPECT_EQ(board().readFile(path), "<old/>");
