@@ -1211,19 +1211,33 @@ constexpr uint32_t kOfficeDevice = 0xC0A83201;  // 192.168.50.1: the device's se
 constexpr uint32_t kOfficeHost = 0xC0A83202;    // 192.168.50.2
 
 // The device has a second port on an office network (192.168.50.1/24, no
-// multicast, so the players' address stays its own), strict reverse-path
-// filtering on every interface. A host there routes to the players'
-// subnet through the device and sends the partner's key to the device's
-// players' address every second. Once the partner's heartbeats stop (its
-// records go on), the office host counts for nothing: the display moves to
-// port 2.
-TEST_F(LanFloodTest, AHostOfAnotherNetworkOfTheDeviceCannotHoldThePartnerHeard) {
+// multicast, so the players' address stays its own). A host there routes
+// to the players' subnet through the device and sends the partner's key to
+// the device's players' address every second, from its own address under
+// strict reverse-path filtering, or from the partner's own address with
+// the filtering off (the kernel then delivers it). Once the partner's
+// heartbeats stop (its records go on), the office host counts for nothing:
+// the display moves to port 2.
+class OfficeNetworkTest : public LanFloodTest {
+protected:
+    void officeHostBeats(const char* rpFilter, uint32_t source);
+};
+
+TEST_F(OfficeNetworkTest, AHostOfAnotherNetworkOfTheDeviceCannotHoldThePartnerHeard) {
+    officeHostBeats("1", kOfficeHost);
+}
+
+TEST_F(OfficeNetworkTest, AHostOfAnotherNetworkFromThePartnersAddressCannotHoldItHeard) {
+    officeHostBeats("0", kSecondHostAddress);
+}
+
+void OfficeNetworkTest::officeHostBeats(const char* rpFilter, uint32_t source) {
     ASSERT_TRUE(lanIp({"link", "add", "office0", "type", "veth", "peer", "name", "office1"}));
     ASSERT_TRUE(lanIp({"addr", "add", "192.168.50.1/24", "dev", "office0"}));
     ASSERT_TRUE(lanIp({"link", "set", "office0", "multicast", "off", "up"}));
     for (const char* link : {"all", "default", "eth0", "office0"}) {
         std::ofstream filter(std::string("/proc/sys/net/ipv4/conf/") + link + "/rp_filter");
-        filter << "1\n";
+        filter << rpFilter << "\n";
         ASSERT_TRUE(filter.flush()) << link;
     }
     LanHost host;
@@ -1231,9 +1245,8 @@ TEST_F(LanFloodTest, AHostOfAnotherNetworkOfTheDeviceCannotHoldThePartnerHeard) 
     LanHost office("office1", kOfficeHost);
     ASSERT_TRUE(office.ok());
     Fds fds{{host.udpSocket(kSecondHostAddress), -1}};
-    ASSERT_TRUE(office.runThere([&] {
-        if (lanIp({"route", "add", "10.0.0.0/24", "via", "192.168.50.1"})) fds.fds[1] = boundSocket(kOfficeHost);
-    }));
+    ASSERT_TRUE(office.runThere([&] { lanIp({"route", "add", "10.0.0.0/24", "via", "192.168.50.1"}); }));
+    fds.fds[1] = source == kOfficeHost ? office.udpSocket(source) : office.forgingSocket(source);
     for (int fd : fds.fds) ASSERT_GE(fd, 0);
     // The office host's datagrams reach the device's players' address.
     {
@@ -1250,7 +1263,7 @@ TEST_F(LanFloodTest, AHostOfAnotherNetworkOfTheDeviceCannotHoldThePartnerHeard) 
         }
         ::close(probe);
         ASSERT_EQ(got, 5);
-        EXPECT_EQ(ntohl(from.sin_addr.s_addr), kOfficeHost);
+        EXPECT_EQ(ntohl(from.sin_addr.s_addr), source);
     }
     auto desktop = desktopEnd();
     ServiceProcess service(board());
