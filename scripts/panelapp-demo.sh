@@ -68,7 +68,7 @@ pids+=($client)
 
 set +e
 source "$source/scripts/lib/x-display.sh"
-(cd "$board" && setpriv --reuid=65534 --regid=65534 --groups="$display_key_group" \
+(cd "$board" && setpriv --reuid=65534 --regid="$display_key_group" --groups=65534 \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
   "$build/app/src/panelapp" --screenshots "$shots" --with-wizard 2>"$board/.emu/panelapp.stderr")
 status=$?

@@ -111,7 +111,7 @@ desktop_folders "$board"
 echo "boardlinkd, boardctld and guardservice are running; panelapp starts (Ctrl-C stops everything)"
 # The desktop user: its own lists; the shared settings are the service's.
 # The display's key is its group's.
-(cd "$board" && exec setpriv --reuid=65534 --regid=65534 --groups="$display_key_group" \
+(cd "$board" && exec setpriv --reuid=65534 --regid="$display_key_group" --groups=65534 \
   env HOME="$board/tmp" TMPDIR="$board/tmp" XDG_RUNTIME_DIR="$board/tmp/run" QT_QPA_PLATFORM=xcb \
   "$build/app/src/panelapp" 2>"$board/.emu/panelapp.stderr") &
 app=$!

@@ -64,10 +64,12 @@ hand_display_key() {
 }
 
 # The group that may read a display's key, and no account else: the desktop
-# program is started in it (setpriv --groups), so other processes of its
-# user (uid 65534, which many daemons share) cannot read the key, not even
-# through /proc/PID/root of the program. No Debian account or package has
-# this group.
+# program is started with it as its own group (setpriv --regid), so other
+# processes of its user (uid 65534, which many daemons share) cannot read
+# the key, not even through /proc/PID/root of the program, nor trace the
+# program to read it from its memory (the kernel lets only a process of the
+# same user and group do that). No Debian account or package has this
+# group.
 display_key_group=65533
 
 # Inside boardemu-nsrun: the key handed on descriptor 3 into this mount

@@ -146,9 +146,13 @@ try_program() {
     # Another process of panelapp's user (uid 65534, which daemons share)
     # does not read it through panelapp's root, nor another user.
     local who
+    # Nor may it trace panelapp and read the key from its memory: what
+    # lets a process read panelapp's environ lets it do that too.
     for who in 65534 4321; do
       ! setpriv --reuid=$who --regid=$who --clear-groups cat "/proc/$app/root$key" >/dev/null 2>&1 ||
         fail "uid $who reads the display's key through /proc/$app/root$key"
+      ! setpriv --reuid=$who --regid=$who --clear-groups cat "/proc/$app/environ" >/dev/null 2>&1 ||
+        fail "uid $who may trace panelapp (it reads /proc/$app/environ) and so read the key from its memory"
     done
   elif [ "$program" = panelapp ]; then
     grep -qF "no DISPLAY: panelapp runs under a virtual X server" "$out" ||
