@@ -117,11 +117,16 @@ TEST(XvfbFailoverShots, SetupViewRightToLeftKeepsItsRoomFromTheWindowsEdge) {
         const int frameSide = rtl ? s.page.width() - 1 - at.right() : at.left();
         EXPECT_EQ(windowSide, 40);
         EXPECT_EQ(frameSide, 0);
-        // The pixels: the page's ground beside the window's edge, the panel's within.
+        // The pixels: the page's ground beside the window's edge, the panel's
+        // within. The page alone is captured, without the window that paints
+        // the ground under it: the ground is read above the panel, in the
+        // page's top margin.
         const int y = at.top() + 20;
         const int outside = rtl ? 20 : s.page.width() - 20;
         const int inside = rtl ? 60 : s.page.width() - 60;
-        EXPECT_TRUE(near(image.pixelColor(outside, y), QColor(0x18, 0x18, 0x18))) << image.pixelColor(outside, y).name().toStdString();
+        const QColor ground = image.pixelColor(at.center().x(), at.top() - 10);
+        EXPECT_FALSE(near(ground, QColor(0x26, 0x26, 0x26))) << ground.name().toStdString();
+        EXPECT_TRUE(near(image.pixelColor(outside, y), ground)) << image.pixelColor(outside, y).name().toStdString();
         EXPECT_TRUE(near(image.pixelColor(inside, y), QColor(0x26, 0x26, 0x26))) << image.pixelColor(inside, y).name().toStdString();
     }
 }
