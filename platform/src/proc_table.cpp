@@ -36,36 +36,29 @@ std::optional<std::string> readSmallFile(const std::string& path, bool toZero = 
     return text;
 }
 
-// "pid (comm) S ppid ... utime stime ... starttime ... startstack ...":
-// comm may hold spaces and parentheses, so the fields count from its last ')'.
+// "pid (comm) S ppid ... utime stime ...": comm may hold spaces and
+// parentheses, so the fields count from its last ')'.
 bool parseStat(const std::string& stat, ProcessEntry& e) {
-    size_t open = stat.find('(');
     size_t close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= stat.size())
-        return false;
-    e.comm = stat.substr(open + 1, close - open - 1);
+    if (close == std::string::npos || close + 2 >= stat.size()) return false;
     e.state = stat[close + 2];
-    // Field 3 is the state; utime and stime are fields 14 and 15, the start
-    // time field 22 and the stack's start field 28.
+    // Field 3 is the state; utime and stime are fields 14 and 15.
     const char* p = stat.c_str() + close + 2;
     int field = 3;
     unsigned long long utime = 0, stime = 0;
-    while (*p && field <= 28) {
+    while (*p && field <= 15) {
         while (*p == ' ') ++p;
-        if (field == 14 || field == 15 || field == 22 || field == 28) {
+        if (field == 14 || field == 15) {
             char* end = nullptr;
-            const unsigned long long v = std::strtoull(p, &end, 10);
-            if (field == 14) utime = v;
-            if (field == 15) stime = v;
-            if (field == 22) e.startTime = v;
-            if (field == 28) e.stackStart = v;
+            unsigned long long v = std::strtoull(p, &end, 10);
+            (field == 14 ? utime : stime) = v;
             p = end;
         } else {
             while (*p && *p != ' ') ++p;
         }
         ++field;
     }
-    if (field <= 28) return false;
+    if (field <= 15) return false;
     e.cpuTicks = utime + stime;
     return true;
 }

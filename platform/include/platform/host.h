@@ -51,14 +51,6 @@ struct ProcessEntry {
     char state = '?';        // the state letter: R, S, D, T, t, W, X, Z, I ...
     unsigned long long cpuTicks = 0;  // user + system time of all its threads, in clock ticks
     std::string waitChannel;          // kernel function it sleeps in; "0" or empty when running
-    // What tells this process from one that later takes its pid, or from
-    // the program it ran before an exec (read with the state and CPU time):
-    // its start (clock ticks after boot), its kernel name (an exec sets it to
-    // the new program's file name) and where its stack starts (laid out anew
-    // at each exec; 0 where the kernel does not show it to us).
-    unsigned long long startTime = 0;
-    std::string comm;
-    unsigned long long stackStart = 0;
 };
 
 class Host {

@@ -92,35 +92,26 @@ int AppMonitorLinux::getCurrentNumApps() {
     return static_cast<int>(apps_.size());
 }
 
-// A pass reads each process it samples once: the reading the last pass
-// ended with (or the listing's) is its first, it waits out the rest of
-// 200 ms, and reads them again: all on this thread, one sample window for
-// them all. A first reading that the last listing does not hold for its pid
-// (the pid was taken, or the process exec'd) is no process of the
-// application. It works on a copy of the list, and its results go in only
-// if no edit came in meanwhile (the next pass then has them).
+// A pass reads the processes it samples, waits 200 ms and reads them again:
+// all on this thread, one sample window for them all. It works on a copy of
+// the list, and its results go in only if no edit came in meanwhile (the
+// next pass then has them).
 //
 // An application runs while one of its processes is not hung: the second
 // reading stops at the first such process, and the next pass samples that
 // one alone, listing nothing (a process it does not know could only add a
 // running one). The table is listed every kListEvery passes while an
-// application is not running, not responding or not known yet (a new
-// process, a pid taken by another one or an exec is found within that many
-// passes), and at once when one that ran comes out otherwise: the pass
-// lists the table and samples once more before it decides, as a pass over
-// the whole table would. An application found not responding is sampled at
-// the listings alone, and stays so between them: one of its processes that
-// recovers, or their end, is seen within kListEvery passes, as a new
-// process is, and a program of 200 hung processes does not read them all
-// five times a second.
+// application is not running, not responding or not known yet (one that
+// starts is found within that many passes), and at once when one that ran
+// comes out otherwise: the pass lists the table with every name read again
+// and samples once more before it decides, as a pass over the whole table
+// would.
 void AppMonitorLinux::checkLoop() {
     ProcessNames names;  // this loop's alone
     // Per application: its processes as the last listing found them, the one
-    // found not hung first; and whether it ran, or was not responding, at the
-    // last pass.
+    // found not hung first; and whether it ran at the last pass.
     std::vector<std::vector<pid_t>> found;
-    std::vector<bool> ran, hung;
-    ProcessReadings last;  // the last second readings, and the listing's
+    std::vector<bool> ran;
     unsigned long passEdits = 0;
     unsigned long sinceListing = kListEvery;
     while (checkRunning_) {
@@ -137,7 +128,6 @@ void AppMonitorLinux::checkLoop() {
             // Another list: nothing of the last one's processes is known.
             found.assign(count, {});
             ran.assign(count, false);
-            hung.assign(count, false);
             passEdits = edits;
             sinceListing = kListEvery;
         }
@@ -153,28 +143,19 @@ void AppMonitorLinux::checkLoop() {
         const auto sample = [&](const std::vector<std::vector<pid_t>>& pids) -> std::optional<QList<APPLICATION_STATE>> {
             std::vector<pid_t> sampled;
             for (const auto& some : pids) sampled.insert(sampled.end(), some.begin(), some.end());
-            ProcessReadings before = readProcesses(sampled, last);
-            auto latest = passStart;
-            for (auto it = before.begin(); it != before.end();) {
-                if (!names.holds(it->first, it->second.entry)) {
-                    it = before.erase(it);
-                    continue;
-                }
-                latest = std::max(latest, it->second.at);
-                ++it;
-            }
-            last.clear();
+            const ProcessReadings before = readProcesses(sampled);
+            const auto sampleStart = std::chrono::steady_clock::now();
             if (!pass.isEmpty()) sampleWindowOpened();
             {
                 // The sample's time, also with nothing to sample: a pass never spins.
                 std::unique_lock<std::mutex> lock(wakeMutex_);
-                wake_.wait_until(lock, std::max(latest + kSample, passStart + kMinPass),
+                wake_.wait_until(lock, std::max(sampleStart + kSample, passStart + kMinPass),
                                  [this] { return !checkRunning_; });
             }
             if (!checkRunning_) return std::nullopt;
             QList<APPLICATION_STATE> states;
             for (size_t i = 0; i < count; ++i)
-                states.append(judgeApplication(pass[static_cast<int>(i)], pids[i], before, &witnesses[i], &last));
+                states.append(judgeApplication(pass[static_cast<int>(i)], pids[i], before, &witnesses[i]));
             return states;
         };
         // An application that ran and now comes out otherwise.
@@ -190,24 +171,22 @@ void AppMonitorLinux::checkLoop() {
         std::vector<std::vector<pid_t>> pids(count);
         bool listed = monitored && !allRan && sinceListing >= kListEvery;
         if (listed) {
-            pids = names.scan(watchedNames, &last);
+            pids = names.scan(watchedNames);
         } else if (monitored) {
-            // Between listings: the one that ran, else what the listing found
-            // (none of one not responding).
+            // Between listings: the one that ran, else what the listing found.
+            std::vector<std::vector<pid_t>> known(count);
             for (size_t i = 0; i < count; ++i)
-                if (pass[static_cast<int>(i)].MonitoringEnabled && !hung[i])
-                    pids[i] = ran[i] && !found[i].empty() ? std::vector<pid_t>{found[i].front()} : found[i];
+                known[i] = ran[i] && !found[i].empty() ? std::vector<pid_t>{found[i].front()} : found[i];
+            pids = names.again(watchedNames, known);
         }
         std::optional<QList<APPLICATION_STATE>> states = sample(pids);
         if (states && monitored && !listed && stoppedRunning(*states)) {
-            pids = names.scan(watchedNames, &last);
+            // Names may have changed in the passes without a listing.
+            pids = names.scan(watchedNames, true);
             states = sample(pids);
             listed = true;
         }
         if (!states) break;
-        if (!listed)
-            for (size_t i = 0; i < count; ++i)
-                if (hung[i]) (*states)[static_cast<int>(i)] = NOT_RESPONDING;
         sinceListing = listed ? 1 : sinceListing + 1;
         for (size_t i = 0; i < count; ++i) {
             if (listed) found[i] = pids[i];
@@ -216,7 +195,6 @@ void AppMonitorLinux::checkLoop() {
             if (const auto at = std::find(mine.begin(), mine.end(), witnesses[i]); at != mine.end())
                 std::rotate(mine.begin(), at, at + 1);
             ran[i] = (*states)[static_cast<int>(i)] == RUNNING;
-            hung[i] = (*states)[static_cast<int>(i)] == NOT_RESPONDING;
         }
         {
             std::lock_guard<std::mutex> lock(appMutex_);

@@ -44,18 +44,10 @@ bool judgeHung(char stateLetter, double cpuPercent, const std::string& waitChann
     return share > 90.0f;
 }
 
-bool sameProcess(const platform::ProcessEntry& a, const platform::ProcessEntry& b) {
-    return a.startTime == b.startTime && a.stackStart == b.stackStart && a.comm == b.comm;
-}
-
-ProcessReadings readProcesses(const std::vector<pid_t>& pids, const ProcessReadings& taken) {
+ProcessReadings readProcesses(const std::vector<pid_t>& pids) {
     ProcessReadings readings;
     for (pid_t pid : pids) {
         if (readings.count(pid)) continue;
-        if (const auto known = taken.find(pid); known != taken.end()) {
-            readings.emplace(pid, known->second);
-            continue;
-        }
         const auto at = std::chrono::steady_clock::now();
         auto e = platform::processSample(pid, false);
         if (e && e->state != 'Z' && e->state != 'X') readings.emplace(pid, ProcessReading{std::move(*e), at});
@@ -64,29 +56,26 @@ ProcessReadings readProcesses(const std::vector<pid_t>& pids, const ProcessReadi
 }
 
 bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry& after, double seconds) {
-    if (!sameProcess(before, after) || after.cpuTicks < before.cpuTicks || seconds <= 0) return false;
+    if (after.cpuTicks < before.cpuTicks || seconds <= 0) return false;
     static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK) > 0 ? ::sysconf(_SC_CLK_TCK) : 100;
     const double cpuSeconds = static_cast<double>(after.cpuTicks - before.cpuTicks) / static_cast<double>(ticksPerSecond);
     return judgeHung(after.state, cpuSeconds / seconds * 100.0, after.waitChannel);
 }
 
 APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector<pid_t>& pids,
-                                   const ProcessReadings& before, pid_t* witness, ProcessReadings* after) {
+                                   const ProcessReadings& before, pid_t* witness) {
     *witness = -1;
     if (!app.MonitoringEnabled) return NOT_MONITORING;
     bool alive = false;
     for (pid_t pid : pids) {
         const auto first = before.find(pid);
         if (first == before.end()) continue;
-        const auto at = std::chrono::steady_clock::now();
-        const auto second = platform::processSample(pid, true);
-        // Ended since the first reading, or its pid taken: gone.
-        if (!second || second->state == 'Z' || second->state == 'X' || !sameProcess(first->second.entry, *second))
-            continue;
         alive = true;
-        if (after) after->insert_or_assign(pid, ProcessReading{*second, at});
-        const double seconds = std::chrono::duration<double>(at - first->second.at).count();
-        if (!wasHung(first->second.entry, *second, seconds)) {
+        const auto second = platform::processSample(pid, true);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - first->second.at).count();
+        if (!second || second->state == 'Z' || second->state == 'X' ||
+            !wasHung(first->second.entry, *second, seconds)) {
             *witness = pid;
             return RUNNING;
         }

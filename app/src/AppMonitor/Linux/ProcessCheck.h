@@ -34,38 +34,31 @@ std::vector<pid_t> findProcesses(const std::string& name);
 // more than 90 %.
 bool judgeHung(char stateLetter, double cpuPercent, const std::string& waitChannel);
 
-// Whether two readings are of one process: the same start, kernel name
-// and stack (a pid taken by another process, or an exec, changes them).
-bool sameProcess(const platform::ProcessEntry& a, const platform::ProcessEntry& b);
-
 // The first reading of the processes a pass samples (state and CPU time),
 // by pid, each with the time it was taken: the second reading of a process
 // comes when its application is judged, later for the last of many, and
 // its CPU share is over the time between its own two readings. A pid that
-// is gone, or a zombie, has none. A reading in `taken` (the last pass's
-// second reading, or the listing's) is used as it is: a process is read
-// once a pass.
+// is gone, or a zombie, has none.
 struct ProcessReading {
     platform::ProcessEntry entry;
     std::chrono::steady_clock::time_point at;
 };
 using ProcessReadings = std::map<pid_t, ProcessReading>;
-ProcessReadings readProcesses(const std::vector<pid_t>& pids, const ProcessReadings& taken = {});
+ProcessReadings readProcesses(const std::vector<pid_t>& pids);
 
 // Whether one process was hung over a pass's sample of `seconds` (CPU share
-// in percent of one CPU, all threads summed). One whose pid another
-// process took meanwhile is not hung.
+// in percent of one CPU, all threads summed). One gone by the second
+// reading, or whose pid another process took meanwhile, is not hung.
 bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry& after, double seconds);
 
 // The state of one application from a pass's readings of its processes
-// (`pids`, in the order given): not running when none was alive at both
-// readings, not responding when every one alive at both was hung. The
+// (`pids`, in the order given): not running when none was alive at the
+// first reading, not responding when every one alive then was hung. The
 // second reading (with the wait channel) goes in that order and stops at
 // the first process not hung, since one is enough for running: that one is
 // the `witness` (-1 when there is none), which the next pass reads first.
-// Each second reading goes into `after` (the next pass's first).
 APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector<pid_t>& pids,
-                                   const ProcessReadings& before, pid_t* witness, ProcessReadings* after = nullptr);
+                                   const ProcessReadings& before, pid_t* witness);
 
 // Called on the check loop once a pass with applications has taken its
 // first reading, before it waits out the sample: alone in its file

@@ -1,5 +1,6 @@
 #include "ProcessNames.h"
 
+#include "ProcessCheck.h"
 #include "platform/host.h"
 
 namespace appMonitor {
@@ -15,7 +16,20 @@ void ProcessNames::read(pid_t pid, Known& known) {
     }
 }
 
-std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string>& names, ProcessReadings* readings) {
+void ProcessNames::match(pid_t pid, Known& known, const std::vector<std::string>& names,
+                         std::vector<std::vector<pid_t>>& found) {
+    bool watched = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty() || (known.argv0Base != names[i] && known.executableBase != names[i])) continue;
+        found[i].push_back(pid);
+        watched = true;
+    }
+    if (watched) known.watchedAt = pass_;
+}
+
+std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string>& names, bool everyName) {
+    const bool first = known_.empty();
+    ++pass_;
     ++listings_;
     const std::vector<pid_t> pids = platform::processIds();
     std::vector<std::vector<pid_t>> found(names.size());
@@ -24,40 +38,38 @@ std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string
     auto it = known_.begin();
     for (pid_t pid : pids) {
         while (it != known_.end() && it->first < pid) it = known_.erase(it);
-        // The stat line before the names: an exec between the two reads
-        // leaves the old stat beside the new names, read again next time.
-        const auto at = std::chrono::steady_clock::now();
-        auto stat = platform::processSample(pid, false);
-        const bool isKnown = it != known_.end() && it->first == pid;
-        if (!stat) {  // gone meanwhile
-            if (isKnown) it = known_.erase(it);
-            continue;
-        }
-        if (!isKnown) {
+        if (it == known_.end() || it->first != pid) {
             it = known_.emplace_hint(it, pid, Known{});
+            it->second.firstSeen = first ? 0 : pass_;
             read(pid, it->second);
-        } else if (!sameProcess(it->second.stat, *stat)) {
-            read(pid, it->second);
+        } else if (Known& known = it->second; everyName || pass_ - known.firstSeen < kYoungPasses ||
+                                              pass_ - known.watchedAt < kYoungPasses ||
+                                              (listings_ + static_cast<unsigned long>(pid)) % kRefreshListings == 0) {
+            read(pid, known);
         }
-        Known& known = it->second;
-        known.stat = *stat;
-        bool watched = false;
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (names[i].empty() || (known.argv0Base != names[i] && known.executableBase != names[i])) continue;
-            found[i].push_back(pid);
-            watched = true;
-        }
-        if (watched && readings && stat->state != 'Z' && stat->state != 'X')
-            readings->insert_or_assign(pid, ProcessReading{std::move(*stat), at});
+        match(pid, it->second, names, found);
         ++it;
     }
     known_.erase(it, known_.end());
     return found;
 }
 
-bool ProcessNames::holds(pid_t pid, const platform::ProcessEntry& reading) const {
-    const auto it = known_.find(pid);
-    return it != known_.end() && sameProcess(it->second.stat, reading);
+std::vector<std::vector<pid_t>> ProcessNames::again(const std::vector<std::string>& names,
+                                                    const std::vector<std::vector<pid_t>>& pids) {
+    ++pass_;
+    std::vector<std::vector<pid_t>> found(names.size());
+    for (size_t i = 0; i < names.size() && i < pids.size(); ++i) {
+        for (pid_t pid : pids[i]) {
+            const auto it = known_.find(pid);
+            if (it == known_.end()) continue;
+            read(pid, it->second);
+            if (!names[i].empty() && (it->second.argv0Base == names[i] || it->second.executableBase == names[i])) {
+                it->second.watchedAt = pass_;
+                found[i].push_back(pid);
+            }
+        }
+    }
+    return found;
 }
 
 }  // namespace appMonitor

@@ -1,13 +1,25 @@
-// What names each process of the machine, kept from one listing to the
+// What names each process of the machine, kept from one check pass to the
 // next, so that a steady machine's hundreds of processes do not cost two
-// reads of their names at each listing.
+// reads each five times a second.
 //
-// A process is known by its pid together with what its stat line says of
-// it (sameProcess: its start, its kernel name and its stack). scan() lists
-// the pids (one listing of /proc), reads each one's stat line, and reads
-// its names (argv[0] and executable) only when that tells of another
-// process: a new pid, a pid another process took, or an exec. Any of them
-// is seen at the listing that first meets it.
+// scan() lists the pids (one listing of /proc) and reads the names only
+// where they may have changed:
+//  - for a pid first seen within kYoungPasses (a process caught between
+//    its fork and its exec, or a launcher that execs its program after
+//    some set-up, is seen under the program's name at the next listing);
+//  - for a pid that bore a watched name within kYoungPasses (one whose
+//    names read wrong once, or that renamed itself a while, is seen again
+//    at the next listing, not in its turn among every pid);
+//  - once every kRefreshListings listings for every other pid, spread over
+//    the listings (an older process that execs another program, or renames
+//    itself, is seen within that many listings);
+//  - for every pid when asked (`everyName`).
+// The pids of the first listing count as old.
+//
+// again() lists nothing: it reads again the names of the pids given for
+// each name, and gives those that still bear it. The check loop's passes
+// between listings need no more (the processes it samples are the ones it
+// found; one it does not know is found at the next listing).
 #pragma once
 
 #include <sys/types.h>
@@ -16,22 +28,19 @@
 #include <string>
 #include <vector>
 
-#include "ProcessCheck.h"
-
 namespace appMonitor {
 
 class ProcessNames {
 public:
+    static constexpr unsigned long kYoungPasses = 25;
+    static constexpr unsigned long kRefreshListings = 5;
+
     // For each of `names`, the live processes that bear it (the base name
     // of argv[0] or of the executable, as isProcessOf), in pid order. An
-    // empty name bears none. The stat reading of each process found goes
-    // into `readings` when given (a pass's first reading of it).
-    std::vector<std::vector<pid_t>> scan(const std::vector<std::string>& names, ProcessReadings* readings = nullptr);
-
-    // Whether `reading` is of the process whose names the last listing
-    // holds for its pid (one that exec'd or whose pid was taken since is
-    // not, until the next listing reads it).
-    bool holds(pid_t pid, const platform::ProcessEntry& reading) const;
+    // empty name bears none.
+    std::vector<std::vector<pid_t>> scan(const std::vector<std::string>& names, bool everyName = false);
+    std::vector<std::vector<pid_t>> again(const std::vector<std::string>& names,
+                                          const std::vector<std::vector<pid_t>>& pids);
 
     // Listings and reads of one process's names made so far (the tests' and
     // the benchmark's count).
@@ -40,12 +49,17 @@ public:
 
 private:
     struct Known {
-        platform::ProcessEntry stat;           // the listing's reading: what process this is
         std::string argv0Base, executableBase;  // empty: nothing names it
+        unsigned long firstSeen = 0;
+        unsigned long watchedAt = 0;  // the last pass it bore a watched name at (0: none)
     };
     void read(pid_t pid, Known& known);
+    // Marks the entry watched and adds its pid to the names it bears.
+    void match(pid_t pid, Known& known, const std::vector<std::string>& names, std::vector<std::vector<pid_t>>& found);
 
     std::map<pid_t, Known> known_;
+    // Counted from kYoungPasses: the first listing's pids, seen at 0, are old.
+    unsigned long pass_ = kYoungPasses;
     unsigned long listings_ = 0;
     unsigned long reads_ = 0;
 };

@@ -120,7 +120,8 @@ Figures measure(const std::string& program, int applications, int others, int se
     if (!processes.settle()) std::fprintf(stderr, "the other processes did not settle\n");
     Figures figures;
     figures.tableSize = platform::processTable().size();
-    // A listing alone, as the watcher makes them once the table is known.
+    // A pass's scan alone, as the watcher makes them once the table is
+    // known: the mean of as many as read every name again once.
     {
         appMonitor::ProcessNames names;
         std::vector<std::string> watchedNames;
@@ -128,9 +129,8 @@ Figures measure(const std::string& program, int applications, int others, int se
         (void)names.scan(watchedNames);
         QElapsedTimer scan;
         scan.start();
-        constexpr int kScans = 5;
-        for (int i = 0; i < kScans; ++i) (void)names.scan(watchedNames);
-        figures.scanMs = static_cast<double>(scan.nsecsElapsed()) / 1e6 / kScans;
+        for (unsigned long i = 0; i < appMonitor::ProcessNames::kRefreshListings; ++i) (void)names.scan(watchedNames);
+        figures.scanMs = static_cast<double>(scan.nsecsElapsed()) / 1e6 / appMonitor::ProcessNames::kRefreshListings;
     }
     {
         appMonitor::AppMonitorLinux watcher(apps.data(), static_cast<int>(apps.size()),

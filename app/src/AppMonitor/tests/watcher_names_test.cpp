@@ -1,17 +1,10 @@
-// The watcher keeps what names each process from one listing to the next,
-// knowing a process by its pid with its start, kernel name and stack: a pid
-// another process took and a process that takes a watched name by exec are
-// found as fast as a new process, names of processes that did neither are
-// never read again, and a pass that lists nothing still decides as a pass
-// over the whole table.
-#include <fcntl.h>
+// The watcher keeps what names each process from one pass to the next: a
+// process that takes a watched name by exec is still found, and a pass that
+// lists nothing still decides as a pass over the whole table.
 #include <signal.h>
-#include <unistd.h>
 
 #include <QThread>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "ProcessCheck.h"
 #include "ProcessNames.h"
@@ -24,20 +17,20 @@ namespace {
 
 using NamesTest = WatcherTest;
 
-// While the application is not running the table is listed every
-// kListEvery passes: a new process of its name is found within that many
-// passes (and the one in progress).
-constexpr int kNewProcessPasses = static_cast<int>(appMonitor::AppMonitorLinux::kListEvery) + 2;
-
 // A launcher under another name that execs the watched program: started
-// before the watcher (known from its first listing) or while it runs. Either
-// is seen under the program's name within the passes a new process takes.
-TEST_F(NamesTest, AProcessThatExecsTheProgramIsFoundAsFastAsANewOne) {
+// before the watcher (its first listing: an old pid, read again in turn) or
+// while it runs (a new pid, read again at each listing for a while). Either
+// is seen under the program's name within its bound of passes: while the
+// application is not running the table is listed every kListEvery passes.
+TEST_F(NamesTest, AProcessThatExecsTheProgramIsFoundUnderItsName) {
     struct Case {
         const char* name;
         bool beforeTheWatcher;
+        int passes;  // found within this many passes after the exec
     };
-    for (const Case& c : {Case{"nm-old", true}, Case{"nm-young", false}}) {
+    constexpr int kList = static_cast<int>(appMonitor::AppMonitorLinux::kListEvery);
+    constexpr int kTurn = static_cast<int>(appMonitor::ProcessNames::kRefreshListings) * kList;
+    for (const Case& c : {Case{"nm-old", true, kTurn + kList + 2}, Case{"nm-young", false, kList + 2}}) {
         SCOPED_TRACE(c.name);
         const std::string launcher = std::string(c.name) + "-launcher";
         place(c.name);
@@ -62,7 +55,7 @@ TEST_F(NamesTest, AProcessThatExecsTheProgramIsFoundAsFastAsANewOne) {
         }));
         const int atExec = watcher->checkPasses();
         ASSERT_TRUE(waitForState(*watcher, c.name, RUNNING, std::chrono::seconds(30)));
-        EXPECT_LE(watcher->checkPasses() - atExec, kNewProcessPasses);
+        EXPECT_LE(watcher->checkPasses() - atExec, c.passes);
         stop(watcher);
     }
 }
@@ -97,108 +90,79 @@ TEST_F(NamesTest, APassWithoutAListingDecidesAsOneOverTheTable) {
     stop(watcher);
 }
 
-// Makes the next process of this PID namespace (the test's own: the
-// fixture runs it under boardemu-nsrun --pid) get `pid`, if it is free.
-bool nextPidIs(pid_t pid) {
-    const int fd = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const std::string text = std::to_string(pid - 1);
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    return written;
-}
-
-// Processes of other names, known to the watcher since its first listing,
-// are killed and three missing applications started at their pids between
-// two listings (a pass is held open meanwhile). Each is found within the
-// passes a new process takes: the old entry's names are not taken for the
-// new process's.
-TEST_F(NamesTest, AProgramStartedAtATakenPidIsFoundAsFastAsANewOne) {
-    // Only the test's processes are in this table: a PID namespace of its own.
-    ASSERT_LT(platform::processIds().size(), 50u) << "run under boardemu-nsrun --pid";
-    const std::vector<std::string> apps{"nr-a", "nr-b", "nr-c"};
-    place("nr-other");
-    for (const std::string& name : apps) place(name);
-    // Three neighbours: each pid of the old code's turns comes at another listing.
-    ASSERT_TRUE(nextPidIs(20000));
-    std::vector<pid_t> others;
-    for (int i = 0; i < 3; ++i) others.push_back(start("nr-other"));
-    ASSERT_EQ(others, (std::vector<pid_t>{20000, 20001, 20002}));
-    std::vector<Wdt_Application> records;
-    for (const std::string& name : apps) records.push_back(record(name));
-    auto watcher = watch(records);
-    for (const std::string& name : apps) ASSERT_TRUE(waitForState(*watcher, name, NOT_RUNNING));
-    // Past the listings of the watcher's first passes.
-    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= 2 * kNewProcessPasses; }));
-
-    std::mutex m;
-    std::condition_variable cv;
-    bool held = false, release = false;
-    int atSwap = 0;
-    {
-        // The pass is let go however the block ends.
-        struct LetGo {
-            std::mutex& m;
-            std::condition_variable& cv;
-            bool& release;
-            ~LetGo() {
-                {
-                    std::lock_guard<std::mutex> lock(m);
-                    release = true;
-                }
-                cv.notify_all();
-            }
-        };
-        CheckHook hook([&] {
-            std::unique_lock<std::mutex> lock(m);
-            if (release) return;
-            held = true;
-            cv.notify_all();
-            cv.wait(lock, [&] { return release; });
-        });
-        const LetGo letGo{m, cv, release};
-        std::unique_lock<std::mutex> lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(15), [&] { return held; }));
-        for (pid_t pid : others) {
+// A process whose names read wrong for a while (here it rewrites its
+// argv[0], the only thing naming it) is read again at the next listings
+// once it bore a watched name: it shows running again at the next listing
+// (within kListEvery passes), not when its turn among every pid comes. With
+// every application found, or with one never running.
+TEST_F(NamesTest, AProcessNamedWrongForAWhileIsFoundAtTheNextPass) {
+    for (const bool oneAbsent : {false, true}) {
+        SCOPED_TRACE(oneAbsent ? "one never running" : "all running");
+        const std::string prefix = oneAbsent ? "nr-absent-" : "nr-all-";
+        std::vector<std::string> names;
+        std::vector<Wdt_Application> apps;
+        std::vector<pid_t> pids;
+        // Three: each pid has its own turn among every pid.
+        for (const char* which : {"a", "b", "c"}) {
+            names.push_back(prefix + which);
+            place(names.back());
+            pids.push_back(start(names.back(), {"rename"}));
+            apps.push_back(record(names.back()));
+        }
+        if (oneAbsent) apps.push_back(record(prefix + "never"));
+        auto watcher = watch(apps);
+        for (const std::string& name : names) ASSERT_TRUE(waitForState(*watcher, name, RUNNING));
+        for (pid_t pid : pids) ASSERT_TRUE(waitForSignalWait(pid));
+        for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
+        for (const std::string& name : names) ASSERT_TRUE(waitForState(*watcher, name, NOT_RUNNING));
+        for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR2), 0);
+        // Counted from when every one bears its name again.
+        for (size_t i = 0; i < pids.size(); ++i)
+            ASSERT_TRUE(waitFor([&] {
+                const auto read = platform::processNames(pids[i]);
+                return read && appMonitor::processBaseName(read->argv0) == names[i];
+            }));
+        const int atRestore = watcher->checkPasses();
+        for (const std::string& name : names)
+            ASSERT_TRUE(waitForState(*watcher, name, RUNNING, std::chrono::seconds(30)));
+        EXPECT_LE(watcher->checkPasses() - atRestore,
+                  static_cast<int>(appMonitor::AppMonitorLinux::kListEvery) + 2);
+        stop(watcher);
+        for (pid_t pid : pids) {
             ::kill(pid, SIGKILL);
             reap(pid);
         }
-        ASSERT_TRUE(nextPidIs(20000));
-        for (const std::string& name : apps) start(name);
-        for (size_t i = 0; i < apps.size(); ++i) {
-            const auto read = platform::processNames(others[i]);
-            ASSERT_TRUE(read && appMonitor::processBaseName(read->argv0) == apps[i]) << others[i];
-        }
-        atSwap = watcher->checkPasses();
     }
-    for (const std::string& name : apps) ASSERT_TRUE(waitForState(*watcher, name, RUNNING, std::chrono::seconds(30)));
-    EXPECT_LE(watcher->checkPasses() - atSwap, kNewProcessPasses);
-    stop(watcher);
 }
 
-// Names are read once per process: listings of a table where no process
-// started, ended or exec'd read none, whatever the processes' names.
-TEST_F(NamesTest, ListingsOfAnUnchangedTableReadNoNames) {
+// What the names of processes that stopped bearing a watched name cost: they
+// are read at every listing for a while, then only in their turn among
+// every pid, so many of them do not keep every pass reading them all.
+TEST_F(NamesTest, ProcessesThatStoppedBearingAWatchedNameAreReadInTurnAfterAWhile) {
+    constexpr int kProcesses = 20;
     place("nf-many");
-    place("nf-launcher");
-    for (int i = 0; i < 20; ++i) start("nf-many");
-    const pid_t launcher = start("nf-launcher", {"exec", treeDir_ + "/nf-many"});
-    ASSERT_TRUE(waitForSignalWait(launcher));
+    std::vector<pid_t> pids;
+    for (int i = 0; i < kProcesses; ++i) pids.push_back(start("nf-many", {"rename"}));
     appMonitor::ProcessNames names;
     const std::vector<std::string> watched{"nf-many"};
-    ASSERT_EQ(names.scan(watched)[0].size(), 20u);
+    ASSERT_TRUE(waitFor([&] { return names.scan(watched)[0].size() == kProcesses; }));
+    for (pid_t pid : pids) ASSERT_TRUE(waitForSignalWait(pid));
+    for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
+    ASSERT_TRUE(waitFor([&] { return names.scan(watched)[0].empty(); }));
+    // Read again while they may come back under the name...
     unsigned long reads = names.reads();
-    for (int i = 0; i < 30; ++i) ASSERT_EQ(names.scan(watched)[0].size(), 20u);
-    EXPECT_EQ(names.reads(), reads);
-    // The exec is one process more to read, at the next listing.
-    ASSERT_EQ(::kill(launcher, SIGUSR1), 0);
-    ASSERT_TRUE(waitFor([&] {
-        const auto read = platform::processNames(launcher);
-        return read && appMonitor::processBaseName(read->argv0) == "nf-many";
-    }));
+    names.scan(watched);
+    EXPECT_GE(names.reads() - reads, static_cast<unsigned long>(kProcesses));
+    // ...and only in their turn once that is over.
+    for (unsigned long i = 0; i < appMonitor::ProcessNames::kYoungPasses; ++i) names.scan(watched);
+    const size_t all = platform::processIds().size();
     reads = names.reads();
-    EXPECT_EQ(names.scan(watched)[0].size(), 21u);
-    EXPECT_EQ(names.reads(), reads + 1);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(names.scan(watched)[0].empty());
+    EXPECT_LE(names.reads() - reads, 5 * (all / appMonitor::ProcessNames::kRefreshListings + 1));
+    for (pid_t pid : pids) {
+        ::kill(pid, SIGKILL);
+        reap(pid);
+    }
 }
 
 }  // namespace
