@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "control_daemon.h"
 #include "emu/fwsetup.h"
@@ -190,8 +193,19 @@ int BridgeWatchdog::clearsBeside(int seconds, int users, int processes, std::str
     std::vector<std::thread> loops;
     for (auto& asker : askers)
         loops.emplace_back([&, a = asker.get()] {
-            for (int id = 1; !done; ++id)
-                answered += a->client.ask(request(id)).find("\"result\":1") != std::string::npos;
+            // A client waits up to 60 s for its reply (an 8-point curve
+            // at 2 s a call takes 34 s).
+            for (int id = 1; !done; ++id) {
+                a->client.send(request(id));
+                char reply[8193];
+                ssize_t n = -1;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (n < 0 && std::chrono::steady_clock::now() < until) {
+                    n = ::mq_receive(a->client.replyFd(), reply, sizeof reply - 1, nullptr);
+                    if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                answered += n > 0 && std::string(reply, static_cast<size_t>(n)).find("\"result\":1") != std::string::npos;
+            }
         });
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -267,4 +281,251 @@ TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideFanModeChanges) {
     EXPECT_EQ(clearsBeside(measureSeconds(), 2, 2, fanModeChange), 0);
 }
 
+// An 8-point curve (16 option writes and the mode, each a tool call), two
+// users writing one in a loop.
+std::string eightPointCurve(int id) {
+    return R"({"msgtype":"request","param":{"func":"fancontrol","method":"set","mode":"manualByFanStep","fanId":0,)"
+           R"("stepcount":8,"templist":[40,41,42,43,44,45,46,47],"fdrpmlist":[50,51,52,53,54,55,56,57]},)"
+           R"("trans_id":)" +
+           std::to_string(id) + R"(,"type":"fancontrol"})";
+}
+
+TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideEightPointCurves) {
+    EXPECT_EQ(clearsBeside(measureSeconds(), 2, 1, eightPointCurve), 0);
+}
+
 }  // namespace
+
+// What other users' board work makes a request wait for in boardlinkd
+// (docs/board-lock.md, "What a request waits for"), the tool at 2 s a call.
+// Run by hand: --gtest_also_run_disabled_tests --gtest_filter='DaemonLoadMeasure.*'
+namespace load_measure {
+
+using namespace boardlink::testing;
+namespace protocol = boardlink::protocol;
+using Clock = std::chrono::steady_clock;
+
+int measureSeconds(int fallback) {
+    const char* env = std::getenv("BOARDLINK_MEASURE_SECONDS");
+    return env ? std::atoi(env) : fallback;
+}
+
+double msOf(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The reply to `text`, waiting up to `patience` (longer than the fixture's
+// 20 s: a client's own wait is 60 s); "" when none came.
+std::string askWaiting(RawClient& client, const std::string& text, std::chrono::seconds patience) {
+    client.send(text);
+    const auto until = Clock::now() + patience;
+    char buffer[8193];
+    while (Clock::now() < until) {
+        const ssize_t n = ::mq_receive(client.replyFd(), buffer, sizeof buffer - 1, nullptr);
+        if (n >= 0) return std::string(buffer, static_cast<size_t>(n));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return "";
+}
+
+int resultIn(const std::string& reply) {
+    return reply.empty() ? -100 : resultOf(protocol::parse(reply));
+}
+
+std::string eightPointCurve(int id) {
+    return R"({"msgtype":"request","param":{"func":"fancontrol","method":"set","mode":"manualByFanStep","fanId":0,)"
+           R"("stepcount":8,"templist":[40,41,42,43,44,45,46,47],"fdrpmlist":[50,51,52,53,54,55,56,57]},)"
+           R"("trans_id":)" +
+           std::to_string(id) + R"(,"type":"fancontrol"})";
+}
+
+std::string fanModeRead(int id) {
+    return R"({"msgtype":"request","param":{"func":"fanmodenum","method":"get"},"trans_id":)" + std::to_string(id) +
+           R"(,"type":"fancontrol"})";
+}
+
+std::string fanCapability(int id) {
+    return R"({"msgtype":"request","param":{"funType":5,"func":"functionsupport","method":"get"},"trans_id":)" +
+           std::to_string(id) + R"(,"type":"fancontrol"})";
+}
+
+std::string modelCheck(int id) {
+    return R"({"msgtype":"request","param":{"func":"modelsupported","method":"get","type":"deviceinfo"},"trans_id":)" +
+           std::to_string(id) + R"(,"type":"boardinfo"})";
+}
+
+int threadsOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+    return -1;
+}
+
+struct Waits {
+    std::vector<double> ms;
+    void print(const char* what) {
+        if (ms.empty()) {
+            std::printf("%s: none\n", what);
+            return;
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("%s: %zu, median %.1f ms, 90th %.1f ms, max %.1f ms\n", what, ms.size(), ms[ms.size() / 2],
+                    ms[ms.size() * 9 / 10], ms.back());
+    }
+};
+
+class DaemonLoadMeasure : public DaemonTest {
+protected:
+    int model() const override { return 16; }
+    void SetUp() override {
+        DaemonTest::SetUp();
+        board().setVirtualSleep(false);
+        openBoardToOtherUsers();
+        installControlHandOff(board());
+        ::mq_unlink(controlQueue().c_str());
+        startDaemon();
+        emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(2000));
+    }
+    // Users from `first`, each with one registered client asking `request`
+    // in a loop until stop.
+    void loopUsers(uid_t first, int users, std::string (*request)(int), int processes = 1) {
+        for (uid_t u = first; u < first + static_cast<uid_t>(users); ++u)
+            for (int p = 0; p < processes; ++p) {
+                busy_.push_back(std::make_unique<UserClient>(u));
+                ASSERT_EQ(busy_.back()->client.registerSelf(), 1);
+                loops_.emplace_back([this, request, c = &busy_.back()->client] {
+                    for (int id = 1; !stop_; ++id) {
+                        const std::string reply = askWaiting(*c, request(id), std::chrono::seconds(90));
+                        ++asked_;
+                        answered1_ += resultIn(reply) == 1;
+                    }
+                });
+            }
+    }
+    void TearDown() override {
+        stop_ = true;
+        for (auto& t : loops_) t.join();
+        busy_.clear();
+        DaemonTest::TearDown();
+    }
+    std::atomic<bool> stop_{false};
+    std::atomic<int> asked_{0};
+    std::atomic<int> answered1_{0};
+    std::vector<std::unique_ptr<UserClient>> busy_;
+    std::vector<std::thread> loops_;
+};
+
+// Two users write an 8-point curve in a loop (17 tool calls each); another
+// user asks panelapp's start question (funType 5) and the CPU temperature.
+TEST_F(DaemonLoadMeasure, DISABLED_CapabilityAndTemperatureBesideCurveWriters) {
+    loopUsers(61101, 2, eightPointCurve);
+    UserClient asker(61200);
+    ASSERT_EQ(asker.client.registerSelf(), 1);
+    Waits capability, temperature;
+    int no = 0, none = 0;
+    const auto start = Clock::now();
+    for (int id = 1; Clock::now() - start < std::chrono::seconds(measureSeconds(150)); ++id) {
+        auto asked = Clock::now();
+        const std::string reply = askWaiting(asker.client, fanCapability(id), std::chrono::seconds(60));
+        const double took = msOf(Clock::now() - asked);
+        if (reply.empty()) {
+            ++none;  // the client's own reply wait is 60 s: it gives up
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            break;
+        }
+        capability.ms.push_back(took);
+        const Json r = protocol::parse(reply);
+        no += !(resultOf(r) == 1 && r.at("param").value("support", false));
+        asked = Clock::now();
+        askWaiting(asker.client, temperatureRequest(1000 + id), std::chrono::seconds(60));
+        temperature.ms.push_back(msOf(Clock::now() - asked));
+    }
+    capability.print("fan capability question");
+    std::printf("  answered no: %d, no answer within 60 s: %d\n", no, none);
+    temperature.print("temperature read");
+    std::printf("curve writes asked %d, answered 1: %d\n", asked_.load(), answered1_.load());
+    // What the board can do is the board's, not the load's.
+    EXPECT_EQ(no, 0);
+    EXPECT_EQ(none, 0);
+}
+
+// One user's four processes ask funType 5 in a loop; another user reads the
+// CPU temperature and asks the model check every 100 ms.
+TEST_F(DaemonLoadMeasure, DISABLED_TemperatureAndModelCheckBesideACapabilityFlood) {
+    loopUsers(61101, 1, fanCapability, 4);
+    UserClient reader(61200);
+    ASSERT_EQ(reader.client.registerSelf(), 1);
+    Waits temperature, model;
+    const auto start = Clock::now();
+    for (int id = 1; Clock::now() - start < std::chrono::seconds(measureSeconds(60)); ++id) {
+        auto asked = Clock::now();
+        askWaiting(reader.client, temperatureRequest(id), std::chrono::seconds(60));
+        temperature.ms.push_back(msOf(Clock::now() - asked));
+        asked = Clock::now();
+        askWaiting(reader.client, modelCheck(id), std::chrono::seconds(60));
+        model.ms.push_back(msOf(Clock::now() - asked));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    temperature.print("temperature read");
+    model.print("model check");
+    std::printf("capability questions asked %d, answered 1: %d\n", asked_.load(), answered1_.load());
+    // A reading waits for at most the one tool call (2 s) it finds running;
+    // the model check takes no lock.
+    EXPECT_LT(temperature.ms.back(), 2500.0);
+    EXPECT_LT(model.ms.back(), 100.0);
+}
+
+// Four users read the fan mode in a loop: the model check and a temperature
+// read of another user.
+TEST_F(DaemonLoadMeasure, DISABLED_TemperatureAndModelCheckBesideFourUsersReads) {
+    loopUsers(61101, 4, fanModeRead, 2);
+    UserClient reader(61200);
+    ASSERT_EQ(reader.client.registerSelf(), 1);
+    Waits temperature, model;
+    const auto start = Clock::now();
+    for (int id = 1; Clock::now() - start < std::chrono::seconds(measureSeconds(60)); ++id) {
+        auto asked = Clock::now();
+        askWaiting(reader.client, temperatureRequest(id), std::chrono::seconds(60));
+        temperature.ms.push_back(msOf(Clock::now() - asked));
+        asked = Clock::now();
+        askWaiting(reader.client, modelCheck(id), std::chrono::seconds(60));
+        model.ms.push_back(msOf(Clock::now() - asked));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    temperature.print("temperature read");
+    model.print("model check");
+    EXPECT_LT(temperature.ms.back(), 2500.0);
+    EXPECT_LT(model.ms.back(), 100.0);
+}
+
+// Users (BOARDLINK_MEASURE_USERS, 60) each send one fan mode read at once:
+// the daemon's threads while they run and after every one was answered.
+TEST_F(DaemonLoadMeasure, DISABLED_LaneThreadsForManyUsers) {
+    const char* env = std::getenv("BOARDLINK_MEASURE_USERS");
+    const int users = env ? std::atoi(env) : 60;
+    const int before = threadsOf(daemon().pid());
+    std::vector<std::unique_ptr<UserClient>> clients;
+    for (int i = 0; i < users; ++i) {
+        clients.push_back(std::make_unique<UserClient>(61300 + static_cast<uid_t>(i)));
+        ASSERT_EQ(clients.back()->client.registerSelf(), 1);
+    }
+    for (int i = 0; i < users; ++i) clients[static_cast<size_t>(i)]->client.send(fanModeRead(i + 1));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const int during = threadsOf(daemon().pid());
+    int answered = 0;
+    for (auto& c : clients) {
+        char buffer[8193];
+        const auto until = Clock::now() + std::chrono::seconds(600);
+        bool got = false;
+        while (Clock::now() < until && !got) {
+            got = ::mq_receive(c->client.replyFd(), buffer, sizeof buffer - 1, nullptr) >= 0;
+            if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        answered += got;
+    }
+    clients.clear();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::printf("%d users: threads %d before, %d while their reads wait, %d after all %d were answered\n", users,
+                before, during, threadsOf(daemon().pid()), answered);
+    EXPECT_EQ(answered, users);
+}
+
+}  // namespace load_measure
