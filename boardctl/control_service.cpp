@@ -37,12 +37,7 @@ void ControlService::processMessage(const std::string& text) {
         // clear has already stopped it.
         if (stopWDTTimer()) log_.debug("WDT stop");
     } else if (text == "FANSETTING_UPDATE") {
-        // Read at the next restore, not here: each read runs the
-        // firmware-setup tool, and this thread clears the watchdog. A user
-        // changing the fan mode in a loop held the clear for several tool
-        // calls a change.
-        fansChanged_ = true;
-        log_.debug("FAN UPDATE SETTING");
+        if (updateFanControlSetting()) log_.debug("FAN UPDATE SETTING");
     } else if (text == "SUSPEND") {
         SaveGpioNvramData();
     } else if (text == "RESUME") {
@@ -140,10 +135,6 @@ bool ControlService::handleClearTimer(int fd) {
 
 bool ControlService::restoreSettings() {
     log_.debug("restoreSettings");
-    // Changed since last read: read now, before the watchdog part starts
-    // the clear timer again. A mode that cannot be read is tried again at
-    // the next restore.
-    if (fansChanged_) updateFanControlSetting();
 
     bool watchdogOk = false;
     int wdtSwitch = 0;
@@ -263,7 +254,6 @@ bool ControlService::updateFanControlSetting() {
     int mode = fans_.mode;
     if (board_.GetFanControlFanMode(&mode) != 1) return true;
     fans_.mode = mode;
-    fansChanged_ = false;
     if (fans_.mode < 1 || fans_.mode > 4) return true;
     for (unsigned int fan = 0; fan < FanDataSetting::kFans; ++fan) {
         bool supported = false;

@@ -12,9 +12,8 @@
 
 namespace boardctl {
 
-// The fan mode and manual curves last read from the board (at start, and at
-// a restore after FANSETTING_UPDATE), restored on start and resume. Points
-// 4 to 7 are used only by 8-point curves.
+// The fan mode and manual curves last read from the board, restored on
+// start and resume. Points 4 to 7 are used only by 8-point curves.
 struct FanDataSetting {
     static constexpr int kFans = 5;
     static constexpr int kPoints = 8;
@@ -75,9 +74,6 @@ private:
     int resetTime_ = 60;
     int delayTime_ = 0;
     FanDataSetting fans_;
-    // FANSETTING_UPDATE came since the fan settings were last read: the next
-    // restore reads them first.
-    bool fansChanged_ = false;
 };
 
 }  // namespace boardctl

@@ -401,7 +401,8 @@ TEST_F(Service, FanCurvesAreCachedAndWrittenBackWithTheirStepCount) {
 
 TEST_F(Service, FanUpdateKeepsWhatItCouldNotRead) {
     fanBoard(mgr, 4, 3);
-    EXPECT_TRUE(service.updateFanControlSetting());
+    service.processMessage("FANSETTING_UPDATE");
+    EXPECT_EQ(log.lines.back(), (LogLine{false, "FAN UPDATE SETTING"}));
     EXPECT_TRUE(log.has("UpdateFanControlSetting-GetFanControlFanDataByFan: 1"));
 
     // A curve that cannot be read keeps its cached points, and the fans
@@ -413,55 +414,25 @@ TEST_F(Service, FanUpdateKeepsWhatItCouldNotRead) {
             for (unsigned i = 0; i < steps; ++i) t[i] = 70 + i, p[i] = 200 + i;
             return 1;
         });
-    EXPECT_TRUE(service.updateFanControlSetting());
+    service.processMessage("FANSETTING_UPDATE");
     EXPECT_EQ(service.fanDataSetting().fan[0].temperatures[3], 13u);
     EXPECT_EQ(service.fanDataSetting().fan[2].temperatures[3], 73u);
     EXPECT_EQ(service.fanDataSetting().fan[2].setpoints[0], 200u);
     EXPECT_EQ(log.texts(), (Lines{"UpdateFanControlSetting-GetFanControlFanDataByFan: 0",
                                   "UpdateFanControlSetting-GetFanControlFanDataByFan: Failed",
-                                  "UpdateFanControlSetting-GetFanControlFanDataByFan: 1"}));
+                                  "UpdateFanControlSetting-GetFanControlFanDataByFan: 1", "FAN UPDATE SETTING"}));
 
     // A mode that cannot be read keeps the cached mode.
     EXPECT_CALL(mgr, GetFanControlFanMode(_)).WillOnce(Return(0));
     EXPECT_TRUE(service.updateFanControlSetting());
     EXPECT_EQ(service.fanDataSetting().mode, 3);
 
-    // No capability: nothing read, nothing logged.
+    // No capability: nothing read, nothing logged by the command.
     log.lines.clear();
     EXPECT_CALL(mgr, GetFanControlCapability(_, _, _, _)).WillOnce(Return(-2));
     EXPECT_CALL(mgr, GetFanControlFanMode(_)).Times(0);
-    EXPECT_FALSE(service.updateFanControlSetting());
-    EXPECT_TRUE(log.lines.empty());
-}
-
-// FANSETTING_UPDATE runs nothing on the thread that clears the watchdog:
-// each read runs the firmware-setup tool, and a user changing the fan mode
-// in a loop held the clear for a read of the mode and each curve a change.
-// The next restore reads them first (before it starts the clear timer
-// again) and writes back what the board holds; a mode that could not be
-// read is read again at the restore after.
-TEST_F(Service, AFanSettingUpdateReadsAtTheNextRestore) {
-    fanBoard(mgr, 4, 3);
-    ASSERT_TRUE(service.updateFanControlSetting());
-    ON_CALL(mgr, GetDevicePowerSchedule).WillByDefault(Return(1));
-    ON_CALL(mgr, UpdateBootUpFullWeek).WillByDefault(Return(1));
-    ON_CALL(mgr, SetFanControlData2SioByFanStep).WillByDefault(Return(1));
-    EXPECT_CALL(mgr, GetFanControlCapability(_, _, _, _)).Times(0);
-    EXPECT_CALL(mgr, GetFanControlFanMode(_)).Times(0);
-    EXPECT_CALL(mgr, GetFanControlFanDataByFanStep(_, _, _, _)).Times(0);
     service.processMessage("FANSETTING_UPDATE");
-    EXPECT_EQ(log.lines.back(), (LogLine{false, "FAN UPDATE SETTING"}));
-    ::testing::Mock::VerifyAndClearExpectations(&mgr);
-    fanBoard(mgr, 4, 2);  // what the change left on the board
-    EXPECT_CALL(mgr, GetFanControlFanMode(_)).WillOnce(Return(0)).WillOnce(::testing::DoDefault());
-    EXPECT_CALL(mgr, SetFanControlFanMode2Sio(3)).WillOnce(Return(1));
-    EXPECT_CALL(mgr, SetFanControlFanMode2Sio(2)).WillOnce(Return(1));
-    service.restoreSettings();  // the mode read fails: the cached mode is written
-    service.restoreSettings();  // read again: the board's mode
-    EXPECT_EQ(service.fanDataSetting().mode, 2);
-    EXPECT_CALL(mgr, GetFanControlFanMode(_)).Times(0);
-    EXPECT_CALL(mgr, SetFanControlFanMode2Sio(2)).WillOnce(Return(1));
-    service.restoreSettings();  // read once: not again
+    EXPECT_TRUE(log.lines.empty());
 }
 
 // --- restore ---
