@@ -106,12 +106,14 @@ TEST_P(AdapterSchedule, BootUpUpdateRunsWithoutAFullWeek) {
     EXPECT_TRUE(b().logged("CHwIoAdapter", "UpdateBootUpFullWeek"));
 }
 
+// The power-on wake is written through the firmware-setup tool, one call at a
+// time under the board lock (a shutdown timer is a unit file and takes none).
 TEST_P(AdapterSchedule, AnUnusableBoardLockFailsTheOperationWithoutRaising) {
     boardmgr_test::PoisonedBoardLock poisoned;
     int v[6] = {-9, -9, -9, -9, -9, -9};
     EXPECT_NO_THROW({
-        EXPECT_EQ(m().SetDevicePowerSchedule(2, 2, 0, 0, 1, 0, 0, false), 0);
-        EXPECT_EQ(m().GetDevicePowerSchedule(2, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 0);
+        EXPECT_EQ(m().SetDevicePowerSchedule(1, 2, 0, 0, 1, 0, 0, false), 0);
+        EXPECT_EQ(m().GetDevicePowerSchedule(1, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 0);
     });
     EXPECT_EQ(v[0], -9);
     EXPECT_TRUE(b().logged("CHwIoAdapter", "SetDevicePowerSchedule Failed : Cannot create semaphore"));
