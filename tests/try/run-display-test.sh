@@ -203,8 +203,11 @@ if wait_file "$kill_run/seen"; then
 else
   fail "the run to be killed did not start: $(cat "$kill_run/out")"
 fi
+# Other tests' X servers come and go there meanwhile: only a name this run
+# added would be its own.
 x11_after=$(ls -A /tmp/.X11-unix 2>/dev/null | sort | paste -sd ' ')
-[ "$x11_after" = "$x11_before" ] || fail "/tmp/.X11-unix was '$x11_before', is '$x11_after'"
+added=$(comm -13 <(tr ' ' '\n' <<<"$x11_before") <(tr ' ' '\n' <<<"$x11_after") | paste -sd ' ')
+[ -z "$added" ] || fail "/tmp/.X11-unix was '$x11_before', is '$x11_after'"
 
 # Beside a live server of this machine (in a /tmp of its own, a mount
 # namespace's, never the host's displays), from a network namespace of its
