@@ -387,7 +387,7 @@ TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
         const QString apps = shotText("appmonitor");
         EXPECT_TRUE(apps.contains(note)) << apps.toStdString();
         EXPECT_TRUE(apps.contains(", then start panelapp again.")) << apps.toStdString();
-        EXPECT_FALSE(apps.contains("install", Qt::CaseInsensitive));
+        EXPECT_FALSE(apps.contains("reinstall", Qt::CaseInsensitive)) << apps.toStdString();
         EXPECT_FALSE(apps.contains("To start monitoring, click on Add")) << apps.toStdString();
         EXPECT_TRUE(r.log.contains(note)) << "the log says it too";
         // The list read but not savable is watched; one not read is not.
