@@ -6,11 +6,14 @@
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <linux/futex.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -72,11 +75,28 @@ protected:
     // as boardctld's) beside a process that gives the lock back and takes
     // it again at once after each 250 ms hold (a worker between two slow
     // tool calls): the most holds of the busy process one clear waited
-    // for, and how many waits the clears logged.
+    // for, counted from the moment the clear waits in the kernel (a clear
+    // kept off the processor before its wait is not a hand-off missed),
+    // how many clears were seen waiting so, and how many waits the clears
+    // logged.
     struct Clears {
         int mostHolds = -1;
+        int seenWaiting = 0;
         int waits = -1;
+        std::string failed;
     };
+    // The thread waits in the kernel on a futex (the holder mark's mutex:
+    // nothing else of the clear waits there): its system call, from /proc.
+    static bool waitsForTheMark(pid_t tid) {
+        std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+        long number = -1;
+        std::string address;
+        unsigned long op = 0;
+        if (!(in >> number >> address >> std::hex >> op)) return false;
+        const unsigned long command = op & 0x7f;  // without the private and clock flags
+        return number == SYS_futex && (command == FUTEX_LOCK_PI || command == 13 /* FUTEX_LOCK_PI2 */ ||
+                                       command == FUTEX_WAIT || command == FUTEX_WAIT_BITSET);
+    }
     Clears clearsBesideABusyProcess() {
         board().setVirtualSleep(false);
         board().writeFile(boardio::testing::kConfigFile, "<Config><MinLogLevel>DEBUG</MinLogLevel></Config>\n");
@@ -85,27 +105,61 @@ protected:
         const std::string count = board().stateDir() + "/count";
         Clears r;
         pid_t pid = startHelper({"busy-until", done, count});
-        if (pid <= 0 || !waitForFile(count)) return r;
+        if (pid <= 0) {
+            r.failed = "the busy process did not start";
+            return r;
+        }
+        if (!waitForFile(count)) {
+            std::ofstream(done) << "done\n";
+            r.failed = "the busy process never held the lock, status " + std::to_string(exitStatus(pid));
+            return r;
+        }
         auto holds = [&] {
-            int n = 0;
+            int n = -1;
             std::ifstream(count) >> n;
             return n;
         };
         int most = 0;
-        for (int clear = 0; clear < 12; ++clear) {
-            const int before = holds();
-            CMutex lock("Clear");
-            int previous = PTHREAD_CANCEL_ENABLE;
-            ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
-            const int taken = lock.lock(40, 200);
-            ::pthread_setcancelstate(previous, nullptr);
-            if (taken != 0) break;
-            most = std::max(most, holds() - before);
-            lock.unlock();
+        for (int clear = 0; clear < 12 && r.failed.empty(); ++clear) {
+            std::atomic<pid_t> tid{0};
+            std::atomic<bool> finished{false};
+            int taken = -1;
+            int after = -1;
+            std::thread clearing([&] {
+                tid = static_cast<pid_t>(::syscall(SYS_gettid));
+                CMutex lock("Clear");
+                int previous = PTHREAD_CANCEL_ENABLE;
+                ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+                taken = lock.lock(40, 200);
+                ::pthread_setcancelstate(previous, nullptr);
+                if (taken == 0) {
+                    after = holds();
+                    lock.unlock();
+                }
+                finished = true;
+            });
+            int before = -1;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!finished && std::chrono::steady_clock::now() < deadline) {
+                if (tid != 0 && waitsForTheMark(tid)) {
+                    before = holds();
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+            clearing.join();
+            if (taken != 0) {
+                r.failed = "clear " + std::to_string(clear) + " failed with " + std::to_string(taken);
+            } else if (before >= 0) {
+                ++r.seenWaiting;
+                most = std::max(most, after - before);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
         std::ofstream(done) << "done\n";
-        if (exitStatus(pid) != 0) return r;
+        const int status = exitStatus(pid);
+        if (status != 0 && r.failed.empty()) r.failed = "the busy process ended with " + std::to_string(status);
+        if (!r.failed.empty()) return r;
         const std::string log = board().readFile(boardio::testing::kLogFile).value_or("");
         int waits = 0;
         for (size_t at = 0; (at = log.find("Clear : Continue to wait mutex", at)) != std::string::npos; ++at) ++waits;
@@ -511,7 +565,8 @@ TEST_F(BoardLock, AWaitingProcessHasTheLockBetweenTwoToolCallsOfAnOperation) {
 // the lock straight back (its holds and the tries fall into step).
 TEST_F(BoardLock, AWaiterInShortTriesHasTheLockAtTheFirstReleaseOfABusyProcess) {
     const Clears r = clearsBesideABusyProcess();
-    ASSERT_GE(r.mostHolds, 0) << "the busy process or a clear failed";
+    ASSERT_TRUE(r.failed.empty()) << r.failed;
+    EXPECT_GE(r.seenWaiting, 6) << "too few clears waited for the busy process to show anything";
     EXPECT_LE(r.mostHolds, 1) << "the busy process took the lock back past a waiting clear";
     EXPECT_LE(r.waits, 12) << "a clear waited try after try";
 }
@@ -540,7 +595,8 @@ TEST_F(BoardLock, AnEarlierBuildsHolderMarkLeavesTheHandOffOn) {
     mark->mark = 0;
 
     const Clears r = clearsBesideABusyProcess();
-    ASSERT_GE(r.mostHolds, 0) << "the busy process or a clear failed";
+    ASSERT_TRUE(r.failed.empty()) << r.failed;
+    EXPECT_GE(r.seenWaiting, 6) << "too few clears waited for the busy process to show anything";
     EXPECT_LE(r.mostHolds, 1) << "the earlier build's mark turned the hand-off off";
     EXPECT_EQ(pthread_mutex_trylock(&mark->mutex), 0) << "the earlier build's mark is in use";
     pthread_mutex_unlock(&mark->mutex);

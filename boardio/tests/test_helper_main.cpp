@@ -10,8 +10,9 @@
 //       takes the board lock, writes MARKER and holds it until DONE exists.
 //   busy-until DONE COUNT
 //       until DONE exists: takes the board lock, writes the number of the
-//       hold to COUNT, holds it 250 ms and gives it back, taking it again
-//       at once (an operation that calls a slow tool again and again).
+//       hold to COUNT (whole, by a rename: a reader never sees it empty),
+//       holds it 250 ms and gives it back, taking it again at once (an
+//       operation that calls a slow tool again and again).
 //   log-at-exit
 //       writes a line, then tries to write another after the log was
 //       released at exit, having removed the log file first.
@@ -38,6 +39,7 @@
 #include <stdexcept>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -100,7 +102,9 @@ int busyUntil(const char* done, const char* count) {
     for (int hold = 1; !std::ifstream(done); ++hold) {
         boardio::CMutex lock("BusyOperation");
         if (lock.lock() != 0) return 3;
-        std::ofstream(count) << hold << "\n";
+        const std::string draft = std::string(count) + ".draft";
+        std::ofstream(draft) << hold << "\n";
+        if (std::rename(draft.c_str(), count) != 0) return 4;
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         lock.unlock();
     }
