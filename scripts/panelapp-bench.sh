@@ -27,12 +27,15 @@ if [ "${1:-}" != --inside ]; then
   chmod 755 "$board"
   echo "== panelapp on a $profile board, as uid 65534 under a virtual X server ($board)"
   # A virtual X server of its own, ended after the benchmark
-  # (scripts/lib/virtual-x.sh); its key for group 65534, which the benchmark
-  # starts the programs in. boardlinkd, guardservice and panelapp make
-  # message queues: three of root's machine-wide slots, taken before the
-  # board starts. A session-bus address that refuses at once: with none, the
-  # D-Bus client would start a bus of its own, which can stall the program.
-  exec env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus "$source/scripts/lib/virtual-x.sh" 65534 \
+  # (scripts/lib/virtual-x.sh); its key for display_key_group alone, the
+  # group the benchmark starts the programs in (not 65534, which daemons
+  # share). boardlinkd, guardservice and panelapp make message queues: three
+  # of root's machine-wide slots, taken before the board starts. A
+  # session-bus address that refuses at once: with none, the D-Bus client
+  # would start a bus of its own, which can stall the program.
+  source "$source/scripts/lib/x-display.sh"
+  exec env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus "$source/scripts/lib/virtual-x.sh" \
+    "$display_key_group" \
     "$build/emu/boardemu-nsrun" --pid --queue-room 3 "$0" --inside "$build" "$board" "$@"
 fi
 

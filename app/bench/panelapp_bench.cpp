@@ -103,7 +103,9 @@ struct Options {
 };
 
 // A program as the desktop user (uid 65534) on the board, as the demo runs
-// panelapp: from an argument vector, the board's folder the working one.
+// panelapp: from an argument vector, the board's folder the working one; its
+// own group the one the X server's key is for (display_key_group of
+// scripts/lib/x-display.sh), which the user's other processes lack.
 class Program {
 public:
     Program(const Options& o, const QString& path, const QStringList& arguments) {
@@ -112,7 +114,7 @@ public:
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setProgram("setpriv");
-        process_.setArguments(QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=" + tmp,
+        process_.setArguments(QStringList{"--reuid=65534", "--regid=65533", "--groups=65534", "env", "HOME=" + tmp,
                                           "TMPDIR=" + tmp, "XDG_RUNTIME_DIR=" + tmp + "/run", "QT_QPA_PLATFORM=xcb",
                                           path} +
                               arguments);
