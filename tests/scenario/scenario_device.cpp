@@ -115,8 +115,8 @@ public:
                                                      errs + "boardlinkd.stderr")});
         for (int i = 0; i < 200 && countIn(log, "[boardlinkd] : enter onStart") == onStartsBefore; ++i)
             std::this_thread::sleep_for(25ms);
-        daemons_.push_back({"boardctld", startChild({build_ + "/boardctl/boardctld"}, env, board_.root(),
-                                                    errs + "boardctld.stderr")});
+        daemons_.push_back(
+            {"boardctld", startChild({build_ + "/boardctl/boardctld"}, env, board_.root(), errs + "boardctld.stderr")});
         daemons_.push_back({"guardservice", startChild({build_ + "/service/guardservice"}, env, board_.root(),
                                                        errs + "guardservice.stderr")});
         say("boot " + std::to_string(boots_));
@@ -198,10 +198,12 @@ pid_t startPanelapp(const emu::Board& board, const std::string& build, const std
     std::vector<std::string> env{"BOARDEMU_TREE=" + board.root(), "HOME=" + home, "TMPDIR=" + home,
                                  "XDG_RUNTIME_DIR=" + home + "/run", "QT_QPA_PLATFORM=xcb"};
     if (const char* lsan = std::getenv("LSAN_OPTIONS")) env.push_back(std::string("LSAN_OPTIONS=") + lsan);
-    // No X access control: the X server is root's, the program another user's.
-    return startChild({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1366x728x24 -ac", "/usr/bin/setpriv",
-                       "--reuid=65534", "--regid=65534",
-                       "--groups=" + std::to_string(common::desktopGroup()), build + "/app/src/panelapp",
+    // The X server's key is for display_key_group of scripts/lib/x-display.sh
+    // alone, panelapp's own group as the tries start it: other processes of
+    // uid 65534 (which daemons share) may not open the display.
+    const std::string keyGroup = "65533";
+    return startChild({SCENARIO_VIRTUAL_X, keyGroup, "/usr/bin/setpriv", "--reuid=65534", "--regid=" + keyGroup,
+                       "--groups=65534," + std::to_string(common::desktopGroup()), build + "/app/src/panelapp",
                        "--screenshots", shots, "--on-request"},
                       env, board.root(), board.stateDir() + "/panelapp.stderr");
 }
