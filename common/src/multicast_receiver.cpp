@@ -91,7 +91,7 @@ void MulticastReceiver::parseMulticastMessage(const QByteArray& datagram, const 
         // An IPv6 source cannot show the address a record states: left out,
         // and handed on only so the listener can say which devices it hears
         // that way alone.
-        emit notifyRecordOverIpv6(*record);
+        emit notifyRecordOverIpv6(*record, source);
         return;
     }
     if (!fromStatedAddress(source, record->ip)) return;

@@ -2,7 +2,11 @@
 // announcements sent to it over loopback by fake devices.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUdpSocket>
 
 #include "common/paired_info.h"
 
@@ -17,6 +21,16 @@ namespace {
 using namespace std::chrono_literals;
 using wizardtest::deviceRecord;
 using wizardtest::FakeDevice;
+
+// A second IPv6 address on the test namespace's loopback, beside ::1.
+bool addLoopbackAddress6(const char* address) {
+    const QString tool = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (tool.isEmpty()) return false;
+    QProcess p;
+    p.start(tool, {"-6", "addr", "add", QString::fromLatin1(address) + "/128", "dev", "lo", "nodad"});
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit) return false;
+    return p.exitCode() == 0 || p.readAllStandardError().contains("File exists");
+}
 
 class DiscoveryListener : public testing::Test {
 protected:
@@ -183,6 +197,43 @@ TEST_F(DiscoveryListener, OneHostAnnouncingManyKeysLeavesTheListToTheDevices) {
     EXPECT_LE(drops.size(), 3) << drops.join("\n").toStdString();
 }
 
+// Over the real sockets: one host (fd00::99) sends a record over IPv6 for
+// each of 64 keys, each stating another IPv4 address; a real device heard
+// over IPv6 alone (::1) still gets its line, as the place it takes is
+// counted by the address its datagrams came from.
+TEST_F(DiscoveryListener, OneIpv6HostStatingManyAddressesLeavesTheLineToARealDevice) {
+    ASSERT_TRUE(addLoopbackAddress6("fd00::99"));
+    multicast::MulticastMessageController c;
+    QUdpSocket host, six;
+    ASSERT_TRUE(host.bind(QHostAddress(QStringLiteral("fd00::99")), 0)) << host.errorString().toStdString();
+    ASSERT_TRUE(six.bind(QHostAddress(QHostAddress::LocalHostIPv6), 0)) << six.errorString().toStdString();
+    LogCapture log;
+    const auto send = [](QUdpSocket& from, uint32_t stated, const QByteArray& key) {
+        from.writeDatagram(multicast::buildDeviceAnnouncement(multicast::kyb_multicast_systemdetails,
+                                                              deviceRecord(stated, key.constData(), "n", 1, 1)),
+                           QHostAddress(QHostAddress::LocalHostIPv6), multicast::kAnnouncementPort);
+    };
+    const auto toldOf = [&](const QByteArray& key) {
+        return log.lines().filter(QStringLiteral("KYB [%1] stating").arg(QString::fromLatin1(key))).size();
+    };
+    const auto keyOf = [](int i) { return QByteArray::number(i).rightJustified(32, 'f'); };
+    // The host's first key until it is told of (the receiver binds on its
+    // own thread), then the other 63 at once.
+    for (int i = 0; i < 50 && toldOf(keyOf(0)) == 0; ++i) {
+        send(host, 0x0A000001, keyOf(0));
+        QTest::qWait(100);
+    }
+    ASSERT_EQ(toldOf(keyOf(0)), 1) << log.lines().join("\n").toStdString();
+    for (int i = 1; i < multicast::MulticastMessageController::kMaxKeysPerRound; ++i)
+        send(host, 0x0A000001 + i, keyOf(i));
+    const QByteArray device = "0123456789abcdef0123456789abcdef";
+    for (int i = 0; i < 20 && toldOf(device) == 0; ++i) {
+        send(six, 0x7F000002, device);
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(toldOf(device), 1) << log.lines().join("\n").toStdString();
+}
+
 // The receiver as the listener sets it up, without sockets and on a clock
 // the test moves: datagrams handed to it with the address they came from.
 class ListenerReceiver : public testing::Test {
@@ -283,6 +334,26 @@ TEST_F(ListenerReceiver, OneHostsKeysOverIpv6LeaveTheLineToARealDevice) {
     EXPECT_EQ(log.lines().filter(QStringLiteral("KYB [0123456789abcdef0123456789abcdef] stating [127.0.0.2] heard "
                                                 "over IPv6 only")).size(),
               1)
+        << log.lines().join("\n").toStdString();
+}
+
+// One host sending 64 records over IPv6 from its one source, each stating
+// another IPv4 address and key: the address a record states is the
+// sender's choice, so the host still holds one place, and a real device
+// heard over IPv6 alone from another source gets its line.
+TEST_F(ListenerReceiver, OneIpv6SourceStatingManyAddressesHoldsOnePlace) {
+    multicast::MulticastMessageController c(options());
+    QObject::connect(&receiver, &multicast::MulticastReceiver::notifyRecordOverIpv6, &c,
+                     &multicast::MulticastMessageController::onRecordOverIpv6);
+    LogCapture log;
+    const QHostAddress host(QStringLiteral("fd00::99")), six(QStringLiteral("fd00::2"));
+    for (int i = 0; i < multicast::MulticastMessageController::kMaxKeysPerRound; ++i)
+        receiver.parseMulticastMessage(
+            record(0x0A000001 + i, QByteArray::number(i).rightJustified(32, 'f').constData()), host);
+    for (int twice = 0; twice < 2; ++twice) receiver.parseMulticastMessage(record(0x7F000002), six);
+    EXPECT_EQ(log.lines(),
+              QStringList{"KYB [0123456789abcdef0123456789abcdef] stating [127.0.0.2] heard over IPv6 only: not listed "
+                          "(devices are listed from their IPv4 announcements)"})
         << log.lines().join("\n").toStdString();
 }
 

@@ -63,8 +63,9 @@ public:
 signals:
     void notifyKYBInfoRecived(ConfigKYBDetail nucinfo);
     void signalSendHBDataReceived(PairedInfoStruct status);
-    // A record heard over IPv6 and left out (sourceMustMatch).
-    void notifyRecordOverIpv6(ConfigKYBDetail nucinfo);
+    // A record heard over IPv6 and left out (sourceMustMatch), with the
+    // address it came from.
+    void notifyRecordOverIpv6(ConfigKYBDetail nucinfo, QHostAddress source);
 
 public slots:
     void createMulitcastReciever();

@@ -78,35 +78,35 @@ void MulticastMessageController::UpdateSocket() {
     build();
 }
 
-bool MulticastMessageController::admit(const QString& key, quint32 ip, bool listed) {
+bool MulticastMessageController::admit(const QString& key, const QHostAddress& from, bool listed) {
     if (auto it = round_.find(key); it != round_.end() && (it->listed || !listed)) return true;
     int ofKind = 0;
     for (auto it = round_.cbegin(); it != round_.cend(); ++it) {
         if (it->listed != listed || it.key() == key) continue;
         // A key an address: a host announcing many keys from its own
         // address holds one place.
-        if (it->ip == ip) {
+        if (it->from == from) {
             if (listed && droppedSecondKey_++ == 0)
                 qWarning("KYB [%s] announces key [%s] besides [%s]: dropped (one device an address)",
-                         qPrintable(QHostAddress(ip).toString()), qPrintable(key), qPrintable(it.key()));
+                         qPrintable(from.toString()), qPrintable(key), qPrintable(it.key()));
             return false;
         }
         ++ofKind;
     }
     if (ofKind >= kMaxKeysPerRound) {
         if (listed && droppedFull_++ == 0)
-            qWarning("Device list full, announcement of [%s] dropped", qPrintable(QHostAddress(ip).toString()));
+            qWarning("Device list full, announcement of [%s] dropped", qPrintable(from.toString()));
         return false;
     }
     Heard& heard = round_[key];
-    heard.ip = ip;
+    heard.from = from;
     heard.listed = listed;
     return true;
 }
 
 void MulticastMessageController::onKYBInfoRecived(const ConfigKYBDetail& detail) {
     const KYBData kyb = KYBData::fromDetail(detail);
-    if (kyb.ip == 0 || !admit(kyb.key, kyb.ip, true)) return;
+    if (kyb.ip == 0 || !admit(kyb.key, QHostAddress(kyb.ip), true)) return;
     if ((uint32_t(detail.ports) & ~KYBData::kKnownPorts) && !oddPortsTold_.contains(kyb.key)) {
         oddPortsTold_.insert(kyb.key);
         qWarning("KYB [%s] announces ports [%d]: only HDMI port 1 and port 2 are read",
@@ -115,9 +115,9 @@ void MulticastMessageController::onKYBInfoRecived(const ConfigKYBDetail& detail)
     emit notifyKYBInfoChanged(kyb);
 }
 
-void MulticastMessageController::onRecordOverIpv6(const ConfigKYBDetail& detail) {
+void MulticastMessageController::onRecordOverIpv6(const ConfigKYBDetail& detail, const QHostAddress& source) {
     const KYBData kyb = KYBData::fromDetail(detail);
-    if (!admit(kyb.key, kyb.ip, false)) return;
+    if (!admit(kyb.key, source, false)) return;
     Heard& heard = round_[kyb.key];
     // Listed: its IPv4 records are heard.
     if (heard.listed) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -47,9 +48,9 @@ signals:
 
 public slots:
     void onKYBInfoRecived(const ConfigKYBDetail& detail);
-    // A record heard over IPv6, left out: one line a round for a device
-    // heard only that way.
-    void onRecordOverIpv6(const ConfigKYBDetail& detail);
+    // A record heard over IPv6 from `source`, left out: one line a round
+    // for a device heard only that way.
+    void onRecordOverIpv6(const ConfigKYBDetail& detail, const QHostAddress& source);
 
 private:
     void build();
@@ -60,17 +61,18 @@ private:
     MulticastReceiver* receiver_ = nullptr;
     // The round's keys: listed ones (from their IPv4 records, the source
     // the address they state) and those heard over IPv6 alone so far, each
-    // with the address it states. Each kind at most kMaxKeysPerRound, one
-    // key an address.
+    // with the address it came from (an IPv6 record's stated address is the
+    // sender's choice). Each kind at most kMaxKeysPerRound, one key an
+    // address.
     struct Heard {
-        quint32 ip = 0;
+        QHostAddress from;
         bool listed = false;
         int overIpv6 = 0;  // IPv6 records while not listed
     };
     QHash<QString, Heard> round_;
-    // Takes `key` stating `ip` into the round as listed or not; false when
+    // Takes `key` from `from` into the round as listed or not; false when
     // the kind is full or the address holds another key.
-    bool admit(const QString& key, quint32 ip, bool listed);
+    bool admit(const QString& key, const QHostAddress& from, bool listed);
     // Keys whose announced ports carried bits beyond the two ports, told
     // once a round.
     QSet<QString> oddPortsTold_;
