@@ -641,8 +641,18 @@ void WizardEngine::KYBRefused(int ip, int functionId) {
     if (auto told = toldAt(ip);
         told != told_.end() && told->debt == Debt::NeverTold && functionId == wizard::ManageHDMIPort)
         told->debt = Debt::Refused;
-    const bool inRun = activeState != ideal_ && std::any_of(kybConfigList.begin(), kybConfigList.end(),
-                                                            [ip](const KYBData& k) { return int(k.ip) == ip; });
+    // The link dropped the device's commands, its give-back among them:
+    // still owed, given again once heard.
+    if (auto told = toldAt(ip); told != told_.end() && told->debt == Debt::GivingBack) {
+        told->debt = Debt::Owed;
+        qWarning(
+            "KYB [%s] refused a command before taking Persistent Display Emulation back: it is given again "
+            "once it is heard",
+            qPrintable(dotted(uint32_t(ip))));
+    }
+    const bool inRun =
+        !closing_ && activeState != ideal_ &&
+        std::any_of(kybConfigList.begin(), kybConfigList.end(), [ip](const KYBData& k) { return int(k.ip) == ip; });
     if (!inRun) {
         qWarning("KYB [%s] refused a command, not in this configuration: it goes on", qPrintable(dotted(uint32_t(ip))));
         return;
@@ -873,9 +883,10 @@ void WizardEngine::closeConfiguration() {
     view_->setClosing(true);
     wizardTimer.stop();
     disconnect(this, &WizardEngine::notifyPortHotPlugged, this, &WizardEngine::ShowHotPlugPopup);
-    // What devices take is still heard: a give-back is owed until taken.
+    // What devices take is still heard: a give-back is owed until taken. A
+    // refusal still settles what is owed (KYBRefused starts nothing over
+    // while closing).
     disconnect(controller_, &WizardController::notifyKYBNotResponding, this, &WizardEngine::KYBNotResponding);
-    disconnect(controller_, &WizardController::notifyKYBRefused, this, &WizardEngine::KYBRefused);
     // The run's own commands go unsent: an order to leave persistent
     // display not yet taken must not reach a device as the wizard ends.
     // What is owed is given again below.

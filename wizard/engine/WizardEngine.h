@@ -148,8 +148,9 @@ public slots:
     void updateKybInfo(KYBData record);
     void ShowHotPlugPopup(KYBData record);
     void KYBNotResponding(int ip);
-    // A device of the run refused a command (status 0): the run ends as for
-    // one that does not answer.
+    // A device refused a command (status 0): the link dropped its commands,
+    // so a give-back among them is owed again. A device of the run ends the
+    // run as one that does not answer (not while closing).
     void KYBRefused(int ip, int functionId);
     // The device took a command (answered it): settles what it owes. A
     // device answering as another address that its announcements come from

@@ -2,9 +2,11 @@
 // starts; Start Over cancels the close, and the run started after it is
 // the wizard's own again: nothing of the close acts on it.
 #include <QRegularExpression>
+#include <QUdpSocket>
 
 #include "KYBDiscoveryModel.h"
 #include "WizardController.h"
+#include "common/wizard_link_header.h"
 #include "engine_fixture.h"
 
 namespace enginetest {
@@ -135,6 +137,43 @@ TEST_F(Closing, AGiveBackUnansweredAtStartOverGoesOnTheNewLink) {
     }, 15s)) << commands(0).join(", ").toStdString();
     EXPECT_TRUE(inOrder(commands(0).mid(mark), {"port 4", "state 7"}));
     EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
+}
+
+// A is out of persistent display and silent when Close queues its release
+// (port 6) ahead of its give-back. A host that saw the release's id refuses
+// it for A: the link drops A's commands, give-back with them. A is owed it
+// still, and gets it once heard again, while Close waits.
+TEST_F(Closing, AGiveBackDroppedByARefusalDuringCloseIsGivenAgain) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    ASSERT_NO_FATAL_FAILURE(runPrimaryChecks());
+    ASSERT_EQ(devices[0]->displayMode, 1);
+    devices[0]->fallSilent();
+    const qsizetype mark = commands(0).size();
+    engine->closeConfiguration();
+    IPCHandler* link = WizardController::getInst()->getHandler();
+    const auto ofA = [&] {
+        QList<SocketMessageFormatCommand> a;
+        for (const SocketMessageFormatCommand& c : link->queuedCommands())
+            if (c.ip == 0x0A000005) a << c;
+        return a;
+    };
+    ASSERT_FALSE(ofA().isEmpty());
+    const SocketMessageFormatCommand head = ofA().front();
+    ASSERT_EQ(head.functionId, wizard::ManageHDMIPort);
+    ASSERT_EQ(head.payload, QByteArray("\x06\0\0\0", 4));
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("10.0.0.25")), 0));
+    const int32_t zero = 0;
+    stranger.writeDatagram(
+        wizard::packAnswer({0x0A000019, head.functionId, head.seqId, 0, 4}, reinterpret_cast<const char*>(&zero)),
+        QHostAddress::LocalHost, wizard::kWizardPort);
+    ASSERT_TRUE(waitFor([&] { return ofA().isEmpty(); }));
+    EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    devices[0]->wake();
+    ASSERT_TRUE(waitFor([&] { return devices[0]->displayMode == 3; }, 15s)) << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(commands(0).mid(mark).contains("port 4"));
+    EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
+    EXPECT_TRUE(engine->closing());
 }
 
 }  // namespace
