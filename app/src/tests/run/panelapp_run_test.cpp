@@ -44,7 +44,8 @@ protected:
         if (board) QDir(QString::fromStdString(board->root())).removeRecursively();
     }
 
-    // With `bridge`, boardlinkd runs beside panelapp in its namespaces.
+    // With `bridge`, boardlinkd runs beside panelapp in its namespaces; with
+    // `service` set, guardservice as well.
     RunResult run(const QStringList& extra = {}, bool bridge = false, int timeoutMs = 60000) {
         const QString shots = tmp.path() + "/shots";
         QProcess p;
@@ -52,7 +53,11 @@ protected:
         // Relative paths (the bridge client's "./config.xml") lie in the tree.
         p.setWorkingDirectory(QString::fromStdString(board->root()));
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        const QStringList before = bridge ? QStringList{"--pid", WITH_BRIDGE, BOARDLINKD} : QStringList{"--pid"};
+        QStringList before{"--pid"};
+        if (service)
+            before << WITH_SERVICE << BOARD_BUILD_DIR;
+        else if (bridge)
+            before << WITH_BRIDGE << BOARDLINKD;
         p.start(BOARDEMU_NSRUN, before + QStringList{PANELAPP, "--screenshots", shots} + extra);
         RunResult r;
         if (!p.waitForFinished(timeoutMs)) {
@@ -125,6 +130,7 @@ protected:
     QTemporaryDir tmp;
     std::optional<emu::Board> board;
     QMap<QString, QString> extraEnv;
+    bool service = false;
 };
 
 TEST_F(PanelappRun, SecondStartSavesItsBoxAndReturnsOne) {
@@ -346,10 +352,11 @@ TEST_F(PanelappRun, AHelperThatNeverGreetsGivesTheBoxOnceWithinOneBound) {
 // save (its template others may write) takes away only itself: the panel
 // starts, status 0, every page is shown, the list's tab names the file, the
 // cause and the fix, the other list is shown, and the file is left as it is.
-// Open: in this walk each start also showed "Service Not Running, Please
-// Restart The System" (seen once, on a loaded machine; cause not found yet).
-// Run by hand with --gtest_also_run_disabled_tests until it is.
-TEST_F(PanelappRun, DISABLED_AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
+// The service runs beside it, as on a board: without it the walk's last
+// step (the diagnostic page's EDID answer) waits for the service, and its
+// missing heartbeat brings "Service Not Running" at 60 s and ends the start.
+TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
+    service = true;
     const std::string folder = logger::logFolder().toStdString() + "/../";
     const struct {
         const char* what;
@@ -368,6 +375,9 @@ TEST_F(PanelappRun, DISABLED_AListTheStoreWillNotReadIsLeftOutAloneAndThePanelSt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+        // The service's list of failover platforms, as an install lays it out.
+        board->writeFile(folder + "KybPlayerFailover.xml",
+                         board->readFile(folder + "config/KybPlayerFailover.xml").value_or(""));
         capabilities(true, true);
         storedLists();
         const std::optional<std::string> real = board->map(folder + c.file);
@@ -377,10 +387,16 @@ TEST_F(PanelappRun, DISABLED_AListTheStoreWillNotReadIsLeftOutAloneAndThePanelSt
         const std::string before = board->readFile(folder + "WatchDogTimer.data.xml").value_or("");
         QDir(tmp.path() + "/shots").removeRecursively();
         const QString logs = QString::fromStdString(board->root()) + logger::logFolder();
-        for (const QString& f : QDir(logs).entryList({"panelapp_Log_*.txt"}, QDir::Files)) QFile::remove(logs + "/" + f);
+        // The daemons' logs too: each start is waited for in its log, where
+        // the case before's would answer at once.
+        for (const QString& f : QDir(logs).entryList({"*.txt"}, QDir::Files)) QFile::remove(logs + "/" + f);
+        board->remove("/var/log/brivanta/log.txt");
         const RunResult r = run({}, true, 300000);
         EXPECT_EQ(r.exitCode, 0);
         for (const QString& line : r.pages) EXPECT_FALSE(line.startsWith("box-")) << line.toStdString();
+        // The walk ended by itself, each picture taken when its page was ready.
+        EXPECT_EQ(r.pages.value(r.pages.size() - 1), "exit\ttray") << r.pages.join("\n").toStdString();
+        for (const QString& line : r.pages) EXPECT_FALSE(line.contains("\twait timed out")) << line.toStdString();
         // Every page, the board's too.
         ASSERT_FALSE(r.pages.isEmpty());
         for (const char* key : {"hwinfo", "watchdog", "appmonitor", "failover"})
