@@ -548,7 +548,13 @@ void WizardEngine::updateKybInfo(KYBData record) {
         r.displayId1 = stored.displayId1;
         kybDiscoveryList[seen] = r;
     }
-    waitWatch_.heard(trimmedKey(record), wizardTimer.elapsed());
+    // Heard only at the address it is commanded at: any host may announce
+    // its key from another, which must neither hide its silence nor lead
+    // its commands there while it still announces (followIfMoved).
+    if (const uint32_t commanded = commandedAt(record); record.ip == commanded)
+        waitWatch_.heard(trimmedKey(record), wizardTimer.elapsed());
+    else
+        followIfMoved(int(commanded));
     noteHeard(record);
     const qsizetype at = kybConfigList.indexOf(record);
     if (at < 0) return;
@@ -961,34 +967,54 @@ void WizardEngine::noteHeard(const KYBData& record) {
     if (told->debt == Debt::None && !told->toldOn) told_.erase(told);
 }
 
-bool WizardEngine::announcedAt(int commanded, int stated) const {
+uint32_t WizardEngine::commandedAt(const KYBData& record) const {
+    const QString key = trimmedKey(record);
+    if (activeState != ideal_)
+        for (const KYBData& k : kybConfigList)
+            if (trimmedKey(k) == key) return k.ip;
+    const auto told = told_.constFind(key);
+    return told != told_.constEnd() ? told->ip : record.ip;
+}
+
+bool WizardEngine::followIfMoved(int commanded) {
+    const auto to = answeredAs_.constFind(commanded);
+    if (to == answeredAs_.constEnd()) return false;
+    const int stated = *to;
     QString key;
     for (const KYBData& k : kybConfigList)
         if (k.ip == uint32_t(commanded)) key = trimmedKey(k);
     for (auto t = told_.cbegin(); key.isEmpty() && t != told_.cend(); ++t)
         if (t->ip == uint32_t(commanded)) key = t.key();
-    if (key.isEmpty()) return false;
-    return std::any_of(kybDiscoveryList.cbegin(), kybDiscoveryList.cend(),
-                       [&](const KYBData& r) { return trimmedKey(r) == key && r.ip == uint32_t(stated); });
+    // Its latest record states the new address, and it has fallen silent at
+    // the old one: a host announcing its key beside it is not followed.
+    if (key.isEmpty() || !waitWatch_.silent(key, wizardTimer.elapsed()) ||
+        !std::any_of(kybDiscoveryList.cbegin(), kybDiscoveryList.cend(),
+                     [&](const KYBData& r) { return trimmedKey(r) == key && r.ip == uint32_t(stated); }))
+        return false;
+    answeredAs_.remove(commanded);
+    qInfo("KYB [%s] answers and announces as [%s], silent at the first: followed there",
+          qPrintable(dotted(uint32_t(commanded))), qPrintable(dotted(uint32_t(stated))));
+    controller_->getHandler()->follow(commanded, stated);
+    QMutexLocker lock(&configListMutex);
+    for (KYBData& k : kybConfigList)
+        if (k.ip == uint32_t(commanded)) k.ip = uint32_t(stated);
+    if (currentKyb.ip == uint32_t(commanded)) currentKyb.ip = uint32_t(stated);
+    for (Told& t : told_)
+        if (t.ip == uint32_t(commanded)) t.ip = uint32_t(stated);
+    return true;
 }
 
 void WizardEngine::commandTaken(const SocketMessageFormatCommand& c, int answeredAs) {
     int ip = c.ip;
     // An answer echoing the command's id may still come from anyone who saw
-    // the id: the device is followed to the address it states only once its
-    // own announcements (each from the address it states) come from there
-    // too; until then its commands keep going where they went.
-    if (answeredAs != c.ip && announcedAt(c.ip, answeredAs)) {
-        qInfo("KYB [%s] answers and announces as [%s]: followed there", qPrintable(dotted(uint32_t(c.ip))),
-              qPrintable(dotted(uint32_t(answeredAs))));
-        controller_->getHandler()->follow(c.ip, answeredAs);
-        QMutexLocker lock(&configListMutex);
-        for (KYBData& k : kybConfigList)
-            if (k.ip == uint32_t(c.ip)) k.ip = uint32_t(answeredAs);
-        if (currentKyb.ip == uint32_t(c.ip)) currentKyb.ip = uint32_t(answeredAs);
-        for (Told& t : told_)
-            if (t.ip == uint32_t(c.ip)) t.ip = uint32_t(answeredAs);
-        ip = answeredAs;
+    // the id: the address it states is kept, and the device is followed
+    // there only once its own announcements come from there and no longer
+    // from where it is commanded (now or at a later record).
+    if (answeredAs != c.ip) {
+        answeredAs_.insert(c.ip, answeredAs);
+        if (followIfMoved(c.ip)) ip = answeredAs;
+    } else {
+        answeredAs_.remove(c.ip);
     }
     if (c.functionId != wizard::ManageHDMIPort) return;
     const auto told = toldAt(ip);

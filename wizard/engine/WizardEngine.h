@@ -153,8 +153,8 @@ public slots:
     // run as one that does not answer (not while closing).
     void KYBRefused(int ip, int functionId);
     // The device took a command (answered it): settles what it owes. A
-    // device answering as another address that its announcements come from
-    // too is followed there.
+    // device answering as another address that its announcements come from,
+    // and no longer from where it is commanded, is followed there.
     void commandTaken(const SocketMessageFormatCommand& command, int answeredAs);
 
 public:
@@ -241,9 +241,17 @@ private:
     };
     QHash<QString, Told> told_;
     QHash<QString, Told>::iterator toldAt(int ip);
-    // The device commanded at `commanded` announces itself from `stated`
-    // (its latest record, which comes only from the address it states).
-    bool announcedAt(int commanded, int stated) const;
+    // The address the wizard commands the record's key at (the record's
+    // own for a key it commands nowhere).
+    uint32_t commandedAt(const KYBData& record) const;
+    // The address the latest answer of the device commanded at an address
+    // stated instead: kept until the device is followed there, which may be
+    // only at a later record (it must first fall silent where commanded).
+    QHash<int, int> answeredAs_;
+    // Follows the device commanded at `commanded` to the address its answer
+    // stated once its latest record states it too and it is silent at
+    // `commanded` (WaitWatch::kSilence).
+    bool followIfMoved(int commanded);
     bool closing_ = false;
     // Persistent display on for a device that owes it: the command and the
     // notice text.

@@ -210,5 +210,25 @@ TEST_F(EngineTest, AnAddressOnlyTheAnswersStateIsNotFollowed) {
     EXPECT_EQ(engine->configList().value(0).getIp(), 0x0A000005u);
 }
 
+// The same host also announces A's key (which every announcement of A
+// shows) from its own address, while A goes on announcing from 10.0.0.5:
+// the key heard from 10.0.0.25 too does not make it A's new address. None
+// of A's commands go to the host.
+TEST_F(EngineTest, AHostAnnouncingTheKeyTooIsNotFollowed) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall", 1, 1}}));
+    cableAsAsked();
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return commands(0).contains("state 8"); }));
+    wizardtest::FakeDevice stranger("10.0.0.25");
+    ASSERT_TRUE(stranger.ready());
+    stranger.playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 1, {QStringLiteral("PANEL-lobby")}, 5ms, 80ms);
+    devices[0]->secondAddress = "10.0.0.25";
+    devices[0]->fault = wizardtest::FakeDevice::Fault::AnswersAs;
+    ASSERT_TRUE(waitFor([&] { return view.confirmVisible && engine->isActive("ConfigureHDMI2Check"); }, 10s))
+        << view.log.join("\n").toStdString() << "\nthe host got: " << commandsOf(stranger).join(", ").toStdString();
+    EXPECT_TRUE(stranger.received.isEmpty()) << commandsOf(stranger).join(", ").toStdString();
+    EXPECT_EQ(engine->configList().value(0).getIp(), 0x0A000005u);
+}
+
 }  // namespace
 }  // namespace enginetest
