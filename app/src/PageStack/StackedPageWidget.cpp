@@ -339,14 +339,14 @@ void StackedPageWidget::onFailoverAnswerTimeOver() {
     const int file = failoverCommit_->fileValue();
     qWarning("Player failover setting not answered by the service within %d ms: the settings file holds %d",
              playerfailover::FailoverSwitchCommit::kAnswerMs, file);
-    showFailoverFile(file, false);
+    showFailoverFile(file, false, "showNotAnswered");
 }
 
-void StackedPageWidget::showFailoverFile(int value, bool saved) {
+void StackedPageWidget::showFailoverFile(int value, bool saved, const char* notice) {
     shell::settings().setPlayerFailOverValue(value);
     showFailoverSwitch(value == 1);
     if (saved) return;
-    invoke(failoverContent_, "showNotSaved");
+    invoke(failoverContent_, notice);
     // A switch-on not taken: failover stays off, so the set-up view.
     if (value != 1 && failoverContent_)
         QMetaObject::invokeMethod(failoverContent_, "onSwitchPage", Qt::DirectConnection, Q_ARG(int, 0));

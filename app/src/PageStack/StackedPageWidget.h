@@ -125,9 +125,10 @@ private:
     bool commitFailover(int value);
     // The switch set without committing it again.
     void showFailoverSwitch(bool on);
-    // The store, the switch and the view at what the file holds; "Not
-    // saved" unless the change was written.
-    void showFailoverFile(int value, bool saved);
+    // The store, the switch and the view at what the file holds; unless the
+    // change was written, the page's `notice` (the service refused it, or
+    // did not answer).
+    void showFailoverFile(int value, bool saved, const char* notice = "showNotSaved");
     servicemanager* link() const;
     // Runs the frame's builder unless it ran already.
     void buildPage(PageWidget* frame);

@@ -235,6 +235,12 @@ void FailoverCustomWidget::showNotSent() {
                                "setting was not sent."));
 }
 
+void FailoverCustomWidget::showNotAnswered() {
+    showRefusal(
+        QStringLiteral("Not known to be saved: the service did not answer the failover setting within 5 s; the "
+                       "switch shows what the file held before."));
+}
+
 // Once while the notice shows.
 void FailoverCustomWidget::showRefusal(const QString& text) {
     for (const TeskToast* toast : findChildren<TeskToast*>())

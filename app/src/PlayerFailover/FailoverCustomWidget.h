@@ -94,6 +94,9 @@ public:
     Q_INVOKABLE void showNotSaved();
     // The switch was not sent: the service is not heard from.
     Q_INVOKABLE void showNotSent();
+    // A switch sent got no answer in time: whether the service wrote it is
+    // not known, and the switch shows what the file held before.
+    Q_INVOKABLE void showNotAnswered();
     void DisplayFullScreenMessage(ConfigDisplayType type, QString text);
 
     int currentView() const { return getStackedWidgetIndex(); }

@@ -122,9 +122,10 @@ TEST_F(FailoverOnTheStore, AChangeTheServiceDidNotWriteShowsTheStoredValueAgain)
 
 // Failover off; the operator switches it on; the service was heard but
 // ends before answering and starts again: once the answer's time is over,
-// the switch, the store and the view show what the file holds (off), and
-// an "answer" no switch waits for (any local process can send one) changes
-// nothing.
+// the switch, the store and the view show what the file holds (off), the
+// notice says the service did not answer (not that the file could not be
+// written), and an "answer" no switch waits for (any local process can
+// send one) changes nothing.
 TEST_F(FailoverOnTheStore, AnUnansweredSwitchShowsTheFilesValueAndAnUnaskedAnswerIsIgnored) {
     panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
     teskapi::TeskApiController::setAdapterMakerForTesting(
@@ -160,6 +161,15 @@ TEST_F(FailoverOnTheStore, AnUnansweredSwitchShowsTheFilesValueAndAnUnaskedAnswe
     EXPECT_EQ(data::XMLReadWriteController::Inst()->getPlayerFailOverValue(), 0);
     EXPECT_EQ(page->getStackedWidgetIndex(), 0);
     for (const auto& command : link.commands()) EXPECT_NE(command.first, 0x30000005) << command.second;
+    // Nothing said the file could not be written: the service did not answer
+    // (the page's own notices: the power schedule page may have one).
+    QStringList toasts;
+    for (const TeskToast* toast : page->findChildren<TeskToast*>())
+        for (const QLabel* label : toast->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) toasts << label->text();
+    EXPECT_EQ(toasts.join('|').toStdString(),
+              "Not known to be saved: the service did not answer the failover setting within 5 s; the switch shows "
+              "what the file held before.");
 
     // The answer that comes late, or never asked: no switch waits for it.
     link.fromService(0x30000005, 1);

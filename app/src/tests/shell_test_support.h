@@ -143,6 +143,7 @@ public:
     Q_INVOKABLE void onSwitchPage(int v) { calls << QString("view %1").arg(v); }
     Q_INVOKABLE void showNotSaved() { calls << "not saved"; }
     Q_INVOKABLE void showNotSent() { calls << "not sent"; }
+    Q_INVOKABLE void showNotAnswered() { calls << "not answered"; }
     Q_INVOKABLE bool SetToFailOverPageIfNeed() {
         calls << "failover view";
         return failoverView;
