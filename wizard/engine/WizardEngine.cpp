@@ -895,12 +895,17 @@ void WizardEngine::closeConfiguration() {
     disconnect(controller_, &WizardController::notifyKYBNotResponding, this, &WizardEngine::KYBNotResponding);
     // The run's own commands go unsent: an order to leave persistent
     // display not yet taken must not reach a device as the wizard ends.
-    // What is owed is given again below.
-    if (runQueued) controller_->getHandler()->pubClearP2POnStartover();
+    // Other devices' commands (an earlier run's releases and give-backs)
+    // stay. What is owed is given again below.
+    QList<uint32_t> dropped;
+    if (runQueued) {
+        for (const KYBData& k : std::as_const(kybConfigList)) dropped << k.ip;
+        controller_->getHandler()->dropCommandsOf(dropped);
+    }
     for (const KYBData& k : std::as_const(kybConfigList))
         controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
     controller_->getHandler()->clearIPCQueue();
-    restorePersistentDisplay(runQueued);
+    restorePersistentDisplay(dropped);
     for (const KYBData& k : std::as_const(kybConfigList)) commands()->updateKYBState(int(k.ip), CONFIG_END);
     emit signalSetKYBListUnderConfig({});
 }
@@ -922,11 +927,11 @@ QString WizardEngine::giveBack(const QString& key, Told& told) {
     return QStringLiteral("KYB") + "(" + dotted(k.ip) + ")" + " will reboot \n to Enable Persistent Display Emulation";
 }
 
-void WizardEngine::restorePersistentDisplay(bool queueDropped) {
+void WizardEngine::restorePersistentDisplay(const std::optional<QList<uint32_t>>& droppedFor) {
     QStringList notices;
     for (auto told = told_.begin(); told != told_.end(); ++told) {
-        // Its give-back went with the dropped queue: still owed.
-        if (queueDropped && told->debt == Debt::GivingBack) told->debt = Debt::Owed;
+        // Its give-back went with the dropped commands: still owed.
+        if (told->debt == Debt::GivingBack && (!droppedFor || droppedFor->contains(told->ip))) told->debt = Debt::Owed;
         if (told->debt != Debt::Owed) continue;
         if (told->lastMode == 3) {
             // Its last record is from before its reboot: it is given back

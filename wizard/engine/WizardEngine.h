@@ -164,8 +164,9 @@ public:
     // the devices that owe persistent display (switched out of it, or given
     // it and not taken it) get it back on, with the reboot notice; one
     // still rebooting out of it gets it once it is heard again.
-    // `queueDropped`: the link's queue went, give-backs on it with it.
-    void restorePersistentDisplay(bool queueDropped = true);
+    // `droppedFor`: the devices whose queued commands went, give-backs
+    // among them; none given: the link's whole queue went.
+    void restorePersistentDisplay(const std::optional<QList<uint32_t>>& droppedFor = std::nullopt);
     // A device told to reboot back into persistent display is held at its
     // check until it announces mode 3: its record until then is stale. At
     // most this long on the wizard's clock (a device that never switches).

@@ -237,6 +237,11 @@ void IPCHandler::pubClearP2POnStartover() {
     retries_.clear();
 }
 
+void IPCHandler::dropCommandsOf(const QList<uint32_t>& ips) {
+    QMutexLocker lock(&mutex_);
+    queue_.removeIf([&](const SocketMessageFormatCommand& c) { return ips.contains(uint32_t(c.ip)); });
+}
+
 void IPCHandler::shutDown() {
     timer_->stop();
     socket_.close();

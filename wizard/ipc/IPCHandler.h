@@ -53,6 +53,8 @@ public:
     void clearIPCQueue();
     // Drops the queue at a start-over.
     void pubClearP2POnStartover();
+    // Drops the queued commands of these devices (a run's, at Close).
+    void dropCommandsOf(const QList<uint32_t>& ips);
     // The device commanded at `from` is at `to` now: its queued commands,
     // in their order, go there.
     void follow(int from, int to);

@@ -176,5 +176,32 @@ TEST_F(Closing, AGiveBackDroppedByARefusalDuringCloseIsGivenAgain) {
     EXPECT_TRUE(engine->closing());
 }
 
+// Start Over ends run 1 while A reboots out of persistent display: A's
+// release (state 9, port 6) waits on the link. Run 2 starts with B and C,
+// and Close comes while it is in progress: run 2's own commands go unsent,
+// but A's release is still delivered once A is back.
+TEST_F(Closing, CloseInALaterRunKeepsTheEarlierRunsRelease) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}, {"10.0.0.9", "desk"}}));
+    devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
+                           600ms);
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+    const qsizetype markA = commands(0).size(), markB = commands(1).size();
+    engine->clickStartOver();
+    KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
+    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
+    for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
+    engine->selectDevices(model->getKYBList());
+    ASSERT_EQ(engine->configList().size(), 2);
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return commands(1).mid(markB).contains("state 8"); }));
+    ASSERT_TRUE(devices[0]->rebooting());
+    engine->closeConfiguration();
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(markA).contains("port 4"); }, 15s))
+        << commands(0).join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getHandler()->queuedCommands().isEmpty(); }));
+    EXPECT_TRUE(inOrder(commands(0).mid(markA), {"state 9", "port 6"})) << commands(0).join(", ").toStdString();
+}
+
 }  // namespace
 }  // namespace enginetest
