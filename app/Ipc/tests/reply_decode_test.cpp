@@ -230,4 +230,56 @@ TEST(ReplySocket, AnotherUserCannotBindItsPortBesideIt) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << "0: the stand-in bound the port beside it; 10 and up: the stand-in failed";
 }
 
+// Another local user (a stand-in of uid 65534) sends the desktop a
+// failover answer while its socket is still open: it is dropped, and the
+// service's (root's) answer sent after it passes. Any other notice of the
+// stand-in's passes as before.
+TEST(ReplySocket, AFailoverAnswerOnlyFromASocketOfRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a stand-in of another user";
+    ipctest::ServiceEnd service;
+    ipc::UDPSocket socket(nullptr, 0, service.port());
+    ASSERT_TRUE(socket.isListening());
+    QList<QByteArray> seen;
+    QObject::connect(&socket, &ipc::UDPSocket::notifyMessageReceived, [&](SocketMessageFormatResponse r) {
+        seen << int32Bytes({r.command, r.size}) + QByteArray(r.payload, r.size);
+    });
+    const QByteArray forged = loopback::packReply(0x30000005, 1, int32Bytes({1}).constData(), 4);
+    const QByteArray notice = loopback::packReply(0x50000004, 1, nullptr, 0);
+    int sent[2], done[2];
+    ASSERT_EQ(::pipe(sent), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const uint16_t port = socket.receivePort();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only calls that are safe after a fork of a threaded process.
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(10);
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (const QByteArray* d : {&forged, &notice})
+            if (::sendto(fd, d->constData(), size_t(d->size()), 0, reinterpret_cast<sockaddr*>(&a), sizeof a) !=
+                d->size())
+                ::_exit(11);
+        char byte = 0;
+        if (::write(sent[1], &byte, 1) != 1) ::_exit(12);
+        // The socket stays open until the parent has seen what passed.
+        ::_exit(::read(done[0], &byte, 1) >= 0 ? 0 : 13);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(sent[0], &byte, 1), 1);
+    ASSERT_TRUE(service.send(loopback::packReply(0x30000005, 1, int32Bytes({0}).constData(), 4), port));
+    const bool arrived = ipctest::waitFor([&] { return seen.size() >= 2; });
+    ASSERT_EQ(::write(done[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (int fd : {sent[0], sent[1], done[0], done[1]}) ::close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(seen, (QList<QByteArray>{int32Bytes({0x50000004, 0}), int32Bytes({0x30000005, 4, 0})}));
+}
+
 }  // namespace
