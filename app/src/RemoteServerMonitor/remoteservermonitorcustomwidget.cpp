@@ -251,7 +251,8 @@ void RemoteServerMonitorCustomWidget::onremoveServerPressed() {
 void RemoteServerMonitorCustomWidget::onmonitoringAllServerPressed() {
     qInfo() << "Monitor All button clicked";
     model_->monitorAllServers();
-    ui_->btnMonitorAll->setEnabled(false);
+    // As the list now stands: a save refused leaves a server not monitored.
+    ui_->btnMonitorAll->setEnabled(model_->rowCount() != model_->GetMonitoredServerCount());
 }
 
 void RemoteServerMonitorCustomWidget::onSelectionChanged() {

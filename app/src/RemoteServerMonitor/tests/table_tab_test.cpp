@@ -270,7 +270,8 @@ QStringList toastTexts(const QWidget* page) {
 
 // A change the server list file refuses is not shown as made: the worker
 // and the table go back to the stored list (what the next start watches),
-// and the tab says so. Through the program's settings store and its file.
+// Monitor All is offered while a server is not monitored, and the tab says
+// so. Through the program's settings store and its file.
 TEST(TabOnTheStore, ARefusedSaveShowsTheStoredListAgain) {
     auto board = emu::Board::open(std::getenv(emu::kTreeEnv));
     ASSERT_TRUE(board);
@@ -286,9 +287,11 @@ TEST(TabOnTheStore, ARefusedSaveShowsTheStoredListAgain) {
         const char* change;
         std::function<void(Tab&)> make;
     } changes[] = {
-        {"monitoring off", [](Tab& t) { t.model()->setData(t.model()->index(0, ServerMonitorTableModel::MonitorCol), false); }},
-        {"monitoring on", [](Tab& t) { t.model()->setData(t.model()->index(1, ServerMonitorTableModel::MonitorCol), true); }},
-        {"monitor all", [](Tab& t) { t.model()->monitorAllServers(); }},
+        {"monitoring off",
+         [](Tab& t) { t.model()->setData(t.model()->index(0, ServerMonitorTableModel::MonitorCol), false); }},
+        {"monitoring on",
+         [](Tab& t) { t.model()->setData(t.model()->index(1, ServerMonitorTableModel::MonitorCol), true); }},
+        {"monitor all", [](Tab& t) { QTest::mousePress(t.form()->btnMonitorAll, Qt::LeftButton); }},
         {"removed", [](Tab& t) { t.model()->removeSelectedServer({0}); }},
         {"added", [](Tab& t) { t.model()->onServerAdded("10.0.0.9", 30); }},
     };
@@ -309,6 +312,8 @@ TEST(TabOnTheStore, ARefusedSaveShowsTheStoredListAgain) {
         ASSERT_EQ(::chown(real->c_str(), 4321, 4321), 0);
         c.make(tab);
         EXPECT_EQ(rowsOf(*tab.model()), "10.0.0.1 10.0.0.2-");
+        // A server is still not monitored: Monitor All is offered again.
+        EXPECT_TRUE(tab.form()->btnMonitorAll->isEnabled());
         EXPECT_EQ(toastTexts(&tab).join('|').toStdString(), "Not saved: the server list file could not be written.");
         EXPECT_EQ(*board->readFile(file), before);
         ASSERT_EQ(::chown(real->c_str(), 0, 0), 0);
