@@ -145,6 +145,12 @@ void WizardEngine::connectController() {
 // ---- Ideal, Discovery, EDID1Config --------------------------------------
 
 void WizardEngine::initIdealState() {
+    // The run's commands go with the old link; other devices' (an earlier
+    // run's releases and give-backs) go on the new one.
+    QList<uint32_t> dropped;
+    for (const KYBData& k : std::as_const(kybConfigList)) dropped << k.ip;
+    QList<SocketMessageFormatCommand> kept = controller_->getHandler()->queuedCommands();
+    kept.removeIf([&](const SocketMessageFormatCommand& c) { return dropped.contains(uint32_t(c.ip)); });
     controller_->getHandler()->pubClearP2POnStartover();
     disconnect(this, &WizardEngine::notifyPortHotPlugged, this, &WizardEngine::ShowHotPlugPopup);
     view_->setAnimation(Animation::None);
@@ -162,12 +168,13 @@ void WizardEngine::initIdealState() {
     view_->setVersionText(QStringLiteral("v") + QLatin1String(kConfigVersion));
     if (wizardTimer.isActive()) wizardTimer.stop();
     controller_->resetIPCSocket();
+    for (const SocketMessageFormatCommand& c : std::as_const(kept)) controller_->getHandler()->AddMessage(c);
     listener_->UpdateSocket();
     connect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged,
             controller_->getKybdiscoverymodel(), &KYBDiscoveryModel::updateKybInfo,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-    // The give-backs not taken went with the old link: given again.
-    restorePersistentDisplay();
+    // The run's give-backs not taken went with the old link: given again.
+    restorePersistentDisplay(dropped);
     for (const KYBData& k : std::as_const(kybConfigList)) {
         commands()->updateKYBState(int(k.ip), CONFIG_END);
         controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
@@ -927,11 +934,11 @@ QString WizardEngine::giveBack(const QString& key, Told& told) {
     return QStringLiteral("KYB") + "(" + dotted(k.ip) + ")" + " will reboot \n to Enable Persistent Display Emulation";
 }
 
-void WizardEngine::restorePersistentDisplay(const std::optional<QList<uint32_t>>& droppedFor) {
+void WizardEngine::restorePersistentDisplay(const QList<uint32_t>& droppedFor) {
     QStringList notices;
     for (auto told = told_.begin(); told != told_.end(); ++told) {
         // Its give-back went with the dropped commands: still owed.
-        if (told->debt == Debt::GivingBack && (!droppedFor || droppedFor->contains(told->ip))) told->debt = Debt::Owed;
+        if (told->debt == Debt::GivingBack && droppedFor.contains(told->ip)) told->debt = Debt::Owed;
         if (told->debt != Debt::Owed) continue;
         if (told->lastMode == 3) {
             // Its last record is from before its reboot: it is given back

@@ -160,13 +160,13 @@ public slots:
 public:
     void checkForPortStatus(KYBData& record);
     void checkConfiguration();
-    // A run that ends before Completed, on a link whose queue was dropped:
-    // the devices that owe persistent display (switched out of it, or given
-    // it and not taken it) get it back on, with the reboot notice; one
-    // still rebooting out of it gets it once it is heard again.
+    // A run that ends before Completed, its devices' queued commands
+    // dropped: the devices that owe persistent display (switched out of it,
+    // or given it and not taken it) get it back on, with the reboot notice;
+    // one still rebooting out of it gets it once it is heard again.
     // `droppedFor`: the devices whose queued commands went, give-backs
-    // among them; none given: the link's whole queue went.
-    void restorePersistentDisplay(const std::optional<QList<uint32_t>>& droppedFor = std::nullopt);
+    // among them.
+    void restorePersistentDisplay(const QList<uint32_t>& droppedFor);
     // A device told to reboot back into persistent display is held at its
     // check until it announces mode 3: its record until then is stale. At
     // most this long on the wizard's clock (a device that never switches).

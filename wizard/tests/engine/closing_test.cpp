@@ -203,5 +203,23 @@ TEST_F(Closing, CloseInALaterRunKeepsTheEarlierRunsRelease) {
     EXPECT_TRUE(inOrder(commands(0).mid(markA), {"state 9", "port 6"})) << commands(0).join(", ").toStdString();
 }
 
+// Start Over queues A's release while A reboots; Close waits for A, and
+// Start Over cancels the close before A is back: the release goes on the
+// new link, and the next Close delivers it once A is back.
+TEST_F(Closing, StartOverCancellingTheCloseKeepsTheEarlierRunsRelease) {
+    ASSERT_NO_FATAL_FAILURE(startRunWithARebooting(1500ms, 1));
+    const qsizetype markA = commands(0).size();
+    engine->clickStartOver();
+    engine->closeConfiguration();
+    engine->clickStartOver();
+    ASSERT_FALSE(engine->closing());
+    ASSERT_TRUE(devices[0]->rebooting());
+    engine->closeConfiguration();
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(markA).contains("port 4"); }, 15s))
+        << commands(0).join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getHandler()->queuedCommands().isEmpty(); }));
+    EXPECT_TRUE(inOrder(commands(0).mid(markA), {"state 9", "port 6"})) << commands(0).join(", ").toStdString();
+}
+
 }  // namespace
 }  // namespace enginetest
