@@ -107,7 +107,9 @@ bool XMLReadWriteController::readAdvancedSettings() {
 bool XMLReadWriteController::readList(Type type) {
     const ListFiles* files = listFiles(type);
     const QString path = getXMLFileName(type);
-    if (!fileExist(type)) return restoreAndReboot(type);
+    // A first start: no list yet. A template missing beside a list is one
+    // that cannot be used (below).
+    if (!platform::exists(path.toStdString())) return restoreAndReboot(type);
     // The template only builds a save's entries: one that cannot be used
     // (torn, say) leaves the list read, and not savable; putting the
     // defaults back would put the empty list over the operator's.

@@ -371,37 +371,45 @@ TEST_F(UnreadList, OneListLeftOutAloneWithItsFileCauseAndFixAndNeverWritten) {
 }
 
 // An entry template torn (a power cut in an editor's write, or a template
-// of another build) holds none of the operator's entries: the list is read,
-// shown and watched, and only its saves are refused. Nothing is put back
-// over the list and no reboot is asked.
-TEST_F(UnreadList, ATornTemplateLeavesItsListReadAndOnlyNotSavable) {
-    for (const Type type : {XMLFileType::WDT_APPLICATION, XMLFileType::SERVER_MONITOR}) {
-        const bool apps = type == XMLFileType::WDT_APPLICATION;
-        SCOPED_TRACE(apps ? "applications" : "servers");
-        layOut();
-        const std::string templateName = apps ? kAppTemplate : kServerTemplate;
-        const std::string whole = configText(templateName);
-        put(templateName, whole.substr(0, whole.size() / 2), kDesktopUid, apps ? 0644 : 0600);
-        const std::string listName = apps ? kAppList : kServerList;
-        const std::string listBefore = read(listName).value_or("");
-        const std::string templateBefore = read(templateName).value_or("");
-        const QString path = QString::fromStdString(working(templateName));
-        {
-            AsDesktopUser desktop;
-            StartedStore store;
-            EXPECT_EQ(entries(store, type), 1);
-            const QString note = store.fileNote(type);
-            EXPECT_TRUE(note.startsWith(QStringLiteral("Not savable: %1 does not pass its schema").arg(path)))
-                << note.toStdString();
-            EXPECT_FALSE(note.contains("install", Qt::CaseInsensitive)) << note.toStdString();
-            addOne(store, type);
-            EXPECT_FALSE(store.writeXML(type));
-            EXPECT_EQ(store.whyNotSaved(), note);
+// of another build) or missing holds none of the operator's entries: the
+// list is read, shown and watched, and only its saves are refused. Nothing
+// is put back over the list and no reboot is asked.
+TEST_F(UnreadList, ATornOrMissingTemplateLeavesItsListReadAndOnlyNotSavable) {
+    for (const Type type : {XMLFileType::WDT_APPLICATION, XMLFileType::SERVER_MONITOR})
+        for (const bool missing : {false, true}) {
+            const bool apps = type == XMLFileType::WDT_APPLICATION;
+            SCOPED_TRACE(std::string(apps ? "applications" : "servers") + (missing ? ", template missing" : ", torn"));
+            put(kAppTemplate, configText(kAppTemplate), kDesktopUid, 0644);
+            put(kServerTemplate, configText(kServerTemplate), kDesktopUid, 0600);
+            layOut();
+            const std::string templateName = apps ? kAppTemplate : kServerTemplate;
+            const std::string whole = configText(templateName);
+            if (missing)
+                board().remove(working(templateName));
+            else
+                put(templateName, whole.substr(0, whole.size() / 2), kDesktopUid, apps ? 0644 : 0600);
+            const std::string listName = apps ? kAppList : kServerList;
+            const std::string listBefore = read(listName).value_or("");
+            const std::string templateBefore = read(templateName).value_or("");
+            const QString path = QString::fromStdString(working(templateName));
+            {
+                AsDesktopUser desktop;
+                StartedStore store;
+                EXPECT_EQ(entries(store, type), 1);
+                const QString note = store.fileNote(type);
+                EXPECT_TRUE(note.startsWith(
+                    QStringLiteral("Not savable: %1 %2")
+                        .arg(path, missing ? "cannot be looked at: No such file" : "does not pass its schema")))
+                    << note.toStdString();
+                EXPECT_FALSE(note.contains("install", Qt::CaseInsensitive)) << note.toStdString();
+                addOne(store, type);
+                EXPECT_FALSE(store.writeXML(type));
+                EXPECT_EQ(store.whyNotSaved(), note);
+            }
+            EXPECT_EQ(read(listName).value_or(""), listBefore);
+            EXPECT_EQ(read(templateName).value_or(""), templateBefore);
+            EXPECT_EQ(reboots(), 0);
         }
-        EXPECT_EQ(read(listName).value_or(""), listBefore);
-        EXPECT_EQ(read(templateName).value_or(""), templateBefore);
-        EXPECT_EQ(reboots(), 0);
-    }
 }
 
 }  // namespace
