@@ -364,6 +364,7 @@ TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
         uid_t owner;
         mode_t mode;
         const char* note;
+        bool torn = false;  // its first half only
     } cases[] = {
         {"a list of another user", "WatchDogTimer.data.xml", 1234, 0644,
          "Not read: %1 belongs to uid 1234, not to root or this program's user (uid 0)."},
@@ -371,6 +372,8 @@ TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
          "Not read: %1 has mode 0666: users other than its owner may write it"},
         {"a template every user may write", "WatchDogApplicationXMLFormat.xml", ::getuid(), 0666,
          "Not savable: %1 has mode 0666: users other than its owner may write it"},
+        {"a torn template", "WatchDogApplicationXMLFormat.xml", ::getuid(), 0644,
+         "Not savable: %1 does not pass its schema (the list's entry template)", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,6 +387,10 @@ TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
         ASSERT_TRUE(real);
         ASSERT_EQ(::chown(real->c_str(), c.owner, c.owner), 0);
         ASSERT_EQ(::chmod(real->c_str(), c.mode), 0);
+        if (c.torn) {
+            const std::string whole = board->readFile(folder + c.file).value_or("");
+            board->writeFile(folder + c.file, whole.substr(0, whole.size() / 2));
+        }
         const std::string before = board->readFile(folder + "WatchDogTimer.data.xml").value_or("");
         QDir(tmp.path() + "/shots").removeRecursively();
         const QString logs = QString::fromStdString(board->root()) + logger::logFolder();
