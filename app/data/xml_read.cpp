@@ -118,24 +118,22 @@ bool XMLReadWriteController::readList(Type type) {
     const int uncheckedBefore = common::schemaChecksWithoutVerdict().count;
     const QString templatePath = programPath(files->entryTemplate);
     switch (checkFile(type, files->templateSchema, templatePath, nullptr, &why)) {
-        case Check::Valid:
-            break;
-        case Check::Invalid:
-            if (type == XMLFileType::WDT_APPLICATION)
-                qInfo("Invalid Application Format Schema - xml file type - [%d] exists", static_cast<int>(type));
-            templateTrouble =
-                FileTrouble{templatePath, QStringLiteral("does not pass its schema (the list's entry template)"),
-                            QStringLiteral("as its owner, put its default copy %1 in its place")
-                                .arg(configPath(files->entryTemplate)),
-                            true};
-            break;
-        case Check::Unchecked:
-            if (common::schemaChecksWithoutVerdict().count > uncheckedBefore || why.file.isEmpty())
-                return noVerdict(type);
-            why.cause += QStringLiteral(" (the list's entry template)");
-            why.read = true;
-            templateTrouble = why;
-            break;
+    case Check::Valid: break;
+    case Check::Invalid:
+        if (type == XMLFileType::WDT_APPLICATION)
+            qInfo("Invalid Application Format Schema - xml file type - [%d] exists", static_cast<int>(type));
+        templateTrouble = FileTrouble{templatePath,
+                                      QStringLiteral("does not pass its schema (the list's entry template)"),
+                                      QStringLiteral("as its owner, put its default copy %1 in its place")
+                                          .arg(configPath(files->entryTemplate)),
+                                      true};
+        break;
+    case Check::Unchecked:
+        if (common::schemaChecksWithoutVerdict().count > uncheckedBefore || why.file.isEmpty()) return noVerdict(type);
+        why.cause += QStringLiteral(" (the list's entry template)");
+        why.read = true;
+        templateTrouble = why;
+        break;
     }
     // A list not to be trusted (its owner or its mode) is not known: it is
     // not shown, watched or written in the run (shown empty, it would be
