@@ -9,7 +9,6 @@
 #include <QUdpSocket>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 
