@@ -47,8 +47,10 @@ WizardEngine::WizardEngine(WizardView* view, WizardIntervals intervals,
       intervals_(intervals),
       listener_(listener ? listener : multicast::MulticastMessageController::getInst()),
       controller_(controller ? controller : WizardController::getInst()),
-      wizardTimer(intervals.initial) {
+      wizardTimer(intervals.initial),
+      hearingTicker_(wizardtime::timers().makeTicker()) {
     registerKybDataMetaTypes();
+    hearingTicker_->start(std::chrono::seconds(1), [this] { hearingClock_ += std::chrono::seconds(1); });
     ideal_ = new QState();
     discovery_ = new QState();
     persistentDisplayCheck_ = new QState();
@@ -77,6 +79,7 @@ WizardEngine::WizardEngine(WizardView* view, WizardIntervals intervals,
 
 WizardEngine::~WizardEngine() {
     wizardTimer.stop();
+    hearingTicker_->stop();
     controller_->getKybdiscoverymodel()->setDiscoveryListSource({});
     stateMachine.stop();
     disconnect(controller_, nullptr, this, nullptr);
@@ -559,7 +562,7 @@ void WizardEngine::updateKybInfo(KYBData record) {
     // its key from another, which must neither hide its silence nor lead
     // its commands there while it still announces (followIfMoved).
     if (const uint32_t commanded = commandedAt(record); record.ip == commanded)
-        waitWatch_.heard(trimmedKey(record), wizardTimer.elapsed());
+        waitWatch_.heard(trimmedKey(record), hearingClock_);
     else
         followIfMoved(int(commanded));
     noteHeard(record);
@@ -707,7 +710,6 @@ void WizardEngine::setWaitNotice(const QString& text) {
 QList<Wait> WizardEngine::awaited() const {
     const int count = int(kybConfigList.size());
     if (count == 0) return {};
-    const auto now = wizardTimer.elapsed();
     const auto name = [](const KYBData& k) { return QStringLiteral("KYB(") + dotted(k.ip) + ")"; };
     // Past the primary checks every device holds a state this wizard set;
     // state 0 there is another wizard's start or reset.
@@ -716,7 +718,8 @@ QList<Wait> WizardEngine::awaited() const {
     const auto add = [&](const KYBData& k, Awaiting what, const QString& other = {}) {
         // A reboot is silent by nature; any other wait on a silent device
         // is a wait for its answer.
-        if (waitWatch_.silent(trimmedKey(k), now) && what != Awaiting::RebootOff && what != Awaiting::RebootOn)
+        if (waitWatch_.silent(trimmedKey(k), hearingClock_) && what != Awaiting::RebootOff &&
+            what != Awaiting::RebootOn)
             what = Awaiting::Silence;
         else if (paired && k.currentState == NOT_CONFIGURED)
             what = Awaiting::OtherWizard;
@@ -999,7 +1002,7 @@ bool WizardEngine::followIfMoved(int commanded) {
         if (t->ip == uint32_t(commanded)) key = t.key();
     // Its latest record states the new address, and it has fallen silent at
     // the old one: a host announcing its key beside it is not followed.
-    if (key.isEmpty() || !waitWatch_.silent(key, wizardTimer.elapsed()) ||
+    if (key.isEmpty() || !waitWatch_.silent(key, hearingClock_) ||
         !std::any_of(kybDiscoveryList.cbegin(), kybDiscoveryList.cend(),
                      [&](const KYBData& r) { return trimmedKey(r) == key && r.ip == uint32_t(stated); }))
         return false;

@@ -16,6 +16,7 @@
 #include <QStateMachine>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "KYBData.h"
@@ -273,6 +274,12 @@ private:
     // Sequence ids of the completion's commands.
     QSet<int32_t> pairTableIds_;
     WaitWatch waitWatch_;
+    // What is heard and how long a device has been silent go by a clock of
+    // their own: the wizard's stands still outside a run and while Close
+    // waits, when a device may move all the same (back from its reboot at
+    // a new address) and must still be followed.
+    std::unique_ptr<wizardtime::Ticker> hearingTicker_;
+    std::chrono::milliseconds hearingClock_{0};
     QString waitNotice_;
 };
 

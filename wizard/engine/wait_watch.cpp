@@ -42,7 +42,6 @@ QString waitNotice(const QList<Wait>& waits) {
 void WaitWatch::reset(std::chrono::milliseconds now) {
     position_.clear();
     since_ = now;
-    heard_.clear();
 }
 
 void WaitWatch::heard(const QString& key, std::chrono::milliseconds now) { heard_.insert(key, now); }

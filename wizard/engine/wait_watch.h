@@ -49,9 +49,11 @@ public:
     // Not heard for this long (devices announce every half second): silent.
     static constexpr std::chrono::milliseconds kSilence{10000};
 
-    // A new run, or none: nothing is awaited, nothing heard.
+    // A new run, or none: nothing is awaited. What was heard stays: a
+    // device silent since before it is silent still.
     void reset(std::chrono::milliseconds now);
-    // A device's announcement arrived.
+    // A device's announcement arrived (`now` on a clock of its own, which
+    // silent() is asked on too).
     void heard(const QString& key, std::chrono::milliseconds now);
     bool silent(const QString& key, std::chrono::milliseconds now) const;
 

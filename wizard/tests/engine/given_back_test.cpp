@@ -86,6 +86,30 @@ TEST_F(EngineTest, AStrangerAnnouncingADevicesKeyGetsNothingOfIt) {
     EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
 }
 
+// A comes back from that reboot at another address (10.0.0.25, as a DHCP
+// lease may give it), announcing and answering from there only: the
+// release queued at 10.0.0.5 is answered stating the new address, and A,
+// silent at the old one, is followed there and given persistent display
+// back, also while Close waits and after Start Over, when the wizard's
+// own timer stands still.
+TEST_P(GivenBack, ADeviceBackFromItsRebootAtAnotherAddressIsFollowedAndGivenItBack) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
+                           700ms);
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+    devices[0]->secondAddress = "10.0.0.25";
+    devices[0]->fault = wizardtest::FakeDevice::Fault::Moved;
+    const qsizetype mark = commands(0).size();
+    if (QByteArray(GetParam()) == "start over")
+        engine->clickStartOver();
+    else
+        engine->closeConfiguration();
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(mark).contains("port 4") && devices[0]->displayMode == 3; }, 15s))
+        << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, GivenBack, ::testing::Values("start over", "close"),
                          [](const auto& info) { return std::string(info.param) == "close" ? "Close" : "StartOver"; });
 

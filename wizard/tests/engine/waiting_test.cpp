@@ -57,8 +57,10 @@ TEST(WaitWatch, SilentOnlyWhenHeardBeforeAndNotForTenSeconds) {
     EXPECT_TRUE(watch.silent("a", 15000ms));
     watch.heard("a", 15000ms);
     EXPECT_FALSE(watch.silent("a", 15000ms));
+    // A new run keeps what was heard: still silent since 15 s.
     watch.reset(20000ms);
-    EXPECT_FALSE(watch.silent("a", 90000ms));
+    EXPECT_FALSE(watch.silent("a", 24999ms));
+    EXPECT_TRUE(watch.silent("a", 90000ms));
 }
 
 TEST(WaitWatch, EveryWaitHasItsLine) {
