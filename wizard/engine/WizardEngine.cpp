@@ -651,11 +651,12 @@ void WizardEngine::KYBNotResponding(int ip) {
     view_->showMessageBox(QStringLiteral("KYB Not Responding"), text);
 }
 
-void WizardEngine::KYBRefused(int ip, int functionId) {
-    // Its first port operation still unanswered is the order to leave
-    // persistent display: it keeps it.
-    if (auto told = toldAt(ip);
-        told != told_.end() && told->debt == Debt::NeverTold && functionId == wizard::ManageHDMIPort)
+void WizardEngine::KYBRefused(int ip, int functionId, const QByteArray& payload) {
+    // It refused the order to leave persistent display: it keeps it. A
+    // release (port operation 6) queued once the order went unsent says
+    // nothing of it.
+    if (auto told = toldAt(ip); told != told_.end() && told->debt == Debt::NeverTold &&
+                                functionId == wizard::ManageHDMIPort && int32Of(payload) == PERSISTENT_DISPLAY_OFF)
         told->debt = Debt::Refused;
     // The link dropped the device's commands, its give-back among them:
     // still owed, given again once heard.

@@ -152,7 +152,7 @@ public slots:
     // A device refused a command (status 0): the link dropped its commands,
     // so a give-back among them is owed again. A device of the run ends the
     // run as one that does not answer (not while closing).
-    void KYBRefused(int ip, int functionId);
+    void KYBRefused(int ip, int functionId, const QByteArray& payload);
     // The device took a command (answered it): settles what it owes. A
     // device answering as another address that its announcements come from,
     // and no longer from where it is commanded, is followed there.

@@ -198,7 +198,7 @@ void IPCHandler::ReceiveMessage(const SocketMessageFormatResponse& r) {
         queue_.removeIf([&](const SocketMessageFormatCommand& c) { return c.ip == ip; });
         retries_[ip] = 0;
         lock.unlock();
-        emit KYBRefused(ip, r.functionId);
+        emit KYBRefused(ip, r.functionId, taken.payload);
         return;
     }
     queue_.erase(head);

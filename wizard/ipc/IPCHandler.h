@@ -75,8 +75,9 @@ public:
 
 signals:
     void KYBNotResponding(int ip);
-    // The device answered its first command with status 0.
-    void KYBRefused(int ip, int functionId);
+    // The device answered its first command with status 0; the command's
+    // function and payload.
+    void KYBRefused(int ip, int functionId, QByteArray payload);
     // The device took its first command (answered it, status not 0),
     // stating `answeredAs` as its address.
     void commandTaken(SocketMessageFormatCommand command, int answeredAs);

@@ -32,7 +32,7 @@ public:
 
 signals:
     void notifyKYBNotResponding(int ip);
-    void notifyKYBRefused(int ip, int functionId);
+    void notifyKYBRefused(int ip, int functionId, QByteArray payload);
     void notifyCommandTaken(SocketMessageFormatCommand command, int answeredAs);
 
 public slots:

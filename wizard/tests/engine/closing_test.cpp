@@ -221,5 +221,42 @@ TEST_F(Closing, StartOverCancellingTheCloseKeepsTheEarlierRunsRelease) {
     EXPECT_TRUE(inOrder(commands(0).mid(markA), {"state 9", "port 6"})) << commands(0).join(", ").toStdString();
 }
 
+// A takes the order to leave persistent display (port 3) and reboots, its
+// answer lost: Close drops the order and queues A's release (port 6). A
+// host that saw the release's id refuses it for A: that is no refusal to
+// leave persistent display. A, heard out of it, still gets it back while
+// Close waits.
+TEST_F(Closing, ARefusedReleaseIsNoRefusalToLeavePersistentDisplay) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
+                           700ms);
+    devices[0]->fault = wizardtest::FakeDevice::Fault::Hold;
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return commands(0).contains("state 8"); }));
+    devices[0]->release();
+    ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+    devices[0]->fault = wizardtest::FakeDevice::Fault::None;
+    engine->closeConfiguration();
+    IPCHandler* link = WizardController::getInst()->getHandler();
+    const auto headOfA = [&] {
+        for (const SocketMessageFormatCommand& c : link->queuedCommands())
+            if (c.ip == 0x0A000005) return std::optional(c);
+        return std::optional<SocketMessageFormatCommand>();
+    };
+    ASSERT_TRUE(headOfA());
+    const SocketMessageFormatCommand head = *headOfA();
+    ASSERT_EQ(head.payload, QByteArray("\x06\0\0\0", 4));
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("10.0.0.25")), 0));
+    const int32_t zero = 0;
+    stranger.writeDatagram(
+        wizard::packAnswer({0x0A000019, head.functionId, head.seqId, 0, 4}, reinterpret_cast<const char*>(&zero)),
+        QHostAddress::LocalHost, wizard::kWizardPort);
+    ASSERT_TRUE(waitFor([&] { return !headOfA(); }));
+    ASSERT_TRUE(waitFor([&] { return commands(0).contains("port 4") && devices[0]->displayMode == 3; }, 15s))
+        << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
+}
+
 }  // namespace
 }  // namespace enginetest
