@@ -182,15 +182,19 @@ TEST_F(Closing, AGiveBackDroppedByARefusalDuringCloseIsGivenAgain) {
 // but A's release is still delivered once A is back.
 TEST_F(Closing, CloseInALaterRunKeepsTheEarlierRunsRelease) {
     ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}, {"10.0.0.9", "desk"}}));
+    // A's reboot outlasts run 2's start however slow the machine: A is
+    // not among the devices the second run is made of.
     devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
-                           600ms);
+                           6000ms);
     engine->clickDiscoveryNext();
     ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
     const qsizetype markA = commands(0).size(), markB = commands(1).size();
     engine->clickStartOver();
     KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
     ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
+    ASSERT_TRUE(devices[0]->rebooting());
     for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
+    for (const KYBData& picked : model->getKYBList()) ASSERT_NE(picked.ip, 0x0A000005u);
     engine->selectDevices(model->getKYBList());
     ASSERT_EQ(engine->configList().size(), 2);
     engine->clickDiscoveryNext();
