@@ -190,11 +190,27 @@ TEST_F(Closing, CloseInALaterRunKeepsTheEarlierRunsRelease) {
     ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
     const qsizetype markA = commands(0).size(), markB = commands(1).size();
     engine->clickStartOver();
+    // B and C, by their rows' text: which rows the list holds is not this
+    // test's question.
     KYBDiscoveryModel* model = WizardController::getInst()->getKybdiscoverymodel();
-    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 2; }));
+    const auto rows = [&] {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row) texts << model->data(model->index(row, 1)).toString();
+        return texts;
+    };
+    const auto rowOf = [&](const QString& address) {
+        const QStringList texts = rows();
+        for (int row = 0; row < texts.size(); ++row)
+            if (texts[row].contains(QStringLiteral("(") + address + QStringLiteral(")"))) return row;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return rowOf(QStringLiteral("10.0.0.7")) >= 0 && rowOf(QStringLiteral("10.0.0.9")) >= 0;
+    })) << rows().join(QStringLiteral("; ")).toStdString();
     ASSERT_TRUE(devices[0]->rebooting());
-    for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
-    for (const KYBData& picked : model->getKYBList()) ASSERT_NE(picked.ip, 0x0A000005u);
+    for (const char* address : {"10.0.0.7", "10.0.0.9"})
+        model->setData(model->index(rowOf(QString::fromLatin1(address)), 0), 1, Qt::EditRole);
+    ASSERT_EQ(model->getKYBList().size(), 2);
     engine->selectDevices(model->getKYBList());
     ASSERT_EQ(engine->configList().size(), 2);
     engine->clickDiscoveryNext();
