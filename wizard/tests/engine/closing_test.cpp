@@ -36,7 +36,8 @@ protected:
 // Start Over ended run 1 while A rebooted out of persistent display; Close
 // then waits for A. Ticks, Next, Primary Next and Reset do nothing till then.
 TEST_F(Closing, NoRunStartsWhileCloseWaits) {
-    ASSERT_NO_FATAL_FAILURE(startRunWithARebooting(1500ms, 1));
+    // A's reboot outlasts the steps before Close however loaded the machine.
+    ASSERT_NO_FATAL_FAILURE(startRunWithARebooting(8000ms, 1));
     engine->clickStartOver();
     ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getKybdiscoverymodel()->rowCount() >= 1; }));
     engine->closeConfiguration();
@@ -227,7 +228,7 @@ TEST_F(Closing, CloseInALaterRunKeepsTheEarlierRunsRelease) {
 // Start Over cancels the close before A is back: the release goes on the
 // new link, and the next Close delivers it once A is back.
 TEST_F(Closing, StartOverCancellingTheCloseKeepsTheEarlierRunsRelease) {
-    ASSERT_NO_FATAL_FAILURE(startRunWithARebooting(1500ms, 1));
+    ASSERT_NO_FATAL_FAILURE(startRunWithARebooting(8000ms, 1));
     const qsizetype markA = commands(0).size();
     engine->clickStartOver();
     engine->closeConfiguration();
