@@ -1,5 +1,6 @@
 #include "Daemon.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 namespace boardctl {
 namespace {
@@ -24,17 +26,42 @@ Daemon& Daemon::instance() {
     return daemon;
 }
 
-Daemon::Daemon() : logger_("boardctld"), board_(manager_), log_(logger_), control_(board_, log_, loop_) {
+Daemon::Daemon() : logger_("boardctld"), board_(manager_), log_(logger_), control_(board_, log_, clearLoop_) {
     // A signal between the test of the running flag and the wait would
     // otherwise go unnoticed until the next timer expiry or command.
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake_ >= 0) loop_.add(wake_);
     g_wakeFd.store(wake_);
+    clearStop_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (clearStop_ >= 0) clearLoop_.add(clearStop_);
 }
 
 Daemon::~Daemon() {
+    endClearThread();
     g_wakeFd.store(-1);
     if (wake_ >= 0) ::close(wake_);
+    if (clearStop_ >= 0) ::close(clearStop_);
+}
+
+void Daemon::clearLoop() {
+    // As the loop thread: nothing cancels it, so its board lock wait is one.
+    ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    for (;;) {
+        const std::vector<int> ready = clearLoop_.wait();
+        if (ready.empty() && errno != EINTR) return;  // the loop is gone
+        for (int fd : ready) {
+            if (fd == clearStop_) return;
+            control_.handleClearTimer(fd);
+        }
+    }
+}
+
+void Daemon::endClearThread() {
+    if (!clearThread_.joinable()) return;
+    uint64_t one = 1;
+    ssize_t n = ::write(clearStop_, &one, sizeof one);
+    (void)n;
+    clearThread_.join();
 }
 
 bool Daemon::getStatus() const { return g_running.load(); }
@@ -82,16 +109,32 @@ bool Daemon::createMsgQueue() {
 
 void Daemon::closeMsgQueue() { queue_.close(); }
 
-void Daemon::onStart() {
+bool Daemon::onStart() {
     log_.debug("enter onStart");
     // A stop signal that came before the start is not forgotten.
     setStatus(!g_stopRequested.load());
+    if (clearStop_ < 0 || !clearLoop_.valid()) {
+        // Without it no clear would come: the daemon does not start.
+        log_.error("onStart cannot start the watchdog's clearing thread: %s", clearStop_ < 0 ? "no stop descriptor" : "no loop");
+        setStatus(false);
+        return false;
+    }
+    if (!clearThread_.joinable()) {
+        // The stop signals are the loop thread's: they wake its wait.
+        sigset_t stops, before;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+        clearThread_ = std::thread(&Daemon::clearLoop, this);
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
     control_.startUp();
+    return true;
 }
 
 void Daemon::pollFdEvents() {
     for (int fd : loop_.wait()) {
-        if (control_.handleClearTimer(fd)) continue;
         if (fd == queue_.fd()) {
             // One message per step; the loop reports the queue again while
             // more are waiting.
@@ -112,6 +155,7 @@ void Daemon::processMessage(const std::string& text) { control_.processMessage(t
 void Daemon::onStop() {
     log_.debug("enter onStop");
     control_.shutDown();
+    endClearThread();
     closeMsgQueue();
     loop_.close();
     setStatus(false);

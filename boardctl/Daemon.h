@@ -1,9 +1,17 @@
 // boardctld: one process-wide daemon that takes one-word commands from its
-// queue "/boardctld" and runs them, and the watchdog clear timer, on its
-// board manager in one epoll loop.
+// queue "/boardctld" and runs them on its board manager in one epoll loop,
+// and clears the watchdog on a thread of its own.
+//
+// Why two threads: the command words run firmware operations (the fan
+// settings read at FANSETTING_UPDATE, the curves a resume restores, the wake
+// options of BOOTUP_UPDATE), which wait for every other user's whole firmware
+// operation; the clear must wait for no more than the board lock (one device
+// step or tool call), or other users' fan or schedule changes let the
+// watchdog run out.
 #pragma once
 
 #include <string>
+#include <thread>
 
 #include "boardmgr/hw_io_manager.h"
 #include "command_queue.h"
@@ -28,10 +36,13 @@ public:
     int lastError() const { return lastError_; }
     void closeMsgQueue();
 
-    void onStart();
+    // Starts the clearing thread, then the start sequence; false (nothing
+    // started) when the thread cannot be.
+    bool onStart();
     // One wait of the loop and the work for what it reported.
     void pollFdEvents();
     void processMessage(const std::string& text);
+    // The stop sequence, then the clearing thread ends.
     void onStop();
 
     // The running flag; the signal handler clears it.
@@ -44,14 +55,20 @@ private:
     Daemon(const Daemon&) = delete;
     Daemon& operator=(const Daemon&) = delete;
 
+    void clearLoop();
+    void endClearThread();
+
     TeskCHwIoManager manager_;
     TeskCHwIoManager::Logger logger_;
     ManagerBoard board_;
     LoggerLog log_;
     EventLoop loop_;
+    EventLoop clearLoop_;  // the clear timer and clearStop_ only
     CommandQueue queue_;
     ControlService control_;
-    int wake_ = -1;  // in the loop, written by the signal handler
+    int wake_ = -1;       // in the loop, written by the signal handler
+    int clearStop_ = -1;  // in the clear loop: ends the clearing thread
+    std::thread clearThread_;
     int lastError_ = 0;
 };
 

@@ -16,7 +16,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     if (auto exit = cli::checkOptions(argc, argv, kUsage, {}, cli::Scan::OptionsOnly)) return *exit;
-    // Nothing cancels the daemon's thread: its board lock waits are one
+    // Nothing cancels the daemon's threads: their board lock waits are one
     // wait each (core/cmutex.h), so the watchdog's clear is handed the lock
     // at the first release.
     ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "failed create msg queue error: %d\n", daemon.lastError());
         return 1;
     }
-    daemon.onStart();
+    const bool started = daemon.onStart();
     while (daemon.getStatus()) daemon.pollFdEvents();
     daemon.onStop();
-    return 0;
+    return started ? 0 : 1;
 }

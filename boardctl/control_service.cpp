@@ -24,6 +24,7 @@ ControlService::ControlService(ControlBoard& board, ControlLog& log, EventLoop& 
     : board_(board), log_(log), loop_(loop) {}
 
 ControlService::~ControlService() {
+    std::lock_guard<std::mutex> hold(clearMutex_);
     if (clearTimer_ >= 0) destroy_timer(&clearTimer_);
 }
 
@@ -102,6 +103,7 @@ bool ControlService::startWDTTimer() {
     if (delayTime_ < 0 || resetTime_ < 1 || resetTime_ > kMaxResetSeconds || clearTime_ < 1 ||
         clearTime_ > resetTime_ - kClearMarginSeconds)
         return false;
+    std::lock_guard<std::mutex> hold(clearMutex_);
     if (clearTimer_ >= 0) destroy_timer(&clearTimer_);
     log_.debug("WDT_Timer created delay %d, clear %d", delayTime_, clearTime_);
     int timer = -1;
@@ -119,11 +121,13 @@ bool ControlService::startWDTTimer() {
 }
 
 bool ControlService::stopWDTTimer() {
+    std::lock_guard<std::mutex> hold(clearMutex_);
     if (clearTimer_ >= 0) destroy_timer(&clearTimer_);
     return clearTimer_ == -1;
 }
 
 bool ControlService::handleClearTimer(int fd) {
+    std::lock_guard<std::mutex> hold(clearMutex_);
     if (clearTimer_ < 0 || fd != clearTimer_) return false;
     // Expiries that piled up while the daemon was busy need one keep-alive.
     uint64_t expiries = 0;

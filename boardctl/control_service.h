@@ -4,6 +4,7 @@
 // through ControlBoard; every result other than 1 counts as failure.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "control_board.h"
@@ -28,7 +29,8 @@ struct FanDataSetting {
 class ControlService {
 public:
     // The clear timer joins `loop`; its expiries come back through
-    // handleClearTimer().
+    // handleClearTimer(), which may run on another thread than the command
+    // words (boardctld clears on a thread of its own).
     ControlService(ControlBoard& board, ControlLog& log, EventLoop& loop);
     ~ControlService();
     ControlService(const ControlService&) = delete;
@@ -54,9 +56,14 @@ public:
     int SaveGpioNvramData();
 
     // The loop reported `fd`: true when it was the clear timer (handled).
+    // A timer stopped or replaced meanwhile is not cleared for: a stop
+    // waits for a clear under way, and no clear starts after it.
     bool handleClearTimer(int fd);
 
-    int clearTimerFd() const { return clearTimer_; }
+    int clearTimerFd() const {
+        std::lock_guard<std::mutex> hold(clearMutex_);
+        return clearTimer_;
+    }
     int delayTime() const { return delayTime_; }
     int clearTime() const { return clearTime_; }
     int resetTime() const { return resetTime_; }
@@ -69,6 +76,9 @@ private:
     ControlBoard& board_;
     ControlLog& log_;
     EventLoop& loop_;
+    // Keeps the timer's start and stop apart from a clear on the clearing
+    // thread: a keep-alive after the stop could start a watchdog again.
+    mutable std::mutex clearMutex_;
     int clearTimer_ = -1;
     int clearTime_ = 30;  // seconds
     int resetTime_ = 60;

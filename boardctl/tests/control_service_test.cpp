@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <thread>
 
 #include "board_fixture.h"
 #include "fake_board.h"
@@ -29,6 +35,13 @@ using ::testing::StrictMock;
 
 constexpr long long kSecond = 1000000000LL;
 using Lines = std::vector<std::string>;
+
+// The thread waits in the kernel on a futex: its system call, from /proc.
+bool waitsOnAFutex(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return (in >> number) && number == SYS_futex;
+}
 
 template <typename Manager>
 class ServiceTest : public emu::testing::BoardTest {
@@ -138,6 +151,51 @@ TEST_F(Service, SecondWdtStartReplacesTheFirstTimer) {
     advance(30);  // the first timer would have fired at 5 s
     EXPECT_EQ(runLoopOnce(), 1);
     EXPECT_EQ(runLoopOnce(30), 0);
+}
+
+// boardctld clears on a thread of its own, beside the command words: a stop
+// that comes while a clear waits for the board waits for that clear, and
+// the expiry already reported to the clearing thread clears nothing after it
+// (a keep-alive after the stop could start a watchdog again).
+TEST_F(Service, AStopWaitsForAClearUnderWayAndNoClearComesAfterIt) {
+    mgr.storeWatchdog(1, 0, 10, 2);
+    service.processMessage("WDT_START");
+    const int timer = service.clearTimerFd();
+    std::promise<void> clearing, boardFree;
+    std::atomic<int> clears{0};
+    EXPECT_CALL(mgr, WDogClearTimer()).WillRepeatedly([&] {
+        if (clears++ == 0) {
+            clearing.set_value();
+            boardFree.get_future().wait();
+        }
+        return 1;
+    });
+    std::thread clearThread([&] { EXPECT_EQ(runLoopOnce(), 1); });
+    clearing.get_future().wait();
+    std::atomic<bool> stopped{false};
+    std::atomic<pid_t> stopTid{0};
+    std::thread stopThread([&] {
+        stopTid = ::gettid();
+        service.processMessage("WDT_STOP");
+        stopped = true;
+    });
+    // The stop is seen waiting in the kernel on a futex (the service's
+    // mutex) before the clear is let go.
+    bool waited = false;
+    for (int i = 0; i < 1000 && !waited && !stopped; ++i) {
+        waited = stopTid != 0 && waitsOnAFutex(stopTid);
+        if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(waited) << "the stop never waited";
+    EXPECT_FALSE(stopped) << "the stop came back while a clear was under way";
+    boardFree.set_value();
+    clearThread.join();
+    stopThread.join();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(service.clearTimerFd(), -1);
+    // What the clearing thread was reported for the stopped timer.
+    EXPECT_FALSE(service.handleClearTimer(timer));
+    EXPECT_EQ(clears.load(), 1);
 }
 
 TEST_F(Service, WdtStartDoesNothingMoreWithSwitchOffOrUnreadableSettings) {

@@ -258,14 +258,14 @@ int measureSeconds() {
     return env ? std::atoi(env) : 120;
 }
 
-// Two users changing the fan mode through the bridge: boardctld read the
-// fan mode and each curve through the tool on the thread that clears the
-// watchdog at every change (7 would-resets in 90 s with one user's two
-// processes). Still open: boardctld reads what the board holds at each
-// change, as a resume must restore what was applied, not what the chip holds
-// after it; a measurement by hand until that read leaves the clearing thread.
-TEST_F(BridgeWatchdog, DISABLED_TheClearKeepsUpWhileUsersChangeTheFanMode) {
-    EXPECT_EQ(clearsBeside(45, 2, 2, fanModeChange), 0);
+// Two users changing the fan mode through the bridge, the tool at 2 s a
+// call: each change ends with FANSETTING_UPDATE, and boardctld reads the fan
+// mode and each curve again, firmware operations that wait for the other
+// users' whole changes. On the thread that cleared the watchdog that read
+// held the clear (5 would-resets in 45 s); the clear has a thread of its own
+// and waits for the board lock only.
+TEST_F(BridgeWatchdog, TheClearKeepsUpWhileUsersChangeTheFanMode) {
+    EXPECT_EQ(clearsBeside(30, 2, 2, fanModeChange), 0);
     EXPECT_GT(ctrlLines("FAN UPDATE SETTING"), 0) << "boardctld was told of no change";
 }
 
