@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace boardctl {
@@ -48,7 +49,10 @@ void Daemon::clearLoop() {
     ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
     for (;;) {
         const std::vector<int> ready = clearLoop_.wait();
-        if (ready.empty() && errno != EINTR) return;  // the loop is gone
+        if (ready.empty() && errno != EINTR) {
+            log_.error("The watchdog's clearing thread ends: its wait failed: %s", std::strerror(errno));
+            return;
+        }
         for (int fd : ready) {
             if (fd == clearStop_) return;
             control_.handleClearTimer(fd);
