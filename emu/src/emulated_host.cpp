@@ -244,7 +244,7 @@ public:
     std::optional<uid_t> processOwner(pid_t pid) override { return platform::readProcessOwner(pid); }
     std::vector<platform::ProcessEntry> processTable() override { return platform::readProcessTable(); }
     std::optional<platform::ProcessEntry> processEntry(pid_t pid) override { return platform::readProcessEntry(pid); }
-    std::vector<pid_t> processIds() override { return platform::readProcessIds(); }
+    std::vector<platform::ProcessId> processIds() override { return platform::readProcessIds(); }
     std::optional<platform::ProcessEntry> processNames(pid_t pid) override { return platform::readProcessNames(pid); }
     std::optional<platform::ProcessEntry> processSample(pid_t pid, bool waitChannel) override {
         return platform::readProcessSample(pid, waitChannel);

@@ -111,29 +111,29 @@ std::optional<ProcessEntry> readProcessEntry(pid_t pid) {
 
 unsigned long processTableScans() { return g_tableScans.load(); }
 
-std::vector<pid_t> readProcessIds() {
+std::vector<ProcessId> readProcessIds() {
     ++g_tableScans;
-    std::vector<pid_t> pids;
+    std::vector<ProcessId> pids;
     if (DIR* d = ::opendir("/proc")) {
         while (dirent* ent = ::readdir(d)) {
             char* end = nullptr;
             long v = std::strtol(ent->d_name, &end, 10);
-            if (end != ent->d_name && *end == '\0' && v > 0) pids.push_back(static_cast<pid_t>(v));
+            if (end != ent->d_name && *end == '\0' && v > 0) pids.push_back({static_cast<pid_t>(v), ent->d_ino});
         }
         ::closedir(d);
     }
-    std::sort(pids.begin(), pids.end());
+    std::sort(pids.begin(), pids.end(), [](const ProcessId& a, const ProcessId& b) { return a.pid < b.pid; });
     return pids;
 }
 
 std::vector<ProcessEntry> readProcessTable() {
     // Only what names each process: a caller that watches some names reads
     // the rest (readProcessEntry) of the few that bear them.
-    const std::vector<pid_t> pids = readProcessIds();
+    const std::vector<ProcessId> pids = readProcessIds();
     std::vector<ProcessEntry> table;
     table.reserve(pids.size());
-    for (pid_t pid : pids)
-        if (auto e = readProcessNames(pid)) table.push_back(std::move(*e));
+    for (const ProcessId& id : pids)
+        if (auto e = readProcessNames(id.pid)) table.push_back(std::move(*e));
     return table;
 }
 

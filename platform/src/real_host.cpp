@@ -184,7 +184,7 @@ std::optional<ProcessEntry> RealHost::processEntry(pid_t pid) {
     guardRealAccess("processEntry", std::to_string(pid));
     return readProcessEntry(pid);
 }
-std::vector<pid_t> RealHost::processIds() {
+std::vector<ProcessId> RealHost::processIds() {
     guardRealAccess("processIds", "/proc");
     return readProcessIds();
 }

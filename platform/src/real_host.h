@@ -41,7 +41,7 @@ public:
     std::optional<uid_t> processOwner(pid_t pid) override;
     std::vector<ProcessEntry> processTable() override;
     std::optional<ProcessEntry> processEntry(pid_t pid) override;
-    std::vector<pid_t> processIds() override;
+    std::vector<ProcessId> processIds() override;
     std::optional<ProcessEntry> processNames(pid_t pid) override;
     std::optional<ProcessEntry> processSample(pid_t pid, bool waitChannel) override;
     int kill(pid_t pid, int sig) override;

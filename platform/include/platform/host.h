@@ -43,6 +43,14 @@ struct RunResult {
     bool ok() const { return started && exited && exitCode == 0; }
 };
 
+// One entry of a listing of the process table: the pid, and the inode
+// number /proc lists it under, which the kernel makes anew for each process
+// given the pid (a pid reused by a new process lists under another one).
+struct ProcessId {
+    pid_t pid = 0;
+    ino_t entry = 0;
+};
+
 // One process of the kernel's process table.
 struct ProcessEntry {
     pid_t pid = 0;
@@ -114,11 +122,12 @@ public:
     virtual std::vector<ProcessEntry> processTable() = 0;
     virtual std::optional<ProcessEntry> processEntry(pid_t pid) = 0;
     // The parts of both for a caller that keeps what it read: the pids
-    // alone, in order (one listing of the table); what names one process
-    // (argv0 and executable; nullopt when nothing does: gone, a zombie, a
-    // kernel thread); and its state and CPU time, with its wait channel
-    // when asked (nullopt, errno ESRCH, when it is gone).
-    virtual std::vector<pid_t> processIds() = 0;
+    // with their entries' numbers, in pid order (one listing of the table);
+    // what names one process (argv0 and executable; nullopt when nothing
+    // does: gone, a zombie, a kernel thread); and its state and CPU time,
+    // with its wait channel when asked (nullopt, errno ESRCH, when it is
+    // gone).
+    virtual std::vector<ProcessId> processIds() = 0;
     virtual std::optional<ProcessEntry> processNames(pid_t pid) = 0;
     virtual std::optional<ProcessEntry> processSample(pid_t pid, bool waitChannel) = 0;
     // kill(2) to one process; pid 0 and negative pids (process groups,
@@ -164,7 +173,7 @@ inline std::string ipcName(const std::string& n) { return host().ipcName(n); }
 inline std::optional<uid_t> processOwner(pid_t pid) { return host().processOwner(pid); }
 inline std::vector<ProcessEntry> processTable() { return host().processTable(); }
 inline std::optional<ProcessEntry> processEntry(pid_t pid) { return host().processEntry(pid); }
-inline std::vector<pid_t> processIds() { return host().processIds(); }
+inline std::vector<ProcessId> processIds() { return host().processIds(); }
 inline std::optional<ProcessEntry> processNames(pid_t pid) { return host().processNames(pid); }
 inline std::optional<ProcessEntry> processSample(pid_t pid, bool waitChannel) {
     return host().processSample(pid, waitChannel);

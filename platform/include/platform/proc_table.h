@@ -18,8 +18,9 @@ std::optional<ProcessEntry> readProcessEntry(pid_t pid);
 // executable: not zombies, not kernel threads), in pid order, with only its
 // pid and those names read.
 std::vector<ProcessEntry> readProcessTable();
-// The pids /proc lists, in order: one listing, nothing read of them.
-std::vector<pid_t> readProcessIds();
+// The pids /proc lists with their entries' inode numbers, in pid order: one
+// listing, nothing read of them.
+std::vector<ProcessId> readProcessIds();
 // argv[0] (cmdline up to its first zero) and the exe link of one process;
 // nullopt when neither names it.
 std::optional<ProcessEntry> readProcessNames(pid_t pid);

@@ -31,15 +31,18 @@ std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string
     const bool first = known_.empty();
     ++pass_;
     ++listings_;
-    const std::vector<pid_t> pids = platform::processIds();
+    const std::vector<platform::ProcessId> pids = platform::processIds();
     std::vector<std::vector<pid_t>> found(names.size());
     // Both in pid order: one walk drops the gone, keeps the known and
     // adds the new.
     auto it = known_.begin();
-    for (pid_t pid : pids) {
+    for (const auto [pid, entry] : pids) {
         while (it != known_.end() && it->first < pid) it = known_.erase(it);
-        if (it == known_.end() || it->first != pid) {
-            it = known_.emplace_hint(it, pid, Known{});
+        if (it == known_.end() || it->first != pid) it = known_.emplace_hint(it, pid, Known{});
+        if (it->second.entry != entry) {
+            // New, or the pid of another process than before.
+            it->second = Known{};
+            it->second.entry = entry;
             it->second.firstSeen = first ? 0 : pass_;
             read(pid, it->second);
         } else if (Known& known = it->second; everyName || pass_ - known.firstSeen < kYoungPasses ||

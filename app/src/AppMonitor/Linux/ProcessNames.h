@@ -6,7 +6,11 @@
 // where they may have changed:
 //  - for a pid first seen within kYoungPasses (a process caught between
 //    its fork and its exec, or a launcher that execs its program after
-//    some set-up, is seen under the program's name at the next listing);
+//    some set-up, is seen under the program's name at the next listing).
+//    A pid that /proc lists under another entry number than before is a
+//    new process at a reused pid: it counts as first seen, so a program
+//    started at the pid of one that just ended is seen as one at a fresh
+//    pid is, not in its turn among every pid;
 //  - for a pid that bore a watched name within kYoungPasses (one whose
 //    names read wrong once, or that renamed itself a while, is seen again
 //    at the next listing, not in its turn among every pid);
@@ -50,6 +54,7 @@ public:
 private:
     struct Known {
         std::string argv0Base, executableBase;  // empty: nothing names it
+        ino_t entry = 0;                         // its /proc entry's number: another is another process
         unsigned long firstSeen = 0;
         unsigned long watchedAt = 0;  // the last pass it bore a watched name at (0: none)
     };

@@ -1,10 +1,12 @@
 // The watcher keeps what names each process from one pass to the next: a
-// process that takes a watched name by exec is still found, and a pass that
-// lists nothing still decides as a pass over the whole table.
+// process that takes a watched name by exec is still found, a program started
+// at a reused pid is found as at a fresh one, and a pass that lists nothing
+// still decides as a pass over the whole table.
 #include <signal.h>
 
 #include <QThread>
 #include <chrono>
+#include <fstream>
 
 #include "ProcessCheck.h"
 #include "ProcessNames.h"
@@ -16,6 +18,14 @@ namespace appwatch_test {
 namespace {
 
 using NamesTest = WatcherTest;
+
+// Has the kernel give `pid` to the next process this namespace starts (the
+// test's own PID namespace: WatcherTest's set-up makes sure of it).
+bool giveNextPid(pid_t pid) {
+    std::ofstream last("/proc/sys/kernel/ns_last_pid");
+    last << pid - 1 << std::flush;
+    return last.good();
+}
 
 // A launcher under another name that execs the watched program: started
 // before the watcher (its first listing: an old pid, read again in turn) or
@@ -129,6 +139,56 @@ TEST_F(NamesTest, AProcessNamedWrongForAWhileIsFoundAtTheNextPass) {
                   static_cast<int>(appMonitor::AppMonitorLinux::kListEvery) + 2);
         stop(watcher);
         for (pid_t pid : pids) {
+            ::kill(pid, SIGKILL);
+            reap(pid);
+        }
+    }
+}
+
+// A program started at the pid of an older process that just ended (one
+// whose names are otherwise read only in its turn among every pid) is found
+// at the first listing after, as one started at a fresh pid is: at each
+// place in that turn, one listing after another.
+TEST_F(NamesTest, AProgramAtAReusedPidIsFoundAtTheNextListingAsAtAFreshOne) {
+    constexpr unsigned long kRounds = appMonitor::ProcessNames::kRefreshListings;
+    place("nu-program");
+    place("nu-other");
+    const auto bears = [](pid_t pid, const std::string& name) {
+        return waitFor([&] {
+            const auto read = platform::processNames(pid);
+            return read && appMonitor::processBaseName(read->argv0) == name;
+        });
+    };
+    // Old when the program takes their pids: there before the first listing.
+    std::vector<pid_t> others;
+    for (unsigned long i = 0; i < kRounds; ++i) others.push_back(start("nu-other"));
+    for (pid_t pid : others) ASSERT_TRUE(bears(pid, "nu-other"));
+    appMonitor::ProcessNames names;
+    const std::vector<std::string> watched{"nu-program"};
+    ASSERT_TRUE(names.scan(watched)[0].empty());
+    for (const bool reused : {false, true}) {
+        for (unsigned long round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(std::string(reused ? "reused pid, round " : "fresh pid, round ") + std::to_string(round));
+            pid_t pid = -1;
+            if (reused) {
+                const pid_t old = others[round];
+                ASSERT_EQ(::kill(old, SIGKILL), 0);
+                reap(old);
+                // Bounded: another start may take the pid first.
+                for (int attempt = 0; attempt < 5 && pid != old; ++attempt) {
+                    if (pid > 0) {
+                        ::kill(pid, SIGKILL);
+                        reap(pid);
+                    }
+                    ASSERT_TRUE(giveNextPid(old));
+                    pid = start("nu-program");
+                }
+                ASSERT_EQ(pid, old) << "the kernel did not give the pid again";
+            } else {
+                pid = start("nu-program");
+            }
+            ASSERT_TRUE(bears(pid, "nu-program"));
+            EXPECT_EQ(names.scan(watched)[0], std::vector<pid_t>{pid});
             ::kill(pid, SIGKILL);
             reap(pid);
         }
