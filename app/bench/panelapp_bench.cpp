@@ -26,12 +26,12 @@
 //           desktop user, the others as root), after one round of the
 //           first case not counted (a fresh board's first panelapp costs
 //           more); then one application with 200 processes of its name
-//           beside 10, and one running, one not running (no process of its
-//           name) and one not responding (its process waiting in a futex)
-//           beside 1000; --watched=APPS,OTHERS adds a case (repeatable).
-//           The board's list is put back at the end.
-//           Goals: five beside 200 <= 2 % of one core and <= 1.5 x one
-//           beside 10; one of 200 processes <= 1.5 x one beside 10; each
+//           beside 10, all asleep and all not responding (each waiting in a
+//           futex), and one running, one not running (no process of its
+//           name) and one not responding beside 1000; --watched=APPS,OTHERS
+//           adds a case (repeatable). The board's list is put back at the end.
+//           Goals: five beside 200, and one of 200 processes running or not
+//           responding, <= 2 % of one core and <= 1.5 x one beside 10; each
 //           case beside 1000 <= 2 %.
 //   memory  resident memory of panelapp while it shows each page in turn
 //           for --page-seconds (10 minutes unless given), every --rss-every
@@ -464,7 +464,9 @@ public:
     ~Sleepers() { stop(); }
 
     // `hung`: this program again, waiting in a futex for good (the hang
-    // rule's not responding), in place of `sleep`.
+    // rule's not responding), in place of `sleep`, and in panelapp's group
+    // (Program): the kernel shows a process's wait channel only to one of
+    // its user and group, and panelapp, reading "0", would judge it running.
     bool start(const std::string& argv0, bool desktopUser, bool hung = false) {
         std::string first = argv0, duration = hung ? "--hang" : "infinity";
         char* argv[] = {first.data(), duration.data(), nullptr};
@@ -477,7 +479,8 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent) ::_exit(126);
             for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
-            if (desktopUser && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            const gid_t group = hung ? 65533 : 65534;
+            if (desktopUser && (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
                                 ::setresuid(65534, 65534, 65534) != 0))
                 ::_exit(126);
             ::execv(hung ? "/proc/self/exe" : "/usr/bin/sleep", argv);
@@ -570,7 +573,7 @@ bool watcherSees(const Options& o, int apps, int state) {
 }
 
 // A case: APPS applications, each with PER processes of its name (0: not
-// running) or one hung process, beside OTHERS other processes.
+// running), all asleep or all hung, beside OTHERS other processes.
 struct WatchedCase {
     int apps = 1;
     int others = 10;
@@ -581,10 +584,10 @@ struct WatchedCase {
 QString watchedCaseTitle(const WatchedCase& c) {
     static const char* const words[] = {"no", "one", "two", "three", "four", "five"};
     const QString count = c.apps >= 0 && c.apps <= 5 ? QString(words[c.apps]) : QString::number(c.apps);
-    const QString what = c.hung      ? QStringLiteral(" not responding")
-                         : c.per == 0 ? QStringLiteral(" not running")
-                         : c.per > 1  ? QStringLiteral(" of %1 processes").arg(c.per)
-                                      : QString();
+    const QString what = c.per == 0  ? QStringLiteral(" not running")
+                         : c.per > 1 ? QStringLiteral(" of %1 processes%2").arg(c.per).arg(c.hung ? " all not responding" : "")
+                         : c.hung    ? QStringLiteral(" not responding")
+                                     : QString();
     return QStringLiteral("%1 application%2%3 beside %4 processes")
         .arg(count)
         .arg(c.apps == 1 ? "" : "s")
@@ -603,7 +606,7 @@ std::optional<double> measureWatchedCase(const Options& o, const AppList& list, 
     }
     Sleepers sleepers;
     for (int i = 0; i < c.apps; ++i)
-        for (int k = 0; k < (c.hung ? 1 : c.per); ++k)
+        for (int k = 0; k < c.per; ++k)
             if (!sleepers.start(AppList::watchedPath(i).toStdString(), true, c.hung)) {
                 std::printf("  %s: cannot start watched-%d\n", qPrintable(title), i);
                 return std::nullopt;
@@ -675,18 +678,16 @@ bool measureWatcher(const Options& o) {
     // 1.3 %), which would flatter the ratio: one round first, not counted.
     if (!o.isShort) measureWatchedCase(o, list, {1, 10}, "(warm-up) ");
     const std::optional<double> one = measureWatchedCase(o, list, {1, 10});
-    const std::optional<double> five = measureWatchedCase(o, list, {5, 200});
-    const std::optional<double> many = measureWatchedCase(o, list, {1, 10, 200});
-    bool ok = one && five && many;
-    if (one && five) {
-        const double ratio = *one > 0 ? *five / *one : HUGE_VAL;
-        std::printf("  five beside 200: %.2f %% of one core, %.2fx one beside 10 (goal <= 2 %% and <= 1.5x)%s\n", *five,
-                    ratio, verdict(o, *five <= 2.0 && *one > 0 && ratio <= 1.5));
-    }
-    if (one && many) {
-        const double ratio = *one > 0 ? *many / *one : HUGE_VAL;
-        std::printf("  one of 200 processes beside 10: %.2f %% of one core, %.2fx one beside 10 (goal <= 1.5x)%s\n",
-                    *many, ratio, verdict(o, *one > 0 && ratio <= 1.5));
+    bool ok = one.has_value();
+    // Against one beside 10: five beside 200, and one of 200 processes all
+    // running or all hung.
+    for (const WatchedCase& c : {WatchedCase{5, 200}, WatchedCase{1, 10, 200}, WatchedCase{1, 10, 200, true}}) {
+        const std::optional<double> cost = measureWatchedCase(o, list, c);
+        ok = cost && ok;
+        if (!one || !cost) continue;
+        const double ratio = *one > 0 ? *cost / *one : HUGE_VAL;
+        std::printf("  %s: %.2f %% of one core, %.2fx one beside 10 (goal <= 2 %% and <= 1.5x)%s\n",
+                    qPrintable(watchedCaseTitle(c)), *cost, ratio, verdict(o, *cost <= 2.0 && *one > 0 && ratio <= 1.5));
     }
     // Whatever state the application is in, beside 1000 processes.
     const int others = o.isShort ? 100 : 1000;
