@@ -105,13 +105,17 @@ int AppMonitorLinux::getCurrentNumApps() {
 // starts is found within that many passes), and at once when one that ran
 // comes out otherwise: the pass lists the table with every name read again
 // and samples once more before it decides, as a pass over the whole table
-// would.
+// would. An application found not responding is sampled at the listings
+// alone and stays so between them: one of its processes that recovers, or
+// their end, is seen within kListEvery passes, as a new process is, and a
+// program of 200 hung processes is not read whole five times a second.
 void AppMonitorLinux::checkLoop() {
     ProcessNames names;  // this loop's alone
     // Per application: its processes as the last listing found them, the one
-    // found not hung first; and whether it ran at the last pass.
+    // found not hung first; and whether it ran, or was not responding, at the
+    // last pass.
     std::vector<std::vector<pid_t>> found;
-    std::vector<bool> ran;
+    std::vector<bool> ran, hung;
     unsigned long passEdits = 0;
     unsigned long sinceListing = kListEvery;
     while (checkRunning_) {
@@ -128,6 +132,7 @@ void AppMonitorLinux::checkLoop() {
             // Another list: nothing of the last one's processes is known.
             found.assign(count, {});
             ran.assign(count, false);
+            hung.assign(count, false);
             passEdits = edits;
             sinceListing = kListEvery;
         }
@@ -173,10 +178,11 @@ void AppMonitorLinux::checkLoop() {
         if (listed) {
             pids = names.scan(watchedNames);
         } else if (monitored) {
-            // Between listings: the one that ran, else what the listing found.
+            // Between listings: the one that ran, else what the listing found
+            // (none of one not responding).
             std::vector<std::vector<pid_t>> known(count);
             for (size_t i = 0; i < count; ++i)
-                known[i] = ran[i] && !found[i].empty() ? std::vector<pid_t>{found[i].front()} : found[i];
+                if (!hung[i]) known[i] = ran[i] && !found[i].empty() ? std::vector<pid_t>{found[i].front()} : found[i];
             pids = names.again(watchedNames, known);
         }
         std::optional<QList<APPLICATION_STATE>> states = sample(pids);
@@ -187,6 +193,9 @@ void AppMonitorLinux::checkLoop() {
             listed = true;
         }
         if (!states) break;
+        if (!listed)
+            for (size_t i = 0; i < count; ++i)
+                if (hung[i]) (*states)[static_cast<int>(i)] = NOT_RESPONDING;
         sinceListing = listed ? 1 : sinceListing + 1;
         for (size_t i = 0; i < count; ++i) {
             if (listed) found[i] = pids[i];
@@ -195,6 +204,7 @@ void AppMonitorLinux::checkLoop() {
             if (const auto at = std::find(mine.begin(), mine.end(), witnesses[i]); at != mine.end())
                 std::rotate(mine.begin(), at, at + 1);
             ran[i] = (*states)[static_cast<int>(i)] == RUNNING;
+            hung[i] = (*states)[static_cast<int>(i)] == NOT_RESPONDING;
         }
         {
             std::lock_guard<std::mutex> lock(appMutex_);

@@ -61,6 +61,33 @@ TEST_F(StatesTest, AnEndedProcessIsNotRunningWhetherReapedOrNot) {
     stop(watcher);
 }
 
+// An application found not responding is sampled at the listings alone:
+// one of its processes that stops being hung (here stopped, which is no
+// hang) shows it running within the passes a new process takes, and the
+// end of its processes shows it not running as soon.
+TEST_F(StatesTest, ANotRespondingApplicationIsSeenAgainWithinAListing) {
+    constexpr int kWithin = static_cast<int>(appMonitor::AppMonitorLinux::kListEvery) + 2;
+    place("st-hung-a");
+    place("st-hung-b");
+    const pid_t a = start("st-hung-a", {"block"});
+    const pid_t b = start("st-hung-b", {"block"});
+    ASSERT_TRUE(waitForProcess(a, 'S', "futex_"));
+    ASSERT_TRUE(waitForProcess(b, 'S', "futex_"));
+    auto watcher = watch({record("st-hung-a", 300), record("st-hung-b", 300)});
+    ASSERT_TRUE(waitForState(*watcher, "st-hung-a", NOT_RESPONDING));
+    ASSERT_TRUE(waitForState(*watcher, "st-hung-b", NOT_RESPONDING));
+    ASSERT_EQ(::kill(a, SIGSTOP), 0);
+    ASSERT_TRUE(waitForProcess(a, 'T'));
+    ::kill(b, SIGKILL);
+    reap(b);
+    const int at = watcher->checkPasses();
+    ASSERT_TRUE(waitForState(*watcher, "st-hung-a", RUNNING));
+    ASSERT_TRUE(waitForState(*watcher, "st-hung-b", NOT_RUNNING));
+    EXPECT_LE(watcher->checkPasses() - at, kWithin);
+    ::kill(a, SIGKILL);
+    stop(watcher);
+}
+
 TEST_F(StatesTest, MonitoringOffIsNotMonitoringAndNeverAnEpisode) {
     place("st-off");
     pid_t pid = start("st-off", {"block"});
