@@ -133,7 +133,14 @@ bool ControlService::handleClearTimer(int fd) {
     uint64_t expiries = 0;
     platform::host().read(fd, &expiries, sizeof expiries);
     log_.debug("WDT trigger");
-    if (board_.WDogClearTimer() == 1) log_.debug("WDT ClearTimer done");
+    if (board_.WDogClearTimer() == 1) {
+        log_.debug("WDT ClearTimer done");
+        // So are those that came while it waited for the board: cleared
+        // again at once, the clearing thread would take the mutex back ahead
+        // of a waiting stop or start, clear after clear while other users'
+        // tool calls held each one.
+        platform::host().read(fd, &expiries, sizeof expiries);
+    }
     return true;
 }
 

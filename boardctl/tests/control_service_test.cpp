@@ -153,6 +153,30 @@ TEST_F(Service, SecondWdtStartReplacesTheFirstTimer) {
     EXPECT_EQ(runLoopOnce(30), 0);
 }
 
+// The clearing thread takes the service's mutex for each clear: expiries that
+// came while a clear waited for the board, left behind, cleared again at once
+// and took the mutex back ahead of a waiting WDT_STOP or WDT_START, clear
+// after clear while another process's tool calls held each one (a stop
+// beside a 2 s tool job waited 17 s, nine clears).
+TEST_F(Service, AClearThatWaitedForTheBoardLeavesNoExpiryOfItsWaitBehind) {
+    mgr.storeWatchdog(1, 0, 10, 2);
+    service.processMessage("WDT_START");
+    const int timer = service.clearTimerFd();
+    EXPECT_CALL(mgr, WDogClearTimer())
+        .WillOnce([&] {
+            // Two periods pass while it waits; it goes on once they are counted.
+            advance(4);
+            pollfd p{timer, POLLIN, 0};
+            EXPECT_EQ(::poll(&p, 1, 2000), 1) << "the periods of the wait never expired";
+            return 1;
+        })
+        .WillOnce(Return(1));
+    EXPECT_EQ(runLoopOnce(), 1) << "delay 0: the first clear comes at once";
+    EXPECT_EQ(runLoopOnce(30), 0) << "the keep-alive just made covers the expiries of its wait";
+    advance(2);
+    EXPECT_EQ(runLoopOnce(), 1) << "the next period clears as before";
+}
+
 // boardctld clears on a thread of its own, beside the command words: a stop
 // that comes while a clear waits for the board waits for that clear, and
 // the expiry already reported to the clearing thread clears nothing after it
