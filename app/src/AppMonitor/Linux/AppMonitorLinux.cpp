@@ -105,10 +105,13 @@ int AppMonitorLinux::getCurrentNumApps() {
 // starts is found within that many passes), and at once when one that ran
 // comes out otherwise: the pass lists the table with every name read again
 // and samples once more before it decides, as a pass over the whole table
-// would. An application found not responding is sampled at the listings
-// alone and stays so between them: one of its processes that recovers, or
-// their end, is seen within kListEvery passes, as a new process is, and a
-// program of 200 hung processes is not read whole five times a second.
+// would. An application found not responding is sampled whole at the
+// listings alone, and between them its first process alone: it stays not
+// responding unless that one runs (a restart must not act on a recovery no
+// pass looked at; one of one process is seen at the next pass), its other
+// processes' recovery, or their end, is seen within kListEvery passes, as a
+// new process is, and a program of 200 hung processes is not read whole
+// five times a second.
 void AppMonitorLinux::checkLoop() {
     ProcessNames names;  // this loop's alone
     // Per application: its processes as the last listing found them, the one
@@ -179,10 +182,10 @@ void AppMonitorLinux::checkLoop() {
             pids = names.scan(watchedNames);
         } else if (monitored) {
             // Between listings: the one that ran, else what the listing found
-            // (none of one not responding).
+            // (only the first of one not responding).
             std::vector<std::vector<pid_t>> known(count);
             for (size_t i = 0; i < count; ++i)
-                if (!hung[i]) known[i] = ran[i] && !found[i].empty() ? std::vector<pid_t>{found[i].front()} : found[i];
+                known[i] = (ran[i] || hung[i]) && !found[i].empty() ? std::vector<pid_t>{found[i].front()} : found[i];
             pids = names.again(watchedNames, known);
         }
         std::optional<QList<APPLICATION_STATE>> states = sample(pids);
@@ -195,7 +198,8 @@ void AppMonitorLinux::checkLoop() {
         if (!states) break;
         if (!listed)
             for (size_t i = 0; i < count; ++i)
-                if (hung[i]) (*states)[static_cast<int>(i)] = NOT_RESPONDING;
+                if (APPLICATION_STATE& state = (*states)[static_cast<int>(i)]; hung[i] && state != RUNNING)
+                    state = NOT_RESPONDING;
         sinceListing = listed ? 1 : sinceListing + 1;
         for (size_t i = 0; i < count; ++i) {
             if (listed) found[i] = pids[i];

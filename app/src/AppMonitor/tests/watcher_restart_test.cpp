@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/proc_table.h"
 #include "watcher_test_support.h"
 
 namespace appwatch_test {
@@ -128,6 +129,31 @@ TEST_F(RestartTest, RecoveryDropsTheRestartAndKeepsTheCount) {
     EXPECT_EQ(startsOf("rs-recover"), 0);
     EXPECT_EQ(reboots(), 0);
     EXPECT_EQ(recordOf(*watcher, "rs-recover").FailureCount, 1);
+    stop(watcher);
+}
+
+// A hung process that recovers just after a listing: a pass that sampled
+// after the recovery finds it running, and a time-out that runs out after
+// that pass restarts nothing (the passes between listings do not keep a
+// stale not responding for the restart to act on).
+TEST_F(RestartTest, ARecoverySeenByAPassDropsTheRestartBeforeTheNextListing) {
+    place("rs-quiet");
+    auto watcher = watch({record("rs-quiet", 60)});
+    pid_t hung = hang(*watcher, "rs-quiet", 1);
+    // Just after a pass that listed the table, so the next ones do not.
+    const unsigned long scans = platform::processTableScans();
+    ASSERT_TRUE(waitFor([&] { return platform::processTableScans() != scans; }));
+    const int listing = watcher->checkPasses();
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() > listing; }));
+    ASSERT_EQ(::kill(hung, SIGSTOP), 0);  // stopped is no hang
+    ASSERT_TRUE(waitForProcess(hung, 'T'));
+    const int stopped = watcher->checkPasses();
+    ASSERT_TRUE(waitFor([&] { return watcher->checkPasses() >= stopped + 2; }));
+    EXPECT_EQ(recordOf(*watcher, "rs-quiet").State, RUNNING);
+    advanceAndPass(*watcher, 61);
+    EXPECT_TRUE(alive(hung));
+    EXPECT_EQ(startsOf("rs-quiet"), 0);
+    ::kill(hung, SIGKILL);
     stop(watcher);
 }
 
