@@ -121,26 +121,30 @@ bool ControlService::startWDTTimer() {
 }
 
 bool ControlService::stopWDTTimer() {
-    std::lock_guard<std::mutex> hold(clearMutex_);
+    std::unique_lock<std::mutex> hold(clearMutex_);
+    // Gone first: its expiries, piled up while a clear waited for the board,
+    // start no clear ahead of this stop.
     if (clearTimer_ >= 0) destroy_timer(&clearTimer_);
+    clearEnded_.wait(hold, [this] { return !clearing_; });
     return clearTimer_ == -1;
 }
 
 bool ControlService::handleClearTimer(int fd) {
-    std::lock_guard<std::mutex> hold(clearMutex_);
-    if (clearTimer_ < 0 || fd != clearTimer_) return false;
-    // Expiries that piled up while the daemon was busy need one keep-alive.
-    uint64_t expiries = 0;
-    platform::host().read(fd, &expiries, sizeof expiries);
-    log_.debug("WDT trigger");
-    if (board_.WDogClearTimer() == 1) {
-        log_.debug("WDT ClearTimer done");
-        // So are those that came while it waited for the board: cleared
-        // again at once, the clearing thread would take the mutex back ahead
-        // of a waiting stop or start, clear after clear while other users'
-        // tool calls held each one.
+    {
+        std::lock_guard<std::mutex> hold(clearMutex_);
+        if (clearTimer_ < 0 || fd != clearTimer_) return false;
+        // Expiries that piled up while the daemon was busy need one keep-alive.
+        uint64_t expiries = 0;
         platform::host().read(fd, &expiries, sizeof expiries);
+        clearing_ = true;
     }
+    log_.debug("WDT trigger");
+    if (board_.WDogClearTimer() == 1) log_.debug("WDT ClearTimer done");
+    {
+        std::lock_guard<std::mutex> hold(clearMutex_);
+        clearing_ = false;
+    }
+    clearEnded_.notify_all();
     return true;
 }
 

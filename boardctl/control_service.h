@@ -4,6 +4,7 @@
 // through ControlBoard; every result other than 1 counts as failure.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -77,8 +78,13 @@ private:
     ControlLog& log_;
     EventLoop& loop_;
     // Keeps the timer's start and stop apart from a clear on the clearing
-    // thread: a keep-alive after the stop could start a watchdog again.
+    // thread: a keep-alive after the stop could start a watchdog again. Not
+    // held through a clear's board call: the clearing thread took it back
+    // for the expiries that came while the clear waited, ahead of a waiting
+    // stop, clear after clear.
     mutable std::mutex clearMutex_;
+    std::condition_variable clearEnded_;
+    bool clearing_ = false;  // a clear of clearTimer_ is under way
     int clearTimer_ = -1;
     int clearTime_ = 30;  // seconds
     int resetTime_ = 60;

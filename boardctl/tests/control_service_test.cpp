@@ -2,6 +2,7 @@
 #include "control_service.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -153,28 +154,50 @@ TEST_F(Service, SecondWdtStartReplacesTheFirstTimer) {
     EXPECT_EQ(runLoopOnce(30), 0);
 }
 
-// The clearing thread takes the service's mutex for each clear: expiries that
-// came while a clear waited for the board, left behind, cleared again at once
-// and took the mutex back ahead of a waiting WDT_STOP or WDT_START, clear
-// after clear while another process's tool calls held each one (a stop
-// beside a 2 s tool job waited 17 s, nine clears).
-TEST_F(Service, AClearThatWaitedForTheBoardLeavesNoExpiryOfItsWaitBehind) {
+// The clearing thread took the service's mutex for each clear, board call
+// included: the expiries that came while a clear waited for the board
+// cleared again at once, and the clearing thread took the mutex back ahead
+// of a waiting WDT_STOP, clear after clear while another process's tool
+// calls held each one (a stop beside a 2 s tool job waited 17 s, nine
+// clears). The stop takes the timer away at once and waits for the clear
+// under way only.
+TEST_F(Service, AStopTakesTheTimerAwayWhileAClearWaitsForTheBoard) {
     mgr.storeWatchdog(1, 0, 10, 2);
     service.processMessage("WDT_START");
     const int timer = service.clearTimerFd();
-    EXPECT_CALL(mgr, WDogClearTimer())
-        .WillOnce([&] {
-            // Two periods pass while it waits; it goes on once they are counted.
-            advance(4);
-            pollfd p{timer, POLLIN, 0};
-            EXPECT_EQ(::poll(&p, 1, 2000), 1) << "the periods of the wait never expired";
-            return 1;
-        })
-        .WillOnce(Return(1));
-    EXPECT_EQ(runLoopOnce(), 1) << "delay 0: the first clear comes at once";
-    EXPECT_EQ(runLoopOnce(30), 0) << "the keep-alive just made covers the expiries of its wait";
-    advance(2);
-    EXPECT_EQ(runLoopOnce(), 1) << "the next period clears as before";
+    std::promise<void> clearing, boardFree;
+    std::atomic<int> clears{0};
+    EXPECT_CALL(mgr, WDogClearTimer()).WillRepeatedly([&] {
+        if (clears++ == 0) {
+            clearing.set_value();
+            boardFree.get_future().wait();
+        }
+        return 1;
+    });
+    std::thread clearThread([&] { EXPECT_EQ(runLoopOnce(), 1); });
+    clearing.get_future().wait();
+    // Two periods pass while it waits.
+    advance(4);
+    pollfd p{timer, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 2000), 1) << "the periods of the wait never expired";
+    std::atomic<bool> stopped{false};
+    std::thread stopThread([&] {
+        service.processMessage("WDT_STOP");
+        stopped = true;
+    });
+    // The timer's descriptor is closed while the clear still waits (bounded).
+    bool gone = false;
+    for (int i = 0; i < 1000 && !gone; ++i) {
+        gone = ::fcntl(timer, F_GETFD) == -1 && errno == EBADF;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone) << "the stop waited for the clear before taking the timer away";
+    EXPECT_FALSE(stopped) << "the stop came back while a clear was under way";
+    boardFree.set_value();
+    clearThread.join();
+    stopThread.join();
+    EXPECT_EQ(runLoopOnce(30), 0) << "nothing of the stopped timer is left in the loop";
+    EXPECT_EQ(clears.load(), 1);
 }
 
 // boardctld clears on a thread of its own, beside the command words: a stop
