@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace boardctl {
@@ -130,8 +132,20 @@ bool Daemon::onStart() {
         sigaddset(&stops, SIGINT);
         sigaddset(&stops, SIGTERM);
         ::pthread_sigmask(SIG_BLOCK, &stops, &before);
-        clearThread_ = std::thread(&Daemon::clearLoop, this);
+        std::string failed;
+        try {
+            clearThread_ = std::thread(&Daemon::clearLoop, this);
+        } catch (const std::system_error& e) {
+            // At the thread or memory limit: an exit the unit can report,
+            // not std::terminate.
+            failed = e.what();
+        }
         ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (!failed.empty()) {
+            log_.error("onStart cannot start the watchdog's clearing thread: %s", failed.c_str());
+            setStatus(false);
+            return false;
+        }
     }
     control_.startUp();
     return true;

@@ -1,6 +1,7 @@
 // The real boardctld on an emulated board: its queue, its loop, its start and
 // stop, and words it does not know.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -82,6 +83,26 @@ TEST_F(DaemonQueue, SigtermStopsAndAWordPostedMeanwhileWaitsForTheNextStart) {
               (Lines{"WDT's switch is on.", "WDT_Timer created delay 30, clear 30", "WDT_START created",
                      "WDT's set reset timer 60", "WDT start"}));
     EXPECT_EQ(stopDaemon(), 0);
+}
+
+// A thread's stack comes from the stack limit: one larger than any memory
+// fails the clearing thread's creation, as a process at its thread or memory
+// limit does. Without it no clear would come: the daemon says why and exits 1.
+TEST_F(DaemonQueue, ADaemonWhoseClearingThreadCannotStartSaysWhyAndExitsOne) {
+    writeConfig(watchdogSettings(1, 0, 10, 2));
+    DaemonProcess& daemon = startDaemon([] {
+        const rlimit huge{rlim_t{1} << 46, rlim_t{1} << 46};
+        return ::setrlimit(RLIMIT_STACK, &huge) == 0;
+    });
+    EXPECT_EQ(daemon.wait(), 1) << daemonStderr();
+    Lines m = messages();
+    EXPECT_EQ(std::count_if(m.begin(), m.end(),
+                            [](const std::string& t) {
+                                return t.rfind("onStart cannot start the watchdog's clearing thread: ", 0) == 0;
+                            }),
+              1)
+        << daemonStderr();
+    EXPECT_EQ(std::count(m.begin(), m.end(), "WDT start"), 0) << "no clear timer without its thread";
 }
 
 struct ForeignQueue {

@@ -70,8 +70,9 @@ struct LogEntry {
 // The daemon as a child process of the test.
 class DaemonProcess {
 public:
-    explicit DaemonProcess(const std::string& stderrFile)
-        : pid_(emu::testing::startDaemonChild(BOARDCTLD, stderrFile)) {}
+    // prepare: run in the child before the exec.
+    explicit DaemonProcess(const std::string& stderrFile, const std::function<bool()>& prepare = {})
+        : pid_(emu::testing::startDaemonChild(BOARDCTLD, stderrFile, prepare)) {}
     ~DaemonProcess() {
         if (running()) {
             ::kill(pid_, SIGKILL);
@@ -149,8 +150,8 @@ protected:
     }
 
     // --- the daemon
-    DaemonProcess& startDaemon() {
-        daemon_ = std::make_unique<DaemonProcess>(stderrPath());
+    DaemonProcess& startDaemon(const std::function<bool()>& prepare = {}) {
+        daemon_ = std::make_unique<DaemonProcess>(stderrPath(), prepare);
         return *daemon_;
     }
     // Started, through its start sequence and reading its queue.
