@@ -93,7 +93,12 @@ TEST_F(DaemonWatchdog, ManagerWatchdogStartWithAutomaticClearReachesTheDaemonThr
 
     // The word reaches the daemon, which reads the settings the manager stored.
     ASSERT_TRUE(waitForLine("WDT start"));
+    // Without the clearing thread's lines: delay 0, its first clear may log
+    // before the loop's "WDT start".
     auto m = messages();
+    m.erase(std::remove_if(m.begin(), m.end(),
+                           [](const std::string& t) { return t == "WDT trigger" || t == "WDT ClearTimer done"; }),
+            m.end());
     auto received = std::find(m.begin(), m.end(), "MessageQueue receive WDT_START");
     ASSERT_NE(received, m.end());
     EXPECT_EQ(std::vector<std::string>(received + 1, std::min(received + 6, m.end())),
