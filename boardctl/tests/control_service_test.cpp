@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -154,6 +155,36 @@ TEST_F(Service, SecondWdtStartReplacesTheFirstTimer) {
     EXPECT_EQ(runLoopOnce(30), 0);
 }
 
+// A clear started on a thread of its own (as boardctld's clearing thread)
+// and held inside its board call until letGo(); the timer runs with a
+// delay of 0 and a period of 2 s.
+struct BlockedClear {
+    BlockedClear(NiceMock<MockBoard>& mgr, ControlService& service, std::function<int()> runLoopOnce) {
+        mgr.storeWatchdog(1, 0, 10, 2);
+        service.processMessage("WDT_START");
+        timer = service.clearTimerFd();
+        EXPECT_CALL(mgr, WDogClearTimer()).WillRepeatedly([this] {
+            if (clears++ == 0) {
+                clearing.set_value();
+                boardFree.get_future().wait();
+            }
+            return 1;
+        });
+        thread = std::thread([runLoopOnce] { EXPECT_EQ(runLoopOnce(), 1); });
+        clearing.get_future().wait();
+    }
+    ~BlockedClear() { letGo(); }
+    void letGo() {
+        if (!thread.joinable()) return;
+        boardFree.set_value();
+        thread.join();
+    }
+    int timer = -1;
+    std::atomic<int> clears{0};
+    std::promise<void> clearing, boardFree;
+    std::thread thread;
+};
+
 // The clearing thread took the service's mutex for each clear, board call
 // included: the expiries that came while a clear waited for the board
 // cleared again at once, and the clearing thread took the mutex back ahead
@@ -162,20 +193,8 @@ TEST_F(Service, SecondWdtStartReplacesTheFirstTimer) {
 // clears). The stop takes the timer away at once and waits for the clear
 // under way only.
 TEST_F(Service, AStopTakesTheTimerAwayWhileAClearWaitsForTheBoard) {
-    mgr.storeWatchdog(1, 0, 10, 2);
-    service.processMessage("WDT_START");
-    const int timer = service.clearTimerFd();
-    std::promise<void> clearing, boardFree;
-    std::atomic<int> clears{0};
-    EXPECT_CALL(mgr, WDogClearTimer()).WillRepeatedly([&] {
-        if (clears++ == 0) {
-            clearing.set_value();
-            boardFree.get_future().wait();
-        }
-        return 1;
-    });
-    std::thread clearThread([&] { EXPECT_EQ(runLoopOnce(), 1); });
-    clearing.get_future().wait();
+    BlockedClear blocked(mgr, service, [this] { return runLoopOnce(); });
+    const int timer = blocked.timer;
     // Two periods pass while it waits.
     advance(4);
     pollfd p{timer, POLLIN, 0};
@@ -193,11 +212,10 @@ TEST_F(Service, AStopTakesTheTimerAwayWhileAClearWaitsForTheBoard) {
     }
     EXPECT_TRUE(gone) << "the stop waited for the clear before taking the timer away";
     EXPECT_FALSE(stopped) << "the stop came back while a clear was under way";
-    boardFree.set_value();
-    clearThread.join();
+    blocked.letGo();
     stopThread.join();
     EXPECT_EQ(runLoopOnce(30), 0) << "nothing of the stopped timer is left in the loop";
-    EXPECT_EQ(clears.load(), 1);
+    EXPECT_EQ(blocked.clears.load(), 1);
 }
 
 // boardctld clears on a thread of its own, beside the command words: a stop
@@ -205,20 +223,8 @@ TEST_F(Service, AStopTakesTheTimerAwayWhileAClearWaitsForTheBoard) {
 // the expiry already reported to the clearing thread clears nothing after it
 // (a keep-alive after the stop could start a watchdog again).
 TEST_F(Service, AStopWaitsForAClearUnderWayAndNoClearComesAfterIt) {
-    mgr.storeWatchdog(1, 0, 10, 2);
-    service.processMessage("WDT_START");
-    const int timer = service.clearTimerFd();
-    std::promise<void> clearing, boardFree;
-    std::atomic<int> clears{0};
-    EXPECT_CALL(mgr, WDogClearTimer()).WillRepeatedly([&] {
-        if (clears++ == 0) {
-            clearing.set_value();
-            boardFree.get_future().wait();
-        }
-        return 1;
-    });
-    std::thread clearThread([&] { EXPECT_EQ(runLoopOnce(), 1); });
-    clearing.get_future().wait();
+    BlockedClear blocked(mgr, service, [this] { return runLoopOnce(); });
+    const int timer = blocked.timer;
     std::atomic<bool> stopped{false};
     std::atomic<pid_t> stopTid{0};
     std::thread stopThread([&] {
@@ -226,8 +232,8 @@ TEST_F(Service, AStopWaitsForAClearUnderWayAndNoClearComesAfterIt) {
         service.processMessage("WDT_STOP");
         stopped = true;
     });
-    // The stop is seen waiting in the kernel on a futex (the service's
-    // mutex) before the clear is let go.
+    // The stop is seen waiting in the kernel on a futex (for the clear's
+    // end) before the clear is let go.
     bool waited = false;
     for (int i = 0; i < 1000 && !waited && !stopped; ++i) {
         waited = stopTid != 0 && waitsOnAFutex(stopTid);
@@ -235,14 +241,13 @@ TEST_F(Service, AStopWaitsForAClearUnderWayAndNoClearComesAfterIt) {
     }
     EXPECT_TRUE(waited) << "the stop never waited";
     EXPECT_FALSE(stopped) << "the stop came back while a clear was under way";
-    boardFree.set_value();
-    clearThread.join();
+    blocked.letGo();
     stopThread.join();
     EXPECT_TRUE(stopped);
     EXPECT_EQ(service.clearTimerFd(), -1);
     // What the clearing thread was reported for the stopped timer.
     EXPECT_FALSE(service.handleClearTimer(timer));
-    EXPECT_EQ(clears.load(), 1);
+    EXPECT_EQ(blocked.clears.load(), 1);
 }
 
 TEST_F(Service, WdtStartDoesNothingMoreWithSwitchOffOrUnreadableSettings) {
