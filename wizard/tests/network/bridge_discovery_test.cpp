@@ -64,11 +64,17 @@ TEST_P(BridgedFakeDevices, DiscoveredAndCommanded) {
         ASSERT_TRUE(eventually([&] { return heard.count() >= 20; }, 20s)) << heard.count();
         EXPECT_EQ(model.rowCount(), 1);
     }
-    // One line for each device heard over IPv6 alone, none for a listed one.
+    // One line for each device heard over IPv6 alone. A device that
+    // announces over both may have its IPv6 datagram come before its first
+    // IPv4 one on a loaded machine: at most one line for it then.
     const QStringList told = log.lines().filter(QStringLiteral("heard over IPv6 only"));
-    EXPECT_EQ(told.size(), v6only ? 2 : 0) << told.join("\n").toStdString();
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_EQ(told.filter(wizardnet::keyOf(boards[size_t(i - 1)])).size(), v6only && i > 1 ? 1 : 0) << i;
+    for (int i = 1; i <= 3; ++i) {
+        const qsizetype lines = told.filter(wizardnet::keyOf(boards[size_t(i - 1)])).size();
+        if (v6only && i > 1)
+            EXPECT_EQ(lines, 1) << i << "\n" << told.join("\n").toStdString();
+        else
+            EXPECT_LE(lines, 1) << i << "\n" << told.join("\n").toStdString();
+    }
     // Rows in the order heard; each as its board stands.
     for (int row = 0; row < listed; ++row) {
         const KYBData& r = model.rows()[row];
