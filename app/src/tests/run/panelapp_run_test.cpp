@@ -259,7 +259,11 @@ TEST_F(PanelappRun, AHelperThatCannotCheckGivesTheCannotBeCheckedBoxAndOne) {
         const char* body;
         const char* why;
     } cases[] = {
-        {"printf '\\000'; head -c 12 >/dev/null; exit 4", "boardschema-check ended during a check (exit status 4)"},
+        // It ends a while after the request's head: panelapp has sent the
+        // whole request by then (ended at once, a loaded machine could see
+        // its send refused, "before it took the check").
+        {"printf '\\000'; head -c 12 >/dev/null; sleep 2; exit 4",
+         "boardschema-check ended during a check (exit status 4)"},
         {"printf '\\000'; exec sleep 60", "boardschema-check gave no answer within"},
         {"printf '\\000'; head -c 12 >/dev/null; printf '\\007'; exec sleep 60",
          "boardschema-check answered 7, which is no verdict"},
