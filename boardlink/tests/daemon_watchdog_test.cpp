@@ -448,6 +448,37 @@ TEST_F(DaemonLoadMeasure, DISABLED_CapabilityAndTemperatureBesideCurveWriters) {
     EXPECT_EQ(none, 0);
 }
 
+// panelapp's start question beside two users writing 8-point curves, the tool
+// at 0.5 s a call (a curve is 17 calls, 8.5 s): the question reads whether the
+// fan mode can be read with one tool call of its own, so it waits for the call
+// it finds running, not for the curves, and is answered yes each time.
+TEST_F(DaemonLoadMeasure, TheFanQuestionBesideTwoCurveWritersWaitsForOneToolCall) {
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(500));
+    loopUsers(61101, 2, eightPointCurve);
+    UserClient asker(61200);
+    ASSERT_EQ(asker.client.registerSelf(), 1);
+    // Both writers have begun: one curve runs, the other waits for it.
+    const auto begun = Clock::now() + std::chrono::seconds(30);
+    while (board().toolCalls().size() < 3 && Clock::now() < begun)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(board().toolCalls().size(), 3u);
+    Waits capability;
+    for (int id = 1; id <= 5; ++id) {
+        const auto asked = Clock::now();
+        const std::string reply = askWaiting(asker.client, fanCapability(id), std::chrono::seconds(60));
+        capability.ms.push_back(msOf(Clock::now() - asked));
+        ASSERT_FALSE(reply.empty()) << "question " << id << " had no answer within 60 s";
+        const Json r = protocol::parse(reply);
+        EXPECT_EQ(resultOf(r), 1) << reply;
+        EXPECT_TRUE(r.at("param").value("support", false)) << reply;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    capability.print("fan capability question");
+    // The call running and its own, with room for a loaded machine; a wait
+    // for the rest of a curve is seconds more.
+    EXPECT_LT(capability.ms.back(), 3000.0);
+}
+
 // One user's four processes ask funType 5 in a loop; another user reads the
 // CPU temperature and asks the model check every 100 ms.
 TEST_F(DaemonLoadMeasure, DISABLED_TemperatureAndModelCheckBesideACapabilityFlood) {
