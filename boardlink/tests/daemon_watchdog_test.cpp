@@ -121,7 +121,9 @@ protected:
         return n;
     }
     void advance(long long seconds) const { board().advanceClock(seconds * kSecond); }
-    int clearsBeside(int seconds, int users, int processes, std::string (*request)(int));
+    // firstUser: what the first user's processes ask instead (null: request).
+    int clearsBeside(int seconds, int users, int processes, std::string (*request)(int),
+                     std::string (*firstUser)(int) = nullptr);
 
 private:
     std::unique_ptr<Child> boardctld_;
@@ -165,7 +167,8 @@ TEST_F(BridgeWatchdog, ServiceStartKeepsTheWatchdogClearedUntilStop) {
 // bridge in a loop what `request` makes of a count (the firmware-setup tool
 // 2 s a call). Prints the clears, the would-resets, the longest gap between
 // two clears and the gaps over 1.5 s; gives the would-resets.
-int BridgeWatchdog::clearsBeside(int seconds, int users, int processes, std::string (*request)(int)) {
+int BridgeWatchdog::clearsBeside(int seconds, int users, int processes, std::string (*request)(int),
+                                 std::string (*firstUser)(int)) {
     board().setVirtualSleep(false);
     const std::filesystem::path root(board().root());
     EXPECT_EQ(::chmod(root.c_str(), 0755), 0);
@@ -191,12 +194,12 @@ int BridgeWatchdog::clearsBeside(int seconds, int users, int processes, std::str
     std::atomic<bool> done{false};
     std::atomic<int> answered{0};
     std::vector<std::thread> loops;
-    for (auto& asker : askers)
-        loops.emplace_back([&, a = asker.get()] {
+    for (size_t i = 0; i < askers.size(); ++i)
+        loops.emplace_back([&, a = askers[i].get(), ask = firstUser && i < static_cast<size_t>(processes) ? firstUser : request] {
             // A client waits up to 60 s for its reply (an 8-point curve
             // at 2 s a call takes 34 s).
             for (int id = 1; !done; ++id) {
-                a->client.send(request(id));
+                a->client.send(ask(id));
                 char reply[8193];
                 ssize_t n = -1;
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -293,6 +296,17 @@ std::string eightPointCurve(int id) {
 
 TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideEightPointCurves) {
     EXPECT_EQ(clearsBeside(measureSeconds(), 2, 1, eightPointCurve), 0);
+}
+
+std::string fanQuestion(int id) {
+    return R"({"msgtype":"request","param":{"funType":5,"func":"functionsupport","method":"get"},"trans_id":)" +
+           std::to_string(id) + R"(,"type":"fancontrol"})";
+}
+
+// One user writes an 8-point curve in a loop, two users ask panelapp's
+// start question (funType 5) in a loop, two processes each.
+TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideFanQuestionsAndACurve) {
+    EXPECT_EQ(clearsBeside(measureSeconds(), 3, 2, fanQuestion, eightPointCurve), 0);
 }
 
 }  // namespace
@@ -407,6 +421,7 @@ protected:
         busy_.clear();
         DaemonTest::TearDown();
     }
+    void curveBesideAskers(int users, std::string (*question)(int));
     std::atomic<bool> stop_{false};
     std::atomic<int> asked_{0};
     std::atomic<int> answered1_{0};
@@ -438,6 +453,9 @@ TEST_F(DaemonLoadMeasure, DISABLED_CapabilityAndTemperatureBesideCurveWriters) {
         asked = Clock::now();
         askWaiting(asker.client, temperatureRequest(1000 + id), std::chrono::seconds(60));
         temperature.ms.push_back(msOf(Clock::now() - asked));
+        // Within the asker's own 45 s of tool time a minute: a program asks
+        // once, and a refusal for its own budget is not what this measures.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
     }
     capability.print("fan capability question");
     std::printf("  answered no: %d, no answer within 60 s: %d\n", no, none);
@@ -477,6 +495,82 @@ TEST_F(DaemonLoadMeasure, TheFanQuestionBesideTwoCurveWritersWaitsForOneToolCall
     // The call running and its own, with room for a loaded machine; a wait
     // for the rest of a curve is seconds more.
     EXPECT_LT(capability.ms.back(), 3000.0);
+}
+
+// One user's 8-point curve (the tool at 2 s a call, 17 calls) beside `users`
+// other users asking `question` in a loop, two processes each: how long the
+// curve takes (a client waits 60 s), its result, whether the firmware holds
+// it whole, and how many of the others' tool calls ran inside it.
+void DaemonLoadMeasure::curveBesideAskers(int users, std::string (*question)(int)) {
+    if (users > 0) loopUsers(61101, users, question, 2);
+    UserClient writer(61200);
+    ASSERT_EQ(writer.client.registerSelf(), 1);
+    const auto begun = Clock::now() + std::chrono::seconds(30);
+    while (board().toolCalls().size() < static_cast<size_t>(users) && Clock::now() < begun)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int curves = measureSeconds(3);
+    int late = 0, notOne = 0, notWhole = 0;
+    for (int i = 0; i < curves; ++i) {
+        const unsigned base = i % 2 ? 60 : 40;
+        std::string text = R"({"msgtype":"request","param":{"func":"fancontrol","method":"set","mode":"manualByFanStep",)"
+                           R"("fanId":0,"stepcount":8,"templist":[)";
+        for (unsigned p = 0; p < 8; ++p) text += (p ? "," : "") + std::to_string(base + p);
+        text += R"(],"fdrpmlist":[)";
+        for (unsigned p = 0; p < 8; ++p) text += (p ? "," : "") + std::to_string(base + 10 + p);
+        text += R"(]},"trans_id":)" + std::to_string(i + 1) + R"(,"type":"fancontrol"})";
+        const size_t before = board().toolCalls().size();
+        const auto asked = Clock::now();
+        const std::string reply = askWaiting(writer.client, text, std::chrono::seconds(240));
+        const double took = msOf(Clock::now() - asked);
+        const auto calls = board().toolCalls();
+        int own = 0, others = 0;
+        for (size_t k = before; k < calls.size(); ++k) {
+            const auto& c = calls[k];
+            const bool set = c.size() > 1 && c[1] == "SetOptionData";
+            own += set;
+            others += !set;
+        }
+        int wholeFan = 0;
+        for (int fan = 1; fan <= 5 && !wholeFan; ++fan) {
+            bool all = true;
+            for (unsigned p = 1; p <= 8; ++p) {
+                const std::string f = "Fan" + std::to_string(fan);
+                all = all && emu::fwsetup::optionValue(board(), f + "Temp" + std::to_string(p)) ==
+                                 static_cast<long long>(base + p - 1) &&
+                      emu::fwsetup::optionValue(board(), f + "FD" + std::to_string(p) + "RPM" + std::to_string(p)) ==
+                          static_cast<long long>(base + 10 + p - 1);
+            }
+            if (all) wholeFan = fan;
+        }
+        const int result = resultIn(reply);
+        std::printf("curve %d: %.1f s, result %d, whole on fan %d, %d own writes, %d other tool calls in between\n",
+                    i + 1, took / 1000, result, wholeFan, own, others);
+        late += took > 60000;
+        notOne += result != 1;
+        notWhole += wholeFan == 0;
+        // The change's notice to boardctld ends on the writer's lane.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
+    std::printf("%d users asking: %d curves, %d past 60 s, %d not answered 1, %d not whole; questions asked %d, "
+                "answered 1 %d\n",
+                users, curves, late, notOne, notWhole, asked_.load(), answered1_.load());
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(notOne, 0);
+    EXPECT_EQ(notWhole, 0);
+}
+
+TEST_F(DaemonLoadMeasure, DISABLED_ACurveBesideOneUserAskingTheFanQuestion) {
+    curveBesideAskers(1, fanCapability);
+}
+
+TEST_F(DaemonLoadMeasure, DISABLED_ACurveBesideTwoUsersAskingTheFanQuestion) {
+    curveBesideAskers(2, fanCapability);
+}
+
+// The question's read before it asked with one call of its own: the fan
+// mode read as a firmware operation (`fanmodenum` get runs the same).
+TEST_F(DaemonLoadMeasure, DISABLED_ACurveBesideTwoUsersReadingTheFanModeAsAnOperation) {
+    curveBesideAskers(2, fanModeRead);
 }
 
 // One user's four processes ask funType 5 in a loop; another user reads the
