@@ -24,6 +24,9 @@ namespace {
 constexpr auto kSample = std::chrono::milliseconds(200);   // CPU share of each process over this
 constexpr auto kMinPass = std::chrono::milliseconds(200);  // a pass with nothing to sample must not spin
 constexpr time_t kRestartPeriodSeconds = 5;
+// Of an application found not responding, at most this many of its
+// processes are sampled at a listing (see checkLoop).
+constexpr size_t kHungLook = 64;
 
 std::string nameOf(const Wdt_Application& app) { return std::string(app.Name, ::strnlen(app.Name, sizeof app.Name)); }
 std::string pathOf(const Wdt_Application& app) { return std::string(app.Path, ::strnlen(app.Path, sizeof app.Path)); }
@@ -111,7 +114,9 @@ int AppMonitorLinux::getCurrentNumApps() {
 // pass looked at; one of one process is seen at the next pass), its other
 // processes' recovery, or their end, is seen within kListEvery passes, as a
 // new process is, and a program of 200 hung processes is not read whole
-// five times a second.
+// five times a second. Of more than kHungLook processes a listing samples
+// the new ones and the rest in turn, kHungLook in all: the recovery of one
+// of 200 is seen within four listings, and its end at the next, as before.
 void AppMonitorLinux::checkLoop() {
     ProcessNames names;  // this loop's alone
     // Per application: its processes as the last listing found them, the one
@@ -119,6 +124,7 @@ void AppMonitorLinux::checkLoop() {
     // last pass.
     std::vector<std::vector<pid_t>> found;
     std::vector<bool> ran, hung;
+    std::vector<size_t> turns;  // where the next listing's sample of a not-responding one goes on
     unsigned long passEdits = 0;
     unsigned long sinceListing = kListEvery;
     while (checkRunning_) {
@@ -136,6 +142,7 @@ void AppMonitorLinux::checkLoop() {
             found.assign(count, {});
             ran.assign(count, false);
             hung.assign(count, false);
+            turns.assign(count, 0);
             passEdits = edits;
             sinceListing = kListEvery;
         }
@@ -166,6 +173,17 @@ void AppMonitorLinux::checkLoop() {
                 states.append(judgeApplication(pass[static_cast<int>(i)], pids[i], before, &witnesses[i]));
             return states;
         };
+        // What a listing samples: of one found not responding with many
+        // processes, only some (`partly`).
+        std::vector<bool> partly(count, false);
+        const auto toSample = [&](const std::vector<std::vector<pid_t>>& listedPids) {
+            std::vector<std::vector<pid_t>> look(count);
+            for (size_t i = 0; i < count; ++i) {
+                look[i] = hung[i] ? hungLook(listedPids[i], found[i], kHungLook, &turns[i]) : listedPids[i];
+                partly[i] = look[i].size() < listedPids[i].size();
+            }
+            return look;
+        };
         // An application that ran and now comes out otherwise.
         const auto stoppedRunning = [&](const QList<APPLICATION_STATE>& states) {
             for (size_t i = 0; i < count; ++i)
@@ -188,18 +206,19 @@ void AppMonitorLinux::checkLoop() {
                 known[i] = (ran[i] || hung[i]) && !found[i].empty() ? std::vector<pid_t>{found[i].front()} : found[i];
             pids = names.again(watchedNames, known);
         }
-        std::optional<QList<APPLICATION_STATE>> states = sample(pids);
+        std::optional<QList<APPLICATION_STATE>> states = sample(listed ? toSample(pids) : pids);
         if (states && monitored && !listed && stoppedRunning(*states)) {
             // Names may have changed in the passes without a listing.
             pids = names.scan(watchedNames, true);
-            states = sample(pids);
+            states = sample(toSample(pids));
             listed = true;
         }
         if (!states) break;
-        if (!listed)
-            for (size_t i = 0; i < count; ++i)
-                if (APPLICATION_STATE& state = (*states)[static_cast<int>(i)]; hung[i] && state != RUNNING)
-                    state = NOT_RESPONDING;
+        // What was not sampled stays as it was last seen: hung.
+        for (size_t i = 0; i < count; ++i)
+            if (APPLICATION_STATE& state = (*states)[static_cast<int>(i)];
+                hung[i] && state != RUNNING && (!listed || partly[i]))
+                state = NOT_RESPONDING;
         sinceListing = listed ? 1 : sinceListing + 1;
         for (size_t i = 0; i < count; ++i) {
             if (listed) found[i] = pids[i];

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ProcessStat.h"
@@ -81,6 +82,21 @@ APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector
         }
     }
     return alive ? NOT_RESPONDING : NOT_RUNNING;
+}
+
+std::vector<pid_t> hungLook(const std::vector<pid_t>& listed, const std::vector<pid_t>& known, size_t most,
+                            size_t* turn) {
+    if (listed.size() <= most) return listed;
+    std::vector<pid_t> sorted = known;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<pid_t> look, rest;
+    for (pid_t pid : listed)
+        (std::binary_search(sorted.begin(), sorted.end(), pid) ? rest : look).push_back(pid);
+    if (look.size() >= most || rest.empty()) return look;
+    const size_t take = std::min(most - look.size(), rest.size());
+    for (size_t k = 0; k < take; ++k) look.push_back(rest[(*turn + k) % rest.size()]);
+    *turn = (*turn + take) % rest.size();
+    return look;
 }
 
 }  // namespace appMonitor

@@ -60,6 +60,14 @@ bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry&
 APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector<pid_t>& pids,
                                    const ProcessReadings& before, pid_t* witness);
 
+// Of the processes a listing found for an application that was not
+// responding, those the listing samples: each one the last listing did not
+// know (a new process may be the one that runs), then the rest in turn from
+// `*turn`, at most `most` in all; `*turn` moves past those taken. All of
+// them while they are no more than `most`.
+std::vector<pid_t> hungLook(const std::vector<pid_t>& listed, const std::vector<pid_t>& known, size_t most,
+                            size_t* turn);
+
 // Called on the check loop once a pass with applications has taken its
 // first reading, before it waits out the sample: alone in its file
 // (ApplicationCheck.cpp), so a test program may link its own definition in

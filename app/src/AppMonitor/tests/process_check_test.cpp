@@ -1,6 +1,8 @@
 // The hang rule and the name lookup, on plain values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ProcessCheck.h"
 #include "ProcessStat.h"
 
@@ -66,6 +68,27 @@ TEST(ProcessCheck, NameIsTheBaseNameOfArgv0OrTheExecutable) {
     EXPECT_FALSE(isProcessOf(entry("/opt/app/player", "/opt/app/player", 'Z'), "player"));
     EXPECT_FALSE(isProcessOf(entry("/opt/app/player", "", 'X'), "player"));
     EXPECT_FALSE(isProcessOf(entry("", ""), ""));
+}
+
+// What a listing samples of a not-responding application's processes.
+TEST(ProcessCheck, AListingSamplesTheNewProcessesAndTheRestInTurn) {
+    std::vector<pid_t> listed;
+    for (pid_t p = 100; p < 110; ++p) listed.push_back(p);
+    size_t turn = 0;
+    // No more than the most: all of them, the turn untouched.
+    EXPECT_EQ(hungLook(listed, listed, 10, &turn), listed);
+    EXPECT_EQ(turn, 0u);
+    // The ones the last listing did not know come first, then the rest in turn.
+    const std::vector<pid_t> known(listed.begin(), listed.begin() + 8);  // 108 and 109 are new
+    EXPECT_EQ(hungLook(listed, known, 4, &turn), (std::vector<pid_t>{108, 109, 100, 101}));
+    EXPECT_EQ(hungLook(listed, known, 4, &turn), (std::vector<pid_t>{108, 109, 102, 103}));
+    // Every known one is sampled within its turns, the turn wrapping round.
+    std::vector<int> seen(10, 0);
+    for (int round = 0; round < 3; ++round)
+        for (pid_t p : hungLook(listed, listed, 3, &turn)) ++seen[static_cast<size_t>(p - 100)];
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 1);  // 9 of 10 in three turns of 3
+    // More new ones than the most: the new ones alone.
+    EXPECT_EQ(hungLook(listed, {}, 4, &turn).size(), 10u);
 }
 
 }  // namespace

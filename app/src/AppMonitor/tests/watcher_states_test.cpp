@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "ProcessCheck.h"
@@ -85,6 +86,27 @@ TEST_F(StatesTest, ANotRespondingApplicationIsSeenAgainWithinAListing) {
     ASSERT_TRUE(waitForState(*watcher, "st-hung-b", NOT_RUNNING));
     EXPECT_LE(watcher->checkPasses() - at, kWithin);
     ::kill(a, SIGKILL);
+    stop(watcher);
+}
+
+// Of a not-responding application with more processes than a listing
+// samples, the recovery of the last is seen once its turn comes: within
+// two listings for 80.
+TEST_F(StatesTest, ARecoveryAmongManyHungProcessesIsSeenInItsTurn) {
+    constexpr int kWithin = 2 * static_cast<int>(appMonitor::AppMonitorLinux::kListEvery) + 2;
+    place("st-many");
+    std::vector<pid_t> blocked;
+    for (int i = 0; i < 80; ++i) blocked.push_back(start("st-many", {"block"}));
+    for (pid_t pid : blocked) ASSERT_TRUE(waitForProcess(pid, 'S', "futex_"));
+    auto watcher = watch({record("st-many", 300)});
+    ASSERT_TRUE(waitForState(*watcher, "st-many", NOT_RESPONDING));
+    const pid_t last = *std::max_element(blocked.begin(), blocked.end());
+    ASSERT_EQ(::kill(last, SIGSTOP), 0);
+    ASSERT_TRUE(waitForProcess(last, 'T'));
+    const int at = watcher->checkPasses();
+    ASSERT_TRUE(waitForState(*watcher, "st-many", RUNNING));
+    EXPECT_LE(watcher->checkPasses() - at, kWithin);
+    for (pid_t pid : blocked) ::kill(pid, SIGKILL);
     stop(watcher);
 }
 
