@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -185,6 +186,77 @@ TEST_F(FirmwareOps, AKilledCallersToolIsGoneBeforeTheNextCall) {
     const std::string text = runsText();
     EXPECT_NE(text.find("RtcWakeMode"), std::string::npos) << text;
     EXPECT_EQ(text.find("beside"), std::string::npos) << text;
+}
+
+// Measurement, run by hand (--gtest_also_run_disabled_tests): a killed
+// caller's tool that does not end at once (the stand-in's work goes on 3 s
+// in a child of its own, which keeps the operation's file open, as a tool
+// still inside a firmware call). The next call as a firmware operation
+// waits for it; the fan control question's call (one tool call under the
+// board lock only, outside any operation) takes the lock over from the dead
+// caller and starts beside it (a "beside" line).
+TEST_F(FirmwareOps, DISABLED_TheNextCallBesideAKilledCallersToolThatEndsLate) {
+    const std::string state = board().stateDir();
+    const std::string runs = state + "/tool-runs";
+    ::mkdir((state + "/bin").c_str(), 0755);
+    const std::string tool = state + "/bin/LTeskIotSetupMod";
+    {
+        std::ofstream script(tool);
+        script << "#!/bin/sh\n"
+               << "for p in $(cat '" << runs << ".pids' 2>/dev/null); do\n"
+               << "  s=$(cut -d' ' -f3 /proc/$p/stat 2>/dev/null)\n"
+               << "  if [ -n \"$s\" ] && [ \"$s\" != Z ]; then echo \"beside $p\" >> '" << runs << "'; fi\n"
+               << "done\n"
+               << "echo \"start $$ $1 $2\" >> '" << runs << "'\n"
+               << "echo 'Success, Value: 1'\n"
+               << "if [ \"$2\" = TESKFanMode ] && [ ! -e '" << runs << ".slow' ]; then\n"
+               << "  : > '" << runs << ".slow'; sleep 3 & echo $! >> '" << runs << ".pids'; wait\n"
+               << "fi\n";
+    }
+    ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
+    auto runsText = [&] {
+        std::ifstream in(runs);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    struct Case {
+        const char* next;
+        std::function<int()> call;
+    };
+    const Case cases[] = {
+        {"a firmware operation",
+         [] {
+             int value = -1;
+             FirmwareOperation op("NextCall");
+             return op.Execute([&] { return WmiControl::getInstance().GetRtcWakeMode(&value); });
+         }},
+        {"the fan control question",
+         [] {
+             bool readable = false;
+             return boardio::FanCtrl::FanControlIsWmiSupport(&readable);
+         }},
+    };
+    for (const auto& c : cases) {
+        std::remove(runs.c_str());
+        std::remove((runs + ".pids").c_str());
+        std::remove((runs + ".slow").c_str());
+        const std::string marker = state + "/reading";
+        std::remove(marker.c_str());
+        pid_t caller = startHelper({"read-fan-mode", marker});
+        ASSERT_GT(caller, 0);
+        ASSERT_TRUE(waitForFile(marker));
+        ASSERT_TRUE(waitUntil([&] { return runsText().find("TESKFanMode") != std::string::npos; }));
+        ASSERT_TRUE(waitUntil([&] { return !runsText().empty() && std::ifstream(runs + ".pids").peek() != EOF; }));
+        ASSERT_EQ(::kill(caller, SIGKILL), 0);
+        EXPECT_EQ(exitStatus(caller), -1);
+        const auto start = Clock::now();
+        EXPECT_EQ(c.call(), 1) << c.next;
+        std::printf("%s: ended %lld ms after the kill\n", c.next, msSince(start));
+        const std::string text = runsText();
+        EXPECT_EQ(text.find("beside"), std::string::npos) << c.next << ":\n" << text;
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
 }
 
 // model-16 is an EC board: switching a port on waits past a tool call that

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,35 @@ TEST(FunctionSupport, FanControlNeedsAReadableModeAndAPresentFan) {
         emu::fwsetup::addFanOptions(b.board());
         CHwIoAdapter adapter;
         EXPECT_EQ(support(adapter, 5), std::make_pair(1, false));
+    }
+}
+
+// Measurement, run by hand (--gtest_also_run_disabled_tests; the hung tool
+// takes its 30 s): each way the fan mode read can fail is answered no, never
+// yes, and never an error.
+TEST(FunctionSupport, DISABLED_FanControlIsNoWhateverWayTheModeReadFails) {
+    namespace fw = emu::fwsetup;
+    struct Case {
+        const char* what;
+        void (*fail)(const emu::Board&);
+    };
+    const Case cases[] = {
+        {"no success marker", [](const emu::Board& b) { fw::injectFailure(b, fw::Failure::NoMarker, "TESKFanMode"); }},
+        {"the tool exits 1", [](const emu::Board& b) { fw::injectFailure(b, fw::Failure::NonZeroExit, "TESKFanMode"); }},
+        {"the tool cannot start", [](const emu::Board& b) { fw::injectFailure(b, fw::Failure::NotStarted); }},
+        {"the option is missing", [](const emu::Board& b) { fw::removeOption(b, "TESKFanMode"); }},
+        {"the tool hangs", [](const emu::Board& b) { fw::setToolDelay(b, std::chrono::milliseconds(35000)); }},
+    };
+    for (const auto& c : cases) {
+        ManagerBoard b(5);
+        fw::addFanOptions(b.board());
+        CHwIoAdapter adapter;
+        ASSERT_EQ(support(adapter, 5), std::make_pair(1, true)) << c.what;
+        c.fail(b.board());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(support(adapter, 5), std::make_pair(1, false)) << c.what;
+        std::printf("%s: no after %.1f s\n", c.what,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
