@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstring>
 #include <optional>
 
@@ -179,7 +180,12 @@ void AppMonitorLinux::checkLoop() {
         const auto toSample = [&](const std::vector<std::vector<pid_t>>& listedPids) {
             std::vector<std::vector<pid_t>> look(count);
             for (size_t i = 0; i < count; ++i) {
-                look[i] = hung[i] ? hungLook(listedPids[i], found[i], kHungLook, &turns[i]) : listedPids[i];
+                // A young pid counts as new, also one reused since.
+                std::vector<pid_t> old;
+                if (hung[i])
+                    std::copy_if(found[i].begin(), found[i].end(), std::back_inserter(old),
+                                 [&](pid_t pid) { return !names.young(pid); });
+                look[i] = hung[i] ? hungLook(listedPids[i], old, kHungLook, &turns[i]) : listedPids[i];
                 partly[i] = look[i].size() < listedPids[i].size();
             }
             return look;

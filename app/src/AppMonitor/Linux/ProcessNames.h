@@ -46,6 +46,13 @@ public:
     std::vector<std::vector<pid_t>> again(const std::vector<std::string>& names,
                                           const std::vector<std::vector<pid_t>>& pids);
 
+    // Whether the last listing found `pid` first within kYoungPasses, or
+    // under another entry than before (a new process at a reused pid).
+    bool young(pid_t pid) const {
+        const auto it = known_.find(pid);
+        return it != known_.end() && pass_ - it->second.firstSeen < kYoungPasses;
+    }
+
     // Listings and reads of one process's names made so far (the tests' and
     // the benchmark's count).
     unsigned long listings() const { return listings_; }

@@ -195,6 +195,46 @@ TEST_F(NamesTest, AProgramAtAReusedPidIsFoundAtTheNextListingAsAtAFreshOne) {
     }
 }
 
+// Of a not-responding application of 200 processes a listing samples some
+// in turn, but a program started at the pid of one of them that just ended
+// counts as new there too: it is sampled at the next listing, and the
+// application seen running, as a program at a fresh pid would be.
+TEST_F(NamesTest, AProgramAtTheReusedPidOfOneOfManyHungProcessesIsSampledAtTheNextListing) {
+    constexpr int kWithin = static_cast<int>(appMonitor::AppMonitorLinux::kListEvery) + 2;
+    place("nu-many");
+    std::vector<pid_t> blocked;
+    for (int i = 0; i < 200; ++i) blocked.push_back(start("nu-many", {"block"}));
+    for (pid_t pid : blocked) ASSERT_TRUE(waitForProcess(pid, 'S', "futex_"));
+    auto watcher = watch({record("nu-many", 300)});
+    // Three places in the turn, the first past the first listings' turns
+    // (64 a listing, from the lowest pid): found in time by its turn alone
+    // would be luck.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(waitForState(*watcher, "nu-many", NOT_RESPONDING));
+        const pid_t old = blocked[static_cast<size_t>(150 - 50 * round)];
+        ASSERT_EQ(::kill(old, SIGKILL), 0);
+        reap(old);
+        pid_t pid = -1;
+        // Bounded: another start may take the pid first.
+        for (int attempt = 0; attempt < 5 && pid != old; ++attempt) {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                reap(pid);
+            }
+            ASSERT_TRUE(giveNextPid(old));
+            pid = start("nu-many");  // asleep: running
+        }
+        ASSERT_EQ(pid, old) << "the kernel did not give the pid again";
+        const int at = watcher->checkPasses();
+        ASSERT_TRUE(waitForState(*watcher, "nu-many", RUNNING));
+        EXPECT_LE(watcher->checkPasses() - at, kWithin);
+        ::kill(pid, SIGKILL);
+        reap(pid);
+    }
+    stop(watcher);
+}
+
 // What the names of processes that stopped bearing a watched name cost: they
 // are read at every listing for a while, then only in their turn among
 // every pid, so many of them do not keep every pass reading them all.
