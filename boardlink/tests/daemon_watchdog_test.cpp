@@ -304,9 +304,20 @@ std::string fanQuestion(int id) {
 }
 
 // One user writes an 8-point curve in a loop, two users ask panelapp's
-// start question (funType 5) in a loop, two processes each.
+// start question (funType 5) in a loop, two processes each. The question's
+// tool call takes the board lock outside any firmware operation: boardctld's
+// FANSETTING_UPDATE read after each curve waits behind those calls on its
+// loop thread while holding its process's turn for the lock, and the clear
+// waits behind it (2 would-resets in 120 s, gaps of 6.0 s, twice; as a
+// firmware operation below: none, longest gap 2.2 s).
 TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideFanQuestionsAndACurve) {
     EXPECT_EQ(clearsBeside(measureSeconds(), 3, 2, fanQuestion, eightPointCurve), 0);
+}
+
+// The same with the question's read as it was, a firmware operation (the
+// fan mode read: one tool call).
+TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideFanModeReadsAndACurve) {
+    EXPECT_EQ(clearsBeside(measureSeconds(), 3, 2, fanModeRead, eightPointCurve), 0);
 }
 
 }  // namespace
@@ -508,7 +519,7 @@ void DaemonLoadMeasure::curveBesideAskers(int users, std::string (*question)(int
     const auto begun = Clock::now() + std::chrono::seconds(30);
     while (board().toolCalls().size() < static_cast<size_t>(users) && Clock::now() < begun)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const int curves = measureSeconds(3);
+    const int curves = measureSeconds(1);  // BOARDLINK_MEASURE_SECONDS: the curves
     int late = 0, notOne = 0, notWhole = 0;
     for (int i = 0; i < curves; ++i) {
         const unsigned base = i % 2 ? 60 : 40;
@@ -523,13 +534,23 @@ void DaemonLoadMeasure::curveBesideAskers(int users, std::string (*question)(int
         const std::string reply = askWaiting(writer.client, text, std::chrono::seconds(240));
         const double took = msOf(Clock::now() - asked);
         const auto calls = board().toolCalls();
-        int own = 0, others = 0;
+        // The request sets the mode MANUAL and then writes the curve, two
+        // operations; others' calls inside the curve's own are counted apart.
+        auto curveOption = [](const std::vector<std::string>& c) {
+            return c.size() > 2 && c[1] == "SetOptionData" && c[2].rfind("Fan", 0) == 0;
+        };
+        size_t first = calls.size(), last = 0;
+        int own = 0, others = 0, inside = 0;
         for (size_t k = before; k < calls.size(); ++k) {
-            const auto& c = calls[k];
-            const bool set = c.size() > 1 && c[1] == "SetOptionData";
+            const bool set = calls[k].size() > 1 && calls[k][1] == "SetOptionData";
             own += set;
             others += !set;
+            if (curveOption(calls[k])) {
+                first = std::min(first, k);
+                last = k;
+            }
         }
+        for (size_t k = first; k < last; ++k) inside += !curveOption(calls[k]);
         int wholeFan = 0;
         for (int fan = 1; fan <= 5 && !wholeFan; ++fan) {
             bool all = true;
@@ -543,13 +564,15 @@ void DaemonLoadMeasure::curveBesideAskers(int users, std::string (*question)(int
             if (all) wholeFan = fan;
         }
         const int result = resultIn(reply);
-        std::printf("curve %d: %.1f s, result %d, whole on fan %d, %d own writes, %d other tool calls in between\n",
-                    i + 1, took / 1000, result, wholeFan, own, others);
+        std::printf("curve %d: %.1f s, result %d, whole on fan %d, %d own writes, %d other tool calls in the "
+                    "request, %d inside the curve's operation\n",
+                    i + 1, took / 1000, result, wholeFan, own, others, inside);
         late += took > 60000;
         notOne += result != 1;
         notWhole += wholeFan == 0;
-        // The change's notice to boardctld ends on the writer's lane.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The writer is charged the curve's time (45 s of tool time a
+        // minute): the next curve waits for the minute to pass.
+        if (i + 1 < curves) std::this_thread::sleep_for(std::chrono::seconds(61));
     }
     std::printf("%d users asking: %d curves, %d past 60 s, %d not answered 1, %d not whole; questions asked %d, "
                 "answered 1 %d\n",
@@ -559,6 +582,10 @@ void DaemonLoadMeasure::curveBesideAskers(int users, std::string (*question)(int
     EXPECT_EQ(notWhole, 0);
 }
 
+// Measured, the tool at 2 s a call: beside one user asking, 54.4 s with 8
+// question calls inside the curve's operation; beside two, 66.3 s with 12,
+// past the client's 60 s; beside two reading the mode as a firmware
+// operation, 44.3 s with none. The curve is whole each time.
 TEST_F(DaemonLoadMeasure, DISABLED_ACurveBesideOneUserAskingTheFanQuestion) {
     curveBesideAskers(1, fanCapability);
 }
