@@ -25,8 +25,9 @@ namespace {
 constexpr auto kSample = std::chrono::milliseconds(200);   // CPU share of each process over this
 constexpr auto kMinPass = std::chrono::milliseconds(200);  // a pass with nothing to sample must not spin
 constexpr time_t kRestartPeriodSeconds = 5;
-// Of an application found not responding, at most this many of its
-// processes are sampled at a listing (see checkLoop).
+// Of an application found not responding, at most this many of the
+// processes it had at the last listing are sampled at a listing, beside its
+// new ones (see checkLoop).
 constexpr size_t kHungLook = 64;
 
 std::string nameOf(const Wdt_Application& app) { return std::string(app.Name, ::strnlen(app.Name, sizeof app.Name)); }
@@ -116,8 +117,9 @@ int AppMonitorLinux::getCurrentNumApps() {
 // processes' recovery, or their end, is seen within kListEvery passes, as a
 // new process is, and a program of 200 hung processes is not read whole
 // five times a second. Of more than kHungLook processes a listing samples
-// the new ones and the rest in turn, kHungLook in all: the recovery of one
-// of 200 is seen within four listings, and its end at the next, as before.
+// the new ones and kHungLook of the rest in turn: the recovery of one of 200
+// is seen within four listings, also while new ones keep coming, and its end
+// at the next, as before.
 void AppMonitorLinux::checkLoop() {
     ProcessNames names;  // this loop's alone
     // Per application: its processes as the last listing found them, the one

@@ -92,8 +92,10 @@ std::vector<pid_t> hungLook(const std::vector<pid_t>& listed, const std::vector<
     std::vector<pid_t> look, rest;
     for (pid_t pid : listed)
         (std::binary_search(sorted.begin(), sorted.end(), pid) ? rest : look).push_back(pid);
-    if (look.size() >= most || rest.empty()) return look;
-    const size_t take = std::min(most - look.size(), rest.size());
+    if (rest.empty()) return look;
+    // The rest's share does not shrink for the new ones: a steady supply of
+    // new processes must not keep a known one that runs from ever being sampled.
+    const size_t take = std::min(most, rest.size());
     for (size_t k = 0; k < take; ++k) look.push_back(rest[(*turn + k) % rest.size()]);
     *turn = (*turn + take) % rest.size();
     return look;

@@ -62,9 +62,9 @@ APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector
 
 // Of the processes a listing found for an application that was not
 // responding, those the listing samples: each one the last listing did not
-// know (a new process may be the one that runs), then the rest in turn from
-// `*turn`, at most `most` in all; `*turn` moves past those taken. All of
-// them while they are no more than `most`.
+// know (a new process may be the one that runs), and `most` of the rest in
+// turn from `*turn`; `*turn` moves past those taken. All of them while they
+// are no more than `most`.
 std::vector<pid_t> hungLook(const std::vector<pid_t>& listed, const std::vector<pid_t>& known, size_t most,
                             size_t* turn);
 

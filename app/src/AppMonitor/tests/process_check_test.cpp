@@ -80,8 +80,8 @@ TEST(ProcessCheck, AListingSamplesTheNewProcessesAndTheRestInTurn) {
     EXPECT_EQ(turn, 0u);
     // The ones the last listing did not know come first, then the rest in turn.
     const std::vector<pid_t> known(listed.begin(), listed.begin() + 8);  // 108 and 109 are new
-    EXPECT_EQ(hungLook(listed, known, 4, &turn), (std::vector<pid_t>{108, 109, 100, 101}));
-    EXPECT_EQ(hungLook(listed, known, 4, &turn), (std::vector<pid_t>{108, 109, 102, 103}));
+    EXPECT_EQ(hungLook(listed, known, 4, &turn), (std::vector<pid_t>{108, 109, 100, 101, 102, 103}));
+    EXPECT_EQ(hungLook(listed, known, 4, &turn), (std::vector<pid_t>{108, 109, 104, 105, 106, 107}));
     // Every known one is sampled within its turns, the turn wrapping round.
     std::vector<int> seen(10, 0);
     for (int round = 0; round < 3; ++round)
@@ -89,6 +89,26 @@ TEST(ProcessCheck, AListingSamplesTheNewProcessesAndTheRestInTurn) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 1);  // 9 of 10 in three turns of 3
     // More new ones than the most: the new ones alone.
     EXPECT_EQ(hungLook(listed, {}, 4, &turn).size(), 10u);
+}
+
+// New ones keep coming, more of them at each listing than the most: each
+// is sampled, and the known ones still take their turn beside them (one of
+// them that runs is seen).
+TEST(ProcessCheck, TheKnownProcessesTakeTheirTurnBesideManyNewOnes) {
+    std::vector<pid_t> known;
+    for (pid_t p = 100; p < 110; ++p) known.push_back(p);
+    size_t turn = 0;
+    std::vector<int> seen(10, 0);
+    for (pid_t listing = 0; listing < 3; ++listing) {
+        std::vector<pid_t> listed = known, fresh;
+        for (pid_t p = 0; p < 6; ++p) fresh.push_back(1000 + 10 * listing + p);
+        listed.insert(listed.end(), fresh.begin(), fresh.end());
+        const std::vector<pid_t> look = hungLook(listed, known, 4, &turn);
+        for (pid_t p : fresh) EXPECT_NE(std::find(look.begin(), look.end(), p), look.end()) << p;
+        for (pid_t p : look)
+            if (p < 110) ++seen[static_cast<size_t>(p - 100)];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 0);  // 10 known in three turns of 4
 }
 
 }  // namespace
