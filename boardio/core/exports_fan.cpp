@@ -1,6 +1,5 @@
 // Fan control: slots 24 to 34 and 36 to 39.
 #include "core/exports_common.h"
-#include "fan/fan_control.h"
 
 using namespace boardio;
 
@@ -108,13 +107,4 @@ BOARDIO_API int HwmGetFanControlFanSupportByNsmf(unsigned int fanIndex, bool* su
     return withBackEnd([&](IoController&, IoControlBase& io) {
         return anyNull(supported) ? -1 : io.GetFanSupportByNsmf(fanIndex, supported);
     });
-}
-
-// Whether the firmware's fan mode can be read: its one tool call under the
-// board lock, outside any firmware operation, and the mode read is not
-// kept. A question of what the board can do so waits for the one call it
-// finds running, not for other callers' whole curves.
-BOARDIO_API int HwmFanControlIsWmiSupport(bool* supported) {
-    return withBackEnd(
-        [&](IoController&, IoControlBase&) { return anyNull(supported) ? -1 : FanCtrl::FanControlIsWmiSupport(supported); });
 }

@@ -61,7 +61,6 @@ const std::set<std::string> kExports = {
     "HwmGetFanControlNsmfDataByFanStep",
     "HwmGetFanControlCapability",
     "HwmGetFanControlFanSupportByNsmf",
-    "HwmFanControlIsWmiSupport",
     "HwmEnableUsbPowerSingle",
     "HwmEnableUsbPowerGroup",
     "HwmGetSupportedSwitchBitMap",
@@ -92,7 +91,7 @@ const std::set<std::string> kExports = {
 };
 
 TEST(SharedLibrary, ExportsExactlyThePublicFunctions) {
-    ASSERT_EQ(kExports.size(), 79u);
+    ASSERT_EQ(kExports.size(), 78u);
     auto r = platform::spawnAndCapture({"nm", "-D", "--defined-only", BOARDIO_SO}, {});
     ASSERT_TRUE(r.ok()) << r.errorOutput;
     std::set<std::string> functions, others;

@@ -192,9 +192,7 @@ TEST_F(FirmwareOps, AKilledCallersToolIsGoneBeforeTheNextCall) {
 // caller's tool that does not end at once (the stand-in's work goes on 3 s
 // in a child of its own, which keeps the operation's file open, as a tool
 // still inside a firmware call). The next call as a firmware operation
-// waits for it; the fan control question's call (one tool call under the
-// board lock only, outside any operation) takes the lock over from the dead
-// caller and starts beside it (a "beside" line).
+// waits for it: no "beside" line.
 TEST_F(FirmwareOps, DISABLED_TheNextCallBesideAKilledCallersToolThatEndsLate) {
     const std::string state = board().stateDir();
     const std::string runs = state + "/tool-runs";
@@ -230,11 +228,6 @@ TEST_F(FirmwareOps, DISABLED_TheNextCallBesideAKilledCallersToolThatEndsLate) {
              int value = -1;
              FirmwareOperation op("NextCall");
              return op.Execute([&] { return WmiControl::getInstance().GetRtcWakeMode(&value); });
-         }},
-        {"the fan control question",
-         [] {
-             bool readable = false;
-             return boardio::FanCtrl::FanControlIsWmiSupport(&readable);
          }},
     };
     for (const auto& c : cases) {

@@ -315,7 +315,10 @@ TEST_F(DaemonLaneBounds, WhatComesDuringAStopIsAnsweredAtOnceWhileAToolRuns) {
 // the model check come at once (they waited up to 20 s for the lock, the
 // model check for the read before it too).
 TEST_F(DaemonLaneBounds, NothingAnsweredOnTheLoopWaitsForTheBoardLock) {
+    // The fan mode not read at the daemon's start: the question asks it.
+    emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NonZeroExit, "TESKFanMode");
     ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    emu::fwsetup::clearFailures(board());
     UserClient& a = *userA_;
     UserClient& b = *userB_;
     auto loopAnswersAtOnce = [&](int transId) {
@@ -357,11 +360,12 @@ TEST_F(DaemonLaneBounds, NothingAnsweredOnTheLoopWaitsForTheBoardLock) {
 // What the board can do is answered from what was read once, but only a yes
 // is kept: a no also comes of a fan-mode read that failed (the tool failing
 // once, at its limit, the lock not had), and kept it hid the fan pages until
-// the bridge restarted. The question is asked again and answered yes.
+// the bridge restarted. The question is asked again and answered yes. Here
+// the read fails from the daemon's start, so no yes is kept from then.
 TEST_F(DaemonLaneBounds, AFanCapabilityReadThatFailedIsAskedAgain) {
+    emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NonZeroExit, "TESKFanMode");
     ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
     UserClient& b = *userB_;
-    emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NonZeroExit);
     const Json failed = parsed(b.client.ask(functionSupport("5", 1)));
     ASSERT_EQ(resultOf(failed), 1) << failed.dump();
     ASSERT_FALSE(failed.at("param").value("support", true)) << failed.dump();

@@ -478,10 +478,11 @@ TEST_F(DaemonLoadMeasure, DISABLED_CapabilityAndTemperatureBesideCurveWriters) {
 }
 
 // panelapp's start question beside two users writing 8-point curves, the tool
-// at 0.5 s a call (a curve is 17 calls, 8.5 s): the question reads whether the
-// fan mode can be read with one tool call of its own, so it waits for the call
-// it finds running, not for the curves, and is answered yes each time.
-TEST_F(DaemonLoadMeasure, TheFanQuestionBesideTwoCurveWritersWaitsForOneToolCall) {
+// at 0.5 s a call (a curve is 17 calls, 8.5 s): the fan mode was read at the
+// daemon's start, so the question does not read it again as a firmware
+// operation behind the curves (flock keeps no order: it waited past a
+// client's 60 s), and is answered yes each time.
+TEST_F(DaemonLoadMeasure, TheFanQuestionBesideTwoCurveWritersIsAnsweredYes) {
     emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(500));
     loopUsers(61101, 2, eightPointCurve);
     UserClient asker(61200);
@@ -503,8 +504,7 @@ TEST_F(DaemonLoadMeasure, TheFanQuestionBesideTwoCurveWritersWaitsForOneToolCall
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
     capability.print("fan capability question");
-    // The call running and its own, with room for a loaded machine; a wait
-    // for the rest of a curve is seconds more.
+    // Far below a curve (8.5 s), with room for a loaded machine.
     EXPECT_LT(capability.ms.back(), 3000.0);
 }
 

@@ -32,6 +32,7 @@ int CHwIoAdapter::GetFanControlFanMode(int* mode) {
     UTIL::Log_Debug(kTag, "GetFanControlFanMode");
     int result = 0;
     guarded("GetFanControlFanMode", [&] { result = iolib::TeskIoLibGetFanControlFanMode(mode); });
+    if (result == 1) mFanModeReadable = true;
     return result;
 }
 

@@ -1,7 +1,6 @@
 // Feature support (codes 1-10), product class and GPIO pin type.
 #include "adapter/adapter_guard.h"
 #include "adapter/hw_io_adapter.h"
-#include "iolib/io_lib.h"
 #include "util/util.h"
 
 using adapter_detail::guarded;
@@ -48,11 +47,12 @@ int CHwIoAdapter::GetFunctionSupport(int funType, bool* supported) {
                 *supported = mModelInfo.isGPIOSupported();
                 break;
             case kFanControl: {
-                // The mode is read for whether it can be, not kept: the read
-                // waits for the one tool call running, not for others' curves.
-                bool readable = false;
-                if (iolib::TeskIoLibFanControlIsWmiSupport(&readable) == 1 && readable &&
-                    mModelInfo.isFanControlSupported()) {
+                // A mode read once can be read: the read is a firmware
+                // operation, and beside other users' curves it would wait for
+                // them whole, past a client's reply wait. A no, also of a read
+                // that failed, is asked again.
+                int mode = 0;
+                if ((mFanModeReadable || GetFanControlFanMode(&mode) == 1) && mModelInfo.isFanControlSupported()) {
                     for (unsigned int fan = 0; fan < kFans; ++fan) {
                         bool present = false;
                         if (GetFanControlFanSupport(fan, &present) == 1 && present) {

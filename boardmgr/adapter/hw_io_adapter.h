@@ -213,6 +213,8 @@ private:
     int mFanModeListBitmap = 0;
     int mFanManualBitmap = 0;  // fans that take manual curves, present ones only
     std::atomic<int> mCurrentFanMode = 0;
+    // The fan mode was read once (at the set-up or since): it can be.
+    std::atomic<bool> mFanModeReadable = false;
     std::atomic<int> mExtIoFlag = -1;
     int mGpioPinTypeCopy = 0;
     std::array<std::string, kTemperatureNames> mTemperatureNames;

@@ -78,7 +78,6 @@ int TeskIoLibGetFanControlCapability(int* modeVersion, int* stepCount, int* mode
 int TeskIoLibGetFanControlFanSupportByNsmf(unsigned int fanIndex, bool* supported) {
     return ::HwmGetFanControlFanSupportByNsmf(fanIndex, supported);
 }
-int TeskIoLibFanControlIsWmiSupport(bool* supported) { return ::HwmFanControlIsWmiSupport(supported); }
 
 int QueryGPIOnId(unsigned int gpioId, int driver) { return ::GPIOnQueryId(gpioId, driver); }
 int SetGPIOnInputOrOutput(unsigned int gpioId, bool input, int driver) {

@@ -47,8 +47,6 @@ int TeskIoLibGetFanControlNsmfDataByFanStep(unsigned int fanIndex, unsigned int 
                                             unsigned int* temperatures, unsigned int* duties);
 int TeskIoLibGetFanControlCapability(int* modeVersion, int* stepCount, int* modeListBitmap, int* manualBitmap);
 int TeskIoLibGetFanControlFanSupportByNsmf(unsigned int fanIndex, bool* supported);
-// Whether the fan mode can be read, waiting for no other firmware operation.
-int TeskIoLibFanControlIsWmiSupport(bool* supported);
 
 // GPIO
 int QueryGPIOnId(unsigned int gpioId, int driver);

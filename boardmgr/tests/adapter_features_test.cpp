@@ -81,10 +81,11 @@ TEST(FunctionSupport, FanControlNeedsAReadableModeAndAPresentFan) {
     }
 }
 
-// Measurement, run by hand (--gtest_also_run_disabled_tests; the hung tool
-// takes its 30 s): each way the fan mode read can fail is answered no, never
-// yes, and never an error.
-TEST(FunctionSupport, DISABLED_FanControlIsNoWhateverWayTheModeReadFails) {
+// Each way the fan mode read can fail is answered no, never yes or an error,
+// and asked again; once read, the mode counts as readable: a yes is kept and
+// asks the firmware nothing (its read would wait for other users' whole
+// firmware operations), whatever fails after.
+TEST(FunctionSupport, FanControlIsNoWhileTheModeCannotBeReadAndAKeptYesOnceItWas) {
     namespace fw = emu::fwsetup;
     struct Case {
         const char* what;
@@ -94,19 +95,20 @@ TEST(FunctionSupport, DISABLED_FanControlIsNoWhateverWayTheModeReadFails) {
         {"no success marker", [](const emu::Board& b) { fw::injectFailure(b, fw::Failure::NoMarker, "TESKFanMode"); }},
         {"the tool exits 1", [](const emu::Board& b) { fw::injectFailure(b, fw::Failure::NonZeroExit, "TESKFanMode"); }},
         {"the tool cannot start", [](const emu::Board& b) { fw::injectFailure(b, fw::Failure::NotStarted); }},
-        {"the option is missing", [](const emu::Board& b) { fw::removeOption(b, "TESKFanMode"); }},
-        {"the tool hangs", [](const emu::Board& b) { fw::setToolDelay(b, std::chrono::milliseconds(35000)); }},
     };
     for (const auto& c : cases) {
         ManagerBoard b(5);
         fw::addFanOptions(b.board());
-        CHwIoAdapter adapter;
-        ASSERT_EQ(support(adapter, 5), std::make_pair(1, true)) << c.what;
         c.fail(b.board());
-        const auto start = std::chrono::steady_clock::now();
+        CHwIoAdapter adapter;  // its set-up's read fails too
         EXPECT_EQ(support(adapter, 5), std::make_pair(1, false)) << c.what;
-        std::printf("%s: no after %.1f s\n", c.what,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        EXPECT_EQ(support(adapter, 5), std::make_pair(1, false)) << c.what;
+        fw::clearFailures(b.board());
+        EXPECT_EQ(support(adapter, 5), std::make_pair(1, true)) << c.what << ": a no was kept";
+        c.fail(b.board());
+        b.board().clearToolCalls();
+        EXPECT_EQ(support(adapter, 5), std::make_pair(1, true)) << c.what;
+        EXPECT_TRUE(b.board().toolCalls().empty()) << c.what << ": a kept yes asked the firmware";
     }
 }
 

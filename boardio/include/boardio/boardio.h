@@ -197,8 +197,6 @@ BOARDIO_API int HwmGetFanControlNsmfDataByFanStep(unsigned int fanIndex, unsigne
                                                   unsigned int* temperatures, unsigned int* duties);
 BOARDIO_API int HwmGetFanControlCapability(int* modeVersion, int* curveStep, int* modeListBitMap, int* manualBitMap);
 BOARDIO_API int HwmGetFanControlFanSupportByNsmf(unsigned int fanIndex, bool* supported);
-/* Whether the fan mode can be read (one tool call; no firmware operation). */
-BOARDIO_API int HwmFanControlIsWmiSupport(bool* supported);
 
 /* USB power switches */
 BOARDIO_API int HwmEnableUsbPowerSingle(int switchId, bool enable);
