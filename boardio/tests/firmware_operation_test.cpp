@@ -141,114 +141,68 @@ TEST_F(EcFirmwareOps, TheInitialisationReadsRunTheToolUnderTheBoardLock) {
     EXPECT_GT(board().toolCalls().size(), 0u);
 }
 
-// A process killed while its tool call runs (the tool a real program that
-// sleeps 5 s on the fan mode option): the tool is gone before the next
-// call starts, which the stand-in checks itself (a "beside" line names a
-// run of it still alive when another started).
+// A process killed while its tool call runs: the tool is gone, or holds off
+// the next call until it is, before the next call starts, which the
+// stand-in checks itself (a "beside" line names a run of it still alive
+// when another started). Two stand-ins on the fan mode option: a program
+// that sleeps 5 s (killed with its caller), and one whose work goes on 3 s
+// in a child of its own, which keeps the operation's file open.
 TEST_F(FirmwareOps, AKilledCallersToolIsGoneBeforeTheNextCall) {
     const std::string state = board().stateDir();
     const std::string runs = state + "/tool-runs";
     ::mkdir((state + "/bin").c_str(), 0755);
     const std::string tool = state + "/bin/LTeskIotSetupMod";
-    {
-        std::ofstream script(tool);
-        script << "#!/bin/sh\n"
-               << "for p in $(cat '" << runs << ".pids' 2>/dev/null); do\n"
-               << "  s=$(cut -d' ' -f3 /proc/$p/stat 2>/dev/null)\n"
-               << "  if [ -n \"$s\" ] && [ \"$s\" != Z ]; then echo \"beside $p\" >> '" << runs << "'; fi\n"
-               << "done\n"
-               << "echo $$ >> '" << runs << ".pids'\n"
-               << "echo \"start $$ $1 $2\" >> '" << runs << "'\n"
-               << "echo 'Success, Value: 1'\n"
-               << "if [ \"$2\" = TESKFanMode ]; then exec sleep 5; fi\n";
-    }
-    ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
-    const std::string marker = state + "/reading";
-    pid_t caller = startHelper({"read-fan-mode", marker});
-    ASSERT_GT(caller, 0);
-    ASSERT_TRUE(waitForFile(marker));
-    auto runsText = [&] {
-        std::ifstream in(runs);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    ASSERT_TRUE(waitUntil([&] { return runsText().find("TESKFanMode") != std::string::npos; }))
-        << "the caller's tool call never started";
-    ASSERT_EQ(::kill(caller, SIGKILL), 0);
-    EXPECT_EQ(exitStatus(caller), -1);
-    const auto start = Clock::now();
-    int value = -1;
-    FirmwareOperation op("NextCall");
-    EXPECT_EQ(op.Execute([&] { return WmiControl::getInstance().GetRtcWakeMode(&value); }), 1);
-    std::printf("the next call ended %lld ms after the kill\n", msSince(start));
-    EXPECT_EQ(value, 1);
-    const std::string text = runsText();
-    EXPECT_NE(text.find("RtcWakeMode"), std::string::npos) << text;
-    EXPECT_EQ(text.find("beside"), std::string::npos) << text;
-}
-
-// Measurement, run by hand (--gtest_also_run_disabled_tests): a killed
-// caller's tool that does not end at once (the stand-in's work goes on 3 s
-// in a child of its own, which keeps the operation's file open, as a tool
-// still inside a firmware call). The next call as a firmware operation
-// waits for it: no "beside" line.
-TEST_F(FirmwareOps, DISABLED_TheNextCallBesideAKilledCallersToolThatEndsLate) {
-    const std::string state = board().stateDir();
-    const std::string runs = state + "/tool-runs";
-    ::mkdir((state + "/bin").c_str(), 0755);
-    const std::string tool = state + "/bin/LTeskIotSetupMod";
-    {
-        std::ofstream script(tool);
-        script << "#!/bin/sh\n"
-               << "for p in $(cat '" << runs << ".pids' 2>/dev/null); do\n"
-               << "  s=$(cut -d' ' -f3 /proc/$p/stat 2>/dev/null)\n"
-               << "  if [ -n \"$s\" ] && [ \"$s\" != Z ]; then echo \"beside $p\" >> '" << runs << "'; fi\n"
-               << "done\n"
-               << "echo \"start $$ $1 $2\" >> '" << runs << "'\n"
-               << "echo 'Success, Value: 1'\n"
-               << "if [ \"$2\" = TESKFanMode ] && [ ! -e '" << runs << ".slow' ]; then\n"
-               << "  : > '" << runs << ".slow'; sleep 3 & echo $! >> '" << runs << ".pids'; wait\n"
-               << "fi\n";
-    }
-    ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
-    auto runsText = [&] {
-        std::ifstream in(runs);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
     struct Case {
-        const char* next;
-        std::function<int()> call;
+        const char* tool;
+        std::string slowPart;  // the script's end, on the fan mode option
     };
     const Case cases[] = {
-        {"a firmware operation",
-         [] {
-             int value = -1;
-             FirmwareOperation op("NextCall");
-             return op.Execute([&] { return WmiControl::getInstance().GetRtcWakeMode(&value); });
-         }},
+        {"a tool that sleeps", "echo $$ >> '" + runs + ".pids'\n" +
+                                   "if [ \"$2\" = TESKFanMode ]; then exec sleep 5; fi\n"},
+        {"a tool whose child goes on", "if [ \"$2\" = TESKFanMode ] && [ ! -e '" + runs + ".slow' ]; then\n" +
+                                           "  : > '" + runs + ".slow'; sleep 3 & echo $! >> '" + runs +
+                                           ".pids'; wait\nfi\n"},
+    };
+    auto runsText = [&] {
+        std::ifstream in(runs);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
     };
     for (const auto& c : cases) {
-        std::remove(runs.c_str());
-        std::remove((runs + ".pids").c_str());
-        std::remove((runs + ".slow").c_str());
+        SCOPED_TRACE(c.tool);
+        for (const std::string& f : {runs, runs + ".pids", runs + ".slow"}) std::remove(f.c_str());
+        {
+            std::ofstream script(tool);
+            script << "#!/bin/sh\n"
+                   << "for p in $(cat '" << runs << ".pids' 2>/dev/null); do\n"
+                   << "  s=$(cut -d' ' -f3 /proc/$p/stat 2>/dev/null)\n"
+                   << "  if [ -n \"$s\" ] && [ \"$s\" != Z ]; then echo \"beside $p\" >> '" << runs << "'; fi\n"
+                   << "done\n"
+                   << "echo \"start $$ $1 $2\" >> '" << runs << "'\n"
+                   << "echo 'Success, Value: 1'\n"
+                   << c.slowPart;
+        }
+        ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
         const std::string marker = state + "/reading";
         std::remove(marker.c_str());
         pid_t caller = startHelper({"read-fan-mode", marker});
         ASSERT_GT(caller, 0);
         ASSERT_TRUE(waitForFile(marker));
-        ASSERT_TRUE(waitUntil([&] { return runsText().find("TESKFanMode") != std::string::npos; }));
-        ASSERT_TRUE(waitUntil([&] { return !runsText().empty() && std::ifstream(runs + ".pids").peek() != EOF; }));
+        ASSERT_TRUE(waitUntil([&] { return runsText().find("TESKFanMode") != std::string::npos; }))
+            << "the caller's tool call never started";
+        ASSERT_TRUE(waitUntil([&] { return std::ifstream(runs + ".pids").peek() != EOF; }));
         ASSERT_EQ(::kill(caller, SIGKILL), 0);
         EXPECT_EQ(exitStatus(caller), -1);
         const auto start = Clock::now();
-        EXPECT_EQ(c.call(), 1) << c.next;
-        std::printf("%s: ended %lld ms after the kill\n", c.next, msSince(start));
+        int value = -1;
+        FirmwareOperation op("NextCall");
+        EXPECT_EQ(op.Execute([&] { return WmiControl::getInstance().GetRtcWakeMode(&value); }), 1);
+        std::printf("%s: the next call ended %lld ms after the kill\n", c.tool, msSince(start));
+        EXPECT_EQ(value, 1);
         const std::string text = runsText();
-        EXPECT_EQ(text.find("beside"), std::string::npos) << c.next << ":\n" << text;
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        EXPECT_NE(text.find("RtcWakeMode"), std::string::npos) << text;
+        EXPECT_EQ(text.find("beside"), std::string::npos) << text;
     }
 }
 
