@@ -87,12 +87,11 @@ int CHwIoAdapter::GetFunctionSupport(int funType, bool* supported) {
                     *supported = mExtIoFlag == 1;
                 } else {
                     // Asked once: a failed query counts as no extended I/O.
-                    mExtIoFlag = 0;
+                    // Kept once answered: a question meanwhile asks too, not
+                    // a no of a query still running.
                     bool present = false;
-                    if (GetGpioExtIoSupportByVORDAN(&present) == 1 && present) {
-                        mExtIoFlag = 1;
-                        *supported = true;
-                    }
+                    *supported = GetGpioExtIoSupportByVORDAN(&present) == 1 && present;
+                    mExtIoFlag = *supported ? 1 : 0;
                 }
                 break;
             case kBuzzer:

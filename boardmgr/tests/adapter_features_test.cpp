@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapter/hw_io_adapter.h"
@@ -151,6 +152,33 @@ TEST(FunctionSupport, ExtendedIoIsAskedOnceAndOnlyOnBoardsThatCanHaveIt) {
         EXPECT_EQ(adapter.extIoFlag(), 0);
         EXPECT_EQ(exactly(b.messagesOf("CHwIoAdapter"), "GetGpioExtIoSupportByVORDAN"), 1);
     }
+}
+
+// A second user's first question while the first one's query still runs
+// (the tool slow): answered from the board, not "no" from a query that has
+// not answered yet. That no hid the extension pages for its program's run,
+// and the GPIO rules narrowed to the expander's pins meanwhile.
+TEST(FunctionSupport, ExtendedIoAskedWhileItsFirstQueryRunsIsNotAnsweredNo) {
+    ManagerBoard b(28);  // access type 4
+    emu::fwsetup::setOption(b.board(), "LPTToGPIOMode", 1);
+    CHwIoAdapter adapter;
+    b.board().clearToolCalls();
+    emu::fwsetup::setToolDelay(b.board(), std::chrono::milliseconds(1500));
+    auto queryStarted = [&] {
+        for (const auto& call : b.board().toolCalls())
+            for (const auto& word : call)
+                if (word.find("LPTToGPIOMode") != std::string::npos) return true;
+        return false;
+    };
+    std::pair<int, bool> first{-9, false};
+    std::thread asker([&] { first = support(adapter, 9); });
+    for (int i = 0; i < 3000 && !queryStarted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(queryStarted()) << "the first question never ran the tool";
+    const auto second = support(adapter, 9);
+    asker.join();
+    EXPECT_EQ(first, std::make_pair(1, true));
+    EXPECT_EQ(second, std::make_pair(1, true));
+    EXPECT_EQ(adapter.extIoFlag(), 1);
 }
 
 TEST(ProductInfo, ClassByModelAndFirmware) {
