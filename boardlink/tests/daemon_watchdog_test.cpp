@@ -600,6 +600,55 @@ TEST_F(DaemonLoadMeasure, DISABLED_ACurveBesideTwoUsersReadingTheFanModeAsAnOper
     curveBesideAskers(2, fanModeRead);
 }
 
+// boardlinkd's start beside another program's two 8-point curve writers (here
+// a first daemon's users, the tool at 2 s a call): how long its set-up takes,
+// its own fan mode read a firmware operation among theirs, and whether that
+// read succeeded (so a yes is kept from the first question on). Measured:
+// 119 s, the read succeeded; another run had not started after 300 s. Its
+// registration queue is opened after the set-up, so nobody asks before.
+TEST_F(DaemonLoadMeasure, DISABLED_AStartBesideTwoCurveWriters) {
+    loopUsers(61101, 2, eightPointCurve);
+    const auto begun = Clock::now() + std::chrono::seconds(30);
+    while (board().toolCalls().size() < 3 && Clock::now() < begun)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(board().toolCalls().size(), 3u);
+    const int failedReads = linesEndingWith("Fail to get fan mode.");
+    const auto started = Clock::now();
+    DaemonProcess second(board().stateDir() + "/second.stderr");
+    const auto until = Clock::now() + std::chrono::seconds(200);
+    while (count("enter onStart") < 2 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::printf("second daemon's set-up: %.1f s, started %d, its fan mode read failed %d, curves answered 1 %d\n",
+                msOf(Clock::now() - started) / 1000, count("enter onStart") >= 2,
+                linesEndingWith("Fail to get fan mode.") > failedReads, answered1_.load());
+}
+
+// The set-up's fan mode read failed (the tool's error once): the first
+// question after it, beside two users writing 8-point curves at 2 s a call,
+// reads the mode as a firmware operation (measured: 4.0 s in 3 runs, asked as
+// the writers begin, then 0.0 s from the kept yes; flock keeps no order, so
+// asked later it can wait past a client's 60 s).
+TEST_F(DaemonLoadMeasure, DISABLED_TheFirstFanQuestionAfterAFailedSetUpReadBesideTwoCurveWriters) {
+    ASSERT_TRUE(stopDaemon().has_value());
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(0));
+    emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NonZeroExit, "TESKFanMode");
+    startDaemon();
+    emu::fwsetup::clearFailures(board());
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(2000));
+    loopUsers(61101, 2, eightPointCurve);
+    UserClient asker(61200);
+    ASSERT_EQ(asker.client.registerSelf(), 1);
+    const auto begun = Clock::now() + std::chrono::seconds(30);
+    while (board().toolCalls().size() < 3 && Clock::now() < begun)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int id = 1; id <= 3; ++id) {
+        const auto asked = Clock::now();
+        const std::string reply = askWaiting(asker.client, fanCapability(id), std::chrono::seconds(240));
+        std::printf("question %d: %.1f s, result %d, reply %s\n", id, msOf(Clock::now() - asked) / 1000,
+                    resultIn(reply), reply.c_str());
+    }
+}
+
 // One user's four processes ask funType 5 in a loop; another user reads the
 // CPU temperature and asks the model check every 100 ms.
 TEST_F(DaemonLoadMeasure, DISABLED_TemperatureAndModelCheckBesideACapabilityFlood) {
