@@ -96,15 +96,18 @@ TEST(FunctionSupport, FanControlIsNoWhileTheModeCannotBeReadAndAKeptYesOnceItWas
         {"no success marker", [](const emu::Board& b) { fw::injectFailure(b, fw::Failure::NoMarker, "TESKFanMode"); }},
         {"the tool exits 1", [](const emu::Board& b) { fw::injectFailure(b, fw::Failure::NonZeroExit, "TESKFanMode"); }},
         {"the tool cannot start", [](const emu::Board& b) { fw::injectFailure(b, fw::Failure::NotStarted); }},
+        {"the option is missing", [](const emu::Board& b) { fw::removeOption(b, "TESKFanMode"); }},
     };
     for (const auto& c : cases) {
         ManagerBoard b(5);
         fw::addFanOptions(b.board());
+        const long long mode = fw::optionValue(b.board(), "TESKFanMode").value_or(0);
         c.fail(b.board());
         CHwIoAdapter adapter;  // its set-up's read fails too
         EXPECT_EQ(support(adapter, 5), std::make_pair(1, false)) << c.what;
         EXPECT_EQ(support(adapter, 5), std::make_pair(1, false)) << c.what;
         fw::clearFailures(b.board());
+        fw::setOption(b.board(), "TESKFanMode", mode);
         EXPECT_EQ(support(adapter, 5), std::make_pair(1, true)) << c.what << ": a no was kept";
         c.fail(b.board());
         b.board().clearToolCalls();
