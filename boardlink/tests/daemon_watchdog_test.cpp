@@ -426,6 +426,14 @@ protected:
                 });
             }
     }
+    // Until the board has run three tool calls (30 s at most): the writers
+    // looping have begun.
+    bool writersBegun() const {
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        while (board().toolCalls().size() < 3 && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return board().toolCalls().size() >= 3;
+    }
     void TearDown() override {
         stop_ = true;
         for (auto& t : loops_) t.join();
@@ -488,10 +496,7 @@ TEST_F(DaemonLoadMeasure, TheFanQuestionBesideTwoCurveWritersIsAnsweredYes) {
     UserClient asker(61200);
     ASSERT_EQ(asker.client.registerSelf(), 1);
     // Both writers have begun: one curve runs, the other waits for it.
-    const auto begun = Clock::now() + std::chrono::seconds(30);
-    while (board().toolCalls().size() < 3 && Clock::now() < begun)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_GE(board().toolCalls().size(), 3u);
+    ASSERT_TRUE(writersBegun());
     Waits capability;
     for (int id = 1; id <= 5; ++id) {
         const auto asked = Clock::now();
@@ -608,10 +613,7 @@ TEST_F(DaemonLoadMeasure, DISABLED_ACurveBesideTwoUsersReadingTheFanModeAsAnOper
 // registration queue is opened after the set-up, so nobody asks before.
 TEST_F(DaemonLoadMeasure, DISABLED_AStartBesideTwoCurveWriters) {
     loopUsers(61101, 2, eightPointCurve);
-    const auto begun = Clock::now() + std::chrono::seconds(30);
-    while (board().toolCalls().size() < 3 && Clock::now() < begun)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_GE(board().toolCalls().size(), 3u);
+    ASSERT_TRUE(writersBegun());
     const int failedReads = linesEndingWith("Fail to get fan mode.");
     const auto started = Clock::now();
     DaemonProcess second(board().stateDir() + "/second.stderr");
@@ -638,9 +640,7 @@ TEST_F(DaemonLoadMeasure, DISABLED_TheFirstFanQuestionAfterAFailedSetUpReadBesid
     loopUsers(61101, 2, eightPointCurve);
     UserClient asker(61200);
     ASSERT_EQ(asker.client.registerSelf(), 1);
-    const auto begun = Clock::now() + std::chrono::seconds(30);
-    while (board().toolCalls().size() < 3 && Clock::now() < begun)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    writersBegun();
     for (int id = 1; id <= 3; ++id) {
         const auto asked = Clock::now();
         const std::string reply = askWaiting(asker.client, fanCapability(id), std::chrono::seconds(240));
