@@ -246,6 +246,7 @@ public:
     std::optional<platform::ProcessEntry> processEntry(pid_t pid) override { return platform::readProcessEntry(pid); }
     std::vector<platform::ProcessId> processIds() override { return platform::readProcessIds(); }
     std::optional<platform::ProcessEntry> processNames(pid_t pid) override { return platform::readProcessNames(pid); }
+    std::optional<std::string> processExecutable(pid_t pid) override { return platform::readProcessExecutable(pid); }
     std::optional<platform::ProcessEntry> processSample(pid_t pid, bool waitChannel) override {
         return platform::readProcessSample(pid, waitChannel);
     }

@@ -32,6 +32,8 @@ TEST_F(ProcessTable, ShowsThisProcess) {
     EXPECT_EQ(self->state, 'R');
     EXPECT_EQ(self->executable, std::filesystem::read_symlink("/proc/self/exe").string());
     EXPECT_FALSE(self->argv0.empty());
+    // The link alone, as the watcher reads it at each listing.
+    EXPECT_EQ(platform::processExecutable(::getpid()), self->executable);
     // CPU time only grows, threads summed.
     volatile unsigned long spin = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
@@ -46,6 +48,7 @@ TEST_F(ProcessTable, ShowsThisProcess) {
     errno = 0;
     EXPECT_FALSE(platform::processEntry(-1));
     EXPECT_EQ(errno, ESRCH);
+    EXPECT_FALSE(platform::processExecutable(-1));
 }
 
 TEST_F(ProcessTable, KillReachesOneProcessOnly) {

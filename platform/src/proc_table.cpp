@@ -85,15 +85,20 @@ std::optional<ProcessEntry> readProcessSample(pid_t pid, bool waitChannel) {
     return e;
 }
 
+std::optional<std::string> readProcessExecutable(pid_t pid) {
+    if (pid <= 0) return std::nullopt;
+    char target[4096];
+    const ssize_t n = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), target, sizeof target - 1);
+    if (n <= 0) return std::nullopt;
+    return std::string(target, static_cast<size_t>(n));
+}
+
 std::optional<ProcessEntry> readProcessNames(pid_t pid) {
     if (pid <= 0) return std::nullopt;
-    const std::string dir = "/proc/" + std::to_string(pid);
     ProcessEntry e;
     e.pid = pid;
-    e.argv0 = readSmallFile(dir + "/cmdline", true).value_or(std::string());
-    char target[4096];
-    const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target - 1);
-    if (n > 0) e.executable.assign(target, static_cast<size_t>(n));
+    e.argv0 = readSmallFile("/proc/" + std::to_string(pid) + "/cmdline", true).value_or(std::string());
+    e.executable = readProcessExecutable(pid).value_or(std::string());
     // Gone meanwhile (or a zombie, or a kernel thread): nothing names it.
     if (e.argv0.empty() && e.executable.empty()) return std::nullopt;
     return e;

@@ -192,6 +192,10 @@ std::optional<ProcessEntry> RealHost::processNames(pid_t pid) {
     guardRealAccess("processNames", std::to_string(pid));
     return readProcessNames(pid);
 }
+std::optional<std::string> RealHost::processExecutable(pid_t pid) {
+    guardRealAccess("processExecutable", std::to_string(pid));
+    return readProcessExecutable(pid);
+}
 std::optional<ProcessEntry> RealHost::processSample(pid_t pid, bool waitChannel) {
     guardRealAccess("processSample", std::to_string(pid));
     return readProcessSample(pid, waitChannel);

@@ -43,6 +43,7 @@ public:
     std::optional<ProcessEntry> processEntry(pid_t pid) override;
     std::vector<ProcessId> processIds() override;
     std::optional<ProcessEntry> processNames(pid_t pid) override;
+    std::optional<std::string> processExecutable(pid_t pid) override;
     std::optional<ProcessEntry> processSample(pid_t pid, bool waitChannel) override;
     int kill(pid_t pid, int sig) override;
     std::optional<pid_t> startDetached(const std::vector<std::string>& argv) override;

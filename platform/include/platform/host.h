@@ -126,9 +126,12 @@ public:
     // what names one process (argv0 and executable; nullopt when nothing
     // does: gone, a zombie, a kernel thread); and its state and CPU time,
     // with its wait channel when asked (nullopt, errno ESRCH, when it is
-    // gone).
+    // gone). processExecutable is the executable alone (one system call;
+    // nullopt when nothing names it), for a caller that reads argv0 again
+    // only when that changed.
     virtual std::vector<ProcessId> processIds() = 0;
     virtual std::optional<ProcessEntry> processNames(pid_t pid) = 0;
+    virtual std::optional<std::string> processExecutable(pid_t pid) = 0;
     virtual std::optional<ProcessEntry> processSample(pid_t pid, bool waitChannel) = 0;
     // kill(2) to one process; pid 0 and negative pids (process groups,
     // "everyone") are refused with EINVAL.
@@ -175,6 +178,7 @@ inline std::vector<ProcessEntry> processTable() { return host().processTable(); 
 inline std::optional<ProcessEntry> processEntry(pid_t pid) { return host().processEntry(pid); }
 inline std::vector<ProcessId> processIds() { return host().processIds(); }
 inline std::optional<ProcessEntry> processNames(pid_t pid) { return host().processNames(pid); }
+inline std::optional<std::string> processExecutable(pid_t pid) { return host().processExecutable(pid); }
 inline std::optional<ProcessEntry> processSample(pid_t pid, bool waitChannel) {
     return host().processSample(pid, waitChannel);
 }

@@ -24,6 +24,9 @@ std::vector<ProcessId> readProcessIds();
 // argv[0] (cmdline up to its first zero) and the exe link of one process;
 // nullopt when neither names it.
 std::optional<ProcessEntry> readProcessNames(pid_t pid);
+// The exe link of one process alone (one system call); nullopt when there
+// is none (gone, a zombie, a kernel thread).
+std::optional<std::string> readProcessExecutable(pid_t pid);
 // The state and CPU time (stat) of one process, and its wait channel
 // (wchan) when asked; nullopt (errno ESRCH) when it is gone.
 std::optional<ProcessEntry> readProcessSample(pid_t pid, bool waitChannel);
