@@ -127,8 +127,9 @@ public:
     // does: gone, a zombie, a kernel thread); and its state and CPU time,
     // with its wait channel when asked (nullopt, errno ESRCH, when it is
     // gone). processExecutable is the executable alone (one system call;
-    // nullopt when nothing names it), for a caller that reads argv0 again
-    // only when that changed.
+    // nullopt when the link cannot be read: gone, a zombie, a kernel thread,
+    // another user's), for a caller that reads argv0 again only when that
+    // changed.
     virtual std::vector<ProcessId> processIds() = 0;
     virtual std::optional<ProcessEntry> processNames(pid_t pid) = 0;
     virtual std::optional<std::string> processExecutable(pid_t pid) = 0;

@@ -24,8 +24,8 @@ std::vector<ProcessId> readProcessIds();
 // argv[0] (cmdline up to its first zero) and the exe link of one process;
 // nullopt when neither names it.
 std::optional<ProcessEntry> readProcessNames(pid_t pid);
-// The exe link of one process alone (one system call); nullopt when there
-// is none (gone, a zombie, a kernel thread).
+// The exe link of one process alone (one system call); nullopt when it
+// cannot be read (gone, a zombie, a kernel thread, another user's).
 std::optional<std::string> readProcessExecutable(pid_t pid);
 // The state and CPU time (stat) of one process, and its wait channel
 // (wchan) when asked; nullopt (errno ESRCH) when it is gone.
