@@ -16,6 +16,20 @@ void ProcessNames::read(pid_t pid, Known& known) {
     }
 }
 
+bool ProcessNames::sameExecutable(pid_t pid, const Known& known) {
+    // With none known (another user's process: its link is not ours to
+    // read) only both names tell.
+    if (known.executableBase.empty()) return false;
+    const auto executable = platform::processExecutable(pid);
+    return executable && processBaseName(*executable) == known.executableBase;
+}
+
+bool ProcessNames::bears(const Known& known, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (!name.empty() && (known.argv0Base == name || known.executableBase == name)) return true;
+    return false;
+}
+
 void ProcessNames::match(pid_t pid, Known& known, const std::vector<std::string>& names,
                          std::vector<std::vector<pid_t>>& found) {
     bool watched = false;
@@ -46,8 +60,9 @@ std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string
             it->second.firstSeen = first ? 0 : pass_;
             read(pid, it->second);
         } else if (Known& known = it->second; everyName || pass_ - known.firstSeen < kYoungPasses ||
-                                              pass_ - known.watchedAt < kYoungPasses ||
                                               (listings_ + static_cast<unsigned long>(pid)) % kRefreshListings == 0) {
+            read(pid, known);
+        } else if (pass_ - known.watchedAt < kYoungPasses && !(bears(known, names) && sameExecutable(pid, known))) {
             read(pid, known);
         }
         match(pid, it->second, names, found);

@@ -11,9 +11,16 @@
 //    new process at a reused pid: it counts as first seen, so a program
 //    started at the pid of one that just ended is seen as one at a fresh
 //    pid is, not in its turn among every pid;
-//  - for a pid that bore a watched name within kYoungPasses (one whose
-//    names read wrong once, or that renamed itself a while, is seen again
-//    at the next listing, not in its turn among every pid);
+//  - for a pid that bore a watched name within kYoungPasses but does not
+//    now (one whose names read wrong once, or that renamed itself a while,
+//    is seen again at the next listing, not in its turn among every pid);
+//  - for a pid that bears a watched name, only when its executable's name
+//    changed: its exe link alone is read at each listing (one system call
+//    where both names cost four; a zombie has none), so an exec to another
+//    program, or its end, is seen at the next listing. An exec that keeps
+//    the executable (a multi-call binary under another argv0) or a rename
+//    is seen in its turn among every pid, as an older process's is. One
+//    whose link could not be read (another user's) is read whole;
 //  - once every kRefreshListings listings for every other pid, spread over
 //    the listings (an older process that execs another program, or renames
 //    itself, is seen within that many listings);
@@ -54,7 +61,7 @@ public:
     }
 
     // Listings and reads of one process's names made so far (the tests' and
-    // the benchmark's count).
+    // the benchmark's count); a read of the exe link alone is not one.
     unsigned long listings() const { return listings_; }
     unsigned long reads() const { return reads_; }
 
@@ -66,6 +73,9 @@ private:
         unsigned long watchedAt = 0;  // the last pass it bore a watched name at (0: none)
     };
     void read(pid_t pid, Known& known);
+    // Whether the exe link, read alone, still has the name known.
+    static bool sameExecutable(pid_t pid, const Known& known);
+    static bool bears(const Known& known, const std::vector<std::string>& names);
     // Marks the entry watched and adds its pid to the names it bears.
     void match(pid_t pid, Known& known, const std::vector<std::string>& names, std::vector<std::vector<pid_t>>& found);
 

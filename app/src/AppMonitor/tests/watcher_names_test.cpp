@@ -6,6 +6,7 @@
 
 #include <QThread>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "ProcessCheck.h"
@@ -235,33 +236,85 @@ TEST_F(NamesTest, AProgramAtTheReusedPidOfOneOfManyHungProcessesIsSampledAtTheNe
     stop(watcher);
 }
 
-// What the names of processes that stopped bearing a watched name cost: they
-// are read at every listing for a while, then only in their turn among
-// every pid, so many of them do not keep every pass reading them all.
-TEST_F(NamesTest, ProcessesThatStoppedBearingAWatchedNameAreReadInTurnAfterAWhile) {
+// A process that bears a watched name, known since the first listing, and
+// execs another program: one of another executable is seen under its new
+// name at the next listing (its exe link is read at each); one of the same
+// executable under another argv[0] (a multi-call binary) in its turn among
+// every pid, within kRefreshListings listings. kRefreshListings of them at
+// once, at as many pids: seen by their turn alone at the next listing would
+// take them all at one place in it.
+TEST_F(NamesTest, AWatchedProcessThatExecsIsSeenAtTheNextListingOrInItsTurn) {
+    constexpr unsigned long kTurn = appMonitor::ProcessNames::kRefreshListings;
+    struct Case {
+        const char* name;
+        bool sameExecutable;
+        unsigned long listings;  // seen under its new name within this many
+    };
+    for (const Case& c : {Case{"nx-copy", false, 1}, Case{"nx-alias", true, kTurn}}) {
+        SCOPED_TRACE(c.name);
+        const std::string watchedName = std::string(c.name) + "-watched";
+        place(watchedName);
+        if (c.sameExecutable)
+            place(c.name);
+        else
+            std::filesystem::copy_file(APPWATCH_FIXTURE, treeDir_ + "/" + c.name);
+        std::vector<pid_t> pids;
+        for (unsigned long i = 0; i < kTurn; ++i) pids.push_back(start(watchedName, {"exec", treeDir_ + "/" + c.name}));
+        for (pid_t pid : pids) ASSERT_TRUE(waitForSignalWait(pid));
+        appMonitor::ProcessNames names;
+        const std::vector<std::string> watched{watchedName};
+        ASSERT_EQ(names.scan(watched)[0].size(), pids.size());
+        for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
+        for (pid_t pid : pids)
+            ASSERT_TRUE(waitFor([&] {
+                const auto read = platform::processNames(pid);
+                return read && appMonitor::processBaseName(read->argv0) == c.name;
+            }));
+        unsigned long listings = 1;
+        while (!names.scan(watched)[0].empty() && listings <= kTurn) ++listings;
+        EXPECT_LE(listings, c.listings);
+        for (pid_t pid : pids) {
+            ::kill(pid, SIGKILL);
+            reap(pid);
+        }
+    }
+}
+
+// What the names of many processes of a watched name cost. While they bear
+// it, their exe links alone are read at each listing and their names in
+// their turn among every pid. Once they stopped bearing it, their names are
+// read at every listing for a while (they may come back under it), then
+// only in their turn.
+TEST_F(NamesTest, NamesOfProcessesThatBearOrBoreAWatchedNameAreReadInTheirTurn) {
     constexpr int kProcesses = 20;
-    place("nf-many");
-    std::vector<pid_t> pids;
-    for (int i = 0; i < kProcesses; ++i) pids.push_back(start("nf-many", {"rename"}));
-    appMonitor::ProcessNames names;
-    const std::vector<std::string> watched{"nf-many"};
-    ASSERT_TRUE(waitFor([&] { return names.scan(watched)[0].size() == kProcesses; }));
-    for (pid_t pid : pids) ASSERT_TRUE(waitForSignalWait(pid));
-    for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
-    ASSERT_TRUE(waitFor([&] { return names.scan(watched)[0].empty(); }));
-    // Read again while they may come back under the name...
-    unsigned long reads = names.reads();
-    names.scan(watched);
-    EXPECT_GE(names.reads() - reads, static_cast<unsigned long>(kProcesses));
-    // ...and only in their turn once that is over.
-    for (unsigned long i = 0; i < appMonitor::ProcessNames::kYoungPasses; ++i) names.scan(watched);
-    const size_t all = platform::processIds().size();
-    reads = names.reads();
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(names.scan(watched)[0].empty());
-    EXPECT_LE(names.reads() - reads, 5 * (all / appMonitor::ProcessNames::kRefreshListings + 1));
-    for (pid_t pid : pids) {
-        ::kill(pid, SIGKILL);
-        reap(pid);
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "stopped bearing it" : "bearing it");
+        const std::string name = renamed ? "nf-renamed" : "nf-bearing";
+        place(name);
+        std::vector<pid_t> pids;
+        for (int i = 0; i < kProcesses; ++i) pids.push_back(start(name, {"rename"}));
+        for (pid_t pid : pids) ASSERT_TRUE(waitForSignalWait(pid));
+        appMonitor::ProcessNames names;
+        const std::vector<std::string> watched{name};
+        ASSERT_TRUE(waitFor([&] { return names.scan(watched)[0].size() == kProcesses; }));
+        if (renamed) {
+            for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
+            ASSERT_TRUE(waitFor([&] { return names.scan(watched)[0].empty(); }));
+            // Read again while they may come back under the name...
+            const unsigned long reads = names.reads();
+            names.scan(watched);
+            EXPECT_GE(names.reads() - reads, static_cast<unsigned long>(kProcesses));
+            // ...and only in their turn once that is over.
+            for (unsigned long i = 0; i < appMonitor::ProcessNames::kYoungPasses; ++i) names.scan(watched);
+        }
+        const size_t all = platform::processIds().size();
+        const unsigned long reads = names.reads();
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(names.scan(watched)[0].size(), renamed ? 0u : size_t{kProcesses});
+        EXPECT_LE(names.reads() - reads, 5 * (all / appMonitor::ProcessNames::kRefreshListings + 1));
+        for (pid_t pid : pids) {
+            ::kill(pid, SIGKILL);
+            reap(pid);
+        }
     }
 }
 
