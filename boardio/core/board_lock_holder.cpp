@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
@@ -68,7 +69,7 @@ BoardLockHolder::Shared* create(const std::string& name) {
     return shared;
 }
 
-BoardLockHolder::Shared* openSafe(const std::string& name) {
+BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = ::shm_open(name.c_str(), O_RDWR, 0);
         if (fd < 0) {
@@ -86,7 +87,7 @@ BoardLockHolder::Shared* openSafe(const std::string& name) {
         // Left by another user, it could block the board for good. Root
         // removes it and makes its own; anyone else refuses it.
         if (::geteuid() != 0) refuse();
-        Log_Error(TAG, "Removing the unsafe board lock mark owned by uid %d with mode %o", static_cast<int>(st.st_uid),
+        Log_Error(TAG, "Removing the unsafe %s owned by uid %d with mode %o", what, static_cast<int>(st.st_uid),
                   static_cast<unsigned>(st.st_mode & 07777));
         if (::shm_unlink(name.c_str()) != 0 && errno != ENOENT) refuse();
     }
@@ -101,7 +102,21 @@ bool ipcObjectSafe(uid_t owner, mode_t mode) {
 }
 
 std::shared_ptr<BoardLockHolder> BoardLockHolder::open(const std::string& semaphoreIpc) {
-    return std::shared_ptr<BoardLockHolder>(new BoardLockHolder(openSafe(semaphoreIpc + kHolderSuffix)));
+    return std::shared_ptr<BoardLockHolder>(
+        new BoardLockHolder(openSafe(semaphoreIpc + kHolderSuffix, "board lock mark")));
+}
+
+pthread_mutex_t* openHandOffMutex(const std::string& ipc) {
+    static_assert(offsetof(BoardLockHolder::Shared, mutex) == 0);
+    try {
+        return &openSafe(ipc, "firmware operation queue")->mutex;
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
+void closeHandOffMutex(pthread_mutex_t* mutex) {
+    if (mutex) ::munmap(mutex, sizeof(BoardLockHolder::Shared));
 }
 
 BoardLockHolder::~BoardLockHolder() { ::munmap(shared_, sizeof *shared_); }

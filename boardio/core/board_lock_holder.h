@@ -15,6 +15,7 @@
 // before the woken one runs.
 #pragma once
 
+#include <pthread.h>
 #include <semaphore.h>
 #include <sys/types.h>
 
@@ -61,6 +62,15 @@ private:
     int takeSemaphore(sem_t* sem, pid_t self, int r, int* tookOverFrom);
     Shared* shared_;
 };
+
+// A mutex made as the mark's is (robust, process-shared, handed at a
+// release to the one that waited longest), in a shared-memory object of its
+// own name, for an exclusion that must keep its waiters' order (the firmware
+// operation queue, firmware_operation.h). Opened, made when missing and
+// checked as the mark is; nullptr when it cannot be opened or is not safe.
+// closeHandOffMutex unmaps it (never while held).
+pthread_mutex_t* openHandOffMutex(const std::string& ipc);
+void closeHandOffMutex(pthread_mutex_t* mutex);
 
 // Whether a POSIX IPC object with this owner and mode may be trusted: only
 // root or this process's user may own it, and only the owner may write it.

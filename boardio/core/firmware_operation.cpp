@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "config/log.h"
@@ -49,6 +50,22 @@ int openSafe(const char* name) {
     return fd;
 }
 
+// A place in the operations' queue: the queue's mutex held, or nullptr when
+// the queue cannot be used (the operation then waits at the file alone).
+pthread_mutex_t* queueUp(const char* name) {
+    const std::string ipc = platform::ipcName(FirmwareOperation::kQueueName);
+    pthread_mutex_t* queue = openHandOffMutex(ipc);
+    int r = queue ? ::pthread_mutex_lock(queue) : ENOENT;
+    // Its holder ended inside an operation; the file, which its tool may
+    // still hold, is waited for next.
+    if (r == EOWNERDEAD) r = ::pthread_mutex_consistent(queue);
+    if (r == 0) return queue;
+    Log_Error(TAG, "%s : The firmware operation queue %s cannot be used (%s): waiting for the lock file in no order",
+              name, ipc.c_str(), queue ? std::strerror(r) : "not opened, or not root's or this user's alone");
+    closeHandOffMutex(queue);
+    return nullptr;
+}
+
 }  // namespace
 
 namespace {
@@ -74,14 +91,16 @@ FirmwareOperation::FirmwareOperation(const char* name) {
     }
     const int fd = openSafe(name ? name : "");
     if (fd < 0) return;
+    // Sleeps in the kernel until the operations queued before it have
+    // ended, or their holders have.
+    queue_ = queueUp(name ? name : "");
     int rc;
-    // Sleeps in the kernel until the operation before it ends, or its
-    // holder does.
     while ((rc = platform::host().flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
     if (rc != 0) {
         Log_Error(TAG, "%s : Cannot take the firmware operation lock: %s", name ? name : "", std::strerror(errno));
         platform::close(fd);
+        leaveQueue();
         return;
     }
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -106,6 +125,14 @@ FirmwareOperation::~FirmwareOperation() {
     // Closing the last reference lets the next operation in (a tool still
     // running with it open keeps it until it ends).
     platform::close(fd);
+    leaveQueue();
+}
+
+void FirmwareOperation::leaveQueue() {
+    if (!queue_) return;
+    ::pthread_mutex_unlock(queue_);
+    closeHandOffMutex(queue_);
+    queue_ = nullptr;
 }
 
 int firmwareOperationFileOfThisThread() {

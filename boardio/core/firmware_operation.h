@@ -8,13 +8,19 @@
 //   FirmwareOperation op("SetFanControlManualByFanStep");
 //   return op.Execute(&FanCtrl::FanControlSetManualByFanStep, ...);
 //
-// It is flock(LOCK_EX) on "/run/boardio-fwsetup.lock", an open file of its
-// own per operation, so threads exclude each other as processes do, and the
-// kernel drops it when its holder ends. The firmware-setup tool keeps the
-// file open while it runs (fwsetup/wmi_cmd.cpp), so a tool left by a killed
-// caller holds every other firmware operation off until it has ended.
+// It is a queue, then flock(LOCK_EX) on "/run/boardio-fwsetup.lock", an open
+// file of its own per operation, so threads exclude each other as processes
+// do, and the kernel drops it when its holder ends. The firmware-setup tool
+// keeps the file open while it runs (fwsetup/wmi_cmd.cpp), so a tool left by
+// a killed caller holds every other firmware operation off until it has
+// ended. The file keeps no order among its waiters (the releaser asking
+// again mostly takes it back), so the operations first queue at a mutex
+// that is handed at a release to the one that waited longest
+// ("boardio-fwsetup.queue", board_lock_holder.h).
 // An operation inside another in the same thread runs under the outer one.
 #pragma once
+
+#include <pthread.h>
 
 #include <functional>
 #include <utility>
@@ -24,6 +30,7 @@ namespace boardio {
 class FirmwareOperation {
 public:
     static constexpr const char* kLockFile = "/run/boardio-fwsetup.lock";
+    static constexpr const char* kQueueName = "boardio-fwsetup.queue";  // before platform::ipcName
 
     // Waits until no other operation runs. Not held when the file cannot be
     // opened or is not safe to use (logged): the operation must not run.
@@ -42,8 +49,10 @@ public:
     }
 
 private:
+    void leaveQueue();
     bool held_ = false;
     bool outer_ = false;  // took the file (not inside another operation of this thread)
+    pthread_mutex_t* queue_ = nullptr;  // held while the outer operation runs; nullptr: waited at the file alone
 };
 
 // The open file of the firmware operation the calling thread holds; -1 when

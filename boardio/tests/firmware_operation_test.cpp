@@ -24,6 +24,8 @@
 #include "fan/fan_control.h"
 #include "fwsetup/wmi_control.h"
 #include "helper_process.h"
+#include "platform/host.h"
+#include "platform/ipc.h"
 #include "usbpower/usb_port_map.h"
 
 namespace {
@@ -113,6 +115,79 @@ TEST_F(FirmwareOps, TwoWritersOfTheWakeLeaveOneScheduleWhole) {
     if (held == weeklyWhole) {
         EXPECT_EQ(option("RtcWakeDay"), 2);
     }
+}
+
+// Two processes run firmware operations in a loop, each asking again at once
+// after its last: an operation asked meanwhile waits for the one running and
+// the one queued before it, never for a releaser that took the exclusion
+// straight back (the file alone let that happen in about half the tries, so
+// five are asked).
+TEST_F(FirmwareOps, AnOperationBesideTwoLoopingWritersWaitsOnlyForThoseBeforeIt) {
+    const std::string first = board().stateDir() + "/first";
+    const std::string second = board().stateDir() + "/second";
+    const pid_t writers[2] = {startHelper({"operations", first, "40"}), startHelper({"operations", second, "40"})};
+    ASSERT_GT(writers[0], 0);
+    ASSERT_GT(writers[1], 0);
+    const auto ended = [&] {
+        long a = 0, b = 0;
+        std::ifstream(first) >> a;
+        std::ifstream(second) >> b;
+        return a + b;
+    };
+    ASSERT_TRUE(waitUntil([&] { return ended() >= 2; })) << "the writers never began";
+    std::vector<long> meanwhile;
+    for (int ask = 0; ask < 5; ++ask) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const long before = ended();
+        FirmwareOperation op("Asked");
+        ASSERT_TRUE(op.held());
+        meanwhile.push_back(ended() - before);
+    }
+    const bool stillWriting = ended() < 80;
+    EXPECT_EQ(exitStatus(writers[0]), 0);
+    EXPECT_EQ(exitStatus(writers[1]), 0);
+    ASSERT_TRUE(stillWriting) << "the writers ended before the last question";
+    std::string waited;
+    for (long n : meanwhile) waited += " " + std::to_string(n);
+    std::printf("operations of the writers ended while each waited:%s\n", waited.c_str());
+    for (long n : meanwhile) EXPECT_LE(n, 2) << "the writers' operations ran ahead of one that waited:" << waited;
+    EXPECT_FALSE(logHas("The firmware operation queue"));
+}
+
+// The queue's object left unusable under its name takes away only the order:
+// root replaces another user's, and one it cannot open (here a folder) is
+// logged with its name and cause while the operation runs, waiting at the
+// file alone.
+TEST_F(FirmwareOps, AQueueObjectLeftUnderItsNameTakesAwayOnlyTheOrder) {
+    const std::string object = platform::sharedMemoryFile(platform::ipcName(FirmwareOperation::kQueueName));
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"another user's object",
+         [&] {
+             std::ofstream(object) << std::string(4096, '\0');
+             ASSERT_EQ(::chown(object.c_str(), 65534, 65534), 0);
+         },
+         "Removing the unsafe firmware operation queue owned by uid 65534"},
+        {"a folder", [&] { ASSERT_EQ(::mkdir(object.c_str(), 0700), 0); },
+         "cannot be used (not opened, or not root's or this user's alone): waiting for the lock file in no order"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(object.c_str());
+        ::rmdir(object.c_str());
+        c.leave();
+        clearLog();
+        {
+            FirmwareOperation op("Asked");
+            EXPECT_TRUE(op.held());
+        }
+        EXPECT_TRUE(logHas(c.logged));
+    }
+    ::rmdir(object.c_str());
 }
 
 // libboardio's initialisation reads run the tool under the board lock like

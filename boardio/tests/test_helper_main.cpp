@@ -30,6 +30,11 @@
 //   read-fan-mode MARKER
 //       writes MARKER, then reads the firmware's fan mode in one firmware
 //       operation; 0 when read.
+//   operations COUNT TIMES
+//       TIMES firmware operations of 100 ms each, one after another, each
+//       asked again at once after the last (a program writing curves in a
+//       loop); writes the number of those ended to COUNT at the end of
+//       each, inside it (whole, by a rename).
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
@@ -153,6 +158,18 @@ int readFanMode(const char* marker) {
                                                                                                                  : 1;
 }
 
+int operations(const std::string& count, const char* times) {
+    const long n = std::strtol(times, nullptr, 10);
+    for (long i = 1; i <= n; ++i) {
+        boardio::FirmwareOperation op("Loop");
+        if (!op.held()) return 3;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ofstream(count + ".new") << i << "\n";
+        std::rename((count + ".new").c_str(), count.c_str());
+    }
+    return 0;
+}
+
 void lateLine() {
     platform::host().unlink("/var/log/brivanta/log.txt");
     boardio::Log_Error("Late", "a line after the log was released");
@@ -168,6 +185,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "ec-record-as") == 0) return ecRecordAs(argv[2]);
     if (argc == 7 && std::strcmp(argv[1], "set-wake") == 0) return setWake(argv + 2);
     if (argc == 3 && std::strcmp(argv[1], "read-fan-mode") == 0) return readFanMode(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "operations") == 0) return operations(argv[2], argv[3]);
     if (argc == 2 && std::strcmp(argv[1], "log-then-exit") == 0) {
         boardio::logConfig().level = 1;
         boardio::Log_Info("Ending", "an info line before the exit");
