@@ -609,8 +609,11 @@ TEST_F(DaemonLoadMeasure, DISABLED_ACurveBesideTwoUsersReadingTheFanModeAsAnOper
 // a first daemon's users, the tool at 2 s a call): how long its set-up takes,
 // its own fan mode read a firmware operation among theirs, and whether that
 // read succeeded (so a yes is kept from the first question on). Measured:
-// 119 s, the read succeeded; another run had not started after 300 s. Its
-// registration queue is opened after the set-up, so nobody asks before.
+// 119 s, the read succeeded; another run had not started after 300 s. With
+// the operations queued in order: not started after 200 s, 5 curves
+// answered meanwhile (the set-up runs three or four firmware operations, each
+// waiting for the curves queued before it, up to two). Its registration
+// queue is opened after the set-up, so nobody asks before.
 TEST_F(DaemonLoadMeasure, DISABLED_AStartBesideTwoCurveWriters) {
     loopUsers(61101, 2, eightPointCurve);
     ASSERT_TRUE(writersBegun());
