@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kSioDriver = 1;
 constexpr int kIt8013Driver = 2;
-constexpr int kExtendedDriver = 4;
+constexpr int kExtendedDriver = SioGpio::kExtendedDriver;
 
 bool serves(int driver) { return driver == kSioDriver || driver == kIt8013Driver || driver == kExtendedDriver; }
 
@@ -53,8 +53,8 @@ int SioGpio::GpioSetNodeExport(int driver) {
             result = GpioSetIt8013NodeExport();
             break;
         case kExtendedDriver:
-            gpioflags::extGpioSupport = false;
-            GpioGetExtIoSupportByVORDAN(&gpioflags::extGpioSupport);
+            // As the firmware last answered (GpioGetExtIoSupportByVORDAN,
+            // asked before the board lock is taken).
             if (gpioflags::extGpioSupport) {
                 // The extension lines follow the expander's; without it they are not exported.
                 result = GpioSetIt8013NodeExport() == 1 && GpioSetNctNodeExport() == 1 ? 1 : 0;

@@ -7,11 +7,14 @@ namespace boardio {
 
 class SioGpio {
 public:
+    static constexpr int kExtendedDriver = 4;
     static int GpioQueryId(unsigned int gpioId, int driver);
     static int GpioGetDirection(unsigned int gpioId, bool* isInput, int driver);
     static int GpioSetDirection(unsigned int gpioId, bool input, int driver);
     static int GpioGetLevel(unsigned int gpioId, bool* high, int driver);
     static int GpioSetLevel(unsigned int gpioId, bool high, int driver);
+    // Driver 4 exports the extension header's lines when the firmware last
+    // answered that the header is in GPIO mode (GpioGetExtIoSupportByVORDAN).
     static int GpioSetNodeExport(int driver);
     static int GpioConfigUpdate(int driver);
     static int GpioSetNctNodeExport();

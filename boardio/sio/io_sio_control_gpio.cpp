@@ -34,6 +34,9 @@ int IoSioControl::GpioSetLevel(unsigned int gpioId, bool level, int driver) {
 }
 
 int IoSioControl::GpioSetNodeExport(int driver) {
+    // The extension header's lines follow the firmware's answer, asked
+    // first: the tool takes the board lock for itself, never inside a hold.
+    if (driver == SioGpio::kExtendedDriver) GpioGetExtIoSupportByVORDAN(nullptr);
     CMutex lock("GpioSetNodeExport");
     return lock.ExecuteWith1Param(driver, &SioGpio::GpioSetNodeExport);
 }

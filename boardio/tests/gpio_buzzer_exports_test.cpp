@@ -11,6 +11,7 @@
 #include "core/cmutex.h"
 #include "efi/gpio_nvram.h"
 #include "emu/efivars.h"
+#include "emu/fwsetup.h"
 #include "gpio/gpio_flags.h"
 #include "gpio/sio_gpio.h"
 #include "platform/files.h"
@@ -68,6 +69,25 @@ TEST_F(SioExports, GpioGoesThroughTheSuperIoBackEnd) {
     boardio::CMutex probe("probe");
     ASSERT_EQ(probe.lock(0, 1), 0);
     probe.unlock();
+}
+
+class VordanExports : public ExportsOnBoard {
+protected:
+    std::string profile() const override { return "vordan-gpio"; }
+};
+
+// The extension header's export asks the firmware whether the header is in
+// GPIO mode: the tool call takes the board lock for itself, before the
+// export's own hold, never inside it.
+TEST_F(VordanExports, TheExtendedExportAsksTheFirmwareOutsideItsLock) {
+    emu::fwsetup::setOption(board(), "LPTToGPIOMode", 1);
+    ASSERT_EQ(InitTeskIoLib_SIO(0, GPIO_TYPE_MULITIIO_VORDAN), 1);
+    board().writeFile("/var/log/brivanta/log.txt", "");
+    EXPECT_EQ(GPIOnExport(4), 1);
+    EXPECT_TRUE(boardio::gpioflags::extGpioSupport);
+    EXPECT_TRUE(platform::exists("/sys/class/gpio/gpio23"));
+    const std::string log = board().readFile("/var/log/brivanta/log.txt").value_or("");
+    EXPECT_EQ(log.find("WMI method run inside a held board lock"), std::string::npos) << log;
 }
 
 TEST_F(EcExports, GpioGoesThroughTheEmbeddedControllerBackEnd) {

@@ -34,6 +34,12 @@ protected:
         else
             emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NonZeroExit, "LPTToGPIOMode");
     }
+    // The extended driver's export as the back-end makes it: the firmware
+    // asked first, then the lines exported by its answer.
+    static int exportExtended() {
+        SioGpio::GpioGetExtIoSupportByVORDAN(nullptr);
+        return SioGpio::GpioSetNodeExport(SioGpio::kExtendedDriver);
+    }
     // Lines the class export made, in order.
     std::vector<int> exported() const {
         std::vector<int> lines;
@@ -141,9 +147,9 @@ TEST_F(SioGpioTest, UnlistableClassFolderGivesMinusTwo) {
     EXPECT_EQ(SioGpio::GpioSetNodeExport(7), -2);
     EXPECT_EQ(EcGpio::GpioSetNodeExport(3), -2);
     // The extended driver folds every failure into 0.
-    EXPECT_EQ(SioGpio::GpioSetNodeExport(4), 0);
+    EXPECT_EQ(exportExtended(), 0);
     setLptMode(1);
-    EXPECT_EQ(SioGpio::GpioSetNodeExport(4), 0);
+    EXPECT_EQ(exportExtended(), 0);
 }
 
 TEST_F(SioGpioTest, ASetStoresTheStateOfLinesZeroToSeven) {
@@ -224,7 +230,7 @@ TEST_F(SioGpioTest, OnlyTheExactWordsReadAsInputAndHigh) {
 
 TEST_F(VordanGpioTest, ExtensionHeaderInGpioModeExportsBothChipsAndStoresTwentyFourLines) {
     setLptMode(1);
-    ASSERT_EQ(SioGpio::GpioSetNodeExport(4), 1);
+    ASSERT_EQ(exportExtended(), 1);
     EXPECT_EQ(exported(), range(0, 23));
     EXPECT_TRUE(boardio::gpioflags::extGpioSupport);
     EXPECT_EQ(SioGpio::GpioSetDirection(10, false, 4), 1);
@@ -245,7 +251,7 @@ TEST_F(VordanGpioTest, ExtensionHeaderOffOrFirmwareSilentExportsTheExpanderOnly)
     for (const auto& c : {Case{"mode 0", 0}, Case{"mode 2", 2}, Case{"bridge failed", std::nullopt}}) {
         setLptMode(c.mode);
         board().clearToolCalls();
-        ASSERT_EQ(SioGpio::GpioSetNodeExport(4), 1) << c.what;
+        ASSERT_EQ(exportExtended(), 1) << c.what;
         EXPECT_FALSE(boardio::gpioflags::extGpioSupport) << c.what;
         EXPECT_FALSE(platform::exists("/sys/class/gpio/gpio8")) << c.what;
         EXPECT_EQ(SioGpio::GpioSetDirection(3, true, 4), 1) << c.what;

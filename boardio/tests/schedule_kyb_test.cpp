@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "boardio/boardio.h"
+#include "helper_process.h"
 #include "emu/wmi_device.h"
 #include "schedule/kyb_power_schedule.h"
 #include "schedule/kyb_rtc_wake.h"
@@ -179,6 +180,15 @@ TEST_F(KybSchedule, TheKybBackEndAnswersThroughTheExports) {
     EXPECT_EQ(std::vector<int>(v, v + 6), (std::vector<int>{3, 0, 5, 18, 30, 5}));
     ASSERT_EQ(UpdateDeviceBootUpFullWeek(), 1);  // the week is off: nothing to do
     EXPECT_EQ(takeRequests(), (Requests{{kRead, {1, 0, 0, 0, 0, 0, 0, 0}}}));
+}
+
+// A process whose first use is the Kyb-EC wake makes its one firmware-setup
+// unlock call before the slot takes the board lock, never inside its hold.
+TEST_F(KybSchedule, AProcesssFirstWakeUnlocksTheFirmwareSetupOutsideTheLock) {
+    board().clearToolCalls();
+    EXPECT_EQ(boardio::testing::runHelper({"kyb-wake"}), 11);
+    EXPECT_FALSE(board().toolCalls().empty()) << "no unlock call was made";
+    EXPECT_FALSE(logHas("WMI method run inside a held board lock"));
 }
 
 }  // namespace

@@ -30,6 +30,9 @@
 //   read-fan-mode MARKER
 //       writes MARKER, then reads the firmware's fan mode in one firmware
 //       operation; 0 when read.
+//   kyb-wake
+//       the first use of the process on a Kyb-EC board: initialises the
+//       library and sets the power-on wake; the result plus 10.
 //   operations COUNT TIMES
 //       TIMES firmware operations of 100 ms each, one after another, each
 //       asked again at once after the last (a program writing curves in a
@@ -52,6 +55,7 @@
 #include <string>
 #include <thread>
 
+#include "boardio/boardio.h"
 #include "config/log.h"
 #include "core/cmutex.h"
 #include "core/firmware_operation.h"
@@ -170,6 +174,13 @@ int operations(const std::string& count, const char* times) {
     return 0;
 }
 
+int kybWake() {
+    if (InitTeskIoLib_KYB_EC() != 1) return 2;
+    const int result = SetDevicePowerSchedule(1, 3, 0, 5, 18, 30, 5, false);
+    UninitTeskIoLib();
+    return 10 + result;
+}
+
 void lateLine() {
     platform::host().unlink("/var/log/brivanta/log.txt");
     boardio::Log_Error("Late", "a line after the log was released");
@@ -186,6 +197,7 @@ int main(int argc, char** argv) {
     if (argc == 7 && std::strcmp(argv[1], "set-wake") == 0) return setWake(argv + 2);
     if (argc == 3 && std::strcmp(argv[1], "read-fan-mode") == 0) return readFanMode(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "operations") == 0) return operations(argv[2], argv[3]);
+    if (argc == 2 && std::strcmp(argv[1], "kyb-wake") == 0) return kybWake();
     if (argc == 2 && std::strcmp(argv[1], "log-then-exit") == 0) {
         boardio::logConfig().level = 1;
         boardio::Log_Info("Ending", "an info line before the exit");
