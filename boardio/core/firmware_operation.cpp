@@ -14,6 +14,7 @@
 #include "config/log.h"
 #include "core/board_lock_holder.h"
 #include "platform/host.h"
+#include "platform/ipc.h"
 
 namespace boardio {
 namespace {
@@ -60,8 +61,13 @@ pthread_mutex_t* queueUp(const char* name) {
     // still hold, is waited for next.
     if (r == EOWNERDEAD) r = ::pthread_mutex_consistent(queue);
     if (r == 0) return queue;
-    Log_Error(TAG, "%s : The firmware operation queue %s cannot be used (%s): waiting for the lock file in no order",
-              name, ipc.c_str(), queue ? std::strerror(r) : "not opened, or not root's or this user's alone");
+    // What is under the name stays until someone removes it: a restart
+    // empties /dev/shm.
+    Log_Error(TAG,
+              "%s : The firmware operation queue %s cannot be used (%s): waiting for the lock file in no order; "
+              "removing %s, or a restart, puts the order back",
+              name, ipc.c_str(), queue ? std::strerror(r) : "not opened, or not root's or this user's alone",
+              platform::sharedMemoryFile(ipc).c_str());
     closeHandOffMutex(queue);
     return nullptr;
 }

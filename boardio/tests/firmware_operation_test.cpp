@@ -173,7 +173,8 @@ TEST_F(FirmwareOps, AQueueObjectLeftUnderItsNameTakesAwayOnlyTheOrder) {
          },
          "Removing the unsafe firmware operation queue owned by uid 65534"},
         {"a folder", [&] { ASSERT_EQ(::mkdir(object.c_str(), 0700), 0); },
-         "cannot be used (not opened, or not root's or this user's alone): waiting for the lock file in no order"},
+         "cannot be used (not opened, or not root's or this user's alone): waiting for the lock file in no order; "
+         "removing /dev/shm/boardio-fwsetup.queue"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
