@@ -71,9 +71,13 @@ int SioGpio::GpioSetNodeExport(int driver) {
 
 int SioGpio::GpioGetExtIoSupportByVORDAN(bool* isSupport) {
     Log_Debug(kFamily.tag, "GpioGetExtIoSupportByVORDAN");
-    gpioflags::extGpioSupport = false;
+    // The last answer stands until this one is in: the question runs outside
+    // the board lock, and a set under it meanwhile stores by that answer.
     int value = 0;
-    if (wmicontrol::WmiControl::getInstance().GetTeskExtIoSupportByVORDAN(&value) != 1) return 0;
+    if (wmicontrol::WmiControl::getInstance().GetTeskExtIoSupportByVORDAN(&value) != 1) {
+        gpioflags::extGpioSupport = false;
+        return 0;
+    }
     gpioflags::extGpioSupport = value == 1;
     if (isSupport) *isSupport = gpioflags::extGpioSupport;
     Log_Debug("SioGpio.cpp", "%s *isSupport = %d", "GpioGetExtIoSupportByVORDAN", gpioflags::extGpioSupport ? 1 : 0);

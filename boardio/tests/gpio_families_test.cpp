@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board_fixture.h"
+#include "board_log_reader.h"
 #include "config/config_store.h"
+#include "core/cmutex.h"
 #include "emu/fwsetup.h"
 #include "emu/gpio_chips.h"
 #include "gpio/ec_gpio.h"
@@ -241,6 +245,33 @@ TEST_F(VordanGpioTest, ExtensionHeaderInGpioModeExportsBothChipsAndStoresTwentyF
     // Driver 2 on the same board stores the expander's eight lines.
     EXPECT_EQ(SioGpio::GpioSetLevel(10, true, 2), 1);
     EXPECT_EQ(stored().directions, 0xFF);
+}
+
+// The question runs before and outside the board lock, so a set under the
+// lock can come while another thread's question waits: it must store the
+// last answer's 24 lines, not the expander's 8.
+TEST_F(VordanGpioTest, ASetBesideAQuestionInFlightStoresByTheLastAnswer) {
+    boardio::testing::freshLibraryState();
+    setLptMode(1);
+    ASSERT_EQ(exportExtended(), 1);
+    board().writeFile(boardio::testing::kBoardLogFile, "");
+    boardio::CMutex hold("Hold");
+    ASSERT_EQ(hold.lock(), 0);
+    std::thread asker([] { SioGpio::GpioGetExtIoSupportByVORDAN(nullptr); });
+    // The asker's tool call waits for the lock this thread holds.
+    bool waiting = false;
+    for (int i = 0; i < 30000 && !waiting; ++i) {
+        waiting = boardio::testing::countContaining(boardio::testing::logLines(board()),
+                                                    "ExecuteWmiCmd : Try to wait for mutex") > 0;
+        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    int set = waiting ? SioGpio::GpioSetDirection(10, false, 4) : 0;
+    hold.unlock();
+    asker.join();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(set, 1);
+    EXPECT_EQ(stored().directions, 0xFFFFFF & ~(1 << 10));
+    EXPECT_TRUE(boardio::gpioflags::extGpioSupport);
 }
 
 TEST_F(VordanGpioTest, ExtensionHeaderOffOrFirmwareSilentExportsTheExpanderOnly) {
