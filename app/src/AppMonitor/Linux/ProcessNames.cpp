@@ -24,9 +24,9 @@ bool ProcessNames::sameExecutable(pid_t pid, const Known& known) {
     return executable && processBaseName(*executable) == known.executableBase;
 }
 
-bool ProcessNames::bears(const Known& known, const std::vector<std::string>& names) {
+bool ProcessNames::namedByExecutable(const Known& known, const std::vector<std::string>& names) {
     for (const std::string& name : names)
-        if (!name.empty() && (known.argv0Base == name || known.executableBase == name)) return true;
+        if (!name.empty() && known.executableBase == name) return true;
     return false;
 }
 
@@ -62,7 +62,8 @@ std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string
         } else if (Known& known = it->second; everyName || pass_ - known.firstSeen < kYoungPasses ||
                                               (listings_ + static_cast<unsigned long>(pid)) % kRefreshListings == 0) {
             read(pid, known);
-        } else if (pass_ - known.watchedAt < kYoungPasses && !(bears(known, names) && sameExecutable(pid, known))) {
+        } else if (pass_ - known.watchedAt < kYoungPasses &&
+                   !(namedByExecutable(known, names) && sameExecutable(pid, known))) {
             read(pid, known);
         }
         match(pid, it->second, names, found);

@@ -14,13 +14,15 @@
 //  - for a pid that bore a watched name within kYoungPasses but does not
 //    now (one whose names read wrong once, or that renamed itself a while,
 //    is seen again at the next listing, not in its turn among every pid);
-//  - for a pid that bears a watched name, only when its executable's name
-//    changed: its exe link alone is read at each listing (one system call
-//    where both names cost four; a zombie has none), so an exec to another
-//    program, or its end, is seen at the next listing. An exec that keeps
-//    the executable (a multi-call binary under another argv0) or a rename
-//    is seen in its turn among every pid, as an older process's is. One
-//    whose link could not be read (another user's) is read whole;
+//  - for a pid whose executable bears a watched name, only when its
+//    executable's name changed: its exe link alone is read at each listing
+//    (one system call where both names cost four; a zombie has none), so an
+//    exec to another program, or its end, is seen at the next listing; one
+//    that keeps the executable still bears the name by it, whatever its
+//    argv0. A pid that bears the name by argv0 alone (started through a
+//    link of another name, or renamed) is read whole at each listing: an
+//    exec of the same executable under another argv0 leaves its link as it
+//    was. So is one whose link could not be read (another user's);
 //  - once every kRefreshListings listings for every other pid, spread over
 //    the listings (an older process that execs another program, or renames
 //    itself, is seen within that many listings);
@@ -75,7 +77,8 @@ private:
     void read(pid_t pid, Known& known);
     // Whether the exe link, read alone, still has the name known.
     static bool sameExecutable(pid_t pid, const Known& known);
-    static bool bears(const Known& known, const std::vector<std::string>& names);
+    // Whether the executable's base name is one of `names`.
+    static bool namedByExecutable(const Known& known, const std::vector<std::string>& names);
     // Marks the entry watched and adds its pid to the names it bears.
     void match(pid_t pid, Known& known, const std::vector<std::string>& names, std::vector<std::vector<pid_t>>& found);
 

@@ -236,21 +236,21 @@ TEST_F(NamesTest, AProgramAtTheReusedPidOfOneOfManyHungProcessesIsSampledAtTheNe
     stop(watcher);
 }
 
-// A process that bears a watched name, known since the first listing, and
-// execs another program: one of another executable is seen under its new
-// name at the next listing (its exe link is read at each); one of the same
-// executable under another argv[0] (a multi-call binary) in its turn among
-// every pid, within kRefreshListings listings. kRefreshListings of them at
-// once, at as many pids: seen by their turn alone at the next listing would
-// take them all at one place in it.
-TEST_F(NamesTest, AWatchedProcessThatExecsIsSeenAtTheNextListingOrInItsTurn) {
+// A process that bears a watched name by its argv[0] (started through a link
+// of that name), known since the first listing, and execs another program
+// is seen under its new name at the next listing: one of another executable
+// (its exe link changed), and one of the same executable under another
+// argv[0] (a multi-call binary: the link is as it was, so its names are read
+// whole). kRefreshListings of them at once, at as many pids: seen by their
+// turn alone, they would take up to kRefreshListings listings.
+TEST_F(NamesTest, AWatchedProcessThatExecsIsSeenAtTheNextListing) {
     constexpr unsigned long kTurn = appMonitor::ProcessNames::kRefreshListings;
     struct Case {
         const char* name;
         bool sameExecutable;
         unsigned long listings;  // seen under its new name within this many
     };
-    for (const Case& c : {Case{"nx-copy", false, 1}, Case{"nx-alias", true, kTurn}}) {
+    for (const Case& c : {Case{"nx-copy", false, 1}, Case{"nx-alias", true, 1}}) {
         SCOPED_TRACE(c.name);
         const std::string watchedName = std::string(c.name) + "-watched";
         place(watchedName);
@@ -280,17 +280,22 @@ TEST_F(NamesTest, AWatchedProcessThatExecsIsSeenAtTheNextListingOrInItsTurn) {
     }
 }
 
-// What the names of many processes of a watched name cost. While they bear
-// it, their exe links alone are read at each listing and their names in
-// their turn among every pid. Once they stopped bearing it, their names are
-// read at every listing for a while (they may come back under it), then
-// only in their turn.
+// What the names of many processes of a watched name cost. While their
+// executable bears it, their exe links alone are read at each listing and
+// their names in their turn among every pid. Once they stopped bearing it,
+// their names are read at every listing for a while (they may come back
+// under it), then only in their turn.
 TEST_F(NamesTest, NamesOfProcessesThatBearOrBoreAWatchedNameAreReadInTheirTurn) {
     constexpr int kProcesses = 20;
     for (const bool renamed : {false, true}) {
         SCOPED_TRACE(renamed ? "stopped bearing it" : "bearing it");
         const std::string name = renamed ? "nf-renamed" : "nf-bearing";
-        place(name);
+        // Bearing it: an executable of the name (a link of the name bears it
+        // by argv[0] alone). Stopping: a link, so a rename takes the name.
+        if (renamed)
+            place(name);
+        else
+            std::filesystem::copy_file(APPWATCH_FIXTURE, treeDir_ + "/" + name);
         std::vector<pid_t> pids;
         for (int i = 0; i < kProcesses; ++i) pids.push_back(start(name, {"rename"}));
         for (pid_t pid : pids) ASSERT_TRUE(waitForSignalWait(pid));
