@@ -71,12 +71,13 @@ APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector
     for (pid_t pid : pids) {
         const auto first = before.find(pid);
         if (first == before.end()) continue;
-        alive = true;
         const auto second = platform::processSample(pid, true);
+        // Ended within the sample: neither running nor hung.
+        if (!second || second->state == 'Z' || second->state == 'X') continue;
+        alive = true;
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - first->second.at).count();
-        if (!second || second->state == 'Z' || second->state == 'X' ||
-            !wasHung(first->second.entry, *second, seconds)) {
+        if (!wasHung(first->second.entry, *second, seconds)) {
             *witness = pid;
             return RUNNING;
         }

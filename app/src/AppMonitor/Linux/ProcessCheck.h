@@ -52,8 +52,9 @@ ProcessReadings readProcesses(const std::vector<pid_t>& pids);
 bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry& after, double seconds);
 
 // The state of one application from a pass's readings of its processes
-// (`pids`, in the order given): not running when none was alive at the
-// first reading, not responding when every one alive then was hung. The
+// (`pids`, in the order given): not running when none was alive at both
+// readings (one that ended between them was neither running nor hung),
+// not responding when every one alive at both was hung. The
 // second reading (with the wait channel) goes in that order and stops at
 // the first process not hung, since one is enough for running: that one is
 // the `witness` (-1 when there is none), which the next pass reads first.

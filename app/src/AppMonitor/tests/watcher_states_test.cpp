@@ -168,5 +168,33 @@ TEST_F(StatesTest, AShareIsOverTheTimeBetweenTheProcesssOwnReadings) {
     EXPECT_EQ(witness, self);
 }
 
+// A process that ends between a pass's two readings was neither running nor
+// hung over its sample: alone, its application is not running; beside a hung
+// one, not responding (a pending restart of it stands).
+TEST_F(StatesTest, AProcessThatEndsInsideItsSampleIsNotTheApplicationRunning) {
+    place("st-ends");
+    const pid_t hung = start("st-ends", {"block"});
+    const pid_t ending = start("st-ends");
+    ASSERT_TRUE(waitForProcess(hung, 'S', "futex_"));
+    ASSERT_TRUE(waitForProcess(ending, 'S'));
+    struct Judged {
+        std::vector<pid_t> pids;
+        APPLICATION_STATE expected;
+    };
+    const appMonitor::ProcessReadings before = appMonitor::readProcesses({ending, hung});
+    ASSERT_EQ(before.size(), 2u);
+    ::kill(ending, SIGKILL);
+    reap(ending);
+    std::this_thread::sleep_until(before.at(hung).at + std::chrono::milliseconds(200));
+    for (const Judged& j : {Judged{{ending}, NOT_RUNNING}, Judged{{ending, hung}, NOT_RESPONDING}}) {
+        pid_t witness = 0;
+        EXPECT_EQ(appMonitor::judgeApplication(record("st-ends"), j.pids, before, &witness), j.expected)
+            << j.pids.size() << " processes";
+        EXPECT_EQ(witness, -1);
+    }
+    ::kill(hung, SIGKILL);
+    reap(hung);
+}
+
 }  // namespace
 }  // namespace appwatch_test
