@@ -1,5 +1,9 @@
-// Process-wide GPIO state, guarded by the board lock its users run under.
+// Process-wide GPIO state. The store switch is guarded by the board lock
+// its users run under; the extension header's answer is written by the
+// firmware question, which runs outside that lock, so it is atomic.
 #pragma once
+
+#include <atomic>
 
 namespace boardio::gpioflags {
 
@@ -7,6 +11,10 @@ namespace boardio::gpioflags {
 // off for good by an export that finds StoreDisable "Y".
 extern bool bUpdateConfig;
 // The extension header is in GPIO mode, as last learned from the firmware.
-extern bool extGpioSupport;
+extern std::atomic<bool> extGpioSupport;
+// The firmware has answered that question in this process. The header's mode
+// is a setting of the firmware's setup, which nothing in the suite writes and
+// which takes effect at a restart: an export asks only until it is answered.
+extern std::atomic<bool> extGpioAnswered;
 
 }  // namespace boardio::gpioflags

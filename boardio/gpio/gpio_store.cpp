@@ -10,7 +10,8 @@ namespace boardio {
 
 namespace gpioflags {
 bool bUpdateConfig = true;
-bool extGpioSupport = false;
+std::atomic<bool> extGpioSupport{false};
+std::atomic<bool> extGpioAnswered{false};
 }  // namespace gpioflags
 
 int storeGpioState(unsigned int lastLine, int driver, GpioGetFn getDirection, GpioGetFn getLevel) {

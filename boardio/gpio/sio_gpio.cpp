@@ -79,6 +79,7 @@ int SioGpio::GpioGetExtIoSupportByVORDAN(bool* isSupport) {
         return 0;
     }
     gpioflags::extGpioSupport = value == 1;
+    gpioflags::extGpioAnswered = true;
     if (isSupport) *isSupport = gpioflags::extGpioSupport;
     Log_Debug("SioGpio.cpp", "%s *isSupport = %d", "GpioGetExtIoSupportByVORDAN", gpioflags::extGpioSupport ? 1 : 0);
     return 1;

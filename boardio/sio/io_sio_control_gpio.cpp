@@ -3,6 +3,7 @@
 // operation.
 #include "core/cmutex.h"
 #include "core/firmware_operation.h"
+#include "gpio/gpio_flags.h"
 #include "gpio/sio_gpio.h"
 #include "sio/io_sio_control.h"
 
@@ -35,8 +36,10 @@ int IoSioControl::GpioSetLevel(unsigned int gpioId, bool level, int driver) {
 
 int IoSioControl::GpioSetNodeExport(int driver) {
     // The extension header's lines follow the firmware's answer, asked
-    // first: the tool takes the board lock for itself, never inside a hold.
-    if (driver == SioGpio::kExtendedDriver) GpioGetExtIoSupportByVORDAN(nullptr);
+    // first (the tool takes the board lock for itself, never inside a hold)
+    // and once answered kept for the process (gpio_flags.h): an export waits
+    // behind other firmware operations at most until then.
+    if (driver == SioGpio::kExtendedDriver && !gpioflags::extGpioAnswered) GpioGetExtIoSupportByVORDAN(nullptr);
     CMutex lock("GpioSetNodeExport");
     return lock.ExecuteWith1Param(driver, &SioGpio::GpioSetNodeExport);
 }

@@ -26,6 +26,8 @@ protected:
         board().setVirtualSleep(true);
         boardio::ResetConfigPathsForTesting();
         boardio::gpioflags::bUpdateConfig = true;
+        boardio::gpioflags::extGpioSupport = false;
+        boardio::gpioflags::extGpioAnswered = false;
         boardio::isNvramSupport = true;
     }
     void TearDown() override {
@@ -78,14 +80,24 @@ protected:
 
 // The extension header's export asks the firmware whether the header is in
 // GPIO mode: the tool call takes the board lock for itself, before the
-// export's own hold, never inside it.
-TEST_F(VordanExports, TheExtendedExportAsksTheFirmwareOutsideItsLock) {
-    emu::fwsetup::setOption(board(), "LPTToGPIOMode", 1);
+// export's own hold, never inside it. Once answered, the process keeps the
+// answer: a later export asks nothing (so waits for no other firmware
+// operation); one after a question that failed asks again.
+TEST_F(VordanExports, TheExtendedExportAsksTheFirmwareOutsideItsLockUntilAnswered) {
+    emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NonZeroExit, "LPTToGPIOMode");
     ASSERT_EQ(InitTeskIoLib_SIO(0, GPIO_TYPE_MULITIIO_VORDAN), 1);
     board().writeFile("/var/log/brivanta/log.txt", "");
     EXPECT_EQ(GPIOnExport(4), 1);
-    EXPECT_TRUE(boardio::gpioflags::extGpioSupport);
-    EXPECT_TRUE(platform::exists("/sys/class/gpio/gpio23"));
+    EXPECT_FALSE(boardio::gpioflags::extGpioSupport);
+    emu::fwsetup::clearFailures(board());
+    emu::fwsetup::setOption(board(), "LPTToGPIOMode", 1);
+    for (const size_t asked : {1u, 0u}) {
+        board().clearToolCalls();
+        EXPECT_EQ(GPIOnExport(4), 1);
+        EXPECT_EQ(board().toolCalls().size(), asked);
+        EXPECT_TRUE(boardio::gpioflags::extGpioSupport);
+        EXPECT_TRUE(platform::exists("/sys/class/gpio/gpio23"));
+    }
     const std::string log = board().readFile("/var/log/brivanta/log.txt").value_or("");
     EXPECT_EQ(log.find("WMI method run inside a held board lock"), std::string::npos) << log;
 }

@@ -29,6 +29,7 @@ protected:
         boardio::ResetConfigPathsForTesting();
         boardio::gpioflags::bUpdateConfig = true;
         boardio::gpioflags::extGpioSupport = false;
+        boardio::gpioflags::extGpioAnswered = false;
     }
     // What the firmware answers for "LPTToGPIOMode"; nullopt: the setup tool fails.
     void setLptMode(std::optional<int> mode) {
