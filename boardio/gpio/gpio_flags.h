@@ -12,7 +12,7 @@ namespace boardio::gpioflags {
 extern bool bUpdateConfig;
 // The extension header is in GPIO mode, as last learned from the firmware.
 extern std::atomic<bool> extGpioSupport;
-// The firmware has answered that question in this process. The header's mode
+// The firmware answered the last asking of that question. The header's mode
 // is a setting of the firmware's setup, which nothing in the suite writes and
 // which takes effect at a restart: an export asks only until it is answered.
 extern std::atomic<bool> extGpioAnswered;

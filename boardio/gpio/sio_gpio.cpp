@@ -75,6 +75,8 @@ int SioGpio::GpioGetExtIoSupportByVORDAN(bool* isSupport) {
     // the board lock, and a set under it meanwhile stores by that answer.
     int value = 0;
     if (wmicontrol::WmiControl::getInstance().GetTeskExtIoSupportByVORDAN(&value) != 1) {
+        // Not an answer to keep: the next export asks again.
+        gpioflags::extGpioAnswered = false;
         gpioflags::extGpioSupport = false;
         return 0;
     }

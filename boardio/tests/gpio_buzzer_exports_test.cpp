@@ -102,6 +102,26 @@ TEST_F(VordanExports, TheExtendedExportAsksTheFirmwareOutsideItsLockUntilAnswere
     EXPECT_EQ(log.find("WMI method run inside a held board lock"), std::string::npos) << log;
 }
 
+// A question export that fails after a kept "yes" leaves no kept answer: the
+// next export asks again rather than keep the failure's "no", which dropped
+// the header's lines for the rest of the process (sets stored 8 lines).
+TEST_F(VordanExports, AFailedQuestionAfterAKeptAnswerIsAskedAgainAtTheNextExport) {
+    emu::fwsetup::setOption(board(), "LPTToGPIOMode", 1);
+    ASSERT_EQ(InitTeskIoLib_SIO(0, GPIO_TYPE_MULITIIO_VORDAN), 1);
+    ASSERT_EQ(GPIOnExport(4), 1);
+    ASSERT_TRUE(boardio::gpioflags::extGpioSupport);
+    emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NonZeroExit, "LPTToGPIOMode");
+    bool supported = false;
+    EXPECT_EQ(GetDeviceExtIoSupportByVORDAN(&supported), 0);
+    emu::fwsetup::clearFailures(board());
+    EXPECT_EQ(GPIOnExport(4), 1);
+    EXPECT_TRUE(boardio::gpioflags::extGpioSupport);
+    ASSERT_EQ(GPIOnSetDirection(20, false, 4), 1);
+    int sw = 0, dirs = 0, levels = 0, disable = 0;
+    ASSERT_EQ(HwmGetGpioConfigData(&sw, &dirs, &levels, &disable), 1);
+    EXPECT_EQ(dirs & 0xFFFF00, 0xFFFF00 & ~(1 << 20));
+}
+
 TEST_F(EcExports, GpioGoesThroughTheEmbeddedControllerBackEnd) {
     ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC), 1);
     EXPECT_EQ(GPIOnExport(3), 1);
