@@ -25,9 +25,15 @@ bool ProcessNames::sameExecutable(pid_t pid, const Known& known) {
 }
 
 bool ProcessNames::namedByExecutable(const Known& known, const std::vector<std::string>& names) {
-    for (const std::string& name : names)
-        if (!name.empty() && known.executableBase == name) return true;
-    return false;
+    bool byExecutable = false;
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        if (known.executableBase == name)
+            byExecutable = true;
+        else if (known.argv0Base == name)
+            return false;  // one borne by argv0 alone: its link does not show it going
+    }
+    return byExecutable;
 }
 
 void ProcessNames::match(pid_t pid, Known& known, const std::vector<std::string>& names,

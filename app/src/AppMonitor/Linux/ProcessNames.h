@@ -22,7 +22,8 @@
 //    argv0. A pid that bears the name by argv0 alone (started through a
 //    link of another name, or renamed) is read whole at each listing: an
 //    exec of the same executable under another argv0 leaves its link as it
-//    was. So is one whose link could not be read (another user's);
+//    was. So is one whose link could not be read (another user's), and
+//    one that bears a second watched name by argv0 alone;
 //  - once every kRefreshListings listings for every other pid, spread over
 //    the listings (an older process that execs another program, or renames
 //    itself, is seen within that many listings);
@@ -77,7 +78,8 @@ private:
     void read(pid_t pid, Known& known);
     // Whether the exe link, read alone, still has the name known.
     static bool sameExecutable(pid_t pid, const Known& known);
-    // Whether the executable's base name is one of `names`.
+    // Whether the executable's base name is one of `names` and argv0 bears
+    // no other of them.
     static bool namedByExecutable(const Known& known, const std::vector<std::string>& names);
     // Marks the entry watched and adds its pid to the names it bears.
     void match(pid_t pid, Known& known, const std::vector<std::string>& names, std::vector<std::vector<pid_t>>& found);

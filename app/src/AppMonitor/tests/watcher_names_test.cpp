@@ -241,28 +241,41 @@ TEST_F(NamesTest, AProgramAtTheReusedPidOfOneOfManyHungProcessesIsSampledAtTheNe
 // is seen under its new name at the next listing: one of another executable
 // (its exe link changed), and one of the same executable under another
 // argv[0] (a multi-call binary: the link is as it was, so its names are read
-// whole). kRefreshListings of them at once, at as many pids: seen by their
-// turn alone, they would take up to kRefreshListings listings.
+// whole). So is one whose executable bears a second watched name: it leaves
+// the first when it execs the same executable under another argv[0], while
+// it still bears the second. kRefreshListings of them at once, at as many
+// pids: seen by their turn alone, they would take up to kRefreshListings
+// listings.
 TEST_F(NamesTest, AWatchedProcessThatExecsIsSeenAtTheNextListing) {
     constexpr unsigned long kTurn = appMonitor::ProcessNames::kRefreshListings;
     struct Case {
         const char* name;
         bool sameExecutable;
         unsigned long listings;  // seen under its new name within this many
+        bool executableWatched;  // its executable, a copy of another name, is watched too
     };
-    for (const Case& c : {Case{"nx-copy", false, 1}, Case{"nx-alias", true, 1}}) {
+    for (const Case& c : {Case{"nx-copy", false, 1, false}, Case{"nx-alias", true, 1, false},
+                          Case{"nx-both", true, 1, true}}) {
         SCOPED_TRACE(c.name);
         const std::string watchedName = std::string(c.name) + "-watched";
-        place(watchedName);
-        if (c.sameExecutable)
+        const std::string executableName = std::string(c.name) + "-exe";
+        std::vector<std::string> watched{watchedName};
+        if (c.executableWatched) {
+            std::filesystem::copy_file(APPWATCH_FIXTURE, treeDir_ + "/" + executableName);
+            std::filesystem::create_symlink(treeDir_ + "/" + executableName, treeDir_ + "/" + watchedName);
+            std::filesystem::create_symlink(treeDir_ + "/" + executableName, treeDir_ + "/" + c.name);
+            watched.push_back(executableName);
+        } else if (c.sameExecutable) {
+            place(watchedName);
             place(c.name);
-        else
+        } else {
+            place(watchedName);
             std::filesystem::copy_file(APPWATCH_FIXTURE, treeDir_ + "/" + c.name);
+        }
         std::vector<pid_t> pids;
         for (unsigned long i = 0; i < kTurn; ++i) pids.push_back(start(watchedName, {"exec", treeDir_ + "/" + c.name}));
         for (pid_t pid : pids) ASSERT_TRUE(waitForSignalWait(pid));
         appMonitor::ProcessNames names;
-        const std::vector<std::string> watched{watchedName};
         ASSERT_EQ(names.scan(watched)[0].size(), pids.size());
         for (pid_t pid : pids) ASSERT_EQ(::kill(pid, SIGUSR1), 0);
         for (pid_t pid : pids)
@@ -271,8 +284,12 @@ TEST_F(NamesTest, AWatchedProcessThatExecsIsSeenAtTheNextListing) {
                 return read && appMonitor::processBaseName(read->argv0) == c.name;
             }));
         unsigned long listings = 1;
-        while (!names.scan(watched)[0].empty() && listings <= kTurn) ++listings;
+        std::vector<std::vector<pid_t>> found;
+        while (!(found = names.scan(watched))[0].empty() && listings <= kTurn) ++listings;
         EXPECT_LE(listings, c.listings);
+        if (c.executableWatched) {
+            EXPECT_EQ(found[1].size(), pids.size());
+        }
         for (pid_t pid : pids) {
             ::kill(pid, SIGKILL);
             reap(pid);
