@@ -42,24 +42,25 @@ bool parseStat(const std::string& stat, ProcessEntry& e) {
     size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size()) return false;
     e.state = stat[close + 2];
-    // Field 3 is the state; utime and stime are fields 14 and 15.
+    // Field 3 is the state; utime and stime are fields 14 and 15, starttime 22.
     const char* p = stat.c_str() + close + 2;
     int field = 3;
-    unsigned long long utime = 0, stime = 0;
-    while (*p && field <= 15) {
+    unsigned long long utime = 0, stime = 0, start = 0;
+    while (*p && field <= 22) {
         while (*p == ' ') ++p;
-        if (field == 14 || field == 15) {
+        if (field == 14 || field == 15 || field == 22) {
             char* end = nullptr;
             unsigned long long v = std::strtoull(p, &end, 10);
-            (field == 14 ? utime : stime) = v;
+            (field == 14 ? utime : field == 15 ? stime : start) = v;
             p = end;
         } else {
             while (*p && *p != ' ') ++p;
         }
         ++field;
     }
-    if (field <= 15) return false;
+    if (field <= 22) return false;
     e.cpuTicks = utime + stime;
+    e.startTicks = start;
     return true;
 }
 

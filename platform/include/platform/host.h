@@ -58,6 +58,7 @@ struct ProcessEntry {
     std::string executable;  // the file it runs (target of /proc/<pid>/exe); empty when unreadable
     char state = '?';        // the state letter: R, S, D, T, t, W, X, Z, I ...
     unsigned long long cpuTicks = 0;  // user + system time of all its threads, in clock ticks
+    unsigned long long startTicks = 0;  // when it started, in clock ticks since boot: another is another process
     std::string waitChannel;          // kernel function it sleeps in; "0" or empty when running
 };
 

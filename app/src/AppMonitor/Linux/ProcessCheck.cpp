@@ -72,8 +72,11 @@ APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector
         const auto first = before.find(pid);
         if (first == before.end()) continue;
         const auto second = platform::processSample(pid, true);
-        // Ended within the sample: neither running nor hung.
-        if (!second || second->state == 'Z' || second->state == 'X') continue;
+        // Ended within the sample (also one whose pid another process took):
+        // neither running nor hung.
+        if (!second || second->state == 'Z' || second->state == 'X' ||
+            second->startTicks != first->second.entry.startTicks)
+            continue;
         alive = true;
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - first->second.at).count();

@@ -53,7 +53,8 @@ bool wasHung(const platform::ProcessEntry& before, const platform::ProcessEntry&
 
 // The state of one application from a pass's readings of its processes
 // (`pids`, in the order given): not running when none was alive at both
-// readings (one that ended between them was neither running nor hung),
+// readings (one that ended between them, its pid taken by another or not,
+// was neither running nor hung),
 // not responding when every one alive at both was hung. The
 // second reading (with the wait channel) goes in that order and stops at
 // the first process not hung, since one is enough for running: that one is

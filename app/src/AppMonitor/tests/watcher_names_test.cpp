@@ -20,14 +20,6 @@ namespace {
 
 using NamesTest = WatcherTest;
 
-// Has the kernel give `pid` to the next process this namespace starts (the
-// test's own PID namespace: WatcherTest's set-up makes sure of it).
-bool giveNextPid(pid_t pid) {
-    std::ofstream last("/proc/sys/kernel/ns_last_pid");
-    last << pid - 1 << std::flush;
-    return last.good();
-}
-
 // A launcher under another name that execs the watched program: started
 // before the watcher (its first listing: an old pid, read again in turn) or
 // while it runs (a new pid, read again at each listing for a while). Either

@@ -196,5 +196,29 @@ TEST_F(StatesTest, AProcessThatEndsInsideItsSampleIsNotTheApplicationRunning) {
     reap(hung);
 }
 
+// A hung process that ends inside its sample, its pid taken by another
+// process before the second reading, ended as well: the other one, sleeping,
+// is not the application running (its pending restart stands).
+TEST_F(StatesTest, AProcessWhosePidIsTakenInsideItsSampleIsNotTheApplicationRunning) {
+    place("st-taken");
+    place("st-taker");
+    const pid_t hung = start("st-taken", {"block"});
+    ASSERT_TRUE(waitForProcess(hung, 'S', "futex_"));
+    const appMonitor::ProcessReadings before = appMonitor::readProcesses({hung});
+    ASSERT_EQ(before.size(), 1u);
+    ::kill(hung, SIGKILL);
+    reap(hung);
+    ASSERT_TRUE(giveNextPid(hung));
+    const pid_t taker = start("st-taker");
+    ASSERT_EQ(taker, hung);
+    ASSERT_TRUE(waitForProcess(taker, 'S'));
+    std::this_thread::sleep_until(before.at(hung).at + std::chrono::milliseconds(200));
+    pid_t witness = 0;
+    EXPECT_EQ(appMonitor::judgeApplication(record("st-taken"), {hung}, before, &witness), NOT_RUNNING);
+    EXPECT_EQ(witness, -1);
+    ::kill(taker, SIGKILL);
+    reap(taker);
+}
+
 }  // namespace
 }  // namespace appwatch_test

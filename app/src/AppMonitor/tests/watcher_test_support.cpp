@@ -31,6 +31,12 @@ bool inOwnPidNamespace() {
 
 }  // namespace
 
+bool giveNextPid(pid_t pid) {
+    std::ofstream last("/proc/sys/kernel/ns_last_pid");
+    last << pid - 1 << std::flush;
+    return last.good();
+}
+
 bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!pred()) {

@@ -21,6 +21,10 @@ namespace appwatch_test {
 // The folder the watched programs are placed in, as the board sees it.
 inline const std::string kAppDir = "/usr/lib/Brivanta/watched";
 
+// Has the kernel give `pid` to the next process this namespace starts (the
+// test's own PID namespace: WatcherTest's set-up makes sure of it).
+bool giveNextPid(pid_t pid);
+
 // Runs the Qt event loop until pred holds or the time is up.
 bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
