@@ -10,10 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <random>
 #include <stdexcept>
-#include <string>
 
 #include "config/log.h"
 #include "platform/ipc.h"
@@ -76,7 +73,6 @@ BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = ::shm_open(name.c_str(), O_RDWR, 0);
         if (fd < 0) {
-            if (errno != ENOENT && moveAsideUnopenable(platform::sharedMemoryFile(name), what)) continue;
             if (errno != ENOENT) refuse();
             if (auto* shared = create(name)) return shared;
             if (errno == EEXIST) continue;  // another process was first: use its one
@@ -99,27 +95,6 @@ BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
 }
 
 }  // namespace
-
-bool moveAsideUnopenable(const std::string& file, const char* what) {
-    struct stat st {};
-    const int err = errno;
-    if (::geteuid() != 0 || ::lstat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
-        errno = err;
-        return false;
-    }
-    // A name nobody can have taken before (another user could, knowing the pid).
-    char tag[17];
-    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(std::random_device{}()) << 32 ^
-                                                  std::random_device{}());
-    const std::string aside = file + ".unsafe." + tag;
-    if (::rename(file.c_str(), aside.c_str()) != 0) {
-        errno = err;
-        return false;
-    }
-    Log_Error(TAG, "Moved the unsafe %s that was no file (owned by uid %d, mode %o) aside to %s", what,
-              static_cast<int>(st.st_uid), static_cast<unsigned>(st.st_mode), aside.c_str());
-    return true;
-}
 
 bool ipcObjectSafe(uid_t owner, mode_t mode) {
     if (mode & (S_IWGRP | S_IWOTH)) return false;

@@ -72,15 +72,6 @@ private:
 pthread_mutex_t* openHandOffMutex(const std::string& ipc);
 void closeHandOffMutex(pthread_mutex_t* mutex);
 
-// Root's answer to what it cannot open under an IPC object's name (`file`,
-// its path in /dev/shm): a folder, a link or a fifo, which only another
-// user can have left there, is moved aside to "<file>.unsafe.<random>" (a
-// folder's contents cannot be removed safely), so the object can be made
-// under its name. True when something was moved; false for anyone but root
-// and for anything else (a missing name, a regular file, which the callers
-// check by owner and mode).
-bool moveAsideUnopenable(const std::string& file, const char* what);
-
 // Whether a POSIX IPC object with this owner and mode may be trusted: only
 // root or this process's user may own it, and only the owner may write it.
 bool ipcObjectSafe(uid_t owner, mode_t mode);

@@ -234,8 +234,6 @@ void keep(const std::string& ipc, const std::shared_ptr<BoardLockHolder>& holder
 // (exclusively, so nobody slips another in between); anyone else refuses it.
 sem_t* openSafeSemaphore(const std::string& ipc) {
     sem_t* sem = ::sem_open(ipc.c_str(), O_CREAT, 0600, 1);
-    if (sem == SEM_FAILED && moveAsideUnopenable(platform::semaphoreFile(ipc), "semaphore"))
-        sem = ::sem_open(ipc.c_str(), O_CREAT, 0600, 1);
     if (sem == SEM_FAILED) return nullptr;
     if (safeToUse(ipc)) return sem;
     ::sem_close(sem);

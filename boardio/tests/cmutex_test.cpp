@@ -285,39 +285,6 @@ TEST_F(BoardLock, AnUnsafeSemaphoreIsReplacedByRootAndRefusedByOthers) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-// What root cannot open under the semaphore's or the mark's name (a folder,
-// a link another user left there before root first made them) is moved
-// aside, and the lock is made and used: it would otherwise refuse every
-// board operation until someone removed it.
-TEST_F(BoardLock, AFolderOrALinkUnderTheLocksNamesIsMovedAsideByRoot) {
-    const std::string name = boardio::boardLockName();
-    struct Case {
-        const char* what;
-        std::string file;
-        bool folder;
-    };
-    const std::vector<Case> cases = {
-        {"a folder as the semaphore", platform::semaphoreFile(name), true},
-        {"a link as the semaphore", platform::semaphoreFile(name), false},
-        {"a folder as the mark", platform::sharedMemoryFile(name + boardio::kHolderSuffix), true},
-        {"a link as the mark", platform::sharedMemoryFile(name + boardio::kHolderSuffix), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::sem_unlink(name.c_str());
-        ::shm_unlink((name + boardio::kHolderSuffix).c_str());
-        if (c.folder) {
-            ASSERT_EQ(::mkdir(c.file.c_str(), 0755), 0);
-        } else {
-            ASSERT_EQ(::symlink("/dev/null", c.file.c_str()), 0);
-        }
-        ASSERT_EQ(::lchown(c.file.c_str(), 4321, 4321), 0);
-        clearLog();
-        EXPECT_TRUE(lockIsFree());
-        EXPECT_EQ(logCount("aside to " + c.file + ".unsafe."), 1u);
-    }
-}
-
 // The process keeps the semaphore it opened; a name that leads to another
 // file since (removed and made again, here held by someone) is opened anew.
 TEST_F(BoardLock, ASemaphoreMadeAgainUnderTheNameIsTheOneUsed) {
