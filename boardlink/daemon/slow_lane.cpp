@@ -66,7 +66,6 @@ void SlowLane::startThread() {
     pthread_sigmask(SIG_BLOCK, &stop, &previous);
     threads_.emplace_back([this] { run(); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    ++live_;
 }
 
 const SlowLane::Running* SlowLane::runningBefore(uid_t user) const {
@@ -78,6 +77,14 @@ const SlowLane::Running* SlowLane::runningBefore(uid_t user) const {
 bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now, Tell notRun) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (finishing_) return false;
+    // Threads that ended are past their last step here: joined now, not
+    // kept until the lane finishes.
+    for (std::thread::id id : ended_) {
+        auto it = std::find_if(threads_.begin(), threads_.end(), [&](const std::thread& t) { return t.get_id() == id; });
+        it->join();
+        threads_.erase(it);
+    }
+    ended_.clear();
     // On a lane whose waiting jobs can go stale (the board requests), the
     // running job past its count is presumed hung (a tool to its own
     // limit): what would wait behind it is refused now, not answered after
@@ -117,7 +124,7 @@ bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, C
             if (!runningBefore(w.user) && std::find(users.begin(), users.end(), w.user) == users.end())
                 users.push_back(w.user);
         runnable += users.size();
-        while (threads_.size() < runnable) startThread();
+        while (live() < runnable) startThread();
     }
     changed_.notify_all();
     return true;
@@ -146,7 +153,12 @@ std::vector<SlowLane::Owner> SlowLane::stop() {
 
 bool SlowLane::ended() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return live_ == 0;
+    return live() == 0;
+}
+
+size_t SlowLane::threads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return threads_.size();
 }
 
 std::vector<SlowLane::Owner> SlowLane::finish() {
@@ -164,10 +176,12 @@ void SlowLane::run() {
         changed_.wait(lock, [&] {
             next = std::find_if(waiting_.begin(), waiting_.end(),
                                 [&](const Waiting& w) { return !runningBefore(w.user); });
-            return finishing_ || next != waiting_.end();
+            return finishing_ || next != waiting_.end() || live() > 1;
         });
-        if (next == waiting_.end()) {  // finishing
-            --live_;
+        if (next == waiting_.end()) {
+            // Finishing, or idle beside another thread: an idle thread per
+            // user would otherwise stay, with its stack, until the lane finishes.
+            ended_.push_back(std::this_thread::get_id());
             return;
         }
         Waiting job = std::move(*next);

@@ -112,6 +112,8 @@ public:
     std::vector<Owner> finish();
     // After stop(): whether the running jobs (if any) have ended and been told.
     bool ended();
+    // The threads the lane holds, not yet joined (for tests).
+    size_t threads();
 
 private:
     struct Waiting {
@@ -141,10 +143,14 @@ private:
     std::deque<Waiting> waiting_;
     std::vector<Running> running_;  // one per user at most; one in all on a lane of one thread
     bool finishing_ = false;
-    size_t live_ = 0;  // threads that have not ended: nothing runs any more at 0
-    // One, and on a lane per user as many as users had work at once (each
-    // thread stays until the lane finishes).
+    // One, and on a lane per user as many as users have work at once: a
+    // thread with nothing to run ends while another remains.
     std::vector<std::thread> threads_;
+    // Those of threads_ that ended (about to return): joined at the next
+    // submit, or by finish.
+    std::vector<std::thread::id> ended_;
+    // Threads that have not ended: nothing runs any more at 0. The mutex is held.
+    size_t live() const { return threads_.size() - ended_.size(); }
 };
 
 }  // namespace boardlink::daemon

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace boardlink::daemon {
@@ -164,6 +167,44 @@ TEST(SlowLane, OnALaneOfOneThreadUsersTakeTurns) {
     lane.finish();  // before what its jobs write goes
     ASSERT_TRUE(ran);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1}));
+}
+
+// On a lane per user, eight users' jobs run at once, each on a thread; once
+// they ended the lane does not keep eight idle threads until it finishes.
+// Twice: the threads that ended leave no user waiting for one the next time.
+TEST(SlowLane, OnALanePerUserThreadsWithNothingToRunEnd) {
+    constexpr int kUsers = 8;
+    std::array<std::array<Blocker, kUsers>, 2> rounds;  // before the lane: its threads are joined first
+    SlowLane::Limits limits{20000, 8, nullptr};
+    limits.perUser = true;
+    SlowLane lane(limits);
+    for (size_t round = 0; round < rounds.size(); ++round) {
+        std::array<Blocker, kUsers>& jobs = rounds[round];
+        for (int u = 0; u < kUsers; ++u)
+            ASSERT_TRUE(lane.submit({u, 1, {}}, static_cast<uid_t>(u), 100, jobs[u].job(), SlowLane::Clock::now()));
+        for (Blocker& b : jobs)  // all running at once
+            ASSERT_EQ(b.started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_GE(lane.threads(), static_cast<size_t>(kUsers));
+        for (Blocker& b : jobs) b.release.set_value();
+        // The lane joins what ended at a submit: one more job of one user
+        // runs each time, until the threads come down or the bound passes.
+        size_t threads = 0;
+        int ran = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            auto done = std::make_shared<std::promise<void>>();
+            std::future<void> ranNow = done->get_future();
+            ASSERT_TRUE(lane.submit({100, 1, {}}, 0, 0, [done]() -> SlowLane::Tell { done->set_value(); return {}; },
+                                    SlowLane::Clock::now()));
+            ASSERT_EQ(ranNow.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+            ++ran;
+            threads = lane.threads();
+            if (threads <= 2) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ASSERT_LE(threads, 2u) << "round " << round << ": idle threads kept after " << ran << " more jobs";
+    }
+    lane.finish();
 }
 
 }  // namespace
