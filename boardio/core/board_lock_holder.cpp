@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +11,15 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <random>
 #include <stdexcept>
+#include <string>
 
 #include "config/log.h"
+#include "platform/host.h"
 #include "platform/ipc.h"
 #include "platform/lock_wait.h"
 
@@ -70,31 +77,90 @@ BoardLockHolder::Shared* create(const std::string& name) {
 }
 
 BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const bool root = ::geteuid() == 0;
+    // Root makes or repairs only under the name lock, taken once it must,
+    // and then looks again.
+    std::optional<RootNameLock> names;
+    for (int attempt = 0; attempt < 4; ++attempt) {
         int fd = ::shm_open(name.c_str(), O_RDWR, 0);
-        if (fd < 0) {
-            if (errno != ENOENT) refuse();
+        const bool missing = fd < 0 && errno == ENOENT;
+        if (fd >= 0) {
+            struct stat st {};
+            const bool safe = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ipcObjectSafe(st.st_uid, st.st_mode) &&
+                              st.st_size >= static_cast<off_t>(sizeof(BoardLockHolder::Shared));
+            BoardLockHolder::Shared* shared = safe ? mapShared(fd) : nullptr;
+            ::close(fd);
+            if (shared) return shared;
+            if (safe) refuse();  // not mapped: never removed for that
+        }
+        if (root && !names) {
+            names.emplace();
+            continue;
+        }
+        if (missing) {
             if (auto* shared = create(name)) return shared;
             if (errno == EEXIST) continue;  // another process was first: use its one
             refuse();
         }
-        struct stat st {};
-        bool safe = ::fstat(fd, &st) == 0 && ipcObjectSafe(st.st_uid, st.st_mode) &&
-                    st.st_size >= static_cast<off_t>(sizeof(BoardLockHolder::Shared));
-        BoardLockHolder::Shared* shared = safe ? mapShared(fd) : nullptr;
-        ::close(fd);
-        if (shared) return shared;
         // Left by another user, it could block the board for good. Root
         // removes it and makes its own; anyone else refuses it.
-        if (::geteuid() != 0) refuse();
-        Log_Error(TAG, "Removing the unsafe %s owned by uid %d with mode %o", what, static_cast<int>(st.st_uid),
-                  static_cast<unsigned>(st.st_mode & 07777));
-        if (::shm_unlink(name.c_str()) != 0 && errno != ENOENT) refuse();
+        if (!root || !names->held() || !clearUnsafeName(platform::sharedMemoryFile(name), what)) refuse();
     }
     refuse();
 }
 
 }  // namespace
+
+RootNameLock::RootNameLock() {
+    const int fd = platform::open(kFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        Log_Error(TAG, "Cannot open %s, so what another user leaves under the board lock's names is refused, not "
+                       "replaced: %s (it must be a file of root's in a folder of root's)",
+                  kFile, std::strerror(errno));
+        return;
+    }
+    struct stat st {};
+    if (platform::host().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        Log_Error(TAG, "%s is not root's alone (owner %d, mode %o), so what another user leaves under the board "
+                       "lock's names is refused, not replaced: removing it puts that right",
+                  kFile, static_cast<int>(st.st_uid), static_cast<unsigned>(st.st_mode & 07777));
+        platform::host().close(fd);
+        return;
+    }
+    int rc;
+    while ((rc = platform::host().flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        Log_Error(TAG, "Cannot lock %s: %s", kFile, std::strerror(errno));
+        platform::host().close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+RootNameLock::~RootNameLock() {
+    if (fd_ >= 0) platform::host().close(fd_);
+}
+
+bool clearUnsafeName(const std::string& file, const char* what) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT;
+    if (S_ISREG(st.st_mode)) {
+        Log_Error(TAG, "Removing the unsafe %s owned by uid %d with mode %o", what, static_cast<int>(st.st_uid),
+                  static_cast<unsigned>(st.st_mode & 07777));
+        return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+    }
+    // A name nobody can have taken before (another user could, knowing the pid).
+    std::random_device random;
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%08x%08x", random(), random());
+    const std::string aside = file + ".unsafe." + tag;
+    if (::rename(file.c_str(), aside.c_str()) != 0) return errno == ENOENT;
+    Log_Error(TAG, "Moved the unsafe %s that was no file (owned by uid %d, mode %o) aside to %s", what,
+              static_cast<int>(st.st_uid), static_cast<unsigned>(st.st_mode), aside.c_str());
+    return true;
+}
 
 bool ipcObjectSafe(uid_t owner, mode_t mode) {
     if (mode & (S_IWGRP | S_IWOTH)) return false;

@@ -34,7 +34,8 @@ class BoardLockHolder {
 public:
     // Opens (making it when missing) the mark for the semaphore named ipc.
     // Throws std::runtime_error("Cannot create semaphore") when the object
-    // cannot be opened or is not safe to use; root replaces an unsafe one.
+    // cannot be opened or is not safe to use; root replaces an unsafe one
+    // (RootNameLock).
     static std::shared_ptr<BoardLockHolder> open(const std::string& semaphoreIpc);
     ~BoardLockHolder();
     BoardLockHolder(const BoardLockHolder&) = delete;
@@ -71,6 +72,35 @@ private:
 // closeHandOffMutex unmaps it (never while held).
 pthread_mutex_t* openHandOffMutex(const std::string& ipc);
 void closeHandOffMutex(pthread_mutex_t* mutex);
+
+// Root makes the lock's objects (the semaphore, the mark, the queue), and
+// removes or moves aside what another user left under their names, one
+// process at a time: under flock on a file only root can open. The kernel
+// cannot remove a name only while it still leads to the object that was
+// checked, so two root processes repairing at once could each end on an
+// object of its own, and both hold the lock. Objects found safe are opened
+// without it. Not held (logged: which file, why, what puts it right) when
+// the file cannot be used: root then still makes a missing object, but
+// refuses an unsafe one as anyone else does.
+class RootNameLock {
+public:
+    static constexpr const char* kFile = "/run/boardio-ipc.lock";
+    RootNameLock();
+    ~RootNameLock();
+    RootNameLock(const RootNameLock&) = delete;
+    RootNameLock& operator=(const RootNameLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Under a held RootNameLock, after the caller found what lies under `file`
+// (an IPC object's path in /dev/shm) unsafe or unopenable: a regular file is
+// removed, anything else (a folder, a link, a fifo, which only another user
+// can have left there; a folder's contents cannot be removed safely) is
+// moved aside to "<file>.unsafe.<random>". True when the name is free now.
+bool clearUnsafeName(const std::string& file, const char* what);
 
 // Whether a POSIX IPC object with this owner and mode may be trusted: only
 // root or this process's user may own it, and only the owner may write it.

@@ -231,22 +231,43 @@ void keep(const std::string& ipc, const std::shared_ptr<BoardLockHolder>& holder
 
 // Opens the semaphore, creating it when missing. One left by another user
 // could keep the board locked for good: root removes it and makes its own
-// (exclusively, so nobody slips another in between); anyone else refuses it.
+// (RootNameLock); anyone else refuses it.
 sem_t* openSafeSemaphore(const std::string& ipc) {
-    sem_t* sem = ::sem_open(ipc.c_str(), O_CREAT, 0600, 1);
-    if (sem == SEM_FAILED) return nullptr;
-    if (safeToUse(ipc)) return sem;
-    ::sem_close(sem);
-    if (::geteuid() != 0) return nullptr;
-    struct stat st {};
-    platform::statSemaphore(ipc, &st);
-    Log_Error(TAG, "Removing the unsafe semaphore owned by uid %d with mode %o", static_cast<int>(st.st_uid),
-              static_cast<unsigned>(st.st_mode & 07777));
-    if (::sem_unlink(ipc.c_str()) != 0 && errno != ENOENT) return nullptr;
-    sem = ::sem_open(ipc.c_str(), O_CREAT | O_EXCL, 0600, 1);
-    if (sem == SEM_FAILED) return nullptr;
-    if (safeToUse(ipc)) return sem;
-    ::sem_close(sem);
+    if (::geteuid() != 0) {
+        sem_t* sem = ::sem_open(ipc.c_str(), O_CREAT, 0600, 1);
+        if (sem == SEM_FAILED) return nullptr;
+        if (safeToUse(ipc)) return sem;
+        ::sem_close(sem);
+        return nullptr;
+    }
+    const std::string file = platform::semaphoreFile(ipc);
+    std::optional<RootNameLock> names;  // to make or repair it, then look again
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        // A safe one is used when the name still leads to it after the open.
+        struct stat before {};
+        struct stat after {};
+        const bool found = ::lstat(file.c_str(), &before) == 0;
+        const bool missing = !found && errno == ENOENT;
+        if (found && S_ISREG(before.st_mode) && safeToUse(before)) {
+            sem_t* sem = ::sem_open(ipc.c_str(), 0);
+            if (sem != SEM_FAILED && ::lstat(file.c_str(), &after) == 0 && after.st_dev == before.st_dev &&
+                after.st_ino == before.st_ino)
+                return sem;
+            if (sem != SEM_FAILED) ::sem_close(sem);
+            continue;
+        }
+        if (!names) {
+            names.emplace();
+            continue;
+        }
+        if (missing) {
+            sem_t* sem = ::sem_open(ipc.c_str(), O_CREAT | O_EXCL, 0600, 1);
+            if (sem != SEM_FAILED) return sem;
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        if (!names->held() || !clearUnsafeName(file, "semaphore")) return nullptr;
+    }
     return nullptr;
 }
 

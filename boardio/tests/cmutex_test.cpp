@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -283,6 +284,141 @@ TEST_F(BoardLock, AnUnsafeSemaphoreIsReplacedByRootAndRefusedByOthers) {
     ::close(fd);
     EXPECT_EQ(st.st_uid, ::geteuid());
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// What root cannot open under the semaphore's or the mark's name (a folder,
+// a link another user left there before root first made them) is moved
+// aside, and the lock is made and used: it would otherwise refuse every
+// board operation until someone removed it.
+TEST_F(BoardLock, AFolderOrALinkUnderTheLocksNamesIsMovedAsideByRoot) {
+    const std::string name = boardio::boardLockName();
+    struct Case {
+        const char* what;
+        std::string file;
+        bool folder;
+    };
+    const std::vector<Case> cases = {
+        {"a folder as the semaphore", platform::semaphoreFile(name), true},
+        {"a link as the semaphore", platform::semaphoreFile(name), false},
+        {"a folder as the mark", platform::sharedMemoryFile(name + boardio::kHolderSuffix), true},
+        {"a link as the mark", platform::sharedMemoryFile(name + boardio::kHolderSuffix), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::sem_unlink(name.c_str());
+        ::shm_unlink((name + boardio::kHolderSuffix).c_str());
+        if (c.folder) {
+            ASSERT_EQ(::mkdir(c.file.c_str(), 0755), 0);
+        } else {
+            ASSERT_EQ(::symlink("/dev/null", c.file.c_str()), 0);
+        }
+        ASSERT_EQ(::lchown(c.file.c_str(), 4321, 4321), 0);
+        clearLog();
+        EXPECT_TRUE(lockIsFree());
+        EXPECT_EQ(logCount("aside to " + c.file + ".unsafe."), 1u);
+    }
+}
+
+// Root processes opening the lock at once, where another user left an
+// object of theirs or a folder under its names, all end on one semaphore:
+// root makes and repairs the names one process at a time, so none moves
+// aside or removes an object another root process has just made, and none
+// is refused. Each child opens the lock; then, with the lock held here,
+// each tries it once and must find it held.
+TEST_F(BoardLock, RootProcessesRepairingTheNamesAtOnceShareOneLock) {
+    const std::string name = boardio::boardLockName();
+    const std::string semFile = platform::semaphoreFile(name);
+    const std::string markFile = platform::sharedMemoryFile(name + boardio::kHolderSuffix);
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const std::vector<Case> cases = {
+        {"another user's semaphore",
+         [&] {
+             sem_t* sem = ::sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, 1);
+             ASSERT_NE(sem, SEM_FAILED);
+             ::sem_close(sem);
+             ASSERT_EQ(::chown(semFile.c_str(), kOtherUser, kOtherUser), 0);
+         }},
+        {"another user's folder as the semaphore",
+         [&] {
+             ASSERT_EQ(::mkdir(semFile.c_str(), 0755), 0);
+             ASSERT_EQ(::chown(semFile.c_str(), kOtherUser, kOtherUser), 0);
+         }},
+        {"another user's folder as the mark",
+         [&] {
+             ASSERT_EQ(::mkdir(markFile.c_str(), 0755), 0);
+             ASSERT_EQ(::chown(markFile.c_str(), kOtherUser, kOtherUser), 0);
+         }},
+    };
+    constexpr int kRounds = 10;
+    constexpr int kRoots = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int refused = 0;
+        int split = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            ::sem_unlink(name.c_str());
+            ::shm_unlink((name + boardio::kHolderSuffix).c_str());
+            ::rmdir(semFile.c_str());
+            ::rmdir(markFile.c_str());
+            c.leave();
+            int go[2], opened[2], tried[2];
+            ASSERT_EQ(::pipe(go), 0);
+            ASSERT_EQ(::pipe(opened), 0);
+            ASSERT_EQ(::pipe(tried), 0);
+            std::vector<pid_t> children;
+            for (int i = 0; i < kRoots; ++i) {
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    char byte = 0;
+                    ::close(go[1]);
+                    if (::read(go[0], &byte, 1) != 1) _exit(2);
+                    try {
+                        CMutex mine("Root");
+                        byte = 'o';
+                        (void)!::write(opened[1], &byte, 1);
+                        if (::read(go[0], &byte, 1) != 1) _exit(2);
+                        byte = mine.lock(0, 1) == 0 ? 't' : 'h';
+                    } catch (const std::exception&) {
+                        byte = 'r';
+                        (void)!::write(opened[1], &byte, 1);
+                    }
+                    (void)!::write(tried[1], &byte, 1);
+                    _exit(0);
+                }
+                children.push_back(child);
+            }
+            ::close(go[0]);
+            ::close(opened[1]);
+            ::close(tried[1]);
+            const std::string start(kRoots, 'g');
+            ASSERT_EQ(::write(go[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+            for (int i = 0; i < kRoots; ++i) {
+                char byte = 0;
+                ASSERT_EQ(::read(opened[0], &byte, 1), 1);
+            }
+            {
+                CMutex here("Here");
+                ASSERT_EQ(here.lock(0, 1), 0);
+                ASSERT_EQ(::write(go[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+                for (int i = 0; i < kRoots; ++i) {
+                    char byte = 0;
+                    ASSERT_EQ(::read(tried[0], &byte, 1), 1);
+                    refused += byte == 'r';
+                    split += byte == 't';
+                }
+                here.unlock();
+            }
+            for (pid_t child : children) EXPECT_EQ(exitStatus(child), 0);
+            ::close(go[1]);
+            ::close(opened[0]);
+            ::close(tried[0]);
+        }
+        EXPECT_EQ(refused, 0) << "of " << kRounds * kRoots << " opens";
+        EXPECT_EQ(split, 0) << "took the lock held here, of " << kRounds * kRoots;
+    }
 }
 
 // The process keeps the semaphore it opened; a name that leads to another

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "boardio_fixture.h"
+#include "core/board_lock_holder.h"
 #include "emu/fwsetup.h"
 #include "fan/fan_control.h"
 #include "fwsetup/wmi_control.h"
@@ -154,12 +156,14 @@ TEST_F(FirmwareOps, AnOperationBesideTwoLoopingWritersWaitsOnlyForThoseBeforeIt)
     EXPECT_FALSE(logHas("The firmware operation queue"));
 }
 
-// The queue's object left unusable under its name takes away only the order:
-// root replaces another user's, and one it cannot open (here a folder) is
-// logged with its name and cause while the operation runs, waiting at the
-// file alone.
-TEST_F(FirmwareOps, AQueueObjectLeftUnderItsNameTakesAwayOnlyTheOrder) {
-    const std::string object = platform::sharedMemoryFile(platform::ipcName(FirmwareOperation::kQueueName));
+// What another user leaves under the queue's name does not stay in the way:
+// root replaces another user's object and moves aside what it cannot open
+// (a folder, a link). A queue that still cannot be used (here its mutex left
+// unrecoverable) takes away only the order: the operation runs, waiting at
+// the file alone, and the log says which object, why and what puts it back.
+TEST_F(FirmwareOps, WhatIsLeftUnderTheQueuesNameTakesAwayAtMostTheOrder) {
+    const std::string ipc = platform::ipcName(FirmwareOperation::kQueueName);
+    const std::string object = platform::sharedMemoryFile(ipc);
     struct Case {
         const char* what;
         std::function<void()> leave;
@@ -172,23 +176,46 @@ TEST_F(FirmwareOps, AQueueObjectLeftUnderItsNameTakesAwayOnlyTheOrder) {
              ASSERT_EQ(::chown(object.c_str(), 65534, 65534), 0);
          },
          "Removing the unsafe firmware operation queue owned by uid 65534"},
-        {"a folder", [&] { ASSERT_EQ(::mkdir(object.c_str(), 0700), 0); },
-         "cannot be used (not opened, or not root's or this user's alone): waiting for the lock file in no order; "
-         "removing /dev/shm/boardio-fwsetup.queue"},
+        {"another user's folder",
+         [&] {
+             ASSERT_EQ(::mkdir(object.c_str(), 0700), 0);
+             std::ofstream(object + "/inside") << "x\n";
+             ASSERT_EQ(::chown(object.c_str(), 65534, 65534), 0);
+         },
+         "Moved the unsafe firmware operation queue that was no file (owned by uid 65534, mode 40700) aside"},
+        {"another user's link",
+         [&] {
+             ASSERT_EQ(::symlink("/dev/null", object.c_str()), 0);
+             ASSERT_EQ(::lchown(object.c_str(), 65534, 65534), 0);
+         },
+         "Moved the unsafe firmware operation queue that was no file (owned by uid 65534"},
+        {"an unrecoverable mutex",
+         [&] {
+             pthread_mutex_t* queue = boardio::openHandOffMutex(ipc);
+             ASSERT_NE(queue, nullptr);
+             // Its holder ends holding it; the next one lets it go without
+             // making it consistent.
+             const pid_t child = ::fork();
+             if (child == 0) _exit(::pthread_mutex_lock(queue) == 0 ? 0 : 1);
+             ASSERT_EQ(exitStatus(child), 0);
+             ASSERT_EQ(::pthread_mutex_lock(queue), EOWNERDEAD);
+             ::pthread_mutex_unlock(queue);
+             boardio::closeHandOffMutex(queue);
+         },
+         "cannot be used (State not recoverable): waiting for the lock file in no order; removing /dev/shm/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ::unlink(object.c_str());
-        ::rmdir(object.c_str());
+        std::filesystem::remove_all(object);
         c.leave();
         clearLog();
         {
             FirmwareOperation op("Asked");
             EXPECT_TRUE(op.held());
         }
-        EXPECT_TRUE(logHas(c.logged));
+        EXPECT_TRUE(logHas(c.logged)) << board().readFile(boardio::testing::kLogFile).value_or("");
     }
-    ::rmdir(object.c_str());
+    std::filesystem::remove_all(object);
 }
 
 // libboardio's initialisation reads run the tool under the board lock like
