@@ -84,6 +84,12 @@ BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
     for (int attempt = 0; attempt < 4; ++attempt) {
         int fd = ::shm_open(name.c_str(), O_RDWR, 0);
         const bool missing = fd < 0 && errno == ENOENT;
+        struct stat found {};
+        // Root opens any file: one it could not open failed for want of a
+        // descriptor or the like, which says nothing of what lies there.
+        if (fd < 0 && !missing && ::lstat(platform::sharedMemoryFile(name).c_str(), &found) == 0 &&
+            S_ISREG(found.st_mode))
+            refuse();
         if (fd >= 0) {
             struct stat st {};
             const bool safe = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ipcObjectSafe(st.st_uid, st.st_mode) &&

@@ -5,7 +5,9 @@
 #include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <linux/futex.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -419,6 +421,53 @@ TEST_F(BoardLock, RootProcessesRepairingTheNamesAtOnceShareOneLock) {
         EXPECT_EQ(refused, 0) << "of " << kRounds * kRoots << " opens";
         EXPECT_EQ(split, 0) << "took the lock held here, of " << kRounds * kRoots;
     }
+}
+
+// A root process that waited for the name lock while another made the
+// object does not remove that object for a failure of its own: with no file
+// descriptor left its open fails, which says nothing about what lies under
+// the name. Here the name is missing at its first look, so it waits for the
+// name lock (held here); the object is put under the name meanwhile, and
+// the process can open no more files once it has the lock.
+TEST_F(BoardLock, AnOpenThatFailsForWantOfDescriptorsRemovesNothing) {
+    const std::string ipc = platform::ipcName("names.nofd.queue");
+    const std::string file = platform::sharedMemoryFile(ipc);
+    const std::string made = file + ".made";
+    ::shm_unlink(ipc.c_str());
+    pthread_mutex_t* queue = boardio::openHandOffMutex(ipc);
+    ASSERT_NE(queue, nullptr);
+    boardio::closeHandOffMutex(queue);
+    ASSERT_EQ(::rename(file.c_str(), made.c_str()), 0);
+    struct stat object {};
+    ASSERT_EQ(::stat(made.c_str(), &object), 0);
+
+    const int names = platform::open(boardio::RootNameLock::kFile, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(names, 0);
+    ASSERT_EQ(platform::host().flock(names, LOCK_EX), 0);
+    // The child's log file is open before its descriptors run out.
+    boardio::PrintLog(2, "Test", "opening with no descriptor to spare");
+    const pid_t child = ::fork();
+    if (child == 0) _exit(boardio::openHandOffMutex(ipc) ? 1 : 0);
+    // A lock waited for is listed with "->" and the waiter's process id.
+    auto waitsAtTheNameLock = [&] {
+        std::ifstream locks("/proc/locks");
+        const std::string waiter = " " + std::to_string(child) + " ";
+        for (std::string line; std::getline(locks, line);)
+            if (line.find("-> FLOCK") != std::string::npos && line.find(waiter) != std::string::npos) return true;
+        return false;
+    };
+    for (int i = 0; i < 20000 && !waitsAtTheNameLock(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waitsAtTheNameLock());
+    ASSERT_EQ(::rename(made.c_str(), file.c_str()), 0);  // made by another root process meanwhile
+    const rlimit none{0, 0};
+    ASSERT_EQ(::prlimit(child, RLIMIT_NOFILE, &none, nullptr), 0);
+    platform::host().flock(names, LOCK_UN);
+    EXPECT_EQ(exitStatus(child), 0) << "not refused";
+    platform::host().close(names);
+    struct stat now {};
+    EXPECT_EQ(::stat(file.c_str(), &now), 0) << "the object made meanwhile was removed";
+    EXPECT_EQ(now.st_ino, object.st_ino);
+    ::shm_unlink(ipc.c_str());
 }
 
 // The process keeps the semaphore it opened; a name that leads to another
