@@ -176,11 +176,13 @@ void SlowLane::run() {
         changed_.wait(lock, [&] {
             next = std::find_if(waiting_.begin(), waiting_.end(),
                                 [&](const Waiting& w) { return !runningBefore(w.user); });
-            return finishing_ || next != waiting_.end() || live() > 1;
+            return finishing_ || next != waiting_.end() || live() > running_.size() + 1;
         });
         if (next == waiting_.end()) {
-            // Finishing, or idle beside another thread: an idle thread per
-            // user would otherwise stay, with its stack, until the lane finishes.
+            // Finishing, or idle beside another thread not running a job: an
+            // idle thread per user would otherwise stay, with its stack, until
+            // the lane finishes. One is kept, or a user asking beside another's
+            // long job had a thread made and joined on the loop per request.
             ended_.push_back(std::this_thread::get_id());
             return;
         }

@@ -144,7 +144,7 @@ private:
     std::vector<Running> running_;  // one per user at most; one in all on a lane of one thread
     bool finishing_ = false;
     // One, and on a lane per user as many as users have work at once: a
-    // thread with nothing to run ends while another remains.
+    // thread with nothing to run ends while another not running a job remains.
     std::vector<std::thread> threads_;
     // Those of threads_ that ended (about to return): joined at the next
     // submit, or by finish.

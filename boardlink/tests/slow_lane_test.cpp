@@ -2,6 +2,7 @@
 #include "slow_lane.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -204,6 +206,38 @@ TEST(SlowLane, OnALanePerUserThreadsWithNothingToRunEnd) {
         } while (std::chrono::steady_clock::now() < deadline);
         ASSERT_LE(threads, 2u) << "round " << round << ": idle threads kept after " << ran << " more jobs";
     }
+    lane.finish();
+}
+
+// One user's job runs long; another user asks one short job after another,
+// each once the last was told. Its jobs take the thread the last one left:
+// a thread made and joined per job (on the daemon's loop, under the lane's
+// mutex) is what a busy second user would cost otherwise.
+TEST(SlowLane, OnALanePerUserShortJobsBesideALongOneReuseAThread) {
+    Blocker longJob;  // before the lane: its threads are joined first
+    SlowLane::Limits limits{20000, 8, nullptr};
+    limits.perUser = true;
+    SlowLane lane(limits);
+    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 100, longJob.job(), SlowLane::Clock::now()));
+    ASSERT_EQ(longJob.started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    std::set<pid_t> ranOn;
+    for (int i = 0; i < 20; ++i) {
+        auto told = std::make_shared<std::promise<pid_t>>();
+        std::future<pid_t> ran = told->get_future();
+        ASSERT_TRUE(lane.submit(
+            {2, 1, {}}, 2, 0,
+            [told]() -> SlowLane::Tell {
+                const pid_t tid = ::gettid();
+                return [told, tid] { told->set_value(tid); };
+            },
+            SlowLane::Clock::now()));
+        ASSERT_EQ(ran.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        ranOn.insert(ran.get());
+        // Room for a thread that would end with nothing to run to do so.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LE(ranOn.size(), 2u) << "threads made for 20 short jobs";
+    longJob.release.set_value();
     lane.finish();
 }
 
