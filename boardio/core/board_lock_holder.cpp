@@ -118,7 +118,9 @@ BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
 }  // namespace
 
 RootNameLock::RootNameLock() {
-    const int fd = platform::open(kFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Read-only suffices for flock, and opens on a read-only /run once the
+    // file exists (a unit with ProtectSystem=strict).
+    const int fd = platform::open(kFile, O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         Log_Error(TAG, "Cannot open %s, so what another user leaves under the board lock's names is refused, not "
                        "replaced: %s (it must be a file of root's in a folder of root's)",

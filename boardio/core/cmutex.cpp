@@ -256,6 +256,7 @@ sem_t* openSafeSemaphore(const std::string& ipc) {
             if (sem != SEM_FAILED) ::sem_close(sem);
             continue;
         }
+        if (!found && !missing) return nullptr;  // what lies there cannot be seen: nothing is removed
         if (!names) {
             names.emplace();
             continue;
