@@ -470,6 +470,34 @@ TEST_F(BoardLock, AnOpenThatFailsForWantOfDescriptorsRemovesNothing) {
     ::shm_unlink(ipc.c_str());
 }
 
+// Where root's name lock cannot be used (here a folder lies under its file),
+// root still makes a missing lock, but refuses another user's semaphore
+// under the name as anyone else does, and the log says which file, why and
+// what puts it right: a removal without the name lock could split the lock.
+TEST_F(BoardLock, WithoutItsNameLockRootMakesTheLockButRepairsNothing) {
+    const std::string lockFile = platform::host().resolvePath(boardio::RootNameLock::kFile);
+    ::unlink(lockFile.c_str());
+    ASSERT_EQ(::mkdir(lockFile.c_str(), 0700), 0);
+    const std::string name = boardio::boardLockName();
+    ::sem_unlink(name.c_str());
+    ::shm_unlink((name + boardio::kHolderSuffix).c_str());
+    clearLog();
+    EXPECT_TRUE(lockIsFree()) << "a missing lock is made";
+    EXPECT_GE(logCount(std::string("Cannot open ") + boardio::RootNameLock::kFile), 1u);
+
+    ASSERT_EQ(::sem_unlink(name.c_str()), 0);
+    sem_t* planted = ::sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, 1);
+    ASSERT_NE(planted, SEM_FAILED);
+    ::sem_close(planted);
+    ASSERT_EQ(::chown(platform::semaphoreFile(name).c_str(), kOtherUser, kOtherUser), 0);
+    EXPECT_THROW(CMutex("Refused"), std::runtime_error);
+    struct stat st {};
+    ASSERT_EQ(platform::statSemaphore(name, &st), 0);
+    EXPECT_EQ(st.st_uid, kOtherUser) << "left as it was";
+    EXPECT_EQ(logCount("Removing the unsafe semaphore"), 0u);
+    ASSERT_EQ(::rmdir(lockFile.c_str()), 0);
+}
+
 // The process keeps the semaphore it opened; a name that leads to another
 // file since (removed and made again, here held by someone) is opened anew.
 TEST_F(BoardLock, ASemaphoreMadeAgainUnderTheNameIsTheOneUsed) {

@@ -20,6 +20,7 @@
 #include "boardio/boardio.h"
 #include "config/config_store.h"
 #include "config/log.h"
+#include "core/board_lock_holder.h"
 #include "core/cmutex.h"
 #include "emu/systemd.h"
 #include "emu_profiles/model_profiles.h"
@@ -190,21 +191,29 @@ private:
     mqd_t queue_ = static_cast<mqd_t>(-1);
 };
 
-// Makes libboardio's board lock unusable (a folder where the semaphore should
-// be, which no process can open): every locked libboardio call then throws
-// "Cannot create semaphore".
+// Makes libboardio's board lock unusable: a folder where the semaphore should
+// be, which no process can open, and one where root's name lock file should
+// be, so root cannot move the first aside either. Every locked libboardio
+// call then throws "Cannot create semaphore".
 class PoisonedBoardLock {
 public:
-    PoisonedBoardLock() : name_(boardio::boardLockName()) {
+    PoisonedBoardLock()
+        : name_(boardio::boardLockName()), names_(platform::host().resolvePath(boardio::RootNameLock::kFile)) {
         ::sem_unlink(name_.c_str());
         ::mkdir(platform::semaphoreFile(name_).c_str(), 0700);
+        ::unlink(names_.c_str());
+        ::mkdir(names_.c_str(), 0700);
     }
-    ~PoisonedBoardLock() { ::rmdir(platform::semaphoreFile(name_).c_str()); }
+    ~PoisonedBoardLock() {
+        ::rmdir(platform::semaphoreFile(name_).c_str());
+        ::rmdir(names_.c_str());
+    }
     PoisonedBoardLock(const PoisonedBoardLock&) = delete;
     PoisonedBoardLock& operator=(const PoisonedBoardLock&) = delete;
 
 private:
     std::string name_;
+    std::string names_;
 };
 
 }  // namespace boardmgr_test
