@@ -26,7 +26,11 @@ TEST_P(GivenBack, ADeviceRebootingWhenTheRunEndsGetsPersistentDisplayBackOnceHea
     devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
                            700ms);
     engine->clickDiscoveryNext();
-    ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+    // Owed once the wizard has A's answer to the order, not once A reboots
+    // (the answer may still be on its way then).
+    ASSERT_TRUE(waitFor([&] {
+        return devices[0]->rebooting() && engine->owedPersistentDisplay() == QStringList{"KYB(10.0.0.5)"};
+    })) << commands(0).join(", ").toStdString();
     ASSERT_TRUE(engineSees(0, [](const KYBData& k) { return k.displayMode == 3; }));
     const qsizetype mark = commands(0).size();
     const QByteArray way = GetParam();
