@@ -56,8 +56,12 @@ void closeThenSignal(MainWindow& window) {
         if (model->rowCount() < 2) return false;
         for (int row = 0; row < 2; ++row) model->setData(model->index(row, 0), 1, Qt::EditRole);
         if (auto* next = window.findChild<QAbstractButton*>(QStringLiteral("pushButton_Next"))) next->click();
+        // Close once the wizard holds A's answer to the order (A owes nothing
+        // before it), not once A reboots: the answer may still be on its way.
         every50ms(&window, [&window, a] {
-            if (!a->rebooting()) return false;
+            if (!a->rebooting() ||
+                !window.engine().owedPersistentDisplay().contains(QStringLiteral("KYB(127.0.0.5)")))
+                return false;
             endOneWay(window, "close");
             QTimer::singleShot(500, &window, [] { ::kill(::getpid(), SIGTERM); });
             return true;
