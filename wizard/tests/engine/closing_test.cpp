@@ -21,7 +21,11 @@ protected:
         devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
                                reboot);
         engine->clickDiscoveryNext();
-        ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+        // Owed once the wizard has A's answer to the order, not once A
+        // reboots (the answer may still be on its way then).
+        ASSERT_TRUE(waitFor([&] {
+            return devices[0]->rebooting() && engine->owedPersistentDisplay() == QStringList{"KYB(10.0.0.5)"};
+        })) << commands(0).join(", ").toStdString();
         ASSERT_TRUE(engineSees(0, [](const KYBData& k) { return k.displayMode == 3; }));
     }
     // Both rows ticked once both are in the table again.

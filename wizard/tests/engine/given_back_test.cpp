@@ -61,7 +61,9 @@ TEST_F(EngineTest, AStrangerAnnouncingADevicesKeyGetsNothingOfIt) {
     devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
                            1500ms);
     engine->clickDiscoveryNext();
-    ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return devices[0]->rebooting() && engine->owedPersistentDisplay() == QStringList{"KYB(10.0.0.5)"};
+    })) << commands(0).join(", ").toStdString();
     engine->clickStartOver();
     wizardtest::FakeDevice stranger("10.0.0.9");
     ASSERT_TRUE(stranger.ready());
