@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X server that belongs to it alone (the tries,
-# the panelapp demo and benchmark, the scenario):
+# the panelapp demo and benchmark, the scenario, the panelapp_run tests):
 #   scripts/lib/virtual-x.sh GID COMMAND...
 # COMMAND runs with DISPLAY and XAUTHORITY naming an X server of 1366 x 728
 # that ends after COMMAND has ended, however this script is stopped:

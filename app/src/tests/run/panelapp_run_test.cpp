@@ -94,6 +94,17 @@ protected:
                              "\" IsHardwareLEDSupports=\"" + on + "\" ServerMonitorCapability=\"" + on +
                              "\" AdvancedSettingCapability=\"" + on + "\" AlwaysWDT=\"0\"/>\n");
     }
+    // guardservice beside boardlinkd, as on a board, with its list of
+    // failover platforms as an install lays it out: the walk's last step
+    // (the diagnostic page's EDID answer) is the service's, and without it
+    // the missing heartbeat ends the start with "Service Not Running" only
+    // at 60 s.
+    void withService() {
+        service = true;
+        const std::string folder = logger::logFolder().toStdString() + "/../";
+        board->writeFile(folder + "KybPlayerFailover.xml",
+                         board->readFile(folder + "config/KybPlayerFailover.xml").value_or(""));
+    }
     QImage picture(const QString& name) { return QImage(tmp.path() + "/shots/" + name + ".png"); }
     QString shotText(const QString& name) {
         QFile f(tmp.path() + "/shots/" + name + ".txt");
@@ -295,6 +306,7 @@ TEST_F(PanelappRun, AHelperThatCannotCheckGivesTheCannotBeCheckedBoxAndOne) {
 // application watched, no "Settings Cannot Be Checked" box, status 0.
 TEST_F(PanelappRun, SlowListChecksAreWaitedForAndTheListsShown) {
     panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    withService();
     capabilities(true, true);
     storedLists();
     const QString libs = tmp.path() + "/helpers";
@@ -309,8 +321,8 @@ TEST_F(PanelappRun, SlowListChecksAreWaitedForAndTheListsShown) {
     const RunResult r = run({}, true, 180000);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_GE(clock.elapsed(), 12000) << "four list checks, 3 s each";
-    // (Without the service, its silence gives a box of its own after 60 s.)
-    for (const QString& line : r.pages) EXPECT_FALSE(line.contains("Settings Cannot Be Checked")) << line.toStdString();
+    for (const QString& line : r.pages) EXPECT_FALSE(line.startsWith("box-")) << line.toStdString();
+    EXPECT_EQ(r.pages.value(r.pages.size() - 1), "exit\ttray") << r.pages.join("\n").toStdString();
     EXPECT_FALSE(r.log.contains("no verdict")) << r.log.toStdString();
     for (const char* name : {"player", "kiosk", "logger"})
         EXPECT_TRUE(r.log.contains(QStringLiteral("Application Name %1 Application Monitoring Status : true").arg(name)))
@@ -356,11 +368,8 @@ TEST_F(PanelappRun, AHelperThatNeverGreetsGivesTheBoxOnceWithinOneBound) {
 // save (its template others may write) takes away only itself: the panel
 // starts, status 0, every page is shown, the list's tab names the file, the
 // cause and the fix, the other list is shown, and the file is left as it is.
-// The service runs beside it, as on a board: without it the walk's last
-// step (the diagnostic page's EDID answer) waits for the service, and its
-// missing heartbeat brings "Service Not Running" at 60 s and ends the start.
+// The service runs beside it, as on a board.
 TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
-    service = true;
     const std::string folder = logger::logFolder().toStdString() + "/../";
     const struct {
         const char* what;
@@ -382,9 +391,7 @@ TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
-        // The service's list of failover platforms, as an install lays it out.
-        board->writeFile(folder + "KybPlayerFailover.xml",
-                         board->readFile(folder + "config/KybPlayerFailover.xml").value_or(""));
+        withService();
         capabilities(true, true);
         storedLists();
         const std::optional<std::string> real = board->map(folder + c.file);
@@ -508,9 +515,11 @@ TEST_F(PanelappRun, AFirstStartWithoutAListShowsItsEmptyPage) {
     const std::string list = logger::logFolder().toStdString() + "/../WatchDogTimer.data.xml";
     board->remove(list);
     board->remove(list + ".copy");
+    withService();
     const RunResult r = run({}, true, 180000);
     EXPECT_EQ(r.exitCode, 0);
-    for (const QString& line : r.pages) EXPECT_FALSE(line.contains("Settings Cannot Be Checked")) << line.toStdString();
+    for (const QString& line : r.pages) EXPECT_FALSE(line.startsWith("box-")) << line.toStdString();
+    EXPECT_EQ(r.pages.value(r.pages.size() - 1), "exit\ttray") << r.pages.join("\n").toStdString();
     EXPECT_TRUE(shotText("appmonitor").contains("To start monitoring, click on Add")) << shotText("appmonitor").toStdString();
     EXPECT_TRUE(board->readFile(list)) << "its default put back";
 }
