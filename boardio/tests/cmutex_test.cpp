@@ -366,8 +366,11 @@ TEST_F(BoardLock, RootProcessesRepairingTheNamesAtOnceShareOneLock) {
             ::rmdir(semFile.c_str());
             ::rmdir(markFile.c_str());
             c.leave();
-            int go[2], opened[2], tried[2];
+            // One pipe for each step: a child quick through the first
+            // would otherwise take a second byte meant for another child.
+            int go[2], lockNow[2], opened[2], tried[2];
             ASSERT_EQ(::pipe(go), 0);
+            ASSERT_EQ(::pipe(lockNow), 0);
             ASSERT_EQ(::pipe(opened), 0);
             ASSERT_EQ(::pipe(tried), 0);
             std::vector<pid_t> children;
@@ -376,12 +379,13 @@ TEST_F(BoardLock, RootProcessesRepairingTheNamesAtOnceShareOneLock) {
                 if (child == 0) {
                     char byte = 0;
                     ::close(go[1]);
+                    ::close(lockNow[1]);
                     if (::read(go[0], &byte, 1) != 1) _exit(2);
                     try {
                         CMutex mine("Root");
                         byte = 'o';
                         (void)!::write(opened[1], &byte, 1);
-                        if (::read(go[0], &byte, 1) != 1) _exit(2);
+                        if (::read(lockNow[0], &byte, 1) != 1) _exit(2);
                         byte = mine.lock(0, 1) == 0 ? 't' : 'h';
                     } catch (const std::exception&) {
                         byte = 'r';
@@ -393,6 +397,7 @@ TEST_F(BoardLock, RootProcessesRepairingTheNamesAtOnceShareOneLock) {
                 children.push_back(child);
             }
             ::close(go[0]);
+            ::close(lockNow[0]);
             ::close(opened[1]);
             ::close(tried[1]);
             const std::string start(kRoots, 'g');
@@ -404,7 +409,7 @@ TEST_F(BoardLock, RootProcessesRepairingTheNamesAtOnceShareOneLock) {
             {
                 CMutex here("Here");
                 ASSERT_EQ(here.lock(0, 1), 0);
-                ASSERT_EQ(::write(go[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+                ASSERT_EQ(::write(lockNow[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
                 for (int i = 0; i < kRoots; ++i) {
                     char byte = 0;
                     ASSERT_EQ(::read(tried[0], &byte, 1), 1);
@@ -415,6 +420,7 @@ TEST_F(BoardLock, RootProcessesRepairingTheNamesAtOnceShareOneLock) {
             }
             for (pid_t child : children) EXPECT_EQ(exitStatus(child), 0);
             ::close(go[1]);
+            ::close(lockNow[1]);
             ::close(opened[0]);
             ::close(tried[0]);
         }
