@@ -131,9 +131,9 @@ case "$1" in
     # Qt's own leftovers at exit (see the file); tests that set their own
     # LeakSanitizer options keep them.
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/cmake/lsan-qt.supp}"
-    # Most tests wait more than they compute (the scenario and the pair tests
-    # wait out the services' own intervals): a few more than the cores run at
-    # once (on 2 cores the tests' part takes 5.5 min instead of 10).
+    # Many tests wait out the services' own intervals (the scenario, the pair
+    # tests): a few more than the cores run at once. On 2 cores six at once
+    # keep both cores busy (docs/development.md, "Build time").
     ctest --test-dir build/test --output-on-failure -j "$((jobs + 4))" --timeout 300 \
       --resource-spec-file "$PWD/cmake/ctest-resources.json"
     ;;
