@@ -17,3 +17,14 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-pipe --param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
 endif()
+
+# The sanitized programs link as position-dependent executables: a PIE test
+# binary carries about a million relative relocations (the sanitizers'
+# descriptors of globals and checks), which the loader applies at every
+# start, page by page. The test command starts some two thousand test
+# processes and their daemons: about 0.1 s of CPU each (0.26 s against
+# 0.16 s for boardio_tests to list its tests). Libraries stay PIC, and the
+# release and board builds stay PIE.
+if(BOARD_SANITIZE)
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
+endif()
