@@ -22,9 +22,9 @@ endif()
 # binary carries about a million relative relocations (the sanitizers'
 # descriptors of globals and checks), which the loader applies at every
 # start, page by page. The test command starts some two thousand test
-# processes and their daemons: about 0.1 s of CPU each (0.26 s against
-# 0.16 s for boardio_tests to list its tests). Libraries stay PIC, and the
-# release and board builds stay PIE.
+# processes and their daemons (boardio_tests lists its tests in 0.16 s
+# instead of 0.26 s; docs/development.md, "Build time", has the figures).
+# Libraries stay PIC, and the release and board builds stay PIE.
 if(BOARD_SANITIZE)
   add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
 endif()
