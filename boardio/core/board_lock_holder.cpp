@@ -86,10 +86,13 @@ BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
         const bool missing = fd < 0 && errno == ENOENT;
         struct stat found {};
         // Root opens any file: one it could not open failed for want of a
-        // descriptor or the like, which says nothing of what lies there.
+        // descriptor or the like, which says nothing of what lies there, or
+        // another root process put its object there since (a folder's open
+        // failing just before it was moved aside). Looked at again, never
+        // removed; refused when the looks run out.
         if (fd < 0 && !missing && ::lstat(platform::sharedMemoryFile(name).c_str(), &found) == 0 &&
             S_ISREG(found.st_mode))
-            refuse();
+            continue;
         if (fd >= 0) {
             struct stat st {};
             const bool safe = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ipcObjectSafe(st.st_uid, st.st_mode) &&
