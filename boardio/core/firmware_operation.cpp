@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "core/board_lock_holder.h"
 #include "platform/host.h"
 #include "platform/ipc.h"
+#include "platform/lock_wait.h"
 
 namespace boardio {
 namespace {
@@ -31,6 +33,29 @@ struct Running {
 Running& running() {
     static auto* r = new Running;
     return *r;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The calling thread's latest start (setFirmwareOperationLatestStart); none:
+// an operation waits for every one queued before it.
+thread_local std::optional<Clock::time_point> t_latestStart;
+
+bool pastLatestStart() { return t_latestStart && Clock::now() >= *t_latestStart; }
+
+// The queue's mutex, waited for until the thread's latest start at most
+// (ETIMEDOUT then). steady_clock is the monotonic clock.
+int lockQueue(pthread_mutex_t* queue) {
+    if (!t_latestStart) return ::pthread_mutex_lock(queue);
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t_latestStart->time_since_epoch()).count();
+    const timespec until{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    return platform::lockUntil(queue, until);
+}
+
+void logNotRun(const char* name, Clock::time_point since) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+    Log_Error(TAG, "%s : Not run: other firmware operations ran for %lld ms, past the time its caller may wait",
+              name, static_cast<long long>(waited.count()));
 }
 
 // A file another user owns or may write could be held by them for good.
@@ -52,15 +77,21 @@ int openSafe(const char* name) {
 }
 
 // A place in the operations' queue: the queue's mutex held, or nullptr when
-// the queue cannot be used (the operation then waits at the file alone).
-pthread_mutex_t* queueUp(const char* name) {
+// the queue cannot be used (the operation then waits at the file alone) or
+// the thread's latest start passed in it (*tooLate).
+pthread_mutex_t* queueUp(const char* name, bool* tooLate) {
     const std::string ipc = platform::ipcName(FirmwareOperation::kQueueName);
     pthread_mutex_t* queue = openHandOffMutex(ipc);
-    int r = queue ? ::pthread_mutex_lock(queue) : ENOENT;
+    int r = queue ? lockQueue(queue) : ENOENT;
     // Its holder ended inside an operation; the file, which its tool may
     // still hold, is waited for next.
     if (r == EOWNERDEAD) r = ::pthread_mutex_consistent(queue);
     if (r == 0) return queue;
+    if (r == ETIMEDOUT) {
+        *tooLate = true;
+        closeHandOffMutex(queue);
+        return nullptr;
+    }
     // What is under the name stays until someone removes it: a restart
     // empties /dev/shm.
     Log_Error(TAG,
@@ -95,20 +126,36 @@ FirmwareOperation::FirmwareOperation(const char* name) {
             return;
         }
     }
-    const int fd = openSafe(name ? name : "");
+    if (!name) name = "";
+    const auto since = Clock::now();
+    const int fd = openSafe(name);
     if (fd < 0) return;
     // Sleeps in the kernel until the operations queued before it have
     // ended, or their holders have.
-    queue_ = queueUp(name ? name : "");
+    bool tooLate = false;
+    queue_ = queueUp(name, &tooLate);
+    if (tooLate) {
+        logNotRun(name, since);
+        platform::close(fd);
+        return;
+    }
     int rc;
     while ((rc = platform::host().flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
     if (rc != 0) {
-        Log_Error(TAG, "%s : Cannot take the firmware operation lock: %s", name ? name : "", std::strerror(errno));
+        Log_Error(TAG, "%s : Cannot take the firmware operation lock: %s", name, std::strerror(errno));
         platform::close(fd);
         leaveQueue();
         return;
     }
+    // The file waits for a tool left by a killed caller (its own limit).
+    if (pastLatestStart()) {
+        logNotRun(name, since);
+        platform::close(fd);
+        leaveQueue();
+        return;
+    }
+    t_latestStart.reset();  // let in: the rest of the thread's work runs whole
     std::lock_guard<std::mutex> lock(r.mutex);
     r.owner = std::this_thread::get_id();
     r.fd = fd;
@@ -139,6 +186,10 @@ void FirmwareOperation::leaveQueue() {
     ::pthread_mutex_unlock(queue_);
     closeHandOffMutex(queue_);
     queue_ = nullptr;
+}
+
+void setFirmwareOperationLatestStart(std::optional<std::chrono::steady_clock::time_point> latest) {
+    t_latestStart = latest;
 }
 
 int firmwareOperationFileOfThisThread() {

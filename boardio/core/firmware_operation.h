@@ -22,7 +22,9 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace boardio {
@@ -58,5 +60,14 @@ private:
 // The open file of the firmware operation the calling thread holds; -1 when
 // it holds none.
 int firmwareOperationFileOfThisThread();
+
+// The latest time the calling thread's work may begin its firmware
+// operations, for a caller whose asker stops waiting for an answer
+// (boardlinkd's client, Tesk_FirmwareStartWithin): an operation not let in
+// by then is not run (not held, logged), so nothing is written after the
+// asker was told it failed. The first operation let in ends the bound: the
+// work then runs whole. nullopt: none (waits for every operation queued
+// before it).
+void setFirmwareOperationLatestStart(std::optional<std::chrono::steady_clock::time_point> latest);
 
 }  // namespace boardio

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "boardio/firmware_start.h"
 #include "boardio_fixture.h"
 #include "core/board_lock_holder.h"
 #include "emu/fwsetup.h"
@@ -154,6 +156,45 @@ TEST_F(FirmwareOps, AnOperationBesideTwoLoopingWritersWaitsOnlyForThoseBeforeIt)
     std::printf("operations of the writers ended while each waited:%s\n", waited.c_str());
     for (long n : meanwhile) EXPECT_LE(n, 2) << "the writers' operations ran ahead of one that waited:" << waited;
     EXPECT_FALSE(logHas("The firmware operation queue"));
+}
+
+// A thread bound to begin its firmware operations within 300 ms, beside
+// another thread's operation that runs on: its own is not run once the time
+// passed, and says so. Once nothing runs, the first operation let in ends
+// the bound: one begun after the time passed still runs (a job is whole).
+TEST_F(FirmwareOps, AnOperationNotLetInWithinItsCallersTimeIsNotRun) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> holding{false};
+    std::thread other([&] {
+        FirmwareOperation op("Other");
+        holding = op.held();
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+    Tesk_FirmwareStartWithin(300);
+    auto start = Clock::now();
+    {
+        FirmwareOperation op("Bounded");
+        EXPECT_FALSE(op.held());
+    }
+    const long long waited = msSince(start);
+    release = true;
+    other.join();
+    EXPECT_GE(waited, 290);
+    EXPECT_LT(waited, 5000);
+    EXPECT_TRUE(logHas("Bounded : Not run: other firmware operations ran for"));
+
+    Tesk_FirmwareStartWithin(300);
+    start = Clock::now();
+    {
+        FirmwareOperation first("First");
+        EXPECT_TRUE(first.held());
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    }
+    FirmwareOperation second("AfterTheTime");
+    EXPECT_TRUE(second.held());
+    EXPECT_GE(msSince(start), 300);
+    Tesk_FirmwareStartWithin(0);
 }
 
 // What another user leaves under the queue's name does not stay in the way:

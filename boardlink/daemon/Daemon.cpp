@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "client_check.h"
+#include "boardio/firmware_start.h"
 #include "platform/host.h"
 #include "platform/sleep_cut.h"
 #include "request_parser.h"
@@ -74,7 +75,10 @@ SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
 // behind it once it is past its count, and a tool job that waited past 25 s
 // (the counts allow 20 s, the rest is room for tools a little over theirs)
 // is answered not run, so even one taken then that hangs too is answered
-// within the 60 s. The waiting jobs of one user are at most 64 (more than
+// within the 60 s. The same 25 s bound the job's wait for other users'
+// firmware operations (a curve is sixteen tool calls): one not let in by
+// then is not run and answered as failed, rather than written after its
+// client stopped waiting. The waiting jobs of one user are at most 64 (more than
 // its message-queue quota lets it have clients).
 constexpr uint32_t kToolWaitingPerUser = kToolJobBound;
 constexpr size_t kBoardJobsWaitingPerUser = 64;
@@ -699,7 +703,13 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
             (void)n;
         };
     };
-    auto job = [this, request, timed, toLoop, done]() mutable -> SlowLane::Tell {
+    const bool tool = slow.kind == SlowKind::Tool;
+    const auto latestStart = SlowLane::Clock::now() + std::chrono::milliseconds(kToolStaleMilliseconds);
+    auto job = [this, request, timed, tool, latestStart, toLoop, done]() mutable -> SlowLane::Tell {
+        if (tool) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(latestStart - SlowLane::Clock::now());
+            Tesk_FirmwareStartWithin(static_cast<unsigned>(std::max<int64_t>(left.count(), 1)));
+        }
         // The lane's own context: the loop goes on with its own meanwhile.
         HandlerContext context{manager_, logger_, &errors_, clientSource(done.who.pid), log_.debugKept()};
         HeldLines held(!done.heldFor.empty());
@@ -712,6 +722,7 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
             done.text = dumpReplacing(done.reply);
         }
         done.heldLines = held.end();
+        if (tool) Tesk_FirmwareStartWithin(0);
         if (timed && platform::sleepsCut()) {
             // Ended early by a stop: not what was asked for.
             done.reply = stoppingReply(done.who.transId);

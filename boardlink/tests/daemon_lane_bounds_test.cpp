@@ -15,6 +15,7 @@
 
 #include "control_daemon.h"
 #include "core/cmutex.h"
+#include "core/firmware_operation.h"
 #include "daemon_support.h"
 #include "emu/fwsetup.h"
 #include "emu/usb_power.h"
@@ -65,28 +66,28 @@ std::string weeklyPowerOnRead(int transId) {
            std::to_string(transId) + R"(,"type":"schedule"})";
 }
 
-// The board lock held by another process than the daemon (this test
-// process) from now until release() or the end, on a thread of its own.
-class BoardLockHeld {
+// `Hold` (taken by its constructor, let go by its destructor, held() whether
+// taken) held by another process than the daemon (this test process) from
+// now until release() or the end, on a thread of its own.
+template <class Hold>
+class HeldOnAThread {
 public:
-    BoardLockHeld() {
+    HeldOnAThread() {
         thread_ = std::thread([this] {
-            boardio::CMutex lock("test holder");
-            const bool held = lock.lock() == 0;
+            Hold hold;
             {
                 std::lock_guard<std::mutex> guard(mutex_);
-                taken_ = held;
+                taken_ = hold.held();
                 state_ = true;
             }
             changed_.notify_all();
             std::unique_lock<std::mutex> guard(mutex_);
             changed_.wait(guard, [this] { return released_; });
-            if (held) lock.unlock();
         });
         std::unique_lock<std::mutex> guard(mutex_);
         changed_.wait(guard, [this] { return state_; });
     }
-    ~BoardLockHeld() { release(); }
+    ~HeldOnAThread() { release(); }
     bool taken() const { return taken_; }
     void release() {
         {
@@ -105,6 +106,21 @@ private:
     bool released_ = false;
     std::thread thread_;
 };
+
+struct BoardLockHold {
+    boardio::CMutex lock{"test holder"};
+    const bool taken = lock.lock() == 0;
+    ~BoardLockHold() {
+        if (taken) lock.unlock();
+    }
+    bool held() const { return taken; }
+};
+using BoardLockHeld = HeldOnAThread<BoardLockHold>;
+
+struct FirmwareOperationHold : boardio::FirmwareOperation {
+    FirmwareOperationHold() : boardio::FirmwareOperation("test holder") {}
+};
+using FirmwareOperationHeld = HeldOnAThread<FirmwareOperationHold>;
 
 // KBE-16A: embedded-controller switches 0..3, fans, the firmware-setup tool.
 class DaemonLaneBounds : public DaemonTest {
@@ -459,6 +475,43 @@ TEST_F(DaemonLaneBounds, AStopEndsTheToolCallsLeftOfTheRunningJob) {
     EXPECT_EQ(toolCalls() - calls, 1);
     const Json cut = parsed(userA_->client.nextReply());
     EXPECT_EQ(resultOf(cut), 0) << cut.dump();
+}
+
+// Another process's firmware operation runs on (as behind two other users'
+// 8-point curves: 34 s each with the tool at 2 s a call). A fan mode change
+// asked meanwhile is answered failed once 25 s passed, while that operation
+// still runs, and is not written when it ends. It waited before and was
+// written once the operation ended, also after its client's 60 s. The
+// user's next change, once nothing runs, is written.
+TEST_F(DaemonLaneBounds, AChangeNotLetInWithinItsTimeIsAnsweredFailedAndNeverWritten) {
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    const auto modeRead = [&](int transId) {
+        const Json read = parsed(userA_->client.ask(fanModeRead(transId)));
+        EXPECT_EQ(resultOf(read), 1) << read.dump();
+        return read.at("param").value("mode", -1);
+    };
+    const int before = modeRead(10);
+    ASSERT_NE(before, 3);
+    FirmwareOperationHeld other;
+    ASSERT_TRUE(other.taken());
+    const auto sent = Clock::now();
+    userA_->client.send(fanModeSet(1));
+    std::optional<std::string> reply = userA_->client.nextReply();  // 20 s at most, twice
+    if (!reply) reply = userA_->client.nextReply();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    other.release();
+    ASSERT_TRUE(reply.has_value()) << "no answer while the other operation ran";
+    const Json answer = parsed(reply);
+    EXPECT_EQ(resultOf(answer), 0) << answer.dump();
+    EXPECT_GE(waited.count(), 24000);
+    EXPECT_EQ(linesEndingWith("past the time its caller may wait"), 1);
+    // The user's requests run in order: a read after it finds the mode as it
+    // was, and the next change is written.
+    EXPECT_EQ(modeRead(11), before);
+    const Json next = parsed(userA_->client.ask(fanModeSet(2)));
+    EXPECT_EQ(resultOf(next), 1) << next.dump();
+    EXPECT_EQ(modeRead(12), 3);
+    EXPECT_EQ(countPrefix("request of client"), 0) << "a request was not run for another reason";
 }
 
 // The board log at its default level (info), as a board runs it.

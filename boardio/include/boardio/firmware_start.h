@@ -1,0 +1,28 @@
+/*
+ * libboardio: a bound on when a thread's firmware operations may begin. A
+ * daemon that serves other programs' calls (boardlinkd) answers a client
+ * that stops waiting after a while; a fan or schedule change of its that
+ * waited behind other callers' firmware operations until then must not be
+ * written after the client was told it failed.
+ */
+#ifndef BOARDIO_FIRMWARE_START_H
+#define BOARDIO_FIRMWARE_START_H
+
+#include "boardio/boardio.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* milliseconds non-zero: a firmware operation of the calling thread (a fan
+ * mode, a curve, a power-on schedule, the reads that see one whole) that is
+ * not let in within this many milliseconds from now is not run, and its call
+ * fails; the first one let in ends the bound, so the rest of the thread's
+ * work runs whole. 0: no bound (an operation waits for those before it). */
+BOARDIO_API void Tesk_FirmwareStartWithin(unsigned int milliseconds);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
