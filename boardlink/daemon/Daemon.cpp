@@ -75,10 +75,11 @@ SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
 // behind it once it is past its count, and a tool job that waited past 25 s
 // (the counts allow 20 s, the rest is room for tools a little over theirs)
 // is answered not run, so even one taken then that hangs too is answered
-// within the 60 s. The same 25 s bound the job's wait for other users'
+// within the 60 s. The same 25 s bound a change's wait for other users'
 // firmware operations (a curve is sixteen tool calls): one not let in by
 // then is not run and answered as failed, rather than written after its
-// client stopped waiting. The waiting jobs of one user are at most 64 (more than
+// client stopped waiting (reads and questions wait on: their late answer
+// changes nothing). The waiting jobs of one user are at most 64 (more than
 // its message-queue quota lets it have clients).
 constexpr uint32_t kToolWaitingPerUser = kToolJobBound;
 constexpr size_t kBoardJobsWaitingPerUser = 64;
@@ -703,10 +704,10 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
             (void)n;
         };
     };
-    const bool tool = slow.kind == SlowKind::Tool;
+    const bool change = slow.changesFirmware;
     const auto latestStart = SlowLane::Clock::now() + std::chrono::milliseconds(kToolStaleMilliseconds);
-    auto job = [this, request, timed, tool, latestStart, toLoop, done]() mutable -> SlowLane::Tell {
-        if (tool) {
+    auto job = [this, request, timed, change, latestStart, toLoop, done]() mutable -> SlowLane::Tell {
+        if (change) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(latestStart - SlowLane::Clock::now());
             Tesk_FirmwareStartWithin(static_cast<unsigned>(std::max<int64_t>(left.count(), 1)));
         }
@@ -722,7 +723,7 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
             done.text = dumpReplacing(done.reply);
         }
         done.heldLines = held.end();
-        if (tool) Tesk_FirmwareStartWithin(0);
+        if (change) Tesk_FirmwareStartWithin(0);
         if (timed && platform::sleepsCut()) {
             // Ended early by a stop: not what was asked for.
             done.reply = stoppingReply(done.who.transId);

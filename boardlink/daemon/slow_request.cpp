@@ -69,7 +69,9 @@ SlowRequest classify(const Json& request) {
         // the firmware-setup tool: the ports behind the switches
         (type == category::kUsbPower && method == "get" &&
          ((param.contains("switchnr") && param.contains("bufsize")) || param.contains("usbportname")));
-    if (tool) return {SlowKind::Tool, kToolJobBound};
+    const bool changesFirmware = (type == category::kFanControl && method == "set") ||
+                                 (type == category::kSchedule && (method == "set" || method == "setfullweek"));
+    if (tool) return {SlowKind::Tool, kToolJobBound, changesFirmware};
     return {SlowKind::Board, 0};
 }
 

@@ -30,6 +30,12 @@ struct SlowRequest {
     // (kToolJobBound), and its user is charged what it took once it ran;
     // another board request counts 0 (a few milliseconds of the lock).
     uint32_t milliseconds = 0;
+    // A change of the firmware's setup options (a fan mode or curve, a
+    // power-on schedule): its firmware operations must begin soon enough
+    // to be answered within the client's wait, or not at all. A read or
+    // question is never cut so: its late answer changes nothing, and a
+    // capability answer must be the board's.
+    bool changesFirmware = false;
 };
 
 // What a tool request counts while it waits and runs: the time its tools

@@ -482,32 +482,45 @@ TEST_F(DaemonLaneBounds, AStopEndsTheToolCallsLeftOfTheRunningJob) {
 // asked meanwhile is answered failed once 25 s passed, while that operation
 // still runs, and is not written when it ends. It waited before and was
 // written once the operation ended, also after its client's 60 s. The
-// user's next change, once nothing runs, is written.
+// user's next change, once nothing runs, is written. A question asked
+// meanwhile (fan control, whose start-up read failed, so it reads the mode)
+// waits on and gets the board's answer, never a "no" for the wait.
 TEST_F(DaemonLaneBounds, AChangeNotLetInWithinItsTimeIsAnsweredFailedAndNeverWritten) {
+    emu::fwsetup::injectFailure(board(), emu::fwsetup::Failure::NonZeroExit, "TESKFanMode");
     ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    emu::fwsetup::clearFailures(board());
     const auto modeRead = [&](int transId) {
         const Json read = parsed(userA_->client.ask(fanModeRead(transId)));
         EXPECT_EQ(resultOf(read), 1) << read.dump();
         return read.at("param").value("mode", -1);
     };
-    const int before = modeRead(10);
-    ASSERT_NE(before, 3);
+    // Read off the emulated firmware: a read through the daemon would let it
+    // answer the question below without the board.
+    const auto before = emu::fwsetup::optionValue(board(), "TESKFanMode");
+    ASSERT_TRUE(before.has_value());
     FirmwareOperationHeld other;
     ASSERT_TRUE(other.taken());
     const auto sent = Clock::now();
     userA_->client.send(fanModeSet(1));
+    userB_->client.send(functionSupport("5", 2));
     std::optional<std::string> reply = userA_->client.nextReply();  // 20 s at most, twice
     if (!reply) reply = userA_->client.nextReply();
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    const long questionAnswered = RawClient::waiting(userB_->client.replyFd());
     other.release();
     ASSERT_TRUE(reply.has_value()) << "no answer while the other operation ran";
     const Json answer = parsed(reply);
     EXPECT_EQ(resultOf(answer), 0) << answer.dump();
     EXPECT_GE(waited.count(), 24000);
     EXPECT_EQ(linesEndingWith("past the time its caller may wait"), 1);
-    // The user's requests run in order: a read after it finds the mode as it
-    // was, and the next change is written.
-    EXPECT_EQ(modeRead(11), before);
+    EXPECT_EQ(questionAnswered, 0) << "the question was cut short too";
+    const Json question = parsed(userB_->client.nextReply());
+    EXPECT_EQ(resultOf(question), 1) << question.dump();
+    EXPECT_TRUE(question.at("param").value("support", false)) << question.dump();
+    // The user's requests run in order: after a read, the mode is as it was,
+    // and the next change is written.
+    EXPECT_NE(modeRead(11), 3);
+    EXPECT_EQ(emu::fwsetup::optionValue(board(), "TESKFanMode"), before);
     const Json next = parsed(userA_->client.ask(fanModeSet(2)));
     EXPECT_EQ(resultOf(next), 1) << next.dump();
     EXPECT_EQ(modeRead(12), 3);
