@@ -83,6 +83,7 @@ const std::set<std::string> kExports = {
     "HwmBoardStrGetData",
     "Tesk_Log",
     "Tesk_LogHoldInfo",
+    "Tesk_FirmwareStartWithin",
     "HwmGetWmiDmiOemString8",
     "GetConfigByTagName",
     "SetConfigByTagName",
@@ -91,7 +92,7 @@ const std::set<std::string> kExports = {
 };
 
 TEST(SharedLibrary, ExportsExactlyThePublicFunctions) {
-    ASSERT_EQ(kExports.size(), 78u);
+    ASSERT_EQ(kExports.size(), 79u);
     auto r = platform::spawnAndCapture({"nm", "-D", "--defined-only", BOARDIO_SO}, {});
     ASSERT_TRUE(r.ok()) << r.errorOutput;
     std::set<std::string> functions, others;

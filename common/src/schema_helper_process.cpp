@@ -118,14 +118,18 @@ std::string SchemaHelperProcess::endedWhy(const char* when) {
     return why;
 }
 
-SchemaHelperProcess::Due SchemaHelperProcess::dueFrom(Due due) const {
-    const Due own = std::chrono::steady_clock::now() + answerTime_;
-    return due < own ? due : own;
+SchemaHelperProcess::Due SchemaHelperProcess::dueFrom(Due due, std::chrono::milliseconds* given) const {
+    const auto now = std::chrono::steady_clock::now();
+    const Due own = now + answerTime_;
+    if (own <= due) {
+        *given = answerTime_;
+        return own;
+    }
+    *given = std::chrono::round<std::chrono::milliseconds>(due - now);
+    return due;
 }
 
-int SchemaHelperProcess::receiveAnswer(Due due, std::string* why) {
-    // The time it is given, as its caller's bound says it.
-    const auto given = std::chrono::round<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+int SchemaHelperProcess::receiveAnswer(Due due, std::chrono::milliseconds given, std::string* why) {
     for (;;) {
         unsigned char byte = 0;
         const ssize_t n = ::recv(socket_, &byte, 1, 0);
@@ -149,7 +153,9 @@ bool SchemaHelperProcess::ready(std::string* why, Due due) {
         return false;
     }
     if (greeted_) return true;
-    const int answer = receiveAnswer(dueFrom(due), why);
+    std::chrono::milliseconds given{};
+    const Due greetingDue = dueFrom(due, &given);
+    const int answer = receiveAnswer(greetingDue, given, why);
     if (answer == kSchemaValid) {
         greeted_ = true;
         return true;
@@ -188,8 +194,8 @@ int SchemaHelperProcess::check(const char* schemaFile, const char* document, std
     const std::size_t nameSize = std::strlen(schemaFile);
     if (nameSize == 0 || nameSize > kSchemaHelperNameMax || size > kSchemaHelperDocumentMax) return kSchemaUnavailable;
     if (!ready(why, callerDue)) return -1;
-    const Due due = dueFrom(callerDue);
-    const auto given = std::chrono::round<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+    std::chrono::milliseconds given{};
+    const Due due = dueFrom(callerDue, &given);
     const std::uint32_t name32 = static_cast<std::uint32_t>(nameSize);
     const std::uint64_t document64 = size;
     if (!sendAll(&name32, sizeof name32, due) || !sendAll(&document64, sizeof document64, due) ||
@@ -203,7 +209,7 @@ int SchemaHelperProcess::check(const char* schemaFile, const char* document, std
         }
         return -1;
     }
-    const int answer = receiveAnswer(due, why);
+    const int answer = receiveAnswer(due, given, why);
     if (answer == -1) *why = endedWhy("during a check");
     if (answer < 0) {
         kill();

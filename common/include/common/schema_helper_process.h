@@ -53,9 +53,12 @@ public:
 
 private:
     bool sendAll(const void* data, std::size_t size, std::chrono::steady_clock::time_point due);
-    int receiveAnswer(Due due, std::string* why);
-    // The sooner of the caller's due and the answer time from now.
-    Due dueFrom(Due due) const;
+    // `given`: the time it was given, for the message when none came.
+    int receiveAnswer(Due due, std::chrono::milliseconds given, std::string* why);
+    // The sooner of the caller's due and the answer time from now, and that
+    // time (`*given`, read off one clock reading: the answer time itself
+    // when it is the sooner).
+    Due dueFrom(Due due, std::chrono::milliseconds* given) const;
     // Ends it at once: after a missed answer it may be hung.
     void kill();
     std::string endedWhy(const char* when);
