@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include <QtGlobal>
+
 #include "common/schema_library.h"
 
 extern char** environ;
@@ -229,11 +231,7 @@ void SchemaHelperProcess::kill() {
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
     greeted_ = false;
-    if (pid_ <= 0) return;
-    int status = 0;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+    if (pid_ > 0) killAndReap();
 }
 
 void SchemaHelperProcess::stop() {
@@ -243,8 +241,21 @@ void SchemaHelperProcess::stop() {
     int status = 0;
     // At the end of its input it stops xerces-c and exits: give it 2 s.
     if (pid_ <= 0 || reapWithin(std::chrono::milliseconds(2000), &status) || pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
+    killAndReap();
+}
+
+void SchemaHelperProcess::killAndReap() {
+    const pid_t pid = pid_;
+    int status = 0;
+    ::kill(pid, SIGKILL);
+    // A killed process ends at once, unless the kernel holds it in a wait
+    // no signal cuts (disk sleep: a hung disk or mount). Its caller may be a
+    // window's thread: such a one is not waited for. It stays a zombie,
+    // holding its pid and no memory, until this program ends.
+    if (reapWithin(kKilledReapTime, &status)) return;
+    qWarning("%s (pid %d) had not ended %lld ms after it was killed (a wait in the kernel, such as a hung disk or "
+             "mount): left to end on its own",
+             kSchemaHelperProgram, static_cast<int>(pid), static_cast<long long>(kKilledReapTime.count()));
     pid_ = -1;
 }
 

@@ -48,8 +48,12 @@ public:
     int check(const char* schemaFile, const char* document, std::size_t size, std::string* why, Due due = Due::max());
 
     // Closes its socket (it ends at end of input), waits a little for it to
-    // end, then kills it; always reaped.
+    // end, then kills it; reaped (see killAndReap).
     void stop();
+
+    // How long a killed helper is waited for before it is left to end on
+    // its own.
+    static constexpr std::chrono::milliseconds kKilledReapTime{500};
 
 private:
     bool sendAll(const void* data, std::size_t size, std::chrono::steady_clock::time_point due);
@@ -61,6 +65,9 @@ private:
     Due dueFrom(Due due, std::chrono::milliseconds* given) const;
     // Ends it at once: after a missed answer it may be hung.
     void kill();
+    // SIGKILL, then reaped within kKilledReapTime or left (pid_ cleared
+    // either way).
+    void killAndReap();
     std::string endedWhy(const char* when);
     // Waits up to `time` for the helper to end; true once reaped with its
     // `status` (pid_ is cleared then, and when it is not ours to wait for).
