@@ -31,6 +31,7 @@ int msUntil(std::chrono::steady_clock::time_point due) {
 
 bool SchemaHelperProcess::start(const std::string& program, std::string* why) {
     stop();
+    reapLeft();
     int pair[2];
     // Both ends close on exec: the child's is put on its standard input and
     // output (which clears that there), so no other child of this program
@@ -111,12 +112,13 @@ bool SchemaHelperProcess::reapWithin(std::chrono::milliseconds time, int* status
 std::string SchemaHelperProcess::endedWhy(const char* when) {
     std::string why = std::string(kSchemaHelperProgram) + " ended " + when;
     int status = 0;
-    // It closed its end: it is ending, give it a moment to be reaped.
+    // It closed its end: it is ending, give it a moment to be reaped, then
+    // no more (its end of input is behind it).
     if (pid_ > 0 && reapWithin(std::chrono::milliseconds(500), &status)) {
         if (WIFEXITED(status)) why += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
         if (WIFSIGNALED(status)) why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
     }
-    stop();
+    kill();
     return why;
 }
 
@@ -249,14 +251,19 @@ void SchemaHelperProcess::killAndReap() {
     int status = 0;
     ::kill(pid, SIGKILL);
     // A killed process ends at once, unless the kernel holds it in a wait
-    // no signal cuts (disk sleep: a hung disk or mount). Its caller may be a
-    // window's thread: such a one is not waited for. It stays a zombie,
-    // holding its pid and no memory, until this program ends.
+    // no signal cuts (disk sleep: a hung or slow disk or mount). Its caller
+    // may be a window's thread: such a one is not waited for. It keeps its
+    // memory until the kernel lets it end, and is reaped at the next start.
     if (reapWithin(kKilledReapTime, &status)) return;
     qWarning("%s (pid %d) had not ended %lld ms after it was killed (a wait in the kernel, such as a hung disk or "
              "mount): left to end on its own",
              kSchemaHelperProgram, static_cast<int>(pid), static_cast<long long>(kKilledReapTime.count()));
+    left_.push_back(pid);
     pid_ = -1;
+}
+
+void SchemaHelperProcess::reapLeft() {
+    std::erase_if(left_, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 }  // namespace common

@@ -99,13 +99,24 @@ int killInDiskSleep(const std::string& folder, FILE* out) {
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
     const char state = stateOf(pid);
-    std::fprintf(out, "ready=%d took=%lld state=%c helper=%d why=%s\n", ready ? 1 : 0, static_cast<long long>(took),
-                 state, static_cast<int>(helper.pid()), why.c_str());
-    std::fflush(out);
-    // The disk comes back (the server goes): the helper ends and is reaped.
+    const std::string firstWhy = why;
+    // The disk comes back (the server goes): the helper ends, and the next
+    // helper's start reaps it.
     ::close(fuse);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    char ended = '?';
+    for (int i = 0; i < 500 && (ended = stateOf(pid)) != 'Z'; ++i) ::usleep(10000);
+    const std::string ends = folder + "/ends";
+    f = std::fopen(ends.c_str(), "w");
+    if (!f) return 9;
+    std::fprintf(f, "#!/bin/sh\nexit 3\n");
+    std::fclose(f);
+    ::chmod(ends.c_str(), 0700);
+    if (!helper.start(ends, &why)) return 10;
+    helper.ready(&why);
+    const char afterStart = stateOf(pid);
+    std::fprintf(out, "ready=%d took=%lld state=%c helper=%d ended=%c next=%c why=%s\n", ready ? 1 : 0,
+                 static_cast<long long>(took), state, static_cast<int>(pid), ended, afterStart, firstWhy.c_str());
+    std::fflush(out);
     ::umount2(mnt.c_str(), MNT_DETACH);
     return 0;
 }
@@ -141,16 +152,21 @@ TEST(SchemaHelperDiskSleep, AKilledHelperTheKernelHoldsIsNotWaitedFor) {
 
     int ready = -1, helper = -1;
     long long took = -1;
-    char state = '?';
-    ASSERT_EQ(std::sscanf(seen.c_str(), "ready=%d took=%lld state=%c helper=%d", &ready, &took, &state, &helper), 4)
+    char state = '?', ended = '?', next = '?';
+    ASSERT_EQ(std::sscanf(seen.c_str(), "ready=%d took=%lld state=%c helper=%d ended=%c next=%c", &ready, &took,
+                          &state, &helper, &ended, &next),
+              6)
         << seen;
     EXPECT_EQ(ready, 0) << seen;
     EXPECT_NE(seen.find("gave no answer within 300 ms"), std::string::npos) << seen;
     // Still in the kernel's wait when the check returned: the case is real.
     EXPECT_EQ(state, 'D') << seen;
-    EXPECT_EQ(helper, -1) << seen;
     // Its own 300 ms and the kill's bound, with room for a loaded machine.
     EXPECT_LT(took, 300 + common::SchemaHelperProcess::kKilledReapTime.count() + 1000) << seen;
+    // Once the kernel let it end, nothing waited for it until the next
+    // helper's start, which reaped it.
+    EXPECT_EQ(ended, 'Z') << seen;
+    EXPECT_EQ(next, '?') << seen;
 }
 
 }  // namespace

@@ -160,6 +160,19 @@ TEST_F(SchemaHelperFaults, AHelperThatEndsOrHangsGivesNoVerdict) {
     ASSERT_TRUE(helper.ready(&why)) << why;
     EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), -1);
     EXPECT_NE(why.find("(exit status 4)"), std::string::npos) << why;
+
+    // Closes its end in the middle of a check and does not end: after the
+    // moment an ending one gets, killed, not given an idle helper's 2 s more.
+    ASSERT_TRUE(helper.start(script("closes", "printf '\\000'; head -c 12 >/dev/null; exec <&- >&- sleep 600")
+                                 .toStdString(),
+                             &why));
+    const pid_t closing = helper.pid();
+    ASSERT_TRUE(helper.ready(&why)) << why;
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1500));
+    EXPECT_NE(why.find("ended during a check"), std::string::npos) << why;
+    EXPECT_TRUE(processGone(closing));
 }
 
 // One bound (20 s) for the helper's start and for each check: a sound check

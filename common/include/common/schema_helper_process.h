@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace common {
 
@@ -65,9 +66,11 @@ private:
     Due dueFrom(Due due, std::chrono::milliseconds* given) const;
     // Ends it at once: after a missed answer it may be hung.
     void kill();
-    // SIGKILL, then reaped within kKilledReapTime or left (pid_ cleared
-    // either way).
+    // SIGKILL, then reaped within kKilledReapTime or left in left_ (pid_
+    // cleared either way).
     void killAndReap();
+    // Reaps those of left_ that ended since.
+    void reapLeft();
     std::string endedWhy(const char* when);
     // Waits up to `time` for the helper to end; true once reaped with its
     // `status` (pid_ is cleared then, and when it is not ours to wait for).
@@ -77,6 +80,8 @@ private:
     pid_t pid_ = -1;
     int socket_ = -1;
     bool greeted_ = false;
+    // Killed helpers the kernel still held: only their parent can reap them.
+    std::vector<pid_t> left_;
 };
 
 }  // namespace common
