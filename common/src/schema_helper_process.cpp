@@ -254,7 +254,8 @@ void SchemaHelperProcess::killAndReap() {
     // no signal cuts (disk sleep: a hung or slow disk or mount). Its caller
     // may be a window's thread: such a one is not waited for. It keeps its
     // memory until the kernel lets it end, and is reaped at the next start.
-    if (reapWithin(kKilledReapTime, &status)) return;
+    // (Not ours to wait for any more clears pid_ too: nothing to leave.)
+    if (reapWithin(kKilledReapTime, &status) || pid_ <= 0) return;
     qWarning("%s (pid %d) had not ended %lld ms after it was killed (a wait in the kernel, such as a hung disk or "
              "mount): left to end on its own",
              kSchemaHelperProgram, static_cast<int>(pid), static_cast<long long>(kKilledReapTime.count()));
