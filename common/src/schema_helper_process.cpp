@@ -32,6 +32,13 @@ int msUntil(std::chrono::steady_clock::time_point due) {
 bool SchemaHelperProcess::start(const std::string& program, std::string* why) {
     stop();
     reapLeft();
+    // One killed earlier that the kernel still holds: another would most
+    // likely be held by the same wait, each with its memory.
+    if (!left_.empty()) {
+        *why = std::string(kSchemaHelperProgram) + " killed earlier (pid " + std::to_string(left_.front()) +
+               ") is still held in a wait in the kernel (a hung disk or mount): no other is started until it ends";
+        return false;
+    }
     int pair[2];
     // Both ends close on exec: the child's is put on its standard input and
     // output (which clears that there), so no other child of this program
@@ -253,7 +260,8 @@ void SchemaHelperProcess::killAndReap() {
     // A killed process ends at once, unless the kernel holds it in a wait
     // no signal cuts (disk sleep: a hung or slow disk or mount). Its caller
     // may be a window's thread: such a one is not waited for. It keeps its
-    // memory until the kernel lets it end, and is reaped at the next start.
+    // memory until the kernel lets it end; no other is started meanwhile,
+    // and the next start after its end reaps it.
     // (Not ours to wait for any more clears pid_ too: nothing to leave.)
     if (reapWithin(kKilledReapTime, &status) || pid_ <= 0) return;
     qWarning("%s (pid %d) had not ended %lld ms after it was killed (a wait in the kernel, such as a hung disk or "

@@ -100,22 +100,26 @@ int killInDiskSleep(const std::string& folder, FILE* out) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
     const char state = stateOf(pid);
     const std::string firstWhy = why;
-    // The disk comes back (the server goes): the helper ends, and the next
-    // helper's start reaps it.
-    ::close(fuse);
-    char ended = '?';
-    for (int i = 0; i < 500 && (ended = stateOf(pid)) != 'Z'; ++i) ::usleep(10000);
+    // While it is held, no other helper is started (it would be held too).
     const std::string ends = folder + "/ends";
     f = std::fopen(ends.c_str(), "w");
     if (!f) return 9;
     std::fprintf(f, "#!/bin/sh\nexit 3\n");
     std::fclose(f);
     ::chmod(ends.c_str(), 0700);
+    std::string heldWhy;
+    const bool startedWhileHeld = helper.start(ends, &heldWhy);
+    // The disk comes back (the server goes): the helper ends, and the next
+    // helper's start reaps it.
+    ::close(fuse);
+    char ended = '?';
+    for (int i = 0; i < 500 && (ended = stateOf(pid)) != 'Z'; ++i) ::usleep(10000);
     if (!helper.start(ends, &why)) return 10;
     helper.ready(&why);
     const char afterStart = stateOf(pid);
-    std::fprintf(out, "ready=%d took=%lld state=%c helper=%d ended=%c next=%c why=%s\n", ready ? 1 : 0,
-                 static_cast<long long>(took), state, static_cast<int>(pid), ended, afterStart, firstWhy.c_str());
+    std::fprintf(out, "ready=%d took=%lld state=%c helper=%d ended=%c next=%c held=%d why=%s|%s\n", ready ? 1 : 0,
+                 static_cast<long long>(took), state, static_cast<int>(pid), ended, afterStart,
+                 startedWhileHeld ? 1 : 0, firstWhy.c_str(), heldWhy.c_str());
     std::fflush(out);
     ::umount2(mnt.c_str(), MNT_DETACH);
     return 0;
@@ -152,10 +156,11 @@ TEST(SchemaHelperDiskSleep, AKilledHelperTheKernelHoldsIsNotWaitedFor) {
 
     int ready = -1, helper = -1;
     long long took = -1;
+    int held = -1;
     char state = '?', ended = '?', next = '?';
-    ASSERT_EQ(std::sscanf(seen.c_str(), "ready=%d took=%lld state=%c helper=%d ended=%c next=%c", &ready, &took,
-                          &state, &helper, &ended, &next),
-              6)
+    ASSERT_EQ(std::sscanf(seen.c_str(), "ready=%d took=%lld state=%c helper=%d ended=%c next=%c held=%d", &ready,
+                          &took, &state, &helper, &ended, &next, &held),
+              7)
         << seen;
     EXPECT_EQ(ready, 0) << seen;
     EXPECT_NE(seen.find("gave no answer within 300 ms"), std::string::npos) << seen;
@@ -163,6 +168,10 @@ TEST(SchemaHelperDiskSleep, AKilledHelperTheKernelHoldsIsNotWaitedFor) {
     EXPECT_EQ(state, 'D') << seen;
     // Its own 300 ms and the kill's bound, with room for a loaded machine.
     EXPECT_LT(took, 300 + common::SchemaHelperProcess::kKilledReapTime.count() + 1000) << seen;
+    // No other helper while it is held: that one would most likely be held
+    // too, with its memory, at each save.
+    EXPECT_EQ(held, 0) << seen;
+    EXPECT_NE(seen.find("is still held in a wait in the kernel"), std::string::npos) << seen;
     // Once the kernel let it end, nothing waited for it until the next
     // helper's start, which reaped it.
     EXPECT_EQ(ended, 'Z') << seen;

@@ -31,7 +31,8 @@ public:
 
     // Starts `program` (nothing else on its command line) and returns at
     // once; its start's answer is read by ready(). False, with the reason,
-    // when it cannot be started.
+    // when it cannot be started, or while a helper killed earlier is still
+    // held by the kernel (left_).
     bool start(const std::string& program, std::string* why);
     // Started and not yet ended (an ended one is reaped here).
     bool alive();
