@@ -34,8 +34,8 @@ bool SchemaHelperProcess::start(const std::string& program, std::string* why) {
     reapLeft();
     // One killed earlier that the kernel still holds: another would most
     // likely be held by the same wait, each with its memory.
-    if (!left_.empty()) {
-        *why = std::string(kSchemaHelperProgram) + " killed earlier (pid " + std::to_string(left_.front()) +
+    if (left_ > 0) {
+        *why = std::string(kSchemaHelperProgram) + " killed earlier (pid " + std::to_string(left_) +
                ") is still held in a wait in the kernel (a hung disk or mount): no other is started until it ends";
         return false;
     }
@@ -267,12 +267,12 @@ void SchemaHelperProcess::killAndReap() {
     qWarning("%s (pid %d) had not ended %lld ms after it was killed (a wait in the kernel, such as a hung disk or "
              "mount): left to end on its own",
              kSchemaHelperProgram, static_cast<int>(pid), static_cast<long long>(kKilledReapTime.count()));
-    left_.push_back(pid);
+    left_ = pid;
     pid_ = -1;
 }
 
 void SchemaHelperProcess::reapLeft() {
-    std::erase_if(left_, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+    if (left_ > 0 && ::waitpid(left_, nullptr, WNOHANG) != 0) left_ = -1;
 }
 
 }  // namespace common

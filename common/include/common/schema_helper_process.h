@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
-#include <vector>
 
 namespace common {
 
@@ -67,10 +66,10 @@ private:
     Due dueFrom(Due due, std::chrono::milliseconds* given) const;
     // Ends it at once: after a missed answer it may be hung.
     void kill();
-    // SIGKILL, then reaped within kKilledReapTime or left in left_ (pid_
+    // SIGKILL, then reaped within kKilledReapTime or left as left_ (pid_
     // cleared either way).
     void killAndReap();
-    // Reaps those of left_ that ended since.
+    // Reaps left_ once it ended.
     void reapLeft();
     std::string endedWhy(const char* when);
     // Waits up to `time` for the helper to end; true once reaped with its
@@ -81,8 +80,9 @@ private:
     pid_t pid_ = -1;
     int socket_ = -1;
     bool greeted_ = false;
-    // Killed helpers the kernel still held: only their parent can reap them.
-    std::vector<pid_t> left_;
+    // A killed helper the kernel still held (only its parent can reap it);
+    // no other is started while it is there, so there is one at most.
+    pid_t left_ = -1;
 };
 
 }  // namespace common
