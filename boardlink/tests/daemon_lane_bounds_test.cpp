@@ -6,6 +6,7 @@
 // caller, and a client's calls are counted per process and per user, not
 // per registration.
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -557,8 +558,10 @@ protected:
 // Two ways around a per-registration count, each 320 calls in quick
 // succession: one process that disposes and registers again every 40
 // calls, and one user with eight processes of 40 calls each. Neither starts
-// a fresh second: most of the calls' lines are held back and told by the
-// process's or the user's summary lines, every call accounted for.
+// a fresh second: at most 40 calls' lines are written for each second the
+// calls took (on a loaded machine they take several), the rest are held
+// back and told by the process's or the user's summary lines, every call
+// accounted for.
 TEST_F(DaemonCallCounts, NeitherRegisteringAgainNorMoreProcessesStartAFreshSecond) {
     struct Case {
         const char* name;
@@ -566,6 +569,7 @@ TEST_F(DaemonCallCounts, NeitherRegisteringAgainNorMoreProcessesStartAFreshSecon
         bool registerAgain;
     };
     int switchNr = 0;
+    std::string tooSlow;
     for (const Case& c : {Case{"registers again", 1, true}, Case{"many processes", 8, false}}) {
         SCOPED_TRACE(c.name);
         startDaemon();
@@ -577,6 +581,7 @@ TEST_F(DaemonCallCounts, NeitherRegisteringAgainNorMoreProcessesStartAFreshSecon
         }
         constexpr int kCalls = 320;
         int answered = 0;
+        const auto began = std::chrono::steady_clock::now();
         for (int i = 0; i < kCalls; ++i) {
             RawClient& client = clients[static_cast<size_t>(i / 40) % clients.size()]->client;
             if (c.registerAgain && i > 0 && i % 40 == 0) {
@@ -587,6 +592,12 @@ TEST_F(DaemonCallCounts, NeitherRegisteringAgainNorMoreProcessesStartAFreshSecon
             }
             answered += resultOf(parsed(client.ask(statusOf(switchNr, i)))) == 1;
         }
+        // Each second of the calls' counts begins at a call, so they began
+        // at most this many.
+        const int seconds =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began)
+                                 .count()) +
+            1;
         EXPECT_EQ(answered, kCalls);
         EXPECT_EQ(stopDaemon(), 0);
         const int written = linesEndingWith("[CHwIoAdapter] : GetUsbPowerStatusBySingle(switch=" +
@@ -594,10 +605,15 @@ TEST_F(DaemonCallCounts, NeitherRegisteringAgainNorMoreProcessesStartAFreshSecon
         int told = 0;
         for (const auto& cl : clients) told += summarised("client " + std::to_string(cl->process.pid()));
         told += summarised("user " + std::to_string(uid));
-        EXPECT_LT(written, kCalls / 2);
         EXPECT_EQ(written + told, kCalls);
+        // A fresh second per registration or process would write them all.
+        if (40 * seconds < kCalls)
+            EXPECT_LE(written, 40 * seconds);
+        else
+            tooSlow += std::string(" ") + c.name + ": " + std::to_string(seconds) + " s";
         ++switchNr;
     }
+    if (!tooSlow.empty()) GTEST_SKIP() << "the calls took too long here to tell a fresh second:" << tooSlow;
 }
 
 }  // namespace
