@@ -592,12 +592,7 @@ TEST_F(DaemonCallCounts, NeitherRegisteringAgainNorMoreProcessesStartAFreshSecon
             }
             answered += resultOf(parsed(client.ask(statusOf(switchNr, i)))) == 1;
         }
-        // Each second of the calls' counts begins at a call, so they began
-        // at most this many.
-        const int seconds =
-            static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began)
-                                 .count()) +
-            1;
+        const int seconds = secondsBegunSince(began);
         EXPECT_EQ(answered, kCalls);
         EXPECT_EQ(stopDaemon(), 0);
         const int written = linesEndingWith("[CHwIoAdapter] : GetUsbPowerStatusBySingle(switch=" +

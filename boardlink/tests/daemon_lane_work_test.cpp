@@ -136,7 +136,9 @@ TEST_F(DaemonLogLines, AFloodingClientsLinesAreSummarised) {
     ASSERT_EQ(ordinary.client.registerSelf(), 1);
     constexpr int kCalls = 300;
     int answered = 0;
+    const auto began = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i) answered += resultOf(askJson(flooder, statusOf(1, i))) == 1;
+    const int seconds = secondsBegunSince(began);
     EXPECT_EQ(answered, kCalls);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(resultOf(askJson(ordinary.client, statusOf(2, i))), 1);
@@ -149,7 +151,10 @@ TEST_F(DaemonLogLines, AFloodingClientsLinesAreSummarised) {
     EXPECT_EQ(linesEndingWith("[CHwIoAdapter] : GetUsbPowerStatusBySingle(switch=1, enable)"), written);
     EXPECT_EQ(linesEndingWith("[CHwIoAdapter] : GetUsbPowerStatusBySingle(switch=2)"), 10);
     EXPECT_GT(written, 0);
-    EXPECT_LT(written, kCalls / 2);
+    // At most 40 a second of the flood (beside other tests it takes several).
+    if (40 * seconds >= kCalls)
+        GTEST_SKIP() << "the flood took " << seconds << " s here: too slow for its lines to be held back";
+    EXPECT_LE(written, 40 * seconds);
     const std::regex summary("client " + std::to_string(flooder.pid()) +
                              R"(: (\d+) calls beyond (\d+) in a second, their (\d+) info lines not written: usbpower get (\d+))");
     int summarised = 0;

@@ -64,6 +64,14 @@ inline bool eventually(const std::function<bool()>& done) {
 
 inline std::string queueName(const std::string& name) { return platform::ipcName(name); }
 
+// The daemon's call counts run by seconds, each begun at a call: calls made
+// since `began` fell in at most this many (more on a loaded machine).
+inline int secondsBegunSince(std::chrono::steady_clock::time_point began) {
+    return static_cast<int>(
+               std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count()) +
+           1;
+}
+
 // What the daemon holds open per registered client: its request and reply
 // queues and its process descriptor.
 inline constexpr int kDescriptorsPerClient = 3;
