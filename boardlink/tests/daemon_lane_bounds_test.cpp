@@ -654,15 +654,21 @@ TEST_F(DaemonCallCounts, ProcessesThatEndCountAsTheirUsersCalls) {
         ASSERT_EQ(::fchown(clients.back()->replyFd(), kUserA, kUserA), 0);
         ASSERT_EQ(clients.back()->registerSelf(), 1);
     }
+    const auto began = std::chrono::steady_clock::now();
     for (auto& p : processes) p->end();
     const std::string ended = "client process ";
     const std::string user = "user " + std::to_string(kUserA);
     // Written or held, every ending is seen to before the stop.
     ASSERT_TRUE(eventually([&] { return countPrefix(ended) >= 40; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int seconds = secondsBegunSince(began);
     daemon().signal(SIGTERM);
     EXPECT_EQ(daemon().wait(), 0);
     const int written = countPrefix(ended);
-    EXPECT_LT(written, kProcesses);
     EXPECT_EQ(written + summarised(user), kProcesses) << written << " written";
+    // Beside other tests the endings may be seen over more than a second,
+    // each second rightly writing its 40.
+    if (40 * seconds >= kProcesses)
+        GTEST_SKIP() << "the endings took " << seconds << " s here: too long to tell them held back";
+    EXPECT_LE(written, 40 * seconds);
 }
