@@ -306,9 +306,10 @@ SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& do
         // Held over the check: the library is not closed under it.
         SchemaLibrary& library = schemaLibrary();
         std::lock_guard<std::mutex> lock(library.mutex);
-        // Its caller's bound is spent (a start's, a save's): no helper is
-        // started or waited for. A check in this process is not bounded.
-        if (library.inHelper && std::chrono::steady_clock::now() >= due)
+        // Its caller's bound is spent (a start's, a save's; the helper's
+        // answer is due a kill's bound before it): no helper is started or
+        // waited for. A check in this process is not bounded.
+        if (library.inHelper && std::chrono::steady_clock::now() >= due - SchemaHelperProcess::kKilledReapTime)
             return noVerdict("no time was left for the check in its bound");
         if (!openLocked(library, due)) return noVerdict(library.missing);
         answer = checkLocked(library, schemaFile.c_str(), document, &why, due);

@@ -119,24 +119,28 @@ bool SchemaHelperProcess::reapWithin(std::chrono::milliseconds time, int* status
 std::string SchemaHelperProcess::endedWhy(const char* when) {
     std::string why = std::string(kSchemaHelperProgram) + " ended " + when;
     int status = 0;
-    // It closed its end: it is ending, give it a moment to be reaped, then
-    // no more (its end of input is behind it).
-    if (pid_ > 0 && reapWithin(std::chrono::milliseconds(500), &status)) {
+    // It closed its end: it is ending (an exit under way keeps its status
+    // through the kill), or it means to go on without its input. Either way
+    // it is killed now, so its reap is within the kill's bound, which the
+    // caller's due holds.
+    if (kill(&status)) {
         if (WIFEXITED(status)) why += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-        if (WIFSIGNALED(status)) why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
+        if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+            why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
     }
-    kill();
     return why;
 }
 
 SchemaHelperProcess::Due SchemaHelperProcess::dueFrom(Due due, std::chrono::milliseconds* given) const {
     const auto now = std::chrono::steady_clock::now();
+    // A caller's due holds the kill of a helper that missed its answer too.
+    if (due != Due::max()) due -= kKilledReapTime;
     const Due own = now + answerTime_;
     if (own <= due) {
         *given = answerTime_;
         return own;
     }
-    *given = std::chrono::round<std::chrono::milliseconds>(due - now);
+    *given = std::max(std::chrono::milliseconds(0), std::chrono::round<std::chrono::milliseconds>(due - now));
     return due;
 }
 
@@ -236,11 +240,11 @@ int SchemaHelperProcess::check(const char* schemaFile, const char* document, std
     return answer;
 }
 
-void SchemaHelperProcess::kill() {
+bool SchemaHelperProcess::kill(int* status) {
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
     greeted_ = false;
-    if (pid_ > 0) killAndReap();
+    return pid_ > 0 && killAndReap(status);
 }
 
 void SchemaHelperProcess::stop() {
@@ -250,12 +254,11 @@ void SchemaHelperProcess::stop() {
     int status = 0;
     // At the end of its input it stops xerces-c and exits: give it 2 s.
     if (pid_ <= 0 || reapWithin(std::chrono::milliseconds(2000), &status) || pid_ <= 0) return;
-    killAndReap();
+    killAndReap(&status);
 }
 
-void SchemaHelperProcess::killAndReap() {
+bool SchemaHelperProcess::killAndReap(int* status) {
     const pid_t pid = pid_;
-    int status = 0;
     ::kill(pid, SIGKILL);
     // A killed process ends at once, unless the kernel holds it in a wait
     // no signal cuts (disk sleep: a hung or slow disk or mount). Its caller
@@ -263,12 +266,14 @@ void SchemaHelperProcess::killAndReap() {
     // memory until the kernel lets it end; no other is started meanwhile,
     // and the next start after its end reaps it.
     // (Not ours to wait for any more clears pid_ too: nothing to leave.)
-    if (reapWithin(kKilledReapTime, &status) || pid_ <= 0) return;
+    if (reapWithin(kKilledReapTime, status)) return true;
+    if (pid_ <= 0) return false;
     qWarning("%s (pid %d) had not ended %lld ms after it was killed (a wait in the kernel, such as a hung disk or "
              "mount): left to end on its own",
              kSchemaHelperProgram, static_cast<int>(pid), static_cast<long long>(kKilledReapTime.count()));
     left_ = pid;
     pid_ = -1;
+    return false;
 }
 
 void SchemaHelperProcess::reapLeft() {

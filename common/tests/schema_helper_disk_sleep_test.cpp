@@ -95,7 +95,9 @@ int killInDiskSleep(const std::string& folder, FILE* out) {
     if (asked.opcode == 0 || static_cast<pid_t>(asked.pid) != pid) return 8;
 
     const auto begun = std::chrono::steady_clock::now();
-    const bool ready = helper.ready(&why, begun + std::chrono::milliseconds(300));
+    // A caller's due of 800 ms: the answer is due 500 ms (the kill's bound)
+    // before it, so the kill is within it too.
+    const bool ready = helper.ready(&why, begun + std::chrono::milliseconds(800));
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
     const char state = stateOf(pid);
@@ -166,8 +168,9 @@ TEST(SchemaHelperDiskSleep, AKilledHelperTheKernelHoldsIsNotWaitedFor) {
     EXPECT_NE(seen.find("gave no answer within 300 ms"), std::string::npos) << seen;
     // Still in the kernel's wait when the check returned: the case is real.
     EXPECT_EQ(state, 'D') << seen;
-    // Its own 300 ms and the kill's bound, with room for a loaded machine.
-    EXPECT_LT(took, 300 + common::SchemaHelperProcess::kKilledReapTime.count() + 1000) << seen;
+    // Within the caller's 800 ms, the kill's bound included (with a little
+    // room for a loaded machine); before, the kill's 500 ms came after them.
+    EXPECT_LT(took, 800 + 250) << seen;
     // No other helper while it is held: that one would most likely be held
     // too, with its memory, at each save.
     EXPECT_EQ(held, 0) << seen;

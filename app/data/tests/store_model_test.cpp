@@ -315,7 +315,7 @@ TEST_F(Model, ASaveWaitsAtMostTwoSecondsInAllAndIsRefusedWithoutAVerdict) {
         const char* body;
     } helpers[] = {
         {"hangs at the check", "printf '\\000'; exec sleep 60"},
-        {"greets 1.5 s late, then hangs at the check", "sleep 1.5; printf '\\000'; exec sleep 60"},
+        {"greets 1 s late, then hangs at the check", "sleep 1; printf '\\000'; exec sleep 60"},
     };
     for (const auto& h : helpers) {
         SCOPED_TRACE(h.what);
@@ -337,8 +337,10 @@ TEST_F(Model, ASaveWaitsAtMostTwoSecondsInAllAndIsRefusedWithoutAVerdict) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         common::checkSchemasInThisProcess();
         EXPECT_FALSE(saved);
-        EXPECT_GE(took, 1900) << "the bound was waited for";
-        EXPECT_LE(took, 2500) << "one bound of 2 s for the save";
+        // The helper's answer is due 1.5 s in, so that its kill is within
+        // the save's 2 s too.
+        EXPECT_GE(took, 1400) << "the bound was waited for";
+        EXPECT_LE(took, 2000) << "one bound of 2 s for the save, the kill included";
         EXPECT_TRUE(store.whyNotSaved().startsWith("no check could be made")) << store.whyNotSaved().toStdString();
         EXPECT_TRUE(store.whyNotSaved().contains("boardschema-check gave no answer within"))
             << store.whyNotSaved().toStdString();

@@ -18,7 +18,9 @@ public:
     // once) and each check alike, before it is taken for hung (and killed at
     // once): a sound check answers in milliseconds, a large list on a slow,
     // busy board in seconds. A caller that waits on a window's thread gives
-    // a sooner `due` of its own (its start's bound, a save's).
+    // a sooner `due` of its own (its start's bound, a save's); the helper's
+    // answer is then due kKilledReapTime before it, so that a kill is
+    // within it too.
     static constexpr std::chrono::milliseconds kAnswerTime{20000};
     using Due = std::chrono::steady_clock::time_point;
     void setAnswerTime(std::chrono::milliseconds time) { answerTime_ = time; }
@@ -60,15 +62,16 @@ private:
     bool sendAll(const void* data, std::size_t size, std::chrono::steady_clock::time_point due);
     // `given`: the time it was given, for the message when none came.
     int receiveAnswer(Due due, std::chrono::milliseconds given, std::string* why);
-    // The sooner of the caller's due and the answer time from now, and that
-    // time (`*given`, read off one clock reading: the answer time itself
-    // when it is the sooner).
+    // The sooner of the caller's due (less the kill's bound) and the answer
+    // time from now, and that time (`*given`, read off one clock reading:
+    // the answer time itself when it is the sooner).
     Due dueFrom(Due due, std::chrono::milliseconds* given) const;
-    // Ends it at once: after a missed answer it may be hung.
-    void kill();
-    // SIGKILL, then reaped within kKilledReapTime or left as left_ (pid_
-    // cleared either way).
-    void killAndReap();
+    // Ends it at once: after a missed answer it may be hung. True when it
+    // was reaped, with its `status` when one is asked for.
+    bool kill(int* status = nullptr);
+    // SIGKILL, then reaped within kKilledReapTime (true, with its `status`)
+    // or left as left_ (pid_ cleared either way).
+    bool killAndReap(int* status);
     // Reaps left_ once it ended.
     void reapLeft();
     std::string endedWhy(const char* when);

@@ -355,8 +355,9 @@ TEST_F(PanelappRun, AHelperThatNeverGreetsGivesTheBoxOnceWithinOneBound) {
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
     EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
-    // The start's one bound, less the moments before its first check.
-    EXPECT_TRUE(r.pages[0].contains(QRegularExpression("\\(boardschema-check gave no answer within (19[0-9]{3}|20000) ms\\)")))
+    // The start's one bound, less the moments before its first check and
+    // the kill's 500 ms.
+    EXPECT_TRUE(r.pages[0].contains(QRegularExpression("\\(boardschema-check gave no answer within (19[0-4][0-9]{2}|19500) ms\\)")))
         << r.pages[0].toStdString();
     EXPECT_EQ(r.log.count("Schema check failed"), 0) << "no check was sent to it";
     EXPECT_EQ(r.log.count("settings cannot be checked:"), 1);
