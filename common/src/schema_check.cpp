@@ -309,7 +309,7 @@ SchemaVerdict checkAgainstSchema(const QString& schemaPath, const QByteArray& do
         // Its caller's bound is spent (a start's, a save's; the helper's
         // answer is due a kill's bound before it): no helper is started or
         // waited for. A check in this process is not bounded.
-        if (library.inHelper && std::chrono::steady_clock::now() >= due - SchemaHelperProcess::kKilledReapTime)
+        if (library.inHelper && std::chrono::steady_clock::now() + SchemaHelperProcess::kKilledReapTime >= due)
             return noVerdict("no time was left for the check in its bound");
         if (!openLocked(library, due)) return noVerdict(library.missing);
         answer = checkLocked(library, schemaFile.c_str(), document, &why, due);

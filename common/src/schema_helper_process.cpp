@@ -111,30 +111,32 @@ bool SchemaHelperProcess::reapWithin(std::chrono::milliseconds time, int* status
             pid_ = -1;
             return done > 0;
         }
-        if (std::chrono::steady_clock::now() >= due) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= due) return false;
+        // No later than its time: a caller's due holds it.
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10), due - now));
     }
 }
 
 std::string SchemaHelperProcess::endedWhy(const char* when) {
     std::string why = std::string(kSchemaHelperProgram) + " ended " + when;
     int status = 0;
-    // It closed its end: it is ending (an exit under way keeps its status
-    // through the kill), or it means to go on without its input. Either way
-    // it is killed now, so its reap is within the kill's bound, which the
-    // caller's due holds.
-    if (kill(&status)) {
+    // It closed its end: it is ending, and then reaped within moments with
+    // its status (a kill by someone else's hand included), or it means to
+    // go on without its input. Either way the kill and its reap follow
+    // within the kill's bound, which the caller's due holds.
+    if (pid_ > 0 && reapWithin(kEndingReapTime, &status)) {
         if (WIFEXITED(status)) why += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-        if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
-            why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
+        if (WIFSIGNALED(status)) why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
     }
+    kill(nullptr, kKilledReapTime - kEndingReapTime);
     return why;
 }
 
 SchemaHelperProcess::Due SchemaHelperProcess::dueFrom(Due due, std::chrono::milliseconds* given) const {
     const auto now = std::chrono::steady_clock::now();
     // A caller's due holds the kill of a helper that missed its answer too.
-    if (due != Due::max()) due -= kKilledReapTime;
+    if (due != Due::max()) due = due < Due::min() + kKilledReapTime ? Due::min() : due - kKilledReapTime;
     const Due own = now + answerTime_;
     if (own <= due) {
         *given = answerTime_;
@@ -179,7 +181,8 @@ bool SchemaHelperProcess::ready(std::string* why, Due due) {
         *why = endedWhy("at its start");
     } else if (answer >= 0) {
         *why = std::string(kSchemaHelperProgram) + " could not start xerces-c (answer " + std::to_string(answer) + ")";
-        stop();
+        // Nothing of it is needed: not given an idle helper's time to end.
+        kill();
     } else {
         kill();
     }
@@ -240,11 +243,11 @@ int SchemaHelperProcess::check(const char* schemaFile, const char* document, std
     return answer;
 }
 
-bool SchemaHelperProcess::kill(int* status) {
+bool SchemaHelperProcess::kill(int* status, std::chrono::milliseconds reapTime) {
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
     greeted_ = false;
-    return pid_ > 0 && killAndReap(status);
+    return pid_ > 0 && killAndReap(status, reapTime);
 }
 
 void SchemaHelperProcess::stop() {
@@ -252,12 +255,14 @@ void SchemaHelperProcess::stop() {
     socket_ = -1;
     greeted_ = false;
     int status = 0;
-    // At the end of its input it stops xerces-c and exits: give it 2 s.
-    if (pid_ <= 0 || reapWithin(std::chrono::milliseconds(2000), &status) || pid_ <= 0) return;
-    killAndReap(&status);
+    // At the end of its input it stops xerces-c and exits (in about 50 ms):
+    // give it the kill's bound. The idle closer stops it holding the checks'
+    // mutex, so a save waits for this: with the kill, 1 s at most.
+    if (pid_ <= 0 || reapWithin(kKilledReapTime, &status) || pid_ <= 0) return;
+    killAndReap(&status, kKilledReapTime);
 }
 
-bool SchemaHelperProcess::killAndReap(int* status) {
+bool SchemaHelperProcess::killAndReap(int* status, std::chrono::milliseconds reapTime) {
     const pid_t pid = pid_;
     ::kill(pid, SIGKILL);
     // A killed process ends at once, unless the kernel holds it in a wait
@@ -266,11 +271,11 @@ bool SchemaHelperProcess::killAndReap(int* status) {
     // memory until the kernel lets it end; no other is started meanwhile,
     // and the next start after its end reaps it.
     // (Not ours to wait for any more clears pid_ too: nothing to leave.)
-    if (reapWithin(kKilledReapTime, status)) return true;
+    if (reapWithin(reapTime, status)) return true;
     if (pid_ <= 0) return false;
     qWarning("%s (pid %d) had not ended %lld ms after it was killed (a wait in the kernel, such as a hung disk or "
              "mount): left to end on its own",
-             kSchemaHelperProgram, static_cast<int>(pid), static_cast<long long>(kKilledReapTime.count()));
+             kSchemaHelperProgram, static_cast<int>(pid), static_cast<long long>(reapTime.count()));
     left_ = pid;
     pid_ = -1;
     return false;

@@ -161,6 +161,23 @@ TEST_F(SchemaHelperFaults, AHelperThatEndsOrHangsGivesNoVerdict) {
     EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), -1);
     EXPECT_NE(why.find("(exit status 4)"), std::string::npos) << why;
 
+    // Killed by another hand in the middle of a check (as the kernel's
+    // out-of-memory killer would): said, though the check kills too.
+    ASSERT_TRUE(helper.start(script("killed", "printf '\\000'; head -c 12 >/dev/null; kill -9 $$").toStdString(), &why));
+    ASSERT_TRUE(helper.ready(&why)) << why;
+    EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), -1);
+    EXPECT_NE(why.find("ended during a check (signal 9)"), std::string::npos) << why;
+
+    // Says xerces-c did not start, and stays: killed at once, not given an
+    // idle helper's time to end, so a save's 2 s hold.
+    ASSERT_TRUE(helper.start(script("nostart", "printf '\\003'; exec sleep 600").toStdString(), &why));
+    const pid_t notStarted = helper.pid();
+    const auto greeted = std::chrono::steady_clock::now();
+    EXPECT_FALSE(helper.ready(&why, greeted + std::chrono::seconds(2)));
+    EXPECT_LT(std::chrono::steady_clock::now() - greeted, std::chrono::milliseconds(1000));
+    EXPECT_NE(why.find("could not start xerces-c (answer 3)"), std::string::npos) << why;
+    EXPECT_TRUE(processGone(notStarted));
+
     // Closes its end in the middle of a check and does not end: after the
     // moment an ending one gets, killed, not given an idle helper's 2 s more.
     ASSERT_TRUE(helper.start(script("closes", "printf '\\000'; head -c 12 >/dev/null; exec <&- >&- sleep 600")
@@ -210,6 +227,35 @@ TEST_F(SchemaHelperFaults, OneBoundForTheStartAndEachCheckAndAVerdictNeeded) {
         EXPECT_NE(why.find("which is no verdict"), std::string::npos) << why;
         EXPECT_TRUE(processGone(babbling));
     }
+}
+
+// The idle closer stops the helper holding the checks' mutex: a save's
+// check that comes meanwhile waits for it, within its own 2 s. A helper
+// that does not end at the end of its input is killed after 500 ms.
+TEST_F(SchemaHelperFaults, ASaveBesideTheIdleCloserStillHasItsTime) {
+    emu::testing::ScopedBoard board;
+    board->writeFile("/etc/check/r.xsd", kSchema);
+    // Answers one check valid, then stays past the end of its input.
+    common::checkSchemasInHelperProcess(
+        script("stays", "printf '\\000'; head -c 16 >/dev/null; printf '\\000'; exec sleep 600").toStdString());
+    ASSERT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Valid);
+    const common::SchemaLibraryCounts before = common::schemaLibraryCounts();
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(100));
+    // The closer is up 100 ms after that check, and stopping the helper.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto save = std::chrono::steady_clock::now();
+    const SchemaVerdict verdict =
+        common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>", save + std::chrono::seconds(2));
+    const auto waited = std::chrono::steady_clock::now() - save;
+    const common::SchemaLibraryCounts after = common::schemaLibraryCounts();
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(0));
+    common::checkSchemasInThisProcess();
+    ASSERT_EQ(after.closes, before.closes + 1) << "the closer did not run meanwhile";
+    EXPECT_TRUE(processGone(before.helperPid));
+    // Before, the closer gave such a helper 2 s, then the kill: the save's
+    // time was gone when it got the mutex.
+    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    EXPECT_EQ(verdict, SchemaVerdict::Valid);
 }
 
 // Through the checks, each check that had no verdict is counted with its

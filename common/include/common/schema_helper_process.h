@@ -50,13 +50,16 @@ public:
     // start's answer and the check's share the time up to `due`.
     int check(const char* schemaFile, const char* document, std::size_t size, std::string* why, Due due = Due::max());
 
-    // Closes its socket (it ends at end of input), waits a little for it to
-    // end, then kills it; reaped (see killAndReap).
+    // Closes its socket (it ends at end of input), waits kKilledReapTime
+    // for it to end, then kills it; reaped (see killAndReap).
     void stop();
 
     // How long a killed helper is waited for before it is left to end on
     // its own.
     static constexpr std::chrono::milliseconds kKilledReapTime{500};
+    // Of that, how long one that closed its end is given to end on its own
+    // (its status then says how it ended) before it is killed.
+    static constexpr std::chrono::milliseconds kEndingReapTime{50};
 
 private:
     bool sendAll(const void* data, std::size_t size, std::chrono::steady_clock::time_point due);
@@ -68,10 +71,10 @@ private:
     Due dueFrom(Due due, std::chrono::milliseconds* given) const;
     // Ends it at once: after a missed answer it may be hung. True when it
     // was reaped, with its `status` when one is asked for.
-    bool kill(int* status = nullptr);
-    // SIGKILL, then reaped within kKilledReapTime (true, with its `status`)
-    // or left as left_ (pid_ cleared either way).
-    bool killAndReap(int* status);
+    bool kill(int* status = nullptr, std::chrono::milliseconds reapTime = kKilledReapTime);
+    // SIGKILL, then reaped within `reapTime` (true, with its `status`) or
+    // left as left_ (pid_ cleared either way).
+    bool killAndReap(int* status, std::chrono::milliseconds reapTime);
     // Reaps left_ once it ended.
     void reapLeft();
     std::string endedWhy(const char* when);
