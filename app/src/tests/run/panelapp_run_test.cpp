@@ -476,7 +476,7 @@ TEST_F(PanelappRun, AStartEndingInTheBoxRestoresNothingAfterTheUncheckedList) {
 
 // Every check answered 4 s late (a slow, busy board): the start's checks
 // share one bound of 20 s, so the start ends within it (here with the box,
-// the sixth check's answer not come by then), not after 4 s a file.
+// the fifth check's answer not come by then), not after 4 s a file.
 TEST_F(PanelappRun, EveryCheckLateTheStartEndsWithinOneBoundInAll) {
     panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
     capabilities(true, true);
@@ -500,7 +500,7 @@ TEST_F(PanelappRun, EveryCheckLateTheStartEndsWithinOneBoundInAll) {
     EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
     EXPECT_TRUE(r.pages[0].contains("boardschema-check gave no answer within")) << r.pages[0].toStdString();
     EXPECT_EQ(r.log.count("settings cannot be checked:"), 1);
-    // The box at the sixth check is what one bound in all gives (a bound a
+    // The box at the fifth check is what one bound in all gives (a bound a
     // file lets every 4 s answer in and opens the window after about 24 s);
     // the time only shows the bound was waited out and nothing hung. The
     // program's own start and end on a loaded machine take seconds more.
