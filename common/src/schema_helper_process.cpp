@@ -24,8 +24,10 @@ namespace common {
 
 namespace {
 int msUntil(std::chrono::steady_clock::time_point due) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
-    return left.count() <= 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 60000));
+    const auto now = std::chrono::steady_clock::now();
+    if (due <= now) return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now);
+    return static_cast<int>(std::min<long long>(left.count(), 60000));
 }
 }  // namespace
 
@@ -142,7 +144,7 @@ SchemaHelperProcess::Due SchemaHelperProcess::dueFrom(Due due, std::chrono::mill
         *given = answerTime_;
         return own;
     }
-    *given = std::max(std::chrono::milliseconds(0), std::chrono::round<std::chrono::milliseconds>(due - now));
+    *given = due <= now ? std::chrono::milliseconds(0) : std::chrono::round<std::chrono::milliseconds>(due - now);
     return due;
 }
 

@@ -190,6 +190,14 @@ TEST_F(SchemaHelperFaults, AHelperThatEndsOrHangsGivesNoVerdict) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1500));
     EXPECT_NE(why.find("ended during a check"), std::string::npos) << why;
     EXPECT_TRUE(processGone(closing));
+
+    // A due at the clock's very start: past, and no overflow on the way.
+    ASSERT_TRUE(helper.start(script("hangs", "printf '\\000'; exec sleep 600").toStdString(), &why)) << why;
+    const pid_t late = helper.pid();
+    ASSERT_TRUE(helper.ready(&why)) << why;
+    EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why, common::SchemaHelperProcess::Due::min()), -1);
+    EXPECT_NE(why.find("within 0 ms"), std::string::npos) << why;
+    EXPECT_TRUE(processGone(late));
 }
 
 // One bound (20 s) for the helper's start and for each check: a sound check
