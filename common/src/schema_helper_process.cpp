@@ -131,7 +131,7 @@ std::string SchemaHelperProcess::endedWhy(const char* when) {
         if (WIFEXITED(status)) why += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
         if (WIFSIGNALED(status)) why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
     }
-    kill(nullptr, kKilledReapTime - kEndingReapTime);
+    kill(kKilledReapTime - kEndingReapTime);
     return why;
 }
 
@@ -181,13 +181,13 @@ bool SchemaHelperProcess::ready(std::string* why, Due due) {
     }
     if (answer == -1) {
         *why = endedWhy("at its start");
-    } else if (answer >= 0) {
-        *why = std::string(kSchemaHelperProgram) + " could not start xerces-c (answer " + std::to_string(answer) + ")";
-        // Nothing of it is needed: not given an idle helper's time to end.
-        kill();
-    } else {
-        kill();
+        return false;
     }
+    if (answer >= 0)
+        *why = std::string(kSchemaHelperProgram) + " could not start xerces-c (answer " + std::to_string(answer) + ")";
+    // Hung, or (xerces-c not started) of no use: killed at once either way,
+    // not given an idle helper's time to end.
+    kill();
     return false;
 }
 
@@ -245,26 +245,25 @@ int SchemaHelperProcess::check(const char* schemaFile, const char* document, std
     return answer;
 }
 
-bool SchemaHelperProcess::kill(int* status, std::chrono::milliseconds reapTime) {
+void SchemaHelperProcess::kill(std::chrono::milliseconds reapTime) {
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
     greeted_ = false;
-    return pid_ > 0 && killAndReap(status, reapTime);
+    if (pid_ > 0) killAndReap(reapTime);
 }
 
 void SchemaHelperProcess::stop() {
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
     greeted_ = false;
-    int status = 0;
     // At the end of its input it stops xerces-c and exits (in about 50 ms):
     // give it the kill's bound. The idle closer stops it holding the checks'
     // mutex, so a save waits for this: with the kill, 1 s at most.
-    if (pid_ <= 0 || reapWithin(kKilledReapTime, &status) || pid_ <= 0) return;
-    killAndReap(&status, kKilledReapTime);
+    if (pid_ <= 0 || reapWithin(kKilledReapTime, nullptr) || pid_ <= 0) return;
+    killAndReap(kKilledReapTime);
 }
 
-bool SchemaHelperProcess::killAndReap(int* status, std::chrono::milliseconds reapTime) {
+void SchemaHelperProcess::killAndReap(std::chrono::milliseconds reapTime) {
     const pid_t pid = pid_;
     ::kill(pid, SIGKILL);
     // A killed process ends at once, unless the kernel holds it in a wait
@@ -273,14 +272,12 @@ bool SchemaHelperProcess::killAndReap(int* status, std::chrono::milliseconds rea
     // memory until the kernel lets it end; no other is started meanwhile,
     // and the next start after its end reaps it.
     // (Not ours to wait for any more clears pid_ too: nothing to leave.)
-    if (reapWithin(reapTime, status)) return true;
-    if (pid_ <= 0) return false;
+    if (reapWithin(reapTime, nullptr) || pid_ <= 0) return;
     qWarning("%s (pid %d) had not ended %lld ms after it was killed (a wait in the kernel, such as a hung disk or "
              "mount): left to end on its own",
              kSchemaHelperProgram, static_cast<int>(pid), static_cast<long long>(reapTime.count()));
     left_ = pid;
     pid_ = -1;
-    return false;
 }
 
 void SchemaHelperProcess::reapLeft() {

@@ -69,17 +69,16 @@ private:
     // time from now, and that time (`*given`, read off one clock reading:
     // the answer time itself when it is the sooner).
     Due dueFrom(Due due, std::chrono::milliseconds* given) const;
-    // Ends it at once: after a missed answer it may be hung. True when it
-    // was reaped, with its `status` when one is asked for.
-    bool kill(int* status = nullptr, std::chrono::milliseconds reapTime = kKilledReapTime);
-    // SIGKILL, then reaped within `reapTime` (true, with its `status`) or
-    // left as left_ (pid_ cleared either way).
-    bool killAndReap(int* status, std::chrono::milliseconds reapTime);
+    // Ends it at once: after a missed answer it may be hung.
+    void kill(std::chrono::milliseconds reapTime = kKilledReapTime);
+    // SIGKILL, then reaped within `reapTime` or left as left_ (pid_ cleared
+    // either way).
+    void killAndReap(std::chrono::milliseconds reapTime);
     // Reaps left_ once it ended.
     void reapLeft();
     std::string endedWhy(const char* when);
     // Waits up to `time` for the helper to end; true once reaped with its
-    // `status` (pid_ is cleared then, and when it is not ours to wait for).
+    // `status` when asked for (pid_ is cleared then, and when it is not ours to wait for).
     bool reapWithin(std::chrono::milliseconds time, int* status);
 
     std::chrono::milliseconds answerTime_ = kAnswerTime;
