@@ -1268,7 +1268,8 @@ void OfficeNetworkTest::officeHostBeats(const char* rpFilter, uint32_t source) {
     auto desktop = desktopEnd();
     ServiceProcess service(board());
     ASSERT_TRUE(waitForLog(board(), "End"));
-    ASSERT_TRUE(logged(board(), " createHeartBeatReceiver IP [10.0.0.5]"));
+    // Made on the heartbeat thread, which may log it after the start's end.
+    ASSERT_TRUE(waitForLog(board(), " createHeartBeatReceiver IP [10.0.0.5]"));
 
     const QByteArray beat = QByteArray::fromStdString(partnerKey);
     const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
