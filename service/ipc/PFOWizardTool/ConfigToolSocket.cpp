@@ -61,7 +61,8 @@ void ConfigToolSocket::receiveDataFromSocket() {
             continue;
         }
         const auto now = wizard::SenderRateLimit::Clock::now();
-        if (!rateLimit_.allow(sender, now)) {
+        const auto verdict = rateLimit_.allow(sender, now);
+        if (!verdict) {
             // Named: the sender refused most often since the last line, not
             // whichever was refused at the moment the line fell due.
             if (rateLines_.note(now)) {
@@ -75,6 +76,7 @@ void ConfigToolSocket::receiveDataFromSocket() {
         }
         wizardAddress_ = QHostAddress(sender);
         command.address = int32_t(sender);
+        command.light = verdict.light;
         qInfo("Receiving P2P Message ID[%x] Seq ID[%d] DataSize[%d]", unsigned(command.functionId),
               int(command.sequenceId), int(command.size));
         if (const char* what = wizard::drasticAction(command))

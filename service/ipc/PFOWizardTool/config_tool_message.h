@@ -19,6 +19,7 @@ struct ConfigSocketMessageFormatCommand {
     int32_t sequenceId = 0;
     int32_t size = 0;
     const char* payload = nullptr;  // null when size is 0
+    bool light = false;             // sent at a wizard's pace, as the rate limit judged it
 };
 
 // An answer or notice; the payload belongs to whoever built the record.

@@ -45,7 +45,7 @@ SenderRateLimit::Bucket& SenderRateLimit::bucketOf(quint32 sender, Clock::time_p
     return *out;
 }
 
-bool SenderRateLimit::allow(quint32 sender, Clock::time_point now) {
+SenderRateLimit::Verdict SenderRateLimit::allow(quint32 sender, Clock::time_point now) {
     fillCeiling(now);
     Bucket& b = bucketOf(sender, now);
     const double idle = seconds(now - b.last);
@@ -61,13 +61,13 @@ bool SenderRateLimit::allow(quint32 sender, Clock::time_point now) {
         if (ceiling_ >= 1 || (light && ceiling_ >= 1 - kCeilingPerSecond)) {
             b.tokens -= 1;
             ceiling_ -= 1;
-            return true;
+            return {true, light};
         }
     } else if (b.drawn < kBurst && ceiling_ >= 1) {
         // Not earned yet: taken from what all senders share.
         ++b.drawn;
         ceiling_ -= 1;
-        return true;
+        return {true, false};
     }
     ++refused_;
     auto it = std::find_if(refusedBy_.begin(), refusedBy_.end(), [&](const auto& e) { return e.first == sender; });
@@ -77,7 +77,7 @@ bool SenderRateLimit::allow(quint32 sender, Clock::time_point now) {
         refusedBy_.emplace_back(sender, 1);
     else
         ++refusedUncounted_;
-    return false;
+    return {};
 }
 
 int SenderRateLimit::takeRefused() { return takeRefusedBySender().total; }

@@ -35,8 +35,14 @@ public:
     static constexpr double kLightPerSecond = 3;
     static constexpr Clock::duration kSettle = std::chrono::milliseconds(400);
 
-    // True when a command of `sender` at `now` is acted on.
-    bool allow(quint32 sender, Clock::time_point now);
+    // Whether a command of `sender` at `now` is acted on, and whether it
+    // came at a wizard's pace (the light senders above).
+    struct Verdict {
+        bool allowed = false;
+        bool light = false;
+        explicit operator bool() const { return allowed; }
+    };
+    Verdict allow(quint32 sender, Clock::time_point now);
     // Commands refused since the last call, over all senders.
     int takeRefused();
     // The same, with the sender refused most often and how many senders

@@ -2,7 +2,7 @@
 
 namespace wizard {
 
-Posted ActionQueue::decide(ActionKind kind, quint32 sender, int value, int& last) const {
+Posted ActionQueue::decide(ActionKind kind, quint32 sender, int value, bool light, int& last) const {
     int sameKind = 0;
     bool waiting = false;
     last = -1;
@@ -16,21 +16,21 @@ Posted ActionQueue::decide(ActionKind kind, quint32 sender, int value, int& last
     }
     if (last >= 0 && kind == ActionKind::PairTable) return Posted::Replaced;
     if (last >= 0 && kind == ActionKind::State && entries_[size_t(last)].value == value) return Posted::Replaced;
-    const int room = waiting ? kTotal - kKeptForNewSenders : kTotal;
+    const int room = light && !waiting ? kTotal : kTotal - kKeptForLightSenders;
     if (sameKind >= kPerSenderAndKind || int(entries_.size()) >= room) return Posted::Dropped;
     return Posted::Queued;
 }
 
-Posted ActionQueue::wouldTake(ActionKind kind, quint32 sender, int value) const {
+Posted ActionQueue::wouldTake(ActionKind kind, quint32 sender, int value, bool light) const {
     std::lock_guard<std::mutex> lock(mutex_);
     int last = -1;
-    return decide(kind, sender, value, last);
+    return decide(kind, sender, value, light, last);
 }
 
-Posted ActionQueue::take(ActionKind kind, quint32 sender, int value, Action action, bool promised) {
+Posted ActionQueue::take(ActionKind kind, quint32 sender, int value, Action action, bool light, bool promised) {
     std::lock_guard<std::mutex> lock(mutex_);
     int last = -1;
-    Posted posted = decide(kind, sender, value, last);
+    Posted posted = decide(kind, sender, value, light, last);
     if (posted == Posted::Dropped && promised) posted = Posted::Queued;
     if (posted == Posted::Replaced && kind == ActionKind::PairTable)
         entries_[size_t(last)].action = std::move(action);
@@ -39,12 +39,12 @@ Posted ActionQueue::take(ActionKind kind, quint32 sender, int value, Action acti
     return posted;
 }
 
-Posted ActionQueue::post(ActionKind kind, quint32 sender, int value, Action action) {
-    return take(kind, sender, value, std::move(action), false);
+Posted ActionQueue::post(ActionKind kind, quint32 sender, int value, Action action, bool light) {
+    return take(kind, sender, value, std::move(action), light, false);
 }
 
 void ActionQueue::postPromised(ActionKind kind, quint32 sender, int value, Action action) {
-    take(kind, sender, value, std::move(action), true);
+    take(kind, sender, value, std::move(action), false, true);
 }
 
 int ActionQueue::run(const std::function<bool()>& hold, const std::function<bool(quint32 sender)>& holdSender) {

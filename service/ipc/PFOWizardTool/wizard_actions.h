@@ -25,18 +25,19 @@ public:
     using Action = std::function<void()>;
     static constexpr int kPerSenderAndKind = 4;
     static constexpr int kTotal = 64;
-    // The last places are kept for senders with nothing waiting: a few
-    // hosts that keep the queue full leave a wizard room.
-    static constexpr int kKeptForNewSenders = 16;
+    // The last places are kept for a sender at a wizard's pace (`light`, as
+    // the rate limit judged its command) with nothing waiting: hosts that
+    // keep the queue full, from however many addresses, leave a wizard room.
+    static constexpr int kKeptForLightSenders = 16;
 
     // Any thread. `value` tells two states apart; `sender` is the
     // command's IPv4 source address.
-    Posted post(ActionKind kind, quint32 sender, int value, Action action);
+    Posted post(ActionKind kind, quint32 sender, int value, Action action, bool light = false);
     // A command is answered only when its action is taken: the wizard-link
     // thread asks wouldTake first, answers, then posts what it was promised
     // (taken even if the main thread ran the entry it was to replace in
     // between; only that thread posts, so the bound grows by one at most).
-    Posted wouldTake(ActionKind kind, quint32 sender, int value) const;
+    Posted wouldTake(ActionKind kind, quint32 sender, int value, bool light = false) const;
     void postPromised(ActionKind kind, quint32 sender, int value, Action action);
     // The owner's thread: runs the waiting actions in order, checking
     // `hold` before each; returns how many ran. The actions of a sender
@@ -54,8 +55,8 @@ private:
     };
     // Under the mutex; `last` is the place of the sender's latest entry of
     // the kind (-1: none).
-    Posted decide(ActionKind kind, quint32 sender, int value, int& last) const;
-    Posted take(ActionKind kind, quint32 sender, int value, Action action, bool promised);
+    Posted decide(ActionKind kind, quint32 sender, int value, bool light, int& last) const;
+    Posted take(ActionKind kind, quint32 sender, int value, Action action, bool light, bool promised);
 
     mutable std::mutex mutex_;
     std::deque<Entry> entries_;

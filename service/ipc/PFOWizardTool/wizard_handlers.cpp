@@ -43,7 +43,8 @@ QString displayId(const ConfigSocketMessageFormatCommand& message) {
 
 bool IPCMessageReceiver::wizardActionTaken(wizard::ActionKind kind, const ConfigSocketMessageFormatCommand& message,
                                            int value) {
-    if (wizardActions_.wouldTake(kind, quint32(message.address), value) != wizard::Posted::Dropped) return true;
+    if (wizardActions_.wouldTake(kind, quint32(message.address), value, message.light) != wizard::Posted::Dropped)
+        return true;
     // Not answered: the wizard sends a command again until it is, while an
     // answer (whatever its status) would end its sending.
     if (const int count = notActedOnLines_[size_t(kind)].note())

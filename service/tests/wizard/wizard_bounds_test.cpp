@@ -58,13 +58,14 @@ TEST(WizardActionQueue, TheLatestPairTableWinsAndARepeatedStateIsAResend) {
     EXPECT_EQ(r.ran, (std::vector<std::string>{"state 8", "table 2", "state 9", "state 6"}));
 }
 
-// What wouldTake says is what post does; the last places are kept for
-// senders with nothing waiting, so a host with actions waiting cannot take
-// them from a wizard; what was promised is taken even past the bound.
-TEST(WizardActionQueue, TheLastPlacesAreKeptForSendersWithNothingWaiting) {
+// What wouldTake says is what post does; the last places are kept for a
+// sender at a wizard's pace with nothing waiting, so a host with actions
+// waiting cannot take them from a wizard; what was promised is taken even
+// past the bound.
+TEST(WizardActionQueue, TheLastPlacesAreKeptForLightSendersWithNothingWaiting) {
     ActionQueue q;
     Recorder r;
-    const int shared = ActionQueue::kTotal - ActionQueue::kKeptForNewSenders;
+    const int shared = ActionQueue::kTotal - ActionQueue::kKeptForLightSenders;
     // Hosts with four kinds each fill the shared part.
     const ActionKind kinds[] = {ActionKind::PortOperation, ActionKind::PrimaryId, ActionKind::SecondaryId,
                                 ActionKind::State};
@@ -73,28 +74,40 @@ TEST(WizardActionQueue, TheLastPlacesAreKeptForSendersWithNothingWaiting) {
         for (ActionKind kind : kinds)
             for (int i = 0; i < ActionQueue::kPerSenderAndKind && queued < shared; ++i, ++queued)
                 ASSERT_EQ(q.post(kind, host, i, r.note("x")), Posted::Queued);
-    // A host with actions waiting finds no room, in what it is told and in fact.
-    EXPECT_EQ(q.wouldTake(ActionKind::PairTable, 100, 0), Posted::Dropped);
-    EXPECT_EQ(q.post(ActionKind::PairTable, 100, 0, r.note("x")), Posted::Dropped);
-    // A sender with nothing waiting does.
-    EXPECT_EQ(q.wouldTake(ActionKind::State, kA, 6), Posted::Queued);
-    EXPECT_EQ(q.post(ActionKind::State, kA, 6, r.note("wizard")), Posted::Queued);
+    // A host with actions waiting finds no room, in what it is told and in
+    // fact, even at a wizard's pace.
+    EXPECT_EQ(q.wouldTake(ActionKind::PairTable, 100, 0, true), Posted::Dropped);
+    EXPECT_EQ(q.post(ActionKind::PairTable, 100, 0, r.note("x"), true), Posted::Dropped);
+    // Nor does a sender with nothing waiting above that pace.
+    EXPECT_EQ(q.wouldTake(ActionKind::State, kB, 6), Posted::Dropped);
+    EXPECT_EQ(q.post(ActionKind::State, kB, 6, r.note("x")), Posted::Dropped);
+    // A light sender with nothing waiting does.
+    EXPECT_EQ(q.wouldTake(ActionKind::State, kA, 6, true), Posted::Queued);
+    EXPECT_EQ(q.post(ActionKind::State, kA, 6, r.note("wizard"), true), Posted::Queued);
     // Its resend of the same state is one.
-    EXPECT_EQ(q.wouldTake(ActionKind::State, kA, 6), Posted::Replaced);
+    EXPECT_EQ(q.wouldTake(ActionKind::State, kA, 6, true), Posted::Replaced);
     // Past the bound, only what was promised gets in.
-    for (quint32 sender = 1000; q.pending() < ActionQueue::kTotal; ++sender) q.post(ActionKind::State, sender, 1, {});
-    EXPECT_EQ(q.wouldTake(ActionKind::State, kB, 1), Posted::Dropped);
+    for (quint32 sender = 1000; q.pending() < ActionQueue::kTotal; ++sender)
+        q.post(ActionKind::State, sender, 1, {}, true);
+    EXPECT_EQ(q.wouldTake(ActionKind::State, kB, 1, true), Posted::Dropped);
     q.postPromised(ActionKind::State, kB, 1, r.note("promised"));
     EXPECT_EQ(q.pending(), ActionQueue::kTotal + 1);
 }
 
-TEST(WizardActionQueue, TheTotalIsBoundedWhateverTheSenders) {
-    ActionQueue q;
-    Recorder r;
-    int queued = 0;
-    for (quint32 sender = 1; sender <= quint32(ActionQueue::kTotal) + 10; ++sender)
-        if (q.post(ActionKind::PrimaryId, sender, 0, r.note("x")) == Posted::Queued) ++queued;
-    EXPECT_EQ(queued, ActionQueue::kTotal);
+// Senders above a wizard's pace, one command from each of many
+// addresses, take the shared places only: a wizard's command finds room
+// however slowly the main thread drains theirs. Light senders fill it all.
+TEST(WizardActionQueue, TheTotalIsBoundedWhateverTheSendersAndManyAddressesLeaveAWizardRoom) {
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light senders" : "senders above a wizard's pace");
+        ActionQueue q;
+        Recorder r;
+        int queued = 0;
+        for (quint32 sender = 1; sender <= quint32(ActionQueue::kTotal) + 10; ++sender)
+            if (q.post(ActionKind::PrimaryId, sender, 0, r.note("x"), light) == Posted::Queued) ++queued;
+        EXPECT_EQ(queued, light ? ActionQueue::kTotal : ActionQueue::kTotal - ActionQueue::kKeptForLightSenders);
+        EXPECT_EQ(q.wouldTake(ActionKind::State, kA, 3, true), light ? Posted::Dropped : Posted::Queued);
+    }
 }
 
 // The hold is asked before every action, so one action can start it for
@@ -176,6 +189,7 @@ TEST(WizardSenderRateLimit, AFloodFromManyAddressesStaysUnderTheCeilingAndAWizar
             for (int i = 0; i < 4; ++i) ASSERT_TRUE(limit.allow(wizard, t0 - 10s + i * 500ms));
         }
         int flood = 0;
+        int floodLight = 0;
         int floodTurns = 0;
         auto wizardNext = t0 + 5s;  // its next send
         auto wizardFirst = wizardNext;
@@ -183,9 +197,15 @@ TEST(WizardSenderRateLimit, AFloodFromManyAddressesStaysUnderTheCeilingAndAWizar
         std::chrono::milliseconds slowest{0};
         for (auto at = t0; at < t0 + 35s; at += 2ms, ++floodTurns) {
             const quint32 from = 0x0A000064 + quint32(floodTurns % c.addresses);
-            for (int k = 0; k < 4; ++k) flood += limit.allow(from, at) ? 1 : 0;
+            for (int k = 0; k < 4; ++k) {
+                const auto verdict = limit.allow(from, at);
+                flood += verdict ? 1 : 0;
+                floodLight += verdict.light ? 1 : 0;
+            }
             if (at < wizardNext) continue;
-            if (limit.allow(wizard, at)) {
+            if (const auto verdict = limit.allow(wizard, at)) {
+                // It passes at a wizard's pace: the queue keeps it a place.
+                EXPECT_TRUE(verdict.light);
                 slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(at - wizardFirst));
                 ++wizardTaken;
                 wizardFirst = at + 2s;  // the next command, two seconds on
@@ -198,6 +218,7 @@ TEST(WizardSenderRateLimit, AFloodFromManyAddressesStaysUnderTheCeilingAndAWizar
         // 35 s of the ceiling, its burst and the one second of debt the
         // wizard's pace may take it into.
         EXPECT_LE(flood, SenderRateLimit::kCeilingBurst + 36 * SenderRateLimit::kCeilingPerSecond);
+        EXPECT_EQ(floodLight, 0);
         EXPECT_GE(wizardTaken, 14);
         EXPECT_LE(slowest, 500ms);
     }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/paired_info.h"
 
@@ -269,6 +272,42 @@ TEST_F(WizardLinkTest, AFloodFromOneHostDoesNotCrowdOutAnother) {
     EXPECT_GE(answered, wizard::SenderRateLimit::kBurst);
     EXPECT_LT(answered, flood);
     EXPECT_FALSE(log.lines().filter("Wizard commands from 127.0.0.1 dropped").isEmpty());
+}
+
+// A main thread that drains nothing (held here; a loaded one drains
+// slowly) while a command from each of seventy addresses, none with
+// anything waiting, fills the queue: they take the shared places only, and
+// a wizard known at its pace is answered and acted on.
+TEST_F(WizardLinkTest, ManyAddressesLeaveAWizardAtItsPaceRoomInTheQueue) {
+    // The wizard is known: a command acted on, longer ago than it takes
+    // the rate limit to know its pace.
+    int sequence = 700;
+    ASSERT_TRUE(first.send(command(int32_t(0x90000006u), ++sequence, int32Bytes({5}))));
+    EXPECT_EQ(first.receive(), answer(int32_t(0x90000006u), sequence, int32Bytes({1})));
+    ASSERT_TRUE(w.waitForEvents(1));
+    QTest::qWait(int(std::chrono::duration_cast<std::chrono::milliseconds>(wizard::SenderRateLimit::kSettle).count()) +
+                 100);
+
+    bool held = true;
+    w.link.receiver.holdWizardActionsWhile([&] { return held; });
+    std::vector<std::unique_ptr<Wizard>> hosts;
+    for (int i = 1; i <= 70; ++i) {
+        hosts.push_back(std::make_unique<Wizard>(("127.0.1." + std::to_string(i)).c_str()));
+        ASSERT_TRUE(hosts.back()->ready());
+    }
+    for (const auto& host : hosts) ASSERT_TRUE(host->send(command(int32_t(0x90000006u), ++sequence, int32Bytes({1}))));
+    ASSERT_TRUE(first.send(command(int32_t(0x90000006u), ++sequence, int32Bytes({6}))));
+    EXPECT_EQ(first.receive(), answer(int32_t(0x90000006u), sequence, int32Bytes({1})));
+    // Its action is posted just after the answer.
+    const int shared = wizard::ActionQueue::kTotal - wizard::ActionQueue::kKeptForLightSenders;
+    (void)QTest::qWaitFor([&] { return w.link.receiver.waitingWizardActions() > shared; }, 2000);
+    EXPECT_EQ(w.link.receiver.waitingWizardActions(), shared + 1);
+    EXPECT_FALSE(log.lines().filter("not acted on: too many of its kind waiting").isEmpty());
+
+    held = false;
+    w.link.receiver.runWizardActions();
+    ASSERT_TRUE(w.waitForEvents(size_t(shared) + 2));
+    EXPECT_EQ(w.events.back(), "state 6");
 }
 
 // The socket is read a share per pass: a burst longer than a pass (from
