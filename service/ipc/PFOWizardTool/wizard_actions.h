@@ -27,7 +27,8 @@ public:
     static constexpr int kTotal = 64;
     // The last places are kept for a sender at a wizard's pace (`light`, as
     // the rate limit judged its command) with nothing waiting: hosts that
-    // keep the queue full, from however many addresses, leave a wizard room.
+    // keep the queue full, from however many addresses, leave a wizard room
+    // for a command while none of its own waits.
     static constexpr int kKeptForLightSenders = 16;
 
     // Any thread. `value` tells two states apart; `sender` is the
