@@ -14,14 +14,15 @@ namespace pairnetns {
 using namespace std::chrono_literals;
 
 bool waitForLink(bool needRunning) {
-    for (int i = 0; i < 250; ++i) {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
         for (const auto& l : playerfailover::systemInterfaces())
             if (l.name == "enp1s0" &&
                 (!needRunning || (l.flags.testFlag(QNetworkInterface::IsRunning) && !l.ipv4.isEmpty())))
                 return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
         std::this_thread::sleep_for(20ms);
     }
-    return false;
 }
 
 namespace {
@@ -62,21 +63,34 @@ std::string selfExe() {
 }
 
 int bringUpFirstEnd() {
-    if (!waitForLink(false)) return 6;
+    if (!waitForLink(false)) {
+        std::fputs("first: the second device's end of the link never came\n", stderr);
+        return 6;
+    }
     if (!configure("10.200.0.1/24")) return 5;
-    return waitForLink(true) ? 0 : 6;
+    if (waitForLink(true)) return 0;
+    std::fputs("first: the link never came up with its address\n", stderr);
+    return 6;
 }
 
 int linkToFirst(const std::string& testNs, const std::string& firstNs, const std::string& firstPid) {
-    if (!freshNamespace({testNs, firstNs})) return 3;
+    if (!freshNamespace({testNs, firstNs})) {
+        std::fputs("second: not in a fresh network namespace of its own\n", stderr);
+        return 3;
+    }
     // The other end goes to the first namespace, only when it is the one
     // the first device checked.
     const std::string target = netnsOf(firstPid);
-    if (target != firstNs || target == testNs) return 3;
+    if (target != firstNs || target == testNs) {
+        std::fputs("second: the first device is not in the namespace it checked\n", stderr);
+        return 3;
+    }
     if (!ip({"link", "add", "enp1s0", "type", "veth", "peer", "name", "enp1s0", "netns", firstPid}) ||
         !configure("10.200.0.2/24"))
         return 5;
-    return waitForLink(true) ? 0 : 6;
+    if (waitForLink(true)) return 0;
+    std::fputs("second: the link never came up with its address\n", stderr);
+    return 6;
 }
 
 }  // namespace pairnetns

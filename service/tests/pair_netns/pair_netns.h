@@ -17,8 +17,9 @@ std::string netnsOf(const std::string& pid);
 // This process's namespace is none of others and holds only loopback.
 bool freshNamespace(const std::vector<std::string>& others);
 
-// Waits (about 5 s at most) for "enp1s0": there, or with needRunning up
-// and running with an IPv4 address.
+// Waits (30 s at most: the other side is a sanitized program that may
+// start slowly beside other tests) for "enp1s0": there, or with
+// needRunning up and running with an IPv4 address.
 bool waitForLink(bool needRunning);
 
 // Runs `ip` with these arguments; its error output goes to stderr.
