@@ -215,13 +215,16 @@ added=$(comm -13 <(tr ' ' '\n' <<<"$x11_before") <(tr ' ' '\n' <<<"$x11_after") 
 # it still answers through them.
 cat >"$work/beside.sh" <<'BESIDE'
 set -u
+# The script runs from inside the cover: a checkout under /tmp is hidden by it.
+script=$(cat "$2") || exit 9
 mount -t tmpfs tmpfs /tmp || exit 9
+printf '%s\n' "$script" >/tmp/virtual-x.sh && chmod 755 /tmp/virtual-x.sh || exit 9
 mkdir -m 1777 /tmp/.X11-unix
 Xvfb :0 -screen 0 640x480x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
 live=$!
 for _ in $(seq 300); do [ -S /tmp/.X11-unix/X0 ] && [ -s /tmp/.X0-lock ] && break; sleep 0.1; done
 before=$(stat -c %i /tmp/.X11-unix/X0 /tmp/.X0-lock | xargs)
-unshare -n "$2" 0 sh -c 'xdpyinfo >/dev/null && echo "display $DISPLAY"' || echo "virtual-x failed"
+unshare -n /tmp/virtual-x.sh 0 sh -c 'xdpyinfo >/dev/null && echo "display $DISPLAY"' || echo "virtual-x failed"
 echo "files $before / $(stat -c %i /tmp/.X11-unix/X0 /tmp/.X0-lock 2>&1 | xargs)"
 unshare -n env DISPLAY=:0 xdpyinfo >/dev/null 2>&1 && echo "answers" || echo "does not answer through its socket file"
 kill "$live"
