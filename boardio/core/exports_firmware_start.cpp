@@ -1,4 +1,5 @@
-// The calling thread's bound on when its firmware operations may begin.
+// The calling thread's bound on when its firmware operations may begin, and
+// who is told while they wait for others.
 #include <chrono>
 
 #include "boardio/firmware_start.h"
@@ -12,3 +13,5 @@ BOARDIO_API void Tesk_FirmwareStartWithin(unsigned int milliseconds) {
     boardio::setFirmwareOperationLatestStart(std::chrono::steady_clock::now() +
                                              std::chrono::milliseconds(milliseconds));
 }
+
+BOARDIO_API void Tesk_FirmwareWaitReport(Tesk_FirmwareWaitHook hook) { boardio::setFirmwareOperationWaitHook(hook); }

@@ -43,6 +43,19 @@ thread_local std::optional<Clock::time_point> t_latestStart;
 
 bool pastLatestStart() { return t_latestStart && Clock::now() >= *t_latestStart; }
 
+// Told while the calling thread's operation waits for those before it
+// (setFirmwareOperationWaitHook).
+thread_local void (*t_waitHook)(int) = nullptr;
+struct WaitTold {
+    void (*hook)(int) = t_waitHook;
+    WaitTold() {
+        if (hook) hook(1);
+    }
+    ~WaitTold() {
+        if (hook) hook(0);
+    }
+};
+
 // The queue's mutex, waited for until the thread's latest start at most
 // (ETIMEDOUT then). steady_clock is the monotonic clock.
 int lockQueue(pthread_mutex_t* queue) {
@@ -132,6 +145,7 @@ FirmwareOperation::FirmwareOperation(const char* name) {
     if (fd < 0) return;
     // Sleeps in the kernel until the operations queued before it have
     // ended, or their holders have.
+    WaitTold told;
     bool tooLate = false;
     queue_ = queueUp(name, &tooLate);
     if (tooLate) {
@@ -191,6 +205,8 @@ void FirmwareOperation::leaveQueue() {
 void setFirmwareOperationLatestStart(std::optional<std::chrono::steady_clock::time_point> latest) {
     t_latestStart = latest;
 }
+
+void setFirmwareOperationWaitHook(void (*hook)(int waiting)) { t_waitHook = hook; }
 
 int firmwareOperationFileOfThisThread() {
     Running& r = running();

@@ -70,4 +70,9 @@ int firmwareOperationFileOfThisThread();
 // before it).
 void setFirmwareOperationLatestStart(std::optional<std::chrono::steady_clock::time_point> latest);
 
+// Called on the calling thread with 1 when its operation begins to wait
+// for those queued before it, 0 when it is let in or gives up
+// (Tesk_FirmwareWaitReport); nullptr: none.
+void setFirmwareOperationWaitHook(void (*hook)(int waiting));
+
 }  // namespace boardio

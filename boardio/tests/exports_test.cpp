@@ -84,6 +84,7 @@ const std::set<std::string> kExports = {
     "Tesk_Log",
     "Tesk_LogHoldInfo",
     "Tesk_FirmwareStartWithin",
+    "Tesk_FirmwareWaitReport",
     "HwmGetWmiDmiOemString8",
     "GetConfigByTagName",
     "SetConfigByTagName",
@@ -92,7 +93,7 @@ const std::set<std::string> kExports = {
 };
 
 TEST(SharedLibrary, ExportsExactlyThePublicFunctions) {
-    ASSERT_EQ(kExports.size(), 79u);
+    ASSERT_EQ(kExports.size(), 80u);
     auto r = platform::spawnAndCapture({"nm", "-D", "--defined-only", BOARDIO_SO}, {});
     ASSERT_TRUE(r.ok()) << r.errorOutput;
     std::set<std::string> functions, others;

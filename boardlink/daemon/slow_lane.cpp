@@ -92,7 +92,7 @@ bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, C
     // exact count as a rule, so the other lanes keep taking jobs then.
     const Running* before = runningBefore(user);
     if (limits_.staleMilliseconds > 0 && before && before->milliseconds > 0 &&
-        now - before->since > std::chrono::milliseconds(before->milliseconds))
+        before->ownTime(now) > std::chrono::milliseconds(before->milliseconds))
         return false;
     // What waits behind the running job (the user's own on a lane per user).
     size_t queued = 0;
@@ -169,6 +169,26 @@ std::vector<SlowLane::Owner> SlowLane::finish() {
     return dropped;
 }
 
+thread_local SlowLane* SlowLane::t_lane = nullptr;
+
+void SlowLane::waitingForOthers(bool waiting) {
+    SlowLane* lane = t_lane;
+    if (!lane) return;
+    const pthread_t self = pthread_self();
+    const auto now = Clock::now();
+    std::lock_guard<std::mutex> lock(lane->mutex_);
+    for (Running& r : lane->running_) {
+        if (!pthread_equal(r.thread, self)) continue;
+        if (waiting && !r.waitingSince) {
+            r.waitingSince = now;
+        } else if (!waiting && r.waitingSince) {
+            r.waited += now - *r.waitingSince;
+            r.waitingSince.reset();
+        }
+        return;
+    }
+}
+
 void SlowLane::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -203,19 +223,27 @@ void SlowLane::run() {
             continue;
         }
         const pthread_t self = pthread_self();
-        running_.push_back({job.user, job.milliseconds, started, self});
+        running_.push_back({job.user, job.milliseconds, started, self, {}, {}});
         lock.unlock();
+        t_lane = this;
         Tell tell = job.job();
-        if (counted && limits_.settle && limits_.budget) {
-            // Before the client is told: its next request finds its time as it is.
-            const auto ended = Clock::now();
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count();
-            limits_.budget->settle(job.user, job.charged, job.milliseconds,
-                                   static_cast<uint32_t>(std::min<int64_t>(took, UINT32_MAX)), ended);
-        }
+        t_lane = nullptr;
         lock.lock();
-        running_.erase(std::find_if(running_.begin(), running_.end(),
-                                    [&](const Running& r) { return pthread_equal(r.thread, self); }));
+        const auto mine = [&] {
+            return std::find_if(running_.begin(), running_.end(),
+                                [&](const Running& r) { return pthread_equal(r.thread, self); });
+        };
+        if (counted && limits_.settle && limits_.budget) {
+            // Before the client is told: its next request finds its time as
+            // it is. What it waited for other users' work is not its own.
+            const auto ended = Clock::now();
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(mine()->ownTime(ended)).count();
+            lock.unlock();
+            limits_.budget->settle(job.user, job.charged, job.milliseconds,
+                                   static_cast<uint32_t>(std::clamp<int64_t>(took, 0, UINT32_MAX)), ended);
+            lock.lock();
+        }
+        running_.erase(mine());
         // The user's next job may run now, on whichever thread is free.
         changed_.notify_all();
         if (tell) {

@@ -114,6 +114,12 @@ public:
     bool ended();
     // The threads the lane holds, not yet joined (for tests).
     size_t threads();
+    // Called on a job's own thread while it runs: from true to false the job
+    // waits for other users' work (their firmware operations, before its
+    // own is let in). That time is not the job's: it counts neither toward
+    // its count (a job waiting so is not presumed hung) nor in its user's
+    // charge. Outside a job of a lane it does nothing.
+    static void waitingForOthers(bool waiting);
 
 private:
     struct Waiting {
@@ -129,7 +135,14 @@ private:
         uint32_t milliseconds = 0;  // its count
         Clock::time_point since;
         pthread_t thread{};
+        Clock::duration waited{};  // for other users' work (waitingForOthers)
+        std::optional<Clock::time_point> waitingSince;
+        // The time it ran as of now, less its waits for other users' work.
+        Clock::duration ownTime(Clock::time_point now) const {
+            return now - since - waited - (waitingSince ? now - *waitingSince : Clock::duration{});
+        }
     };
+    static thread_local SlowLane* t_lane;  // the lane whose job runs on this thread
     void run();
     void startThread();  // the mutex is held
     // The job that runs before one of this user's: the user's own on a lane

@@ -142,6 +142,52 @@ TEST(SlowLane, ASubmitWhileTheRunningJobOverranItsCountIsRefused) {
     running.release.set_value();
 }
 
+// A counted job whose firmware operation waits for other users' (told by
+// libboardio through waitingForOthers) is not presumed hung past its count
+// while it waits: its user's next job may wait behind it (it was refused,
+// "its lane is busy", as if its own tool had hung). And its user is charged
+// only the time it ran, not the time it waited: after a job that waited
+// 700 ms for others, a job of 900 ms fits a budget of 1 s; after one that
+// ran 700 ms itself, it does not.
+TEST(SlowLane, TimeAJobWaitsForOtherUsersWorkIsNotItsOwn) {
+    Blocker waiting;  // before the lane: its threads are joined first
+    SlowLane::Limits limits{10000, 64, nullptr};
+    limits.staleMilliseconds = 25000;  // as the board lane
+    limits.perUser = true;
+    SlowLane lane(limits);
+    const SlowLane::Job job = waiting.job();
+    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 10000,
+                            [job]() -> SlowLane::Tell {
+                                SlowLane::waitingForOthers(true);
+                                return job();
+                            },
+                            SlowLane::Clock::now()));
+    ASSERT_EQ(waiting.started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(lane.submit({2, 1, {}}, 1, 0, nothingToTell, SlowLane::Clock::now() + std::chrono::seconds(11)))
+        << "refused behind a job 11 s into its count, all of it waiting for other users";
+    waiting.release.set_value();
+    lane.finish();
+
+    for (const bool forOthers : {true, false}) {
+        SCOPED_TRACE(forOthers ? "waited for others" : "ran itself");
+        UserBudget budget(std::chrono::milliseconds(1000), std::chrono::minutes(1), 60);
+        SlowLane::Limits charged{10000, 64, &budget, true, 25000, true};
+        SlowLane budgeted(charged);
+        std::promise<void> told;
+        ASSERT_TRUE(budgeted.submit({1, 1, {}}, 1, 500,
+                                    [&]() -> SlowLane::Tell {
+                                        if (forOthers) SlowLane::waitingForOthers(true);
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                                        if (forOthers) SlowLane::waitingForOthers(false);
+                                        return [&] { told.set_value(); };
+                                    },
+                                    SlowLane::Clock::now()));
+        ASSERT_EQ(told.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(budgeted.submit({2, 1, {}}, 1, 900, nothingToTell, SlowLane::Clock::now()), forOthers);
+        budgeted.finish();
+    }
+}
+
 // On a lane of one thread (the buzzer) behind a job that runs: user 1
 // asked twice more, then users 2 and 3 once. Users take turns: once user
 // 1's next job is taken, the two others go before its last.

@@ -21,6 +21,15 @@ extern "C" {
  * work runs whole. 0: no bound (an operation waits for those before it). */
 BOARDIO_API void Tesk_FirmwareStartWithin(unsigned int milliseconds);
 
+/* Called on the calling thread with 1 when one of its firmware operations
+ * begins to wait for the operations queued before it, and with 0 when it is
+ * let in or gives up, for a caller that keeps account of its work's own time
+ * (boardlinkd does not charge a user's request the time it waited for other
+ * users' operations). Kept per thread; NULL: none. The hook must return at
+ * once and call nothing of this library. */
+typedef void (*Tesk_FirmwareWaitHook)(int waiting);
+BOARDIO_API void Tesk_FirmwareWaitReport(Tesk_FirmwareWaitHook hook);
+
 #ifdef __cplusplus
 }
 #endif
