@@ -1,5 +1,5 @@
-// The calling thread's bound on when its firmware operations may begin, and
-// who is told while they wait for others.
+// The calling thread's bound on when its firmware operations may begin, who
+// is told while they wait for others, and several run as one.
 #include <chrono>
 
 #include "boardio/firmware_start.h"
@@ -15,3 +15,9 @@ BOARDIO_API void Tesk_FirmwareStartWithin(unsigned int milliseconds) {
 }
 
 BOARDIO_API void Tesk_FirmwareWaitReport(Tesk_FirmwareWaitHook hook) { boardio::setFirmwareOperationWaitHook(hook); }
+
+BOARDIO_API int Tesk_FirmwareOperationRun(const char* name, int (*fn)(void* context), void* context) {
+    if (!fn) return 0;
+    boardio::FirmwareOperation op(name);
+    return op.Execute(fn, context);
+}

@@ -553,6 +553,36 @@ TEST_F(DaemonLaneBounds, AReadWaitingForOtherUsersOperationsIsNotPresumedHung) {
     EXPECT_EQ(countPrefix("request of client"), 0) << "a request was not run";
 }
 
+// A curve asked while the fan mode is not manual is several firmware
+// writes: the mode, then the curve. Another process's operation asked
+// while the first of them runs is let in only after the whole change: no
+// tool call of the change runs after it. It was let in between the mode
+// and the curve (two operations), where any other writer could change the
+// mode under the curve, and a change bounded at its start could wait there
+// for others' operations past its client's wait.
+TEST_F(DaemonLaneBounds, ACurveAndTheModeItNeedsAreOneChangeToOtherWriters) {
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    ASSERT_NE(emu::fwsetup::optionValue(board(), "TESKFanMode"), 2) << "already manual: the curve alone is written";
+    const std::string curve =
+        R"({"msgtype":"request","param":{"func":"fancontrol","method":"set","mode":"manualByFanStep","fanId":0,)"
+        R"("stepcount":4,"templist":[40,50,60,70],"fdrpmlist":[60,70,80,90]},"trans_id":1,"type":"fancontrol"})";
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(500));
+    const int before = toolCalls();
+    userA_->client.send(curve);
+    ASSERT_TRUE(eventually([&] { return toolCalls() > before; })) << "the change's tool did not start";
+    int letInAfter = 0;
+    {
+        FirmwareOperationHeld other;  // queued while the change's first call runs
+        ASSERT_TRUE(other.taken());
+        letInAfter = toolCalls() - before;
+    }
+    const Json reply = parsed(userA_->client.nextReply());
+    EXPECT_EQ(resultOf(reply), 1) << reply.dump();
+    EXPECT_EQ(emu::fwsetup::optionValue(board(), "TESKFanMode"), 2);
+    EXPECT_GE(toolCalls() - before, 9) << "not the mode and a curve of 8 options";
+    EXPECT_EQ(letInAfter, toolCalls() - before) << "another operation was let in inside the change";
+}
+
 // The board log at its default level (info), as a board runs it.
 class DaemonCallCounts : public DaemonTest {
 protected:

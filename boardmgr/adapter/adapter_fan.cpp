@@ -4,6 +4,8 @@
 // boardctld is told (FANSETTING_UPDATE) after every successful change made
 // for a caller, so it can restore the settings at start and on resume. The
 // Data2Sio writes and the 2Sio mode are its restore path and never notify.
+#include <type_traits>
+
 #include "adapter/adapter_guard.h"
 #include "adapter/hw_io_adapter.h"
 #include "ctrl_service/ctrl_service.h"
@@ -22,9 +24,37 @@ constexpr int kModePerformance = 4;
 
 bool isPresetProfile(int mode) { return mode == kModeNormal || mode == kModeSilent || mode == kModePerformance; }
 
+// A change of several firmware operations (the fans that take no manual
+// curve put on the normal profile, the mode, a curve) runs as one, so no
+// other writer's options land between them and a caller's start bound
+// holds for the whole change. boardctld is told once, after it: told
+// inside, its reads of the new setting would wait for the very change.
+thread_local bool t_inChange = false;
+thread_local bool t_noticeDue = false;
+
 // The result of the notification is not ours to report: the change stands.
 void notifyFanSettingChanged() {
+    if (t_inChange) {
+        t_noticeDue = true;
+        return;
+    }
     guarded("NotifyIoCtrlServiceFanControlUpdateSetting", [] { NotifyIoCtrlServiceFanControlUpdateSetting(); });
+}
+
+// body() (an int, never throwing) as one firmware operation.
+template <class Body>
+int asOneChange(const char* name, Body&& body) {
+    if (t_inChange) return body();
+    t_inChange = true;
+    t_noticeDue = false;
+    const int result = iolib::TeskIoLibAsOneFirmwareOperation(
+        name, [](void* b) { return (*static_cast<std::remove_reference_t<Body>*>(b))(); }, &body);
+    t_inChange = false;
+    if (t_noticeDue) {
+        t_noticeDue = false;
+        notifyFanSettingChanged();
+    }
+    return result;
 }
 }  // namespace
 
@@ -67,6 +97,10 @@ int CHwIoAdapter::GetFanControlCapability(int* modeVersion, int* stepCount, int*
 
 int CHwIoAdapter::SetFanControlFanMode(int mode) {
     UTIL::Log_Debug(kTag, "SetFanControlFanMode(mode=%d)", mode);
+    return asOneChange("SetFanControlFanMode", [&] { return setFanMode(mode); });
+}
+
+int CHwIoAdapter::setFanMode(int mode) {
     int result = 0;
     guarded("SetFanControlFanMode", [&] {
         if (mode == kModeManual && mCurrentFanMode != kModeManual) {
@@ -143,15 +177,17 @@ int CHwIoAdapter::SetFanControlManualModeByFan(unsigned int fan, unsigned int te
                                                unsigned int duty2, unsigned int duty3, unsigned int duty4) {
     UTIL::Log_Debug(kTag, "SetFanControlManualModeByFan");
     if (!fanTakesManualCurve(fan)) return -2;
-    if (!switchToManualForCurve()) return 0;
-    int result = 0;
-    guarded("SetFanControlManualModeByFan", [&] {
-        const auto io = static_cast<unsigned int>(mModelInfo.GetIoFanId(static_cast<int>(fan)));
-        result = iolib::TeskIoLibSetFanControlManualModeByFan(fan, io, temp1, temp2, temp3, temp4, duty1, duty2, duty3,
-                                                              duty4);
-        if (result == 1) notifyFanSettingChanged();
+    return asOneChange("SetFanControlManualModeByFan", [&] {
+        if (!switchToManualForCurve()) return 0;
+        int result = 0;
+        guarded("SetFanControlManualModeByFan", [&] {
+            const auto io = static_cast<unsigned int>(mModelInfo.GetIoFanId(static_cast<int>(fan)));
+            result = iolib::TeskIoLibSetFanControlManualModeByFan(fan, io, temp1, temp2, temp3, temp4, duty1, duty2, duty3,
+                                                                  duty4);
+            if (result == 1) notifyFanSettingChanged();
+        });
+        return result;
     });
-    return result;
 }
 
 int CHwIoAdapter::SetFanControlManualByFanStep(unsigned int fan, unsigned int stepCount, unsigned int* temperatures,
@@ -159,14 +195,16 @@ int CHwIoAdapter::SetFanControlManualByFanStep(unsigned int fan, unsigned int st
     UTIL::Log_Debug(kTag, "SetFanControlManualByFanStep: FanId  = %d, StepCount = %d", static_cast<int>(fan),
                     static_cast<int>(stepCount));
     if (!fanTakesManualCurve(fan)) return -2;
-    if (!switchToManualForCurve()) return 0;
-    int result = 0;
-    guarded("SetFanControlManualByFanStep", [&] {
-        const auto io = static_cast<unsigned int>(mModelInfo.GetIoFanId(static_cast<int>(fan)));
-        result = iolib::TeskIoLibSetFanControlManualByFanStep(fan, io, stepCount, temperatures, duties);
-        if (result == 1) notifyFanSettingChanged();
+    return asOneChange("SetFanControlManualByFanStep", [&] {
+        if (!switchToManualForCurve()) return 0;
+        int result = 0;
+        guarded("SetFanControlManualByFanStep", [&] {
+            const auto io = static_cast<unsigned int>(mModelInfo.GetIoFanId(static_cast<int>(fan)));
+            result = iolib::TeskIoLibSetFanControlManualByFanStep(fan, io, stepCount, temperatures, duties);
+            if (result == 1) notifyFanSettingChanged();
+        });
+        return result;
     });
-    return result;
 }
 
 int CHwIoAdapter::SetFanControlData2SioByFan(unsigned int fan, unsigned int temp1, unsigned int temp2,

@@ -192,6 +192,7 @@ private:
     // curves; the switch to MANUAL a curve write needs first.
     bool fanTakesManualCurve(unsigned int fan);
     bool switchToManualForCurve();
+    int setFanMode(int mode);  // SetFanControlFanMode inside its one operation
     // Sensors (adapter_sensors.cpp): the caller's fan speed id as libboardio
     // numbers it.
     int fanSpeedIdForIoLib(int fanType);

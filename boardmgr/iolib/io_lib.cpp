@@ -29,6 +29,9 @@ int SetDISPLAYBrightness(unsigned int display, unsigned int brightness) {
 }
 
 int TeskIoLibGetFanControlFanMode(int* mode) { return ::HwmFanControlGetFanModeNum(mode); }
+int TeskIoLibAsOneFirmwareOperation(const char* name, int (*fn)(void* context), void* context) {
+    return ::Tesk_FirmwareOperationRun(name, fn, context);
+}
 int TeskIoLibSetFanControlFanMode(int mode) { return ::HwmFanControlSetFanModeNum(mode); }
 int TeskIoLibSetFanControlFanMode2Sio(int mode) { return ::HwmFanControlSetFanMode2Sio(mode); }
 int TeskIoLibSetFanControlNormalMode(int* fanMapping) { return ::HwmSetFanControlNormalMode(fanMapping); }

@@ -18,6 +18,9 @@ int SetDISPLAYBackLightEnable(unsigned int display, bool enabled);
 int GetDISPLAYBrightness(unsigned int display, unsigned int* brightness);
 int SetDISPLAYBrightness(unsigned int display, unsigned int brightness);
 
+// Several firmware operations as one (Tesk_FirmwareOperationRun)
+int TeskIoLibAsOneFirmwareOperation(const char* name, int (*fn)(void* context), void* context);
+
 // Fan control
 int TeskIoLibGetFanControlFanMode(int* mode);
 int TeskIoLibSetFanControlFanMode(int mode);

@@ -61,8 +61,8 @@ TEST_F(FanControlTest, ManualCurveReachesTheFanChipAndTellsBoardctld) {
 
     EXPECT_EQ(manager.SetFanControlManualModeByFan(1, 30, 45, 60, 75, 50, 100, 180, 255), 1);
     EXPECT_EQ(curveOf(1), (std::vector<std::string>{"30", "45", "60", "75", "50", "100", "180", "255"}));
-    // One word for the switch to MANUAL, one for the curve.
-    EXPECT_EQ(boardctld.words(), (Words{kUpdate, kUpdate}));
+    // The switch to MANUAL and the curve are one change: one word, after it.
+    EXPECT_EQ(boardctld.words(), Words{kUpdate});
     EXPECT_EQ(fw::optionValue(b().board(), "TESKFanMode"), 2);
 
     // Already in MANUAL: only the curve, and only its word.

@@ -2,3 +2,4 @@
 #pragma once
 
 #include "boardio/boardio.h"
+#include "boardio/firmware_start.h"

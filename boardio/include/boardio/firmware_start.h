@@ -30,6 +30,15 @@ BOARDIO_API void Tesk_FirmwareStartWithin(unsigned int milliseconds);
 typedef void (*Tesk_FirmwareWaitHook)(int waiting);
 BOARDIO_API void Tesk_FirmwareWaitReport(Tesk_FirmwareWaitHook hook);
 
+/* Runs fn(context) as one firmware operation named name: the firmware
+ * operations fn makes on the calling thread run inside it, so every other
+ * writer of the firmware's options comes wholly before or after all of them
+ * (a change that sets the fan mode and then a curve). The calling thread's
+ * start bound (Tesk_FirmwareStartWithin) applies to it as to one operation.
+ * Returns fn's value, or 0 without running fn when the operation was not let
+ * in (logged). */
+BOARDIO_API int Tesk_FirmwareOperationRun(const char* name, int (*fn)(void* context), void* context);
+
 #ifdef __cplusplus
 }
 #endif
