@@ -197,6 +197,52 @@ TEST_F(FirmwareOps, AnOperationNotLetInWithinItsCallersTimeIsNotRun) {
     Tesk_FirmwareStartWithin(0);
 }
 
+// A thread's waits are told to its hook (Tesk_FirmwareWaitReport), and
+// several operations run as one (Tesk_FirmwareOperationRun): the hook hears
+// a wait begin and end once, for the outer operation alone (those inside it
+// run under it), and an end also where the operation is not let in, whose
+// work is then not run.
+std::vector<int> g_waitsTold;
+void recordWait(int waiting) { g_waitsTold.push_back(waiting); }
+
+TEST_F(FirmwareOps, AWaitIsToldOnceAndSeveralOperationsRunAsOne) {
+    Tesk_FirmwareWaitReport(recordWait);
+    int inside = 0;
+    const int ran = Tesk_FirmwareOperationRun(
+        "Outer",
+        [](void* context) {
+            FirmwareOperation mode("Mode");
+            FirmwareOperation curve("Curve");
+            *static_cast<int*>(context) = mode.held() + curve.held();
+            return 7;
+        },
+        &inside);
+    EXPECT_EQ(ran, 7);
+    EXPECT_EQ(inside, 2);
+    EXPECT_EQ(g_waitsTold, (std::vector<int>{1, 0}));
+
+    g_waitsTold.clear();
+    std::atomic<bool> release{false};
+    std::atomic<bool> holding{false};
+    std::thread other([&] {
+        FirmwareOperation op("Other");
+        holding = op.held();
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+    Tesk_FirmwareStartWithin(200);
+    bool called = false;
+    EXPECT_EQ(Tesk_FirmwareOperationRun(
+                  "Late", [](void* context) { return int(*static_cast<bool*>(context) = true); }, &called),
+              0);
+    release = true;
+    other.join();
+    Tesk_FirmwareStartWithin(0);
+    Tesk_FirmwareWaitReport(nullptr);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(g_waitsTold, (std::vector<int>{1, 0}));
+}
+
 // What another user leaves under the queue's name does not stay in the way:
 // root replaces another user's object and moves aside what it cannot open
 // (a folder, a link). A queue that still cannot be used (here its mutex left

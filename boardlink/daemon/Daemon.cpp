@@ -69,10 +69,9 @@ SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
 // their bound (kToolJobBound) when queued: a user has one running and one
 // waiting at most, so its own answer comes within about 20 s and far within
 // a client's 60 s reply wait. Each user is charged the bound at submit,
-// settled to the time the job ran less its firmware operations' wait for
-// other users' (neither is that wait counted toward its bound), 45 s per
-// minute and at most ten requests a second, so no user keeps the tool and
-// the lock busy for long.
+// settled to the time the job ran less its wait for the firmware
+// operations queued before its own, 45 s per minute and at most ten
+// requests a second, so no user keeps the tool and the lock busy for long.
 // A tool that hangs runs to its limit (30 s): nothing of its user is taken
 // behind it once it is past its count, and a tool job that waited past 25 s
 // (the counts allow 20 s, the rest is room for tools a little over theirs)
@@ -709,7 +708,7 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     const bool change = slow.changesFirmware;
     const auto latestStart = SlowLane::Clock::now() + std::chrono::milliseconds(kToolStaleMilliseconds);
     auto job = [this, request, timed, change, latestStart, toLoop, done]() mutable -> SlowLane::Tell {
-        // Its wait for other users' firmware operations is not its user's time.
+        // Its wait for the firmware operations before its own is not charged.
         Tesk_FirmwareWaitReport([](int waiting) { SlowLane::waitingForOthers(waiting != 0); });
         if (change) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(latestStart - SlowLane::Clock::now());

@@ -92,7 +92,7 @@ bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, C
     // exact count as a rule, so the other lanes keep taking jobs then.
     const Running* before = runningBefore(user);
     if (limits_.staleMilliseconds > 0 && before && before->milliseconds > 0 &&
-        before->ownTime(now) > std::chrono::milliseconds(before->milliseconds))
+        now - before->since > std::chrono::milliseconds(before->milliseconds))
         return false;
     // What waits behind the running job (the user's own on a lane per user).
     size_t queued = 0;
@@ -169,23 +169,20 @@ std::vector<SlowLane::Owner> SlowLane::finish() {
     return dropped;
 }
 
-thread_local SlowLane* SlowLane::t_lane = nullptr;
+namespace {
+// The running job's waits for the operations queued before its own
+// (SlowLane::waitingForOthers), kept on the job's own thread.
+thread_local SlowLane::Clock::duration t_waited{};
+thread_local std::optional<SlowLane::Clock::time_point> t_waitingSince;
+}  // namespace
 
 void SlowLane::waitingForOthers(bool waiting) {
-    SlowLane* lane = t_lane;
-    if (!lane) return;
-    const pthread_t self = pthread_self();
     const auto now = Clock::now();
-    std::lock_guard<std::mutex> lock(lane->mutex_);
-    for (Running& r : lane->running_) {
-        if (!pthread_equal(r.thread, self)) continue;
-        if (waiting && !r.waitingSince) {
-            r.waitingSince = now;
-        } else if (!waiting && r.waitingSince) {
-            r.waited += now - *r.waitingSince;
-            r.waitingSince.reset();
-        }
-        return;
+    if (waiting) {
+        if (!t_waitingSince) t_waitingSince = now;
+    } else if (t_waitingSince) {
+        t_waited += now - *t_waitingSince;
+        t_waitingSince.reset();
     }
 }
 
@@ -223,27 +220,24 @@ void SlowLane::run() {
             continue;
         }
         const pthread_t self = pthread_self();
-        running_.push_back({job.user, job.milliseconds, started, self, {}, {}});
+        running_.push_back({job.user, job.milliseconds, started, self});
         lock.unlock();
-        t_lane = this;
+        t_waited = {};
+        t_waitingSince.reset();
         Tell tell = job.job();
-        t_lane = nullptr;
-        lock.lock();
-        const auto mine = [&] {
-            return std::find_if(running_.begin(), running_.end(),
-                                [&](const Running& r) { return pthread_equal(r.thread, self); });
-        };
         if (counted && limits_.settle && limits_.budget) {
             // Before the client is told: its next request finds its time as
-            // it is. What it waited for other users' work is not its own.
+            // it is. Its wait for the operations queued before its own is
+            // not time of its user's.
             const auto ended = Clock::now();
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(mine()->ownTime(ended)).count();
-            lock.unlock();
+            const auto waited = t_waited + (t_waitingSince ? ended - *t_waitingSince : Clock::duration{});
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - started - waited).count();
             limits_.budget->settle(job.user, job.charged, job.milliseconds,
                                    static_cast<uint32_t>(std::clamp<int64_t>(took, 0, UINT32_MAX)), ended);
-            lock.lock();
         }
-        running_.erase(mine());
+        lock.lock();
+        running_.erase(std::find_if(running_.begin(), running_.end(),
+                                    [&](const Running& r) { return pthread_equal(r.thread, self); }));
         // The user's next job may run now, on whichever thread is free.
         changed_.notify_all();
         if (tell) {

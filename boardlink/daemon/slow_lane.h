@@ -115,10 +115,9 @@ public:
     // The threads the lane holds, not yet joined (for tests).
     size_t threads();
     // Called on a job's own thread while it runs: from true to false the job
-    // waits for other users' work (their firmware operations, before its
-    // own is let in). That time is not the job's: it counts neither toward
-    // its count (a job waiting so is not presumed hung) nor in its user's
-    // charge. Outside a job of a lane it does nothing.
+    // waits for the firmware operations queued before its own (other users',
+    // boardctld's). Its user is not charged that time. It still counts as
+    // the job's running time for what may wait behind it.
     static void waitingForOthers(bool waiting);
 
 private:
@@ -135,14 +134,7 @@ private:
         uint32_t milliseconds = 0;  // its count
         Clock::time_point since;
         pthread_t thread{};
-        Clock::duration waited{};  // for other users' work (waitingForOthers)
-        std::optional<Clock::time_point> waitingSince;
-        // The time it ran as of now, less its waits for other users' work.
-        Clock::duration ownTime(Clock::time_point now) const {
-            return now - since - waited - (waitingSince ? now - *waitingSince : Clock::duration{});
-        }
     };
-    static thread_local SlowLane* t_lane;  // the lane whose job runs on this thread
     void run();
     void startThread();  // the mutex is held
     // The job that runs before one of this user's: the user's own on a lane

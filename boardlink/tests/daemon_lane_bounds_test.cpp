@@ -528,28 +528,24 @@ TEST_F(DaemonLaneBounds, AChangeNotLetInWithinItsTimeIsAnsweredFailedAndNeverWri
     EXPECT_EQ(countPrefix("request of client"), 0) << "a request was not run for another reason";
 }
 
-// Another process's firmware operation runs 11 s (as behind other users'
-// curves). User A's fan mode read waits for it all that time; that wait is
-// not the read's own time, so the read is not past its 10 s count: A's
-// temperature read, asked from another process of A's 10.5 s in, waits
-// behind it and is answered once the operation ended. It was refused at
-// once ("its lane is busy"), as if the read's own tool had hung.
-TEST_F(DaemonLaneBounds, AReadWaitingForOtherUsersOperationsIsNotPresumedHung) {
+// Another process's firmware operation runs 36 s (as behind other users'
+// curves). User A's fan mode read waits for it all that time and then runs
+// its one tool call: A is charged that call, not the wait, so its next
+// tool request fits its 45 s a minute. It was refused ("its lane is
+// busy"): the 36 s wait was charged as A's tool time.
+TEST_F(DaemonLaneBounds, AReadsWaitForOtherOperationsIsNotChargedToItsUser) {
     ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
-    UserClient second(kUserA);
-    ASSERT_EQ(second.client.registerSelf(), 1);
-    FirmwareOperationHeld other;
-    ASSERT_TRUE(other.taken());
-    const auto sent = Clock::now();
-    userA_->client.send(fanModeRead(1));
-    std::this_thread::sleep_until(sent + std::chrono::milliseconds(10500));
-    second.client.send(temperatureRequest(2));
-    std::this_thread::sleep_until(sent + std::chrono::milliseconds(11000));
-    other.release();
+    {
+        FirmwareOperationHeld other;
+        ASSERT_TRUE(other.taken());
+        const auto sent = Clock::now();
+        userA_->client.send(fanModeRead(1));
+        std::this_thread::sleep_until(sent + std::chrono::seconds(36));
+    }
     const Json read = parsed(userA_->client.nextReply());
     EXPECT_EQ(resultOf(read), 1) << read.dump();
-    const Json temperature = parsed(second.client.nextReply());
-    EXPECT_EQ(resultOf(temperature), 1) << temperature.dump();
+    const Json next = parsed(userA_->client.ask(fanModeRead(2)));
+    EXPECT_EQ(resultOf(next), 1) << next.dump();
     EXPECT_EQ(countPrefix("request of client"), 0) << "a request was not run";
 }
 

@@ -142,32 +142,12 @@ TEST(SlowLane, ASubmitWhileTheRunningJobOverranItsCountIsRefused) {
     running.release.set_value();
 }
 
-// A counted job whose firmware operation waits for other users' (told by
-// libboardio through waitingForOthers) is not presumed hung past its count
-// while it waits: its user's next job may wait behind it (it was refused,
-// "its lane is busy", as if its own tool had hung). And its user is charged
-// only the time it ran, not the time it waited: after a job that waited
-// 700 ms for others, a job of 900 ms fits a budget of 1 s; after one that
-// ran 700 ms itself, it does not.
-TEST(SlowLane, TimeAJobWaitsForOtherUsersWorkIsNotItsOwn) {
-    Blocker waiting;  // before the lane: its threads are joined first
-    SlowLane::Limits limits{10000, 64, nullptr};
-    limits.staleMilliseconds = 25000;  // as the board lane
-    limits.perUser = true;
-    SlowLane lane(limits);
-    const SlowLane::Job job = waiting.job();
-    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 10000,
-                            [job]() -> SlowLane::Tell {
-                                SlowLane::waitingForOthers(true);
-                                return job();
-                            },
-                            SlowLane::Clock::now()));
-    ASSERT_EQ(waiting.started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_TRUE(lane.submit({2, 1, {}}, 1, 0, nothingToTell, SlowLane::Clock::now() + std::chrono::seconds(11)))
-        << "refused behind a job 11 s into its count, all of it waiting for other users";
-    waiting.release.set_value();
-    lane.finish();
-
+// A counted job whose firmware operation waits for the operations queued
+// before it (told by libboardio through waitingForOthers) charges its user
+// only the time it ran, not that wait: after a job that waited 700 ms so, a
+// job of 900 ms fits a budget of 1 s; after one that ran 700 ms itself, it
+// does not.
+TEST(SlowLane, TimeAJobWaitsForOtherOperationsIsNotCharged) {
     for (const bool forOthers : {true, false}) {
         SCOPED_TRACE(forOthers ? "waited for others" : "ran itself");
         UserBudget budget(std::chrono::milliseconds(1000), std::chrono::minutes(1), 60);
