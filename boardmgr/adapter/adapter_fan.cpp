@@ -5,6 +5,7 @@
 // for a caller, so it can restore the settings at start and on resume. The
 // Data2Sio writes and the 2Sio mode are its restore path and never notify.
 #include <type_traits>
+#include <utility>
 
 #include "adapter/adapter_guard.h"
 #include "adapter/hw_io_adapter.h"
@@ -41,20 +42,25 @@ void notifyFanSettingChanged() {
     guarded("NotifyIoCtrlServiceFanControlUpdateSetting", [] { NotifyIoCtrlServiceFanControlUpdateSetting(); });
 }
 
-// body() (an int, never throwing) as one firmware operation.
+// body() (an int) as one firmware operation. However it ends, the thread
+// leaves the change and a notice it made due goes out: a flag left set
+// would keep the thread's later changes from their one operation and their
+// notices for good.
 template <class Body>
 int asOneChange(const char* name, Body&& body) {
     if (t_inChange) return body();
-    t_inChange = true;
-    t_noticeDue = false;
-    const int result = iolib::TeskIoLibAsOneFirmwareOperation(
+    struct Leave {
+        Leave() {
+            t_inChange = true;
+            t_noticeDue = false;
+        }
+        ~Leave() {
+            t_inChange = false;
+            if (std::exchange(t_noticeDue, false)) notifyFanSettingChanged();
+        }
+    } leave;
+    return iolib::TeskIoLibAsOneFirmwareOperation(
         name, [](void* b) { return (*static_cast<std::remove_reference_t<Body>*>(b))(); }, &body);
-    t_inChange = false;
-    if (t_noticeDue) {
-        t_noticeDue = false;
-        notifyFanSettingChanged();
-    }
-    return result;
 }
 }  // namespace
 

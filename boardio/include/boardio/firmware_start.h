@@ -36,7 +36,10 @@ BOARDIO_API void Tesk_FirmwareWaitReport(Tesk_FirmwareWaitHook hook);
  * (a change that sets the fan mode and then a curve). The calling thread's
  * start bound (Tesk_FirmwareStartWithin) applies to it as to one operation.
  * Returns fn's value, or 0 without running fn when the operation was not let
- * in (logged). */
+ * in (logged): a caller that must tell the two apart has fn record that it
+ * ran. Every other firmware operation waits while fn runs, so fn must not
+ * wait for another thread's or process's firmware work (a request to
+ * boardlinkd included): that would wait for fn itself. */
 BOARDIO_API int Tesk_FirmwareOperationRun(const char* name, int (*fn)(void* context), void* context);
 
 #ifdef __cplusplus
