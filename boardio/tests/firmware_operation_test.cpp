@@ -74,6 +74,29 @@ protected:
     long long option(const std::string& name) const { return fw::optionValue(board(), name).value_or(-999); }
 };
 
+// A firmware operation another thread of this process holds until
+// release() or the end.
+class HeldByAnotherThread {
+public:
+    HeldByAnotherThread()
+        : thread_([this] {
+              FirmwareOperation op("Other");
+              holding_ = op.held();
+              while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }) {}
+    ~HeldByAnotherThread() { release(); }
+    bool taken() { return waitUntil([&] { return holding_.load(); }); }
+    void release() {
+        release_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> release_{false};
+    std::atomic<bool> holding_{false};
+    std::thread thread_;
+};
+
 class EcFirmwareOps : public FirmwareOps {
 protected:
     std::string profile() const override { return "fan-ec"; }
@@ -163,14 +186,8 @@ TEST_F(FirmwareOps, AnOperationBesideTwoLoopingWritersWaitsOnlyForThoseBeforeIt)
 // passed, and says so. Once nothing runs, the first operation let in ends
 // the bound: one begun after the time passed still runs (a job is whole).
 TEST_F(FirmwareOps, AnOperationNotLetInWithinItsCallersTimeIsNotRun) {
-    std::atomic<bool> release{false};
-    std::atomic<bool> holding{false};
-    std::thread other([&] {
-        FirmwareOperation op("Other");
-        holding = op.held();
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    });
-    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+    HeldByAnotherThread other;
+    ASSERT_TRUE(other.taken());
     Tesk_FirmwareStartWithin(300);
     auto start = Clock::now();
     {
@@ -178,8 +195,7 @@ TEST_F(FirmwareOps, AnOperationNotLetInWithinItsCallersTimeIsNotRun) {
         EXPECT_FALSE(op.held());
     }
     const long long waited = msSince(start);
-    release = true;
-    other.join();
+    other.release();
     EXPECT_GE(waited, 290);
     EXPECT_LT(waited, 5000);
     EXPECT_TRUE(logHas("Bounded : Not run: other firmware operations ran for"));
@@ -222,21 +238,14 @@ TEST_F(FirmwareOps, AWaitIsToldOnceAndSeveralOperationsRunAsOne) {
     EXPECT_EQ(g_waitsTold, (std::vector<int>{1, 0}));
 
     g_waitsTold.clear();
-    std::atomic<bool> release{false};
-    std::atomic<bool> holding{false};
-    std::thread other([&] {
-        FirmwareOperation op("Other");
-        holding = op.held();
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    });
-    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+    HeldByAnotherThread other;
+    ASSERT_TRUE(other.taken());
     Tesk_FirmwareStartWithin(200);
     bool called = false;
     EXPECT_EQ(Tesk_FirmwareOperationRun(
                   "Late", [](void* context) { return int(*static_cast<bool*>(context) = true); }, &called),
               0);
-    release = true;
-    other.join();
+    other.release();
     Tesk_FirmwareStartWithin(0);
     Tesk_FirmwareWaitReport(nullptr);
     EXPECT_FALSE(called);
