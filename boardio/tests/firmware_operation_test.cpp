@@ -85,7 +85,9 @@ public:
               while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
           }) {}
     ~HeldByAnotherThread() { release(); }
-    bool taken() { return waitUntil([&] { return holding_.load(); }); }
+    bool taken() {
+        return waitUntil([&] { return holding_.load(); });
+    }
     void release() {
         release_ = true;
         if (thread_.joinable()) thread_.join();

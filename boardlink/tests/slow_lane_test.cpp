@@ -154,14 +154,15 @@ TEST(SlowLane, TimeAJobWaitsForOtherOperationsIsNotCharged) {
         SlowLane::Limits charged{10000, 64, &budget, true, 25000, true};
         SlowLane budgeted(charged);
         std::promise<void> told;
-        ASSERT_TRUE(budgeted.submit({1, 1, {}}, 1, 500,
-                                    [&]() -> SlowLane::Tell {
-                                        if (forOthers) SlowLane::waitingForOthers(true);
-                                        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-                                        if (forOthers) SlowLane::waitingForOthers(false);
-                                        return [&] { told.set_value(); };
-                                    },
-                                    SlowLane::Clock::now()));
+        ASSERT_TRUE(budgeted.submit(
+            {1, 1, {}}, 1, 500,
+            [&]() -> SlowLane::Tell {
+                if (forOthers) SlowLane::waitingForOthers(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                if (forOthers) SlowLane::waitingForOthers(false);
+                return [&] { told.set_value(); };
+            },
+            SlowLane::Clock::now()));
         ASSERT_EQ(told.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
         EXPECT_EQ(budgeted.submit({2, 1, {}}, 1, 900, nothingToTell, SlowLane::Clock::now()), forOthers);
         budgeted.finish();

@@ -188,8 +188,8 @@ int CHwIoAdapter::SetFanControlManualModeByFan(unsigned int fan, unsigned int te
         int result = 0;
         guarded("SetFanControlManualModeByFan", [&] {
             const auto io = static_cast<unsigned int>(mModelInfo.GetIoFanId(static_cast<int>(fan)));
-            result = iolib::TeskIoLibSetFanControlManualModeByFan(fan, io, temp1, temp2, temp3, temp4, duty1, duty2, duty3,
-                                                                  duty4);
+            result = iolib::TeskIoLibSetFanControlManualModeByFan(fan, io, temp1, temp2, temp3, temp4, duty1, duty2,
+                                                                  duty3, duty4);
             if (result == 1) notifyFanSettingChanged();
         });
         return result;
