@@ -65,6 +65,8 @@ bool parseStat(const std::string& stat, ProcessEntry& e) {
 }
 
 std::atomic<unsigned long> g_tableScans{0};
+std::atomic<unsigned long> g_nameReads{0};
+std::atomic<unsigned long> g_samples{0};
 
 }  // namespace
 
@@ -73,6 +75,7 @@ std::optional<ProcessEntry> readProcessSample(pid_t pid, bool waitChannel) {
         errno = ESRCH;
         return std::nullopt;
     }
+    ++g_samples;
     const std::string dir = "/proc/" + std::to_string(pid);
     auto stat = readSmallFile(dir + "/stat");
     ProcessEntry e;
@@ -96,6 +99,7 @@ std::optional<std::string> readProcessExecutable(pid_t pid) {
 
 std::optional<ProcessEntry> readProcessNames(pid_t pid) {
     if (pid <= 0) return std::nullopt;
+    ++g_nameReads;
     ProcessEntry e;
     e.pid = pid;
     e.argv0 = readSmallFile("/proc/" + std::to_string(pid) + "/cmdline", true).value_or(std::string());
@@ -116,6 +120,8 @@ std::optional<ProcessEntry> readProcessEntry(pid_t pid) {
 }
 
 unsigned long processTableScans() { return g_tableScans.load(); }
+unsigned long processNameReads() { return g_nameReads.load(); }
+unsigned long processSampleReads() { return g_samples.load(); }
 
 std::vector<ProcessId> readProcessIds() {
     ++g_tableScans;

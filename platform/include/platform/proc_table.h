@@ -33,6 +33,10 @@ std::optional<ProcessEntry> readProcessSample(pid_t pid, bool waitChannel);
 // How often this process listed the table (readProcessTable and
 // readProcessIds calls).
 unsigned long processTableScans();
+// How often this process read one process's names (readProcessNames), and
+// one process's state and CPU time (readProcessSample).
+unsigned long processNameReads();
+unsigned long processSampleReads();
 
 // Starts argv in a process of its own that is not our child (double fork,
 // new session, stdin from /dev/null, descriptors above 2 closed, default

@@ -25,10 +25,6 @@ namespace {
 constexpr auto kSample = std::chrono::milliseconds(200);   // CPU share of each process over this
 constexpr auto kMinPass = std::chrono::milliseconds(200);  // a pass with nothing to sample must not spin
 constexpr time_t kRestartPeriodSeconds = 5;
-// Of an application found not responding, at most this many of the
-// processes it had at the last listing are sampled at a listing, beside its
-// new ones (see checkLoop).
-constexpr size_t kHungLook = 64;
 
 std::string nameOf(const Wdt_Application& app) { return std::string(app.Name, ::strnlen(app.Name, sizeof app.Name)); }
 std::string pathOf(const Wdt_Application& app) { return std::string(app.Path, ::strnlen(app.Path, sizeof app.Path)); }
@@ -116,10 +112,11 @@ int AppMonitorLinux::getCurrentNumApps() {
 // pass looked at; one of one process is seen at the next pass), its other
 // processes' recovery, or their end, is seen within kListEvery passes, as a
 // new process is, and a program of 200 hung processes is not read whole
-// five times a second. Of more than kHungLook processes a listing samples
-// the new ones and kHungLook of the rest in turn: the recovery of one of 200
-// is seen within four listings, also while new ones keep coming, and its end
-// at the next, as before.
+// five times a second. Of more processes than hungTurnSize a listing
+// samples the new ones and that many of the rest in turn, and reads the
+// names of those alone again: the recovery of one of 200 is seen within
+// twelve listings, also while new ones keep coming, and its end at the
+// next, as before; an exec of one to another program in its turn.
 void AppMonitorLinux::checkLoop() {
     ProcessNames names;  // this loop's alone
     // Per application: its processes as the last listing found them, the one
@@ -176,18 +173,35 @@ void AppMonitorLinux::checkLoop() {
                 states.append(judgeApplication(pass[static_cast<int>(i)], pids[i], before, &witnesses[i]));
             return states;
         };
+        // Of one found not responding with more processes than hungTurnSize,
+        // those it had at the last listing that the next leaves to their turn
+        // (in pid order): their names are not read again and they are not
+        // sampled. Taken before the listing, so that it reads no more.
+        std::vector<pid_t> waiting;
+        const auto leaveToTurn = [&] {
+            for (size_t i = 0; i < count; ++i) {
+                if (!hung[i]) continue;
+                // A young pid counts as new, also one reused since.
+                std::vector<pid_t> old;
+                std::copy_if(found[i].begin(), found[i].end(), std::back_inserter(old),
+                             [&](pid_t pid) { return !names.young(pid); });
+                std::vector<pid_t> look = hungLook(found[i], old, hungTurnSize(old.size()), &turns[i]);
+                std::sort(look.begin(), look.end());
+                for (pid_t pid : old)
+                    if (!std::binary_search(look.begin(), look.end(), pid)) waiting.push_back(pid);
+            }
+            std::sort(waiting.begin(), waiting.end());
+        };
         // What a listing samples: of one found not responding with many
-        // processes, only some (`partly`).
+        // processes, only some (`partly`). A process at the pid of one left
+        // to its turn is new, and sampled.
         std::vector<bool> partly(count, false);
         const auto toSample = [&](const std::vector<std::vector<pid_t>>& listedPids) {
             std::vector<std::vector<pid_t>> look(count);
             for (size_t i = 0; i < count; ++i) {
-                // A young pid counts as new, also one reused since.
-                std::vector<pid_t> old;
-                if (hung[i])
-                    std::copy_if(found[i].begin(), found[i].end(), std::back_inserter(old),
-                                 [&](pid_t pid) { return !names.young(pid); });
-                look[i] = hung[i] ? hungLook(listedPids[i], old, kHungLook, &turns[i]) : listedPids[i];
+                std::copy_if(listedPids[i].begin(), listedPids[i].end(), std::back_inserter(look[i]), [&](pid_t pid) {
+                    return !hung[i] || names.young(pid) || !std::binary_search(waiting.begin(), waiting.end(), pid);
+                });
                 partly[i] = look[i].size() < listedPids[i].size();
             }
             return look;
@@ -205,7 +219,8 @@ void AppMonitorLinux::checkLoop() {
         std::vector<std::vector<pid_t>> pids(count);
         bool listed = monitored && !allRan && sinceListing >= kListEvery;
         if (listed) {
-            pids = names.scan(watchedNames);
+            leaveToTurn();
+            pids = names.scan(watchedNames, false, waiting);
         } else if (monitored) {
             // Between listings: the one that ran, else what the listing found
             // (only the first of one not responding).

@@ -105,4 +105,9 @@ std::vector<pid_t> hungLook(const std::vector<pid_t>& listed, const std::vector<
     return look;
 }
 
+size_t hungTurnSize(size_t known) {
+    constexpr size_t kLeast = 16, kListings = 12;
+    return std::max(kLeast, (known + kListings - 1) / kListings);
+}
+
 }  // namespace appMonitor

@@ -70,6 +70,12 @@ APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector
 std::vector<pid_t> hungLook(const std::vector<pid_t>& listed, const std::vector<pid_t>& known, size_t most,
                             size_t* turn);
 
+// How many of `known` processes of an application found not responding a
+// listing samples in turn (hungLook's `most`): 16, or more for more than
+// 192, so that each one is sampled within 12 listings (about 12 s, a fifth
+// of the shortest time-out before a restart) whatever their number.
+size_t hungTurnSize(size_t known);
+
 // Called on the check loop once a pass with applications has taken its
 // first reading, before it waits out the sample: alone in its file
 // (ApplicationCheck.cpp), so a test program may link its own definition in

@@ -1,5 +1,7 @@
 #include "ProcessNames.h"
 
+#include <algorithm>
+
 #include "ProcessCheck.h"
 #include "platform/host.h"
 
@@ -47,7 +49,8 @@ void ProcessNames::match(pid_t pid, Known& known, const std::vector<std::string>
     if (watched) known.watchedAt = pass_;
 }
 
-std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string>& names, bool everyName) {
+std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string>& names, bool everyName,
+                                                   const std::vector<pid_t>& waiting) {
     const bool first = known_.empty();
     ++pass_;
     ++listings_;
@@ -65,6 +68,8 @@ std::vector<std::vector<pid_t>> ProcessNames::scan(const std::vector<std::string
             it->second.entry = entry;
             it->second.firstSeen = first ? 0 : pass_;
             read(pid, it->second);
+        } else if (!everyName && std::binary_search(waiting.begin(), waiting.end(), pid)) {
+            // Left to its turn: it bears the names it bore.
         } else if (Known& known = it->second; everyName || pass_ - known.firstSeen < kYoungPasses ||
                                               (listings_ + static_cast<unsigned long>(pid)) % kRefreshListings == 0) {
             read(pid, known);

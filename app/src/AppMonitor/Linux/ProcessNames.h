@@ -27,7 +27,11 @@
 //  - once every kRefreshListings listings for every other pid, spread over
 //    the listings (an older process that execs another program, or renames
 //    itself, is seen within that many listings);
-//  - for every pid when asked (`everyName`).
+//  - for every pid when asked (`everyName`);
+//  - for none of those given as `waiting` (processes of an application
+//    found not responding that this listing does not sample): their
+//    names are read in their turn, when they are sampled. One that took
+//    another entry (a new process at their pid) is read as above.
 // The pids of the first listing count as old.
 //
 // again() lists nothing: it reads again the names of the pids given for
@@ -52,7 +56,9 @@ public:
     // For each of `names`, the live processes that bear it (the base name
     // of argv[0] or of the executable, as isProcessOf), in pid order. An
     // empty name bears none.
-    std::vector<std::vector<pid_t>> scan(const std::vector<std::string>& names, bool everyName = false);
+    // `waiting`: in pid order.
+    std::vector<std::vector<pid_t>> scan(const std::vector<std::string>& names, bool everyName = false,
+                                         const std::vector<pid_t>& waiting = {});
     std::vector<std::vector<pid_t>> again(const std::vector<std::string>& names,
                                           const std::vector<std::vector<pid_t>>& pids);
 

@@ -200,7 +200,7 @@ TEST_F(NamesTest, AProgramAtTheReusedPidOfOneOfManyHungProcessesIsSampledAtTheNe
     for (pid_t pid : blocked) ASSERT_TRUE(waitForProcess(pid, 'S', "futex_"));
     auto watcher = watch({record("nu-many", 300)});
     // Three places in the turn, the first past the first listings' turns
-    // (64 a listing, from the lowest pid): found in time by its turn alone
+    // (hungTurnSize a listing, from the lowest pid): found in time by its turn alone
     // would be luck.
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);

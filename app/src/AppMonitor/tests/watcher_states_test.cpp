@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "ProcessCheck.h"
+#include "platform/host.h"
+#include "platform/proc_table.h"
 #include "watcher_test_support.h"
 
 namespace appwatch_test {
@@ -91,9 +93,10 @@ TEST_F(StatesTest, ANotRespondingApplicationIsSeenAgainWithinAListing) {
 
 // Of a not-responding application with more processes than a listing
 // samples, the recovery of the last is seen once its turn comes: within
-// two listings for 80.
+// five listings for 80.
 TEST_F(StatesTest, ARecoveryAmongManyHungProcessesIsSeenInItsTurn) {
-    constexpr int kWithin = 2 * static_cast<int>(appMonitor::AppMonitorLinux::kListEvery) + 2;
+    const size_t take = appMonitor::hungTurnSize(80);
+    const int kWithin = static_cast<int>((80 + take - 1) / take * appMonitor::AppMonitorLinux::kListEvery) + 2;
     place("st-many");
     std::vector<pid_t> blocked;
     for (int i = 0; i < 80; ++i) blocked.push_back(start("st-many", {"block"}));
@@ -106,6 +109,72 @@ TEST_F(StatesTest, ARecoveryAmongManyHungProcessesIsSeenInItsTurn) {
     const int at = watcher->checkPasses();
     ASSERT_TRUE(waitForState(*watcher, "st-many", RUNNING));
     EXPECT_LE(watcher->checkPasses() - at, kWithin);
+    for (pid_t pid : blocked) ::kill(pid, SIGKILL);
+    stop(watcher);
+}
+
+// What a listing reads of a not-responding application of many processes
+// (each named by its argv[0] alone, whose names are the dearer to read):
+// the names and samples of those in their turn alone, hungTurnSize a
+// listing. Each pass between listings reads its first alone.
+TEST_F(StatesTest, AListingReadsOfManyHungProcessesThoseInTheirTurnAlone) {
+    constexpr unsigned long kProcesses = 100;
+    constexpr unsigned long kListings = 5;
+    place("st-costly");
+    std::vector<pid_t> blocked;
+    for (unsigned long i = 0; i < kProcesses; ++i) blocked.push_back(start("st-costly", {"block"}));
+    for (pid_t pid : blocked) ASSERT_TRUE(waitForProcess(pid, 'S', "futex_"));
+    auto watcher = watch({record("st-costly", 300)});
+    ASSERT_TRUE(waitForState(*watcher, "st-costly", NOT_RESPONDING));
+    const unsigned long scans = platform::processTableScans();
+    const unsigned long names = platform::processNameReads();
+    const unsigned long samples = platform::processSampleReads();
+    ASSERT_TRUE(waitFor([&] { return platform::processTableScans() - scans >= kListings; }));
+    const unsigned long listings = platform::processTableScans() - scans + 1;
+    // Per listing: its turn, the first process at each pass, and every other
+    // process of the namespace (the test, the emulator) in theirs.
+    const unsigned long others = platform::processIds().size() - kProcesses;
+    const unsigned long perListing = appMonitor::hungTurnSize(kProcesses) + appMonitor::AppMonitorLinux::kListEvery;
+    EXPECT_LE(platform::processNameReads() - names, listings * (perListing + others));
+    // Two readings of each sampled process.
+    EXPECT_LE(platform::processSampleReads() - samples, listings * 2 * perListing);
+    for (pid_t pid : blocked) ::kill(pid, SIGKILL);
+    stop(watcher);
+}
+
+// Processes of a not-responding application that exec another program
+// leave it at their turn (their names are read in their turn alone): once
+// all but the first have and the first ended, it shows not running within
+// the listings its turn takes for all. The first, which the passes between
+// listings sample, stays hung until then (an exec inside a sample looks
+// like a process that runs).
+TEST_F(StatesTest, HungProcessesThatExecAnotherProgramLeaveTheApplicationInTheirTurn) {
+    constexpr size_t kProcesses = 40;
+    place("st-leaving");
+    place("st-left");
+    std::vector<pid_t> blocked;
+    for (size_t i = 0; i < kProcesses; ++i)
+        blocked.push_back(start("st-leaving", {"block-exec", treeDir_ + "/st-left"}));
+    for (pid_t pid : blocked) ASSERT_TRUE(waitForProcess(pid, 'S', "futex_"));
+    auto watcher = watch({record("st-leaving", 300)});
+    ASSERT_TRUE(waitForState(*watcher, "st-leaving", NOT_RESPONDING));
+    const pid_t first = *std::min_element(blocked.begin(), blocked.end());
+    for (pid_t pid : blocked) {
+        if (pid == first) continue;
+        ASSERT_EQ(::kill(pid, SIGUSR1), 0);
+    }
+    for (pid_t pid : blocked)
+        ASSERT_TRUE(pid == first || waitFor([&] {
+                        const auto read = platform::processNames(pid);
+                        return read && appMonitor::processBaseName(read->argv0) == "st-left";
+                    }));
+    const size_t take = appMonitor::hungTurnSize(kProcesses);
+    const int turns = static_cast<int>((kProcesses + take - 1) / take);
+    const int at = watcher->checkPasses();
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    reap(first);
+    ASSERT_TRUE(waitForState(*watcher, "st-leaving", NOT_RUNNING));
+    EXPECT_LE(watcher->checkPasses() - at, (turns + 1) * static_cast<int>(appMonitor::AppMonitorLinux::kListEvery));
     for (pid_t pid : blocked) ::kill(pid, SIGKILL);
     stop(watcher);
 }
