@@ -116,7 +116,8 @@ int AppMonitorLinux::getCurrentNumApps() {
 // samples the new ones and that many of the rest in turn, and reads the
 // names of those alone again: the recovery of one of 200 is seen within
 // twelve listings, also while new ones keep coming, and its end at the
-// next, as before; an exec of one to another program in its turn.
+// next, as before; an exec of one to another program in its turn, or at
+// once when none of those sampled is left.
 void AppMonitorLinux::checkLoop() {
     ProcessNames names;  // this loop's alone
     // Per application: its processes as the last listing found them, the one
@@ -124,7 +125,7 @@ void AppMonitorLinux::checkLoop() {
     // last pass.
     std::vector<std::vector<pid_t>> found;
     std::vector<bool> ran, hung;
-    std::vector<size_t> turns;  // where the next listing's sample of a not-responding one goes on
+    std::vector<pid_t> turns;  // the pid after which the next listing's sample of a not-responding one goes on
     unsigned long passEdits = 0;
     unsigned long sinceListing = kListEvery;
     while (checkRunning_) {
@@ -213,6 +214,14 @@ void AppMonitorLinux::checkLoop() {
                     return true;
             return false;
         };
+        // One not responding of which a listing found none of those it
+        // sampled alive, while others wait for their turn: they may have gone
+        // the same way (an exec to another program), and are read at once.
+        const auto noneSampledAlive = [&](const QList<APPLICATION_STATE>& states) {
+            for (size_t i = 0; i < count; ++i)
+                if (hung[i] && partly[i] && states[static_cast<int>(i)] == NOT_RUNNING) return true;
+            return false;
+        };
 
         bool allRan = true;
         for (size_t i = 0; i < count; ++i) allRan = allRan && (!pass[static_cast<int>(i)].MonitoringEnabled || ran[i]);
@@ -230,8 +239,9 @@ void AppMonitorLinux::checkLoop() {
             pids = names.again(watchedNames, known);
         }
         std::optional<QList<APPLICATION_STATE>> states = sample(listed ? toSample(pids) : pids);
-        if (states && monitored && !listed && stoppedRunning(*states)) {
-            // Names may have changed in the passes without a listing.
+        if (states && monitored && (listed ? noneSampledAlive(*states) : stoppedRunning(*states))) {
+            // Names may have changed in the passes without a listing, or of
+            // those the listing left to their turn.
             pids = names.scan(watchedNames, true);
             states = sample(toSample(pids));
             listed = true;

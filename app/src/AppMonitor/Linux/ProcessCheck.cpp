@@ -89,7 +89,7 @@ APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector
 }
 
 std::vector<pid_t> hungLook(const std::vector<pid_t>& listed, const std::vector<pid_t>& known, size_t most,
-                            size_t* turn) {
+                            pid_t* after) {
     if (listed.size() <= most) return listed;
     std::vector<pid_t> sorted = known;
     std::sort(sorted.begin(), sorted.end());
@@ -97,11 +97,13 @@ std::vector<pid_t> hungLook(const std::vector<pid_t>& listed, const std::vector<
     for (pid_t pid : listed)
         (std::binary_search(sorted.begin(), sorted.end(), pid) ? rest : look).push_back(pid);
     if (rest.empty()) return look;
+    std::sort(rest.begin(), rest.end());
     // The rest's share does not shrink for the new ones: a steady supply of
     // new processes must not keep a known one that runs from ever being sampled.
     const size_t take = std::min(most, rest.size());
-    for (size_t k = 0; k < take; ++k) look.push_back(rest[(*turn + k) % rest.size()]);
-    *turn = (*turn + take) % rest.size();
+    const size_t from = static_cast<size_t>(std::upper_bound(rest.begin(), rest.end(), *after) - rest.begin());
+    for (size_t k = 0; k < take; ++k) look.push_back(rest[(from + k) % rest.size()]);
+    *after = look.back();
     return look;
 }
 

@@ -65,10 +65,12 @@ APPLICATION_STATE judgeApplication(const Wdt_Application& app, const std::vector
 // Of the processes a listing found for an application that was not
 // responding, those the listing samples: each one the last listing did not
 // know (a new process may be the one that runs), and `most` of the rest in
-// turn from `*turn`; `*turn` moves past those taken. All of them while they
-// are no more than `most`.
+// turn: the first ones above the pid `*after` in pid order, wrapping round;
+// `*after` becomes the last of those taken. The turn is a pid, not a place
+// in the list, so processes that end or start meanwhile do not move another
+// back past its turn. All of them while they are no more than `most`.
 std::vector<pid_t> hungLook(const std::vector<pid_t>& listed, const std::vector<pid_t>& known, size_t most,
-                            size_t* turn);
+                            pid_t* after);
 
 // How many of `known` processes of an application found not responding a
 // listing samples in turn (hungLook's `most`): 16, or more for more than

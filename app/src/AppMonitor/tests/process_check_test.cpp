@@ -74,10 +74,10 @@ TEST(ProcessCheck, NameIsTheBaseNameOfArgv0OrTheExecutable) {
 TEST(ProcessCheck, AListingSamplesTheNewProcessesAndTheRestInTurn) {
     std::vector<pid_t> listed;
     for (pid_t p = 100; p < 110; ++p) listed.push_back(p);
-    size_t turn = 0;
+    pid_t turn = 0;
     // No more than the most: all of them, the turn untouched.
     EXPECT_EQ(hungLook(listed, listed, 10, &turn), listed);
-    EXPECT_EQ(turn, 0u);
+    EXPECT_EQ(turn, 0);
     // The ones the last listing did not know come first, then the rest in turn.
     const std::vector<pid_t> known(listed.begin(), listed.begin() + 8);  // 108 and 109 are new
     EXPECT_EQ(hungLook(listed, known, 4, &turn), (std::vector<pid_t>{108, 109, 100, 101, 102, 103}));
@@ -91,13 +91,26 @@ TEST(ProcessCheck, AListingSamplesTheNewProcessesAndTheRestInTurn) {
     EXPECT_EQ(hungLook(listed, {}, 4, &turn).size(), 10u);
 }
 
+// Processes that end or start meanwhile do not move another past its turn:
+// the turn goes on after the last pid taken, in pid order (the witness of a
+// pass may come first in the list).
+TEST(ProcessCheck, ProcessesThatEndOrStartDoNotPutAnotherBackInTheTurn) {
+    std::vector<pid_t> listed{105, 100, 101, 102, 103, 104, 106, 107, 108, 109};
+    pid_t turn = 0;
+    EXPECT_EQ(hungLook(listed, listed, 4, &turn), (std::vector<pid_t>{100, 101, 102, 103}));
+    // 101 ended and 95 started (and is known by the next listing): 104 is next all the same.
+    listed = {95, 100, 102, 103, 104, 105, 106, 107, 108, 109};
+    EXPECT_EQ(hungLook(listed, listed, 4, &turn), (std::vector<pid_t>{104, 105, 106, 107}));
+    EXPECT_EQ(hungLook(listed, listed, 4, &turn), (std::vector<pid_t>{108, 109, 95, 100}));
+}
+
 // New ones keep coming, more of them at each listing than the most: each
 // is sampled, and the known ones still take their turn beside them (one of
 // them that runs is seen).
 TEST(ProcessCheck, TheKnownProcessesTakeTheirTurnBesideManyNewOnes) {
     std::vector<pid_t> known;
     for (pid_t p = 100; p < 110; ++p) known.push_back(p);
-    size_t turn = 0;
+    pid_t turn = 0;
     std::vector<int> seen(10, 0);
     for (pid_t listing = 0; listing < 3; ++listing) {
         std::vector<pid_t> listed = known, fresh;

@@ -143,12 +143,12 @@ TEST_F(StatesTest, AListingReadsOfManyHungProcessesThoseInTheirTurnAlone) {
 }
 
 // Processes of a not-responding application that exec another program
-// leave it at their turn (their names are read in their turn alone): once
-// all but the first have and the first ended, it shows not running within
-// the listings its turn takes for all. The first, which the passes between
-// listings sample, stays hung until then (an exec inside a sample looks
-// like a process that runs).
-TEST_F(StatesTest, HungProcessesThatExecAnotherProgramLeaveTheApplicationInTheirTurn) {
+// while they wait for their turn: once all but the first have and the
+// first ended, the listing samples none alive, reads the others' names at
+// once and shows the application not running, as a new process is seen.
+// The first, which the passes between listings sample, stays hung until
+// then (an exec inside a sample looks like a process that runs).
+TEST_F(StatesTest, HungProcessesThatExecAnotherProgramAreSeenGoneWhenNoneSampledIsLeft) {
     constexpr size_t kProcesses = 40;
     place("st-leaving");
     place("st-left");
@@ -168,13 +168,11 @@ TEST_F(StatesTest, HungProcessesThatExecAnotherProgramLeaveTheApplicationInTheir
                         const auto read = platform::processNames(pid);
                         return read && appMonitor::processBaseName(read->argv0) == "st-left";
                     }));
-    const size_t take = appMonitor::hungTurnSize(kProcesses);
-    const int turns = static_cast<int>((kProcesses + take - 1) / take);
     const int at = watcher->checkPasses();
     ASSERT_EQ(::kill(first, SIGKILL), 0);
     reap(first);
     ASSERT_TRUE(waitForState(*watcher, "st-leaving", NOT_RUNNING));
-    EXPECT_LE(watcher->checkPasses() - at, (turns + 1) * static_cast<int>(appMonitor::AppMonitorLinux::kListEvery));
+    EXPECT_LE(watcher->checkPasses() - at, static_cast<int>(appMonitor::AppMonitorLinux::kListEvery) + 2);
     for (pid_t pid : blocked) ::kill(pid, SIGKILL);
     stop(watcher);
 }
