@@ -115,9 +115,9 @@ int AppMonitorLinux::getCurrentNumApps() {
 // five times a second. Of more processes than hungTurnSize a listing
 // samples the new ones and that many of the rest in turn, and reads the
 // names of those alone again: the recovery of one of 200 is seen within
-// twelve listings, also while new ones keep coming, and its end at the
-// next, as before; an exec of one to another program in its turn, or at
-// once when none of those sampled is left.
+// about twelve listings (13 while they end and start, up to 25 while their
+// number grows fast), and its end at the next, as before; an exec of one to
+// another program in its turn, or at once when none of those sampled is left.
 void AppMonitorLinux::checkLoop() {
     ProcessNames names;  // this loop's alone
     // Per application: its processes as the last listing found them, the one

@@ -74,8 +74,9 @@ std::vector<pid_t> hungLook(const std::vector<pid_t>& listed, const std::vector<
 
 // How many of `known` processes of an application found not responding a
 // listing samples in turn (hungLook's `most`): 16, or more for more than
-// 192, so that each one is sampled within 12 listings (about 12 s, a fifth
-// of the shortest time-out before a restart) whatever their number.
+// 192, so that a round of them all takes about 12 listings (about 12 s, a
+// fifth of the shortest time-out before a restart) whatever their number;
+// more while their number grows.
 size_t hungTurnSize(size_t known);
 
 // Called on the check loop once a pass with applications has taken its
