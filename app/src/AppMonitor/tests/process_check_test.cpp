@@ -98,9 +98,11 @@ TEST(ProcessCheck, ProcessesThatEndOrStartDoNotPutAnotherBackInTheTurn) {
     std::vector<pid_t> listed{105, 100, 101, 102, 103, 104, 106, 107, 108, 109};
     pid_t turn = 0;
     EXPECT_EQ(hungLook(listed, listed, 4, &turn), (std::vector<pid_t>{100, 101, 102, 103}));
-    // 101 ended and 95 started (and is known by the next listing): 104 is next all the same.
-    listed = {95, 100, 102, 103, 104, 105, 106, 107, 108, 109};
+    // 101 ended: 104 is next all the same.
+    listed = {100, 102, 103, 104, 105, 106, 107, 108, 109};
     EXPECT_EQ(hungLook(listed, listed, 4, &turn), (std::vector<pid_t>{104, 105, 106, 107}));
+    // 95 started (and is known by this listing): the round goes on, then wraps round.
+    listed.insert(listed.begin(), 95);
     EXPECT_EQ(hungLook(listed, listed, 4, &turn), (std::vector<pid_t>{108, 109, 95, 100}));
 }
 
