@@ -20,6 +20,16 @@ TeskToast::TeskToast(const QString& iconPath, const QString& text, QString style
     setAttribute(Qt::WA_TranslucentBackground);
     ui_.Text->setText(text);
     ui_.Text->setAlignment(Qt::AlignLeft);
+    // A refusal names its cause and its fix, often more than one line's
+    // width: it wraps, and a toast whose text outgrows it grows down to hold
+    // the text with as much room below it as its style gives above.
+    ui_.Text->setWordWrap(true);
+    ui_.Text->ensurePolished();
+    const int needed = ui_.Text->heightForWidth(ui_.Text->width());
+    if (needed > height()) {
+        ui_.Text->setFixedHeight(needed + ui_.Text->contentsMargins().top());
+        resize(width(), ui_.Text->height());
+    }
     const QPixmap icon(iconPath);
     // A picture that cannot be loaded leaves the icon empty; the text shows.
     ui_.Icon->setPixmap(icon.isNull() ? QPixmap() : icon.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -1,5 +1,6 @@
 // A short message that fades in near the bottom of its parent, stays two
-// seconds, fades out and deletes itself.
+// seconds, fades out and deletes itself. One line high, or as many as its
+// text needs at the toast's width.
 #pragma once
 
 #include <QWidget>

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -88,6 +90,47 @@ TEST(TeskToast, WithoutParentTheScreenStandsIn) {
     clock.advance(5000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
+}
+
+// Whether the label shows all of its text: wrapped within its contents, or
+// on one line that fits.
+bool shownWhole(const QLabel& label) {
+    const QRect inside = label.contentsRect();
+    const QFontMetrics metrics(label.font());
+    if (!label.wordWrap())
+        return metrics.horizontalAdvance(label.text()) <= inside.width() && metrics.height() <= inside.height();
+    return metrics.boundingRect(QRect(0, 0, inside.width(), 1 << 20), Qt::TextWordWrap, label.text()).height() <=
+           inside.height();
+}
+
+// A refusal that names its cause and fix is read whole; a short one keeps
+// the one-line toast.
+TEST(TeskToast, ALongRefusalWrapsAndTheToastHoldsItWhole) {
+    ManualClock clock;
+    const QString refusalStyle = "background-color: #5A140C; color: #F5F5F5; padding: 12px 0px 0px 50px;";
+    const struct {
+        QString text;
+        bool taller;
+    } cases[] = {
+        {"Saved", false},
+        {"Not saved: the service is not running (not heard from for 5 s), so the failover setting was not sent.", true},
+        {"Not savable: /usr/lib/Brivanta/apps/WatchDogTimer.data.xml belongs to root with mode 0644; this program runs "
+         "as uid 65534. Run chown 65534 /usr/lib/Brivanta/apps/WatchDogTimer.data.xml, then start panelapp again.",
+         true},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(1000, 600);
+        TeskToast::showToast(":/resources/images/toast_error.png", c.text, refusalStyle, &window, 0, 0);
+        auto* toast = window.findChild<TeskToast*>();
+        ASSERT_NE(toast, nullptr);
+        const auto* label = toast->findChild<QLabel*>("Text");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(shownWhole(*label)) << c.text.toStdString();
+        EXPECT_EQ(toast->height() > 48, c.taller) << toast->height();
+        EXPECT_EQ(label->geometry(), toast->rect());
+        EXPECT_EQ(toast->width(), 572);
+    }
 }
 
 TEST(TeskToast, PlacementArithmetic) {

@@ -186,11 +186,12 @@ TEST(XvfbFailoverShots, DisplayViewScrollsOnlyWhenTheDiagramDoesNotFit) {
 
 // The "Not saved" toast over the diagram, as the screen shows it: its own
 // window (no compositor here, as on many boards), every pixel of it its
-// text's ground or the text, no black strip at its right.
+// text's ground or the text, no black strip at its right. Its text, longer
+// than a line, wraps onto a second one.
 TEST(XvfbFailoverShots, TheNotSavedToastOverTheDiagramIsWhole) {
     Shot s;
     ASSERT_NO_FATAL_FAILURE(showPairWithASilentPartner(s));
-    QMetaObject::invokeMethod(&s.page, "showNotSaved");
+    QMetaObject::invokeMethod(&s.page, "showNotSent");
     TeskToast* toast = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         toast = s.page.findChild<TeskToast*>();
@@ -201,6 +202,7 @@ TEST(XvfbFailoverShots, TheNotSavedToastOverTheDiagramIsWhole) {
     const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     ASSERT_TRUE(image.save(shotPath("failover_not_saved_toast.png")));
     ASSERT_EQ(image.size(), toast->size());
+    EXPECT_GT(toast->height(), 48);
     // Its right end, inside the rounded corners: the toast's ground (#5A140C)
     // or its border (#E75B4B), never black.
     int black = 0;
