@@ -378,16 +378,20 @@ TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
         uid_t owner;
         mode_t mode;
         const char* note;
-        bool torn = false;  // its first half only
+        bool torn = false;     // its first half only
+        bool servers = false;  // the server list's tab, the application list the other
     } cases[] = {
         {"a list of another user", "WatchDogTimer.data.xml", 1234, 0644,
          "Not read: %1 belongs to uid 1234, not to root or this program's user (uid 0)."},
-        {"a list every user may write", "WatchDogTimer.data.xml", ::getuid(), 0666,
-         "Not read: %1 has mode 0666: users other than its owner may write it"},
-        {"a template every user may write", "WatchDogApplicationXMLFormat.xml", ::getuid(), 0666,
-         "Not savable: %1 has mode 0666: users other than its owner may write it"},
+        // An editor or an umask of 002 leaves a list so.
+        {"a list its group may write", "WatchDogTimer.data.xml", ::getuid(), 0664,
+         "Not read: %1 has mode 0664: users other than its owner may write it"},
+        {"a template its group may write", "WatchDogApplicationXMLFormat.xml", ::getuid(), 0664,
+         "Not savable: %1 has mode 0664: users other than its owner may write it"},
         {"a torn template", "WatchDogApplicationXMLFormat.xml", ::getuid(), 0644,
          "Not savable: %1 does not pass its schema (the list's entry template)", true},
+        {"a server list its group may write", "ServerMontoringDataFile.xml", ::getuid(), 0660,
+         "Not read: %1 has mode 0660: users other than its owner may write it", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -403,7 +407,9 @@ TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
             const std::string whole = board->readFile(folder + c.file).value_or("");
             board->writeFile(folder + c.file, whole.substr(0, whole.size() / 2));
         }
-        const std::string before = board->readFile(folder + "WatchDogTimer.data.xml").value_or("");
+        const std::string list = c.servers ? "ServerMontoringDataFile.xml" : "WatchDogTimer.data.xml";
+        const std::string before = board->readFile(folder + list).value_or("");
+        const std::string fileBefore = board->readFile(folder + c.file).value_or("");
         QDir(tmp.path() + "/shots").removeRecursively();
         const QString logs = QString::fromStdString(board->root()) + logger::logFolder();
         // The daemons' logs too: each start is waited for in its log, where
@@ -422,19 +428,22 @@ TEST_F(PanelappRun, AListTheStoreWillNotReadIsLeftOutAloneAndThePanelStarts) {
             EXPECT_TRUE(r.pages[0].split('\t').value(3).split(',').contains(key)) << key;
         const QString path = QString::fromStdString(logger::logFolder().toStdString() + "/../" + c.file);
         const QString note = QString::fromLatin1(c.note).arg(QDir::cleanPath(path));
-        const QString apps = shotText("appmonitor");
-        EXPECT_TRUE(apps.contains(note)) << apps.toStdString();
-        EXPECT_TRUE(apps.contains(", then start panelapp again.")) << apps.toStdString();
-        EXPECT_FALSE(apps.contains("reinstall", Qt::CaseInsensitive)) << apps.toStdString();
-        EXPECT_FALSE(apps.contains("To start monitoring, click on Add")) << apps.toStdString();
+        const QString tab = shotText(c.servers ? "appmonitor-servers" : "appmonitor");
+        EXPECT_TRUE(tab.contains(note)) << tab.toStdString();
+        EXPECT_TRUE(tab.contains(", then start panelapp again.")) << tab.toStdString();
+        EXPECT_FALSE(tab.contains("reinstall", Qt::CaseInsensitive)) << tab.toStdString();
+        EXPECT_FALSE(tab.contains("To start monitoring, click on Add")) << tab.toStdString();
         EXPECT_TRUE(r.log.contains(note)) << "the log says it too";
-        // The list read but not savable is watched; one not read is not.
+        // The application list read (if only not savable) is watched; one not
+        // read is not.
         EXPECT_EQ(r.log.contains("Application Name player Application Monitoring Status : true"),
-                  QString(c.note).startsWith("Not savable"));
+                  c.servers || QString(c.note).startsWith("Not savable"));
         // The other list is read and shown.
-        EXPECT_FALSE(shotText("appmonitor-servers").isEmpty());
-        EXPECT_FALSE(shotText("appmonitor-servers").contains("To start monitoring, click on Add"));
-        EXPECT_EQ(board->readFile(folder + "WatchDogTimer.data.xml").value_or(""), before);
+        const QString other = shotText(c.servers ? "appmonitor" : "appmonitor-servers");
+        EXPECT_FALSE(other.isEmpty());
+        EXPECT_FALSE(other.contains("To start monitoring, click on Add")) << other.toStdString();
+        EXPECT_EQ(board->readFile(folder + list).value_or(""), before);
+        EXPECT_EQ(board->readFile(folder + c.file).value_or(""), fileBefore);
         // The page's picture, kept beside the build to be looked at.
         EXPECT_EQ(picture("appmonitor").size(), QSize(1280, 720));
         const QString kept = QStringLiteral("%1/panelapp-%2.png").arg(BOARD_BUILD_DIR, QString(c.what).replace(' ', '-'));
