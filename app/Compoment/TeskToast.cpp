@@ -4,12 +4,17 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <algorithm>
 
 #include "KitClock.h"
 
-QPoint toastPosition(QPoint anchor, QSize parentSize, int toastWidth, int xOffset, int yOffset) {
-    return {anchor.x() + (parentSize.width() - toastWidth) / 2 + xOffset,
-            anchor.y() + parentSize.height() * 7 / 10 + yOffset};
+QPoint toastPosition(QPoint anchor, QSize parentSize, QSize toast, int xOffset, int yOffset) {
+    const int y = anchor.y() + parentSize.height() * 7 / 10 + yOffset;
+    // A toast of several lines ends where a one-line toast would, or at its
+    // parent's bottom edge if that is lower; never above the parent's top.
+    const int lowestEnd = std::max(y + kToastLineHeight, anchor.y() + parentSize.height());
+    return {anchor.x() + (parentSize.width() - toast.width()) / 2 + xOffset,
+            std::max(anchor.y(), std::min(y, lowestEnd - toast.height()))};
 }
 
 TeskToast::TeskToast(const QString& iconPath, const QString& text, QString styleSheet, QWidget* parent)
@@ -21,8 +26,8 @@ TeskToast::TeskToast(const QString& iconPath, const QString& text, QString style
     ui_.Text->setText(text);
     ui_.Text->setAlignment(Qt::AlignLeft);
     // A refusal names its cause and its fix, often more than one line's
-    // width: it wraps, and a toast whose text outgrows it grows down to hold
-    // the text with as much room below it as its style gives above.
+    // width: it wraps, and a toast whose text outgrows it grows to hold the
+    // text with at least as much room below it as its style gives above.
     ui_.Text->setWordWrap(true);
     ui_.Text->ensurePolished();
     const int needed = ui_.Text->heightForWidth(ui_.Text->width());
@@ -40,12 +45,11 @@ void TeskToast::showToast(const QString& iconPath, const QString& text, QString 
     auto* toast = new TeskToast(iconPath, text, styleSheet, parent);
     toast->setWindowFlags(toast->windowFlags() | Qt::WindowStaysOnTopHint);
     if (parent) {
-        toast->move(
-            toastPosition(parent->mapToGlobal(parent->pos()), parent->size(), toast->width(), xOffset, yOffset));
+        toast->move(toastPosition(parent->mapToGlobal(parent->pos()), parent->size(), toast->size(), xOffset, yOffset));
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         // Without a parent the screen stands in for it.
         const QRect area = screen->availableGeometry();
-        toast->move(toastPosition(area.topLeft(), area.size(), toast->width(), xOffset, yOffset));
+        toast->move(toastPosition(area.topLeft(), area.size(), toast->size(), xOffset, yOffset));
     }
     toast->showAnimation(2000);
 }

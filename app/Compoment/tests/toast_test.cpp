@@ -85,7 +85,7 @@ TEST(TeskToast, WithoutParentTheScreenStandsIn) {
         if (auto* t = qobject_cast<TeskToast*>(w)) toast = t;
     ASSERT_NE(toast, nullptr);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(toast->pos(), toastPosition(area.topLeft(), area.size(), 572, 0, 0));
+    EXPECT_EQ(toast->pos(), toastPosition(area.topLeft(), area.size(), QSize(572, 48), 0, 0));
     QPointer<TeskToast> alive = toast;
     clock.advance(5000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -120,7 +120,8 @@ TEST(TeskToast, ALongRefusalWrapsAndTheToastHoldsItWhole) {
     };
     for (const auto& c : cases) {
         QWidget window;
-        window.resize(1000, 600);
+        window.resize(1000, 200);
+        const int anchorY = window.mapToGlobal(window.pos()).y();
         TeskToast::showToast(":/resources/images/toast_error.png", c.text, refusalStyle, &window, 0, 0);
         auto* toast = window.findChild<TeskToast*>();
         ASSERT_NE(toast, nullptr);
@@ -130,12 +131,22 @@ TEST(TeskToast, ALongRefusalWrapsAndTheToastHoldsItWhole) {
         EXPECT_EQ(toast->height() > 48, c.taller) << toast->height();
         EXPECT_EQ(label->geometry(), toast->rect());
         EXPECT_EQ(toast->width(), 572);
+        // Within its parent, however many lines.
+        EXPECT_GE(toast->y(), anchorY);
+        EXPECT_LE(toast->y() + toast->height(), anchorY + 200) << toast->height();
     }
 }
 
 TEST(TeskToast, PlacementArithmetic) {
-    EXPECT_EQ(toastPosition({0, 0}, {1000, 600}, 572, 0, 0), QPoint(214, 420));
-    EXPECT_EQ(toastPosition({10, 20}, {301, 99}, 572, 5, -3), QPoint(10 - 135 + 5, 20 + 69 - 3));
+    EXPECT_EQ(toastPosition({0, 0}, {1000, 600}, {572, 48}, 0, 0), QPoint(214, 420));
+    EXPECT_EQ(toastPosition({10, 20}, {301, 99}, {572, 48}, 5, -3), QPoint(10 - 135 + 5, 20 + 69 - 3));
+    // Taller than a line: where it fits, as a line would be; lifted to end at
+    // the parent's bottom edge where it would run past it, never above the
+    // parent's top.
+    EXPECT_EQ(toastPosition({0, 0}, {1000, 800}, {572, 141}, 0, 0), QPoint(214, 560));
+    EXPECT_EQ(toastPosition({0, 0}, {1000, 520}, {572, 200}, 0, 0), QPoint(214, 520 - 200));
+    EXPECT_EQ(toastPosition({0, 100}, {1000, 120}, {572, 141}, 0, 0), QPoint(214, 100));
+    EXPECT_EQ(toastPosition({10, 20}, {301, 99}, {572, 141}, 5, -3), QPoint(10 - 135 + 5, 20));
 }
 
 }  // namespace
