@@ -35,6 +35,10 @@ TeskToast::TeskToast(const QString& iconPath, const QString& text, QString style
         ui_.Text->setFixedHeight(needed + ui_.Text->contentsMargins().top());
         resize(width(), ui_.Text->height());
     }
+    // The icon is placed by hand, so a right-to-left layout, which moves the
+    // style's room for it to the right end, does not move it: put it there.
+    if (layoutDirection() == Qt::RightToLeft)
+        ui_.Icon->move(width() - ui_.Icon->x() - ui_.Icon->width(), ui_.Icon->y());
     const QPixmap icon(iconPath);
     // A picture that cannot be loaded leaves the icon empty; the text shows.
     ui_.Icon->setPixmap(icon.isNull() ? QPixmap() : icon.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -137,6 +137,29 @@ TEST(TeskToast, ALongRefusalWrapsAndTheToastHoldsItWhole) {
     }
 }
 
+// Right to left, the style's room for the icon is at the right end, and
+// the icon with it: it covers none of the text.
+TEST(TeskToast, RightToLeftTheIconStaysOutOfTheText) {
+    ManualClock clock;
+    const QString refusalStyle = "background-color: #5A140C; color: #F5F5F5; padding: 12px 0px 0px 50px;";
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        QWidget window;
+        window.resize(1000, 600);
+        TeskToast::showToast(":/resources/images/toast_error.png", "Not saved: the service did not answer.",
+                             refusalStyle, &window, 0, 0);
+        auto* toast = window.findChild<TeskToast*>();
+        ASSERT_NE(toast, nullptr);
+        const auto* text = toast->findChild<QLabel*>("Text");
+        const auto* icon = toast->findChild<QLabel*>("Icon");
+        ASSERT_TRUE(text && icon);
+        const QRect textArea(text->mapTo(toast, text->contentsRect().topLeft()), text->contentsRect().size());
+        EXPECT_FALSE(icon->geometry().intersects(textArea)) << int(direction);
+        EXPECT_TRUE(toast->rect().contains(icon->geometry())) << int(direction);
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST(TeskToast, PlacementArithmetic) {
     EXPECT_EQ(toastPosition({0, 0}, {1000, 600}, {572, 48}, 0, 0), QPoint(214, 420));
     EXPECT_EQ(toastPosition({10, 20}, {301, 99}, {572, 48}, 5, -3), QPoint(10 - 135 + 5, 20 + 69 - 3));
