@@ -27,9 +27,6 @@ private:
     Ui_ToastWidget ui_;
 };
 
-// The height of a one-line toast.
-inline constexpr int kToastLineHeight = 48;
-
 // Where showToast puts a toast: anchor is the parent's position mapped to
 // global coordinates through the parent.
 QPoint toastPosition(QPoint anchor, QSize parentSize, QSize toast, int xOffset, int yOffset);

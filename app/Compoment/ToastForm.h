@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QWidget>
 
+// The height of a one-line toast.
+inline constexpr int kToastLineHeight = 48;
+
 class Ui_ToastWidget {
 public:
     QLabel* Icon;
@@ -12,7 +15,7 @@ public:
 
     void setupUi(QWidget* ToastWidget) {
         if (ToastWidget->objectName().isEmpty()) ToastWidget->setObjectName("ToastWidget");
-        ToastWidget->resize(572, 48);
+        ToastWidget->resize(572, kToastLineHeight);
         ToastWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         ToastWidget->setStyleSheet(QString());
 
@@ -33,9 +36,9 @@ public:
         Text->setObjectName("Text");
         // The whole toast: it is a translucent window, and without a
         // compositor (many boards) a part no label covers shows black.
-        Text->setGeometry(QRect(0, 0, 572, 48));
+        Text->setGeometry(QRect(0, 0, 572, kToastLineHeight));
         Text->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        Text->setMinimumSize(572, 48);
+        Text->setMinimumSize(572, kToastLineHeight);
         QFont font;
         font.setFamilies({QStringLiteral("Segoe UI")});
         font.setPointSize(12);

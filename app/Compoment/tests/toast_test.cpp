@@ -92,6 +92,9 @@ TEST(TeskToast, WithoutParentTheScreenStandsIn) {
     EXPECT_FALSE(alive);
 }
 
+// The refusals' style: room for the icon at the text's start.
+const QString kRefusalStyle = "background-color: #5A140C; color: #F5F5F5; padding: 12px 0px 0px 50px;";
+
 // Whether the label shows all of its text: wrapped within its contents, or
 // on one line that fits.
 bool shownWhole(const QLabel& label) {
@@ -107,7 +110,6 @@ bool shownWhole(const QLabel& label) {
 // the one-line toast.
 TEST(TeskToast, ALongRefusalWrapsAndTheToastHoldsItWhole) {
     ManualClock clock;
-    const QString refusalStyle = "background-color: #5A140C; color: #F5F5F5; padding: 12px 0px 0px 50px;";
     const struct {
         QString text;
         bool taller;
@@ -122,7 +124,7 @@ TEST(TeskToast, ALongRefusalWrapsAndTheToastHoldsItWhole) {
         QWidget window;
         window.resize(1000, 200);
         const int anchorY = window.mapToGlobal(window.pos()).y();
-        TeskToast::showToast(":/resources/images/toast_error.png", c.text, refusalStyle, &window, 0, 0);
+        TeskToast::showToast(":/resources/images/toast_error.png", c.text, kRefusalStyle, &window, 0, 0);
         auto* toast = window.findChild<TeskToast*>();
         ASSERT_NE(toast, nullptr);
         const auto* label = toast->findChild<QLabel*>("Text");
@@ -141,13 +143,12 @@ TEST(TeskToast, ALongRefusalWrapsAndTheToastHoldsItWhole) {
 // the icon with it: it covers none of the text.
 TEST(TeskToast, RightToLeftTheIconStaysOutOfTheText) {
     ManualClock clock;
-    const QString refusalStyle = "background-color: #5A140C; color: #F5F5F5; padding: 12px 0px 0px 50px;";
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         QGuiApplication::setLayoutDirection(direction);
         QWidget window;
         window.resize(1000, 600);
         TeskToast::showToast(":/resources/images/toast_error.png", "Not saved: the service did not answer.",
-                             refusalStyle, &window, 0, 0);
+                             kRefusalStyle, &window, 0, 0);
         auto* toast = window.findChild<TeskToast*>();
         ASSERT_NE(toast, nullptr);
         const auto* text = toast->findChild<QLabel*>("Text");
