@@ -18,7 +18,10 @@ SlowRequest classify(const Json& request) {
     if (request.contains(key::kTransId)) number<uint32_t>(request.at(key::kTransId));
     const std::string type = stringOrEmpty(request, key::kType);
     const Json& param = request.at(key::kParam);
-    if (!param.is_object() || !param.contains(key::kMethod) || !param.contains(key::kFunc)) return {};
+    // No "method" is no lock-free question: the sensor and board-string
+    // handlers read without one, and on the loop such a read held every
+    // other user's answer for the board lock's wait.
+    if (!param.is_object() || !param.contains(key::kFunc)) return {};
     const std::string method = stringOrEmpty(param, key::kMethod);
     const std::string func = stringOrEmpty(param, key::kFunc);
     if (type == category::kBeep && func == "beep" && method == "set") {

@@ -368,10 +368,23 @@ TEST_F(DaemonLaneBounds, NothingAnsweredOnTheLoopWaitsForTheBoardLock) {
     const Json model = parsed(b.client.ask(modelCheck(5)));
     EXPECT_TRUE(model.at("param").value("value", false)) << model.dump();
     EXPECT_EQ(RawClient::waiting(a.client.replyFd()), 0) << "the read ran without the lock";
+    // The handler reads a sensor without "method" too: such a read is no
+    // question of the loop either (here from another process of the user,
+    // whose queue the daemon takes from while the first read waits).
+    UserClient second(kUserA);
+    ASSERT_EQ(second.client.registerSelf(), 1);
+    second.client.send(R"({"msgtype":"request","param":{"func":"temperature","type":"cpu"},"trans_id":6,)"
+                       R"("type":"boardinfo"})");
+    ASSERT_TRUE(eventually([&] { return RawClient::waiting(second.client.requestFd()) == 0; }))
+        << "the read was not taken";
+    loopAnswersAtOnce(7);
+    EXPECT_EQ(RawClient::waiting(second.client.replyFd()), 0) << "a read ran without the lock";
     other.release();
-    const Json temperature = parsed(a.client.nextReply());
-    EXPECT_EQ(resultOf(temperature), 1) << temperature.dump();
-    EXPECT_EQ(temperature.value("trans_id", -1), 3);
+    for (auto [client, transId] : {std::pair{&a.client, 3}, std::pair{&second.client, 6}}) {
+        const Json temperature = parsed(client->nextReply());
+        EXPECT_EQ(resultOf(temperature), 1) << temperature.dump();
+        EXPECT_EQ(temperature.value("trans_id", -1), transId);
+    }
 }
 
 // What the board can do is answered from what was read once, but only a yes
