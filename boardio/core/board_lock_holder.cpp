@@ -118,6 +118,30 @@ BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
     refuse();
 }
 
+// A process of the earlier build (the same mark without the hand-off,
+// under kEarlierHolderSuffix) that ended holding the semaphore: its pid,
+// its mark cleared; 0 when its mark is missing, unsafe, free or held by a
+// live process. Without this the semaphore stayed taken until reboot.
+int32_t earlierHolderEnded(const std::string& name) {
+    const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
+    if (fd < 0) return 0;
+    struct stat st {};
+    const bool safe = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ipcObjectSafe(st.st_uid, st.st_mode) &&
+                      st.st_size >= static_cast<off_t>(sizeof(BoardLockHolder::Shared));
+    BoardLockHolder::Shared* earlier = safe ? mapShared(fd) : nullptr;
+    ::close(fd);
+    if (!earlier) return 0;
+    int32_t ended = 0;
+    const int r = ::pthread_mutex_trylock(&earlier->mutex);
+    if (r == EOWNERDEAD) {
+        ::pthread_mutex_consistent(&earlier->mutex);
+        ended = earlier->mark.exchange(0);
+    }
+    if (r == 0 || r == EOWNERDEAD) ::pthread_mutex_unlock(&earlier->mutex);
+    ::munmap(earlier, sizeof *earlier);
+    return ended;
+}
+
 }  // namespace
 
 RootNameLock::RootNameLock() {
@@ -179,8 +203,8 @@ bool ipcObjectSafe(uid_t owner, mode_t mode) {
 }
 
 std::shared_ptr<BoardLockHolder> BoardLockHolder::open(const std::string& semaphoreIpc) {
-    return std::shared_ptr<BoardLockHolder>(
-        new BoardLockHolder(openSafe(semaphoreIpc + kHolderSuffix, "board lock mark")));
+    return std::shared_ptr<BoardLockHolder>(new BoardLockHolder(
+        openSafe(semaphoreIpc + kHolderSuffix, "board lock mark"), semaphoreIpc + kEarlierHolderSuffix));
 }
 
 pthread_mutex_t* openHandOffMutex(const std::string& ipc) {
@@ -228,6 +252,14 @@ int BoardLockHolder::takeSemaphore(sem_t* sem, pid_t self, int r, int* tookOverF
         // Its holder ended between taking the semaphore and giving it back.
         *tookOverFrom = previous;
         return 0;
+    }
+    // Taken while this mark was free: held outside this protocol, maybe by
+    // an earlier build's process that ended holding it.
+    if (err == EAGAIN) {
+        if (const int32_t ended = earlierHolderEnded(earlierMark_)) {
+            *tookOverFrom = ended;
+            return 0;
+        }
     }
     shared_->mark.store(previous);
     ::pthread_mutex_unlock(&shared_->mutex);

@@ -21,14 +21,17 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace boardio {
 
 // The mark's name after the semaphore's. An earlier build made its mark,
 // "my_mutex.holder", without priority inheritance (no hand-off); one left
 // in /dev/shm until reboot must not be taken for this one, so this one has
-// a name of its own. Both builds still share the semaphore.
+// a name of its own. Both builds still share the semaphore, and a process
+// of the earlier build that ended holding it is seen by its own mark.
 inline constexpr const char* kHolderSuffix = ".holder-pi";
+inline constexpr const char* kEarlierHolderSuffix = ".holder";
 
 class BoardLockHolder {
 public:
@@ -58,10 +61,11 @@ public:
     struct Shared;
 
 private:
-    explicit BoardLockHolder(Shared* shared) : shared_(shared) {}
+    BoardLockHolder(Shared* shared, std::string earlierMark) : shared_(shared), earlierMark_(std::move(earlierMark)) {}
     // The semaphore once the mutex try gave r.
     int takeSemaphore(sem_t* sem, pid_t self, int r, int* tookOverFrom);
     Shared* shared_;
+    std::string earlierMark_;
 };
 
 // A mutex made as the mark's is (robust, process-shared, handed at a

@@ -790,37 +790,90 @@ TEST_F(BoardLock, AWaiterInShortTriesHasTheLockAtTheFirstReleaseOfABusyProcess) 
     EXPECT_LE(r.waits, 12) << "a clear waited try after try";
 }
 
-// An earlier build made the holder mark ("my_mutex.holder") without
-// priority inheritance, and it stays in /dev/shm until reboot: this build
-// does not take it for its own, so the hand-off at a release still holds.
-TEST_F(BoardLock, AnEarlierBuildsHolderMarkLeavesTheHandOffOn) {
-    const std::string old = boardio::boardLockName() + ".holder";
-    int fd = ::shm_open(old.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0);
-    struct OldMark {
-        pthread_mutex_t mutex;
-        int32_t mark;
-    };
-    ASSERT_EQ(::ftruncate(fd, sizeof(OldMark)), 0);
-    auto* mark = static_cast<OldMark*>(::mmap(nullptr, sizeof(OldMark), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+// The holder mark as an earlier build made it ("my_mutex.holder"): the same
+// mutex and word, without priority inheritance; it stays in /dev/shm until
+// reboot. nullptr when it cannot be made.
+struct EarlierMark {
+    pthread_mutex_t mutex;
+    int32_t mark;
+};
+EarlierMark* makeEarlierMark() {
+    const std::string name = boardio::boardLockName() + ".holder";
+    const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return nullptr;
+    void* map = ::ftruncate(fd, sizeof(EarlierMark)) == 0
+                    ? ::mmap(nullptr, sizeof(EarlierMark), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                    : MAP_FAILED;
     ::close(fd);
-    ASSERT_NE(mark, MAP_FAILED);
+    if (map == MAP_FAILED) return nullptr;
+    auto* mark = static_cast<EarlierMark*>(map);
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
     pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
     pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
-    ASSERT_EQ(pthread_mutex_init(&mark->mutex, &attr), 0);
+    pthread_mutex_init(&mark->mutex, &attr);
     pthread_mutexattr_destroy(&attr);
     mark->mark = 0;
+    return mark;
+}
+void removeEarlierMark(EarlierMark* mark) {
+    ::munmap(mark, sizeof(EarlierMark));
+    ::shm_unlink((boardio::boardLockName() + ".holder").c_str());
+}
 
+// This build does not take the earlier build's mark for its own, so the
+// hand-off at a release still holds.
+TEST_F(BoardLock, AnEarlierBuildsHolderMarkLeavesTheHandOffOn) {
+    EarlierMark* mark = makeEarlierMark();
+    ASSERT_NE(mark, nullptr);
     const Clears r = clearsBesideABusyProcess();
     ASSERT_TRUE(r.failed.empty()) << r.failed;
     EXPECT_GE(r.seenWaiting, 6) << "too few clears waited for the busy process to show anything";
     EXPECT_LE(r.mostHolds, 1) << "the earlier build's mark turned the hand-off off";
     EXPECT_EQ(pthread_mutex_trylock(&mark->mutex), 0) << "the earlier build's mark is in use";
     pthread_mutex_unlock(&mark->mutex);
-    ::munmap(mark, sizeof(OldMark));
-    ::shm_unlink(old.c_str());
+    removeEarlierMark(mark);
+}
+
+// During an upgrade in place a process of the earlier build holds the lock
+// by its own mark and is killed: this build takes the lock over as from one
+// of its own, where it stayed taken until reboot.
+TEST_F(BoardLock, AnEarlierBuildsProcessKilledHoldingTheLockIsTakenOver) {
+    ASSERT_TRUE(lockIsFree());  // made
+    EarlierMark* mark = makeEarlierMark();
+    ASSERT_NE(mark, nullptr);
+    sem_t* sem = ::sem_open(boardio::boardLockName().c_str(), 0);
+    ASSERT_NE(sem, SEM_FAILED);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // The earlier build's take: its mutex, its word, then the semaphore.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::pthread_mutex_lock(&mark->mutex);
+        mark->mark = ::getpid();
+        const char taken = ::sem_trywait(sem) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &taken, 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char taken = 0;
+    ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(taken, 'y');
+    EXPECT_EQ(HwmSetWdtConfigData(1, 0, 60, 30), 0) << "taken beside the earlier build's live holder";
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_EQ(exitStatus(pid), -1);
+    clearLog();
+    EXPECT_EQ(HwmSetWdtConfigData(1, 0, 60, 30), 1);
+    EXPECT_TRUE(logHas("HwmSetWdtConfigData : Took the mutex over from process " + std::to_string(pid) +
+                       ", which ended while holding it"));
+    EXPECT_TRUE(lockIsFree());
+    EXPECT_EQ(pthread_mutex_trylock(&mark->mutex), 0) << "the earlier build's mark was left marked dead";
+    EXPECT_EQ(mark->mark, 0);
+    pthread_mutex_unlock(&mark->mutex);
+    ::sem_close(sem);
+    removeEarlierMark(mark);
 }
 
 // Threads cancelled at any point - waiting for the lock, inside a device
