@@ -587,10 +587,12 @@ void DaemonLoadMeasure::curveBesideAskers(int users, std::string (*question)(int
     EXPECT_EQ(notWhole, 0);
 }
 
-// Measured, the tool at 2 s a call: beside one user asking, 54.4 s with 8
-// question calls inside the curve's operation; beside two, 66.3 s with 12,
-// past the client's 60 s; beside two reading the mode as a firmware
-// operation, 44.3 s with none. The curve is whole each time.
+// Measured, the tool at 2 s a call: beside one user asking and beside two,
+// 34.3 s with no question call inside the curve's operation (the question
+// is answered from the kept yes); beside two reading the mode as a firmware
+// operation, 38.2 s with none. The curve is whole each time. (When the
+// question still read the mode with one call of its own: 54.4 s with 8 calls
+// inside, and 66.3 s with 12, past the client's 60 s.)
 TEST_F(DaemonLoadMeasure, DISABLED_ACurveBesideOneUserAskingTheFanQuestion) {
     curveBesideAskers(1, fanCapability);
 }
@@ -630,9 +632,10 @@ TEST_F(DaemonLoadMeasure, DISABLED_AStartBesideTwoCurveWriters) {
 
 // The set-up's fan mode read failed (the tool's error once): the first
 // question after it, beside two users writing 8-point curves at 2 s a call,
-// reads the mode as a firmware operation (measured: 4.0 s in 3 runs, asked as
-// the writers begin, then 0.0 s from the kept yes; flock keeps no order, so
-// asked later it can wait past a client's 60 s).
+// reads the mode as a firmware operation, behind the curves queued before it
+// (measured: 36.1 s, one whole curve before it, then 0.0 s from the kept yes;
+// when flock alone kept no order: 4.0 s in 3 runs, and asked later it could
+// wait past a client's 60 s).
 TEST_F(DaemonLoadMeasure, DISABLED_TheFirstFanQuestionAfterAFailedSetUpReadBesideTwoCurveWriters) {
     ASSERT_TRUE(stopDaemon().has_value());
     emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(0));
