@@ -118,28 +118,39 @@ BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
     refuse();
 }
 
-// A process of the earlier build (the same mark without the hand-off,
-// under kEarlierHolderSuffix) that ended holding the semaphore: its pid,
-// its mark cleared; 0 when its mark is missing, unsafe, free or held by a
-// live process. Without this the semaphore stayed taken until reboot.
-int32_t earlierHolderEnded(const std::string& name) {
+// The semaphore, taken while this build's mark was free, looked at through
+// the earlier build's mark (the same mark without the hand-off, under
+// kEarlierHolderSuffix): 0 when it is now this process's, *tookOverFrom set
+// when an earlier build's process ended holding it (its word then cleared);
+// EAGAIN when its mark is missing, unsafe, free or held by a live process.
+// Without this the semaphore stayed taken until reboot.
+int takeFromEarlierBuild(const std::string& name, sem_t* sem, int* tookOverFrom) {
     const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
-    if (fd < 0) return 0;
+    if (fd < 0) return EAGAIN;
     struct stat st {};
     const bool safe = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ipcObjectSafe(st.st_uid, st.st_mode) &&
                       st.st_size >= static_cast<off_t>(sizeof(BoardLockHolder::Shared));
     BoardLockHolder::Shared* earlier = safe ? mapShared(fd) : nullptr;
     ::close(fd);
-    if (!earlier) return 0;
-    int32_t ended = 0;
+    if (!earlier) return EAGAIN;
+    int result = EAGAIN;
     const int r = ::pthread_mutex_trylock(&earlier->mutex);
     if (r == EOWNERDEAD) {
         ::pthread_mutex_consistent(&earlier->mutex);
-        ended = earlier->mark.exchange(0);
+        const int32_t ended = earlier->mark.exchange(0);
+        // Its mutex held, no process of that build takes the semaphore: one
+        // that ended giving it back (posted, its word not yet cleared) left
+        // it free, one that ended holding it left it taken.
+        if (::sem_trywait(sem) == 0) {
+            result = 0;
+        } else if (errno == EAGAIN && ended != 0) {
+            *tookOverFrom = ended;
+            result = 0;
+        }
     }
     if (r == 0 || r == EOWNERDEAD) ::pthread_mutex_unlock(&earlier->mutex);
     ::munmap(earlier, sizeof *earlier);
-    return ended;
+    return result;
 }
 
 }  // namespace
@@ -255,12 +266,7 @@ int BoardLockHolder::takeSemaphore(sem_t* sem, pid_t self, int r, int* tookOverF
     }
     // Taken while this mark was free: held outside this protocol, maybe by
     // an earlier build's process that ended holding it.
-    if (err == EAGAIN) {
-        if (const int32_t ended = earlierHolderEnded(earlierMark_)) {
-            *tookOverFrom = ended;
-            return 0;
-        }
-    }
+    if (err == EAGAIN && takeFromEarlierBuild(earlierMark_, sem, tookOverFrom) == 0) return 0;
     shared_->mark.store(previous);
     ::pthread_mutex_unlock(&shared_->mutex);
     return err;

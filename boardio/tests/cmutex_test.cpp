@@ -876,6 +876,54 @@ TEST_F(BoardLock, AnEarlierBuildsProcessKilledHoldingTheLockIsTakenOver) {
     removeEarlierMark(mark);
 }
 
+// An earlier build's process that ends just after giving the lock back (its
+// post made, its word not yet cleared) leaves it free: taken as such, never
+// "taken over", so the semaphore counts once when free. Raced in rounds, this
+// process trying without a pause while the other takes, gives and ends.
+TEST_F(BoardLock, AnEarlierBuildsProcessEndingAsItGivesTheLockBackLeavesItCountedOnce) {
+    ASSERT_TRUE(lockIsFree());  // made
+    EarlierMark* mark = makeEarlierMark();
+    ASSERT_NE(mark, nullptr);
+    sem_t* sem = ::sem_open(boardio::boardLockName().c_str(), 0);
+    ASSERT_NE(sem, SEM_FAILED);
+    auto holder = boardio::BoardLockHolder::open(boardio::boardLockName());
+    int tookOver = 0, raced = 0, countedTwice = 0;
+    constexpr int kRounds = 300;
+    for (int round = 0; round < kRounds; ++round) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::pthread_mutex_lock(&mark->mutex) == EOWNERDEAD) ::pthread_mutex_consistent(&mark->mutex);
+            mark->mark = ::getpid();
+            if (::sem_trywait(sem) == 0) {
+                for (int held = 0; held < 100000; ++held) __asm__ volatile("");
+                ::sem_post(sem);
+            }
+            ::raise(SIGKILL);
+        }
+        // From the moment it holds the lock (or has ended).
+        for (int spins = 0, value = 1; spins < 10000000; ++spins)
+            if (::sem_getvalue(sem, &value) == 0 && value == 0) break;
+        int r = EAGAIN, from = 0;
+        for (int tries = 0; r != 0 && tries < 1000000; ++tries) {
+            r = holder->tryTake(sem, ::getpid(), &from);
+            raced += r == EAGAIN && tries == 0;
+        }
+        ASSERT_EQ(r, 0) << "round " << round;
+        tookOver += from != 0;
+        holder->give(sem);
+        int value = -1;
+        ::sem_getvalue(sem, &value);
+        countedTwice += value != 1;
+        ASSERT_EQ(exitStatus(pid), -1);
+    }
+    EXPECT_EQ(tookOver, 0) << "taken over from a process that had given the lock back";
+    EXPECT_EQ(countedTwice, 0);
+    EXPECT_GT(raced, 0) << "no round found the other process holding the lock: nothing was raced";
+    ::sem_close(sem);
+    removeEarlierMark(mark);
+}
+
 // Threads cancelled at any point - waiting for the lock, inside a device
 // step, between two tool calls of a firmware operation - leave the
 // semaphore counted once when free, so nobody outside the protocol gets in
