@@ -42,6 +42,14 @@ BoardLockHolder::Shared* mapShared(int fd) {
     return map == MAP_FAILED ? nullptr : static_cast<BoardLockHolder::Shared*>(map);
 }
 
+// An opened object fit to be used as a mark: a file of root's or this
+// user's that nobody else may write, large enough.
+bool safeMark(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ipcObjectSafe(st.st_uid, st.st_mode) &&
+           st.st_size >= static_cast<off_t>(sizeof(BoardLockHolder::Shared));
+}
+
 // Makes the object under a name of its own and publishes it by name only
 // once its mutex is made, so nobody ever sees a half-made one. nullptr with
 // errno EEXIST when another process published one first.
@@ -94,9 +102,7 @@ BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
             S_ISREG(found.st_mode))
             continue;
         if (fd >= 0) {
-            struct stat st {};
-            const bool safe = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ipcObjectSafe(st.st_uid, st.st_mode) &&
-                              st.st_size >= static_cast<off_t>(sizeof(BoardLockHolder::Shared));
+            const bool safe = safeMark(fd);
             BoardLockHolder::Shared* shared = safe ? mapShared(fd) : nullptr;
             ::close(fd);
             if (shared) return shared;
@@ -127,10 +133,7 @@ BoardLockHolder::Shared* openSafe(const std::string& name, const char* what) {
 int takeFromEarlierBuild(const std::string& name, sem_t* sem, int* tookOverFrom) {
     const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
     if (fd < 0) return EAGAIN;
-    struct stat st {};
-    const bool safe = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ipcObjectSafe(st.st_uid, st.st_mode) &&
-                      st.st_size >= static_cast<off_t>(sizeof(BoardLockHolder::Shared));
-    BoardLockHolder::Shared* earlier = safe ? mapShared(fd) : nullptr;
+    BoardLockHolder::Shared* earlier = safeMark(fd) ? mapShared(fd) : nullptr;
     ::close(fd);
     if (!earlier) return EAGAIN;
     int result = EAGAIN;
