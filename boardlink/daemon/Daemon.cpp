@@ -73,10 +73,13 @@ SlowLane::Limits slowLimits(UserBudget* budget) { return {20000, 8, budget}; }
 // operations queued before its own, 45 s per minute and at most ten
 // requests a second, so no user keeps the tool and the lock busy for long.
 // A tool that hangs runs to its limit (30 s): nothing of its user is taken
-// behind it once it is past its count, and a tool job that waited past 25 s
-// (the counts allow 20 s, the rest is room for tools a little over theirs)
-// is answered not run, so even one taken then that hangs too is answered
-// within the 60 s. The same 25 s bound a change's wait for other users'
+// behind it once it is past its count, and a tool change that waited past
+// 25 s (the counts allow 20 s, the rest is room for tools a little over
+// theirs) is answered not run, so even one taken then that hangs too is
+// answered within the 60 s. A read runs however long it waited (behind its
+// own user's readings, each waiting for the lock): answered late, or after
+// its client stopped waiting, it changes nothing, where answered not run it
+// failed. The same 25 s bound a change's wait for other users'
 // firmware operations (a curve is sixteen tool calls): one not let in by
 // then is not run and answered as failed, rather than written after its
 // client stopped waiting (reads and questions wait on: their late answer
@@ -737,8 +740,9 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     };
     Finished notRun{who, owner, notRunReply(request), {}, {}, {}, 0};
     notRun.text = dumpReplacing(notRun.reply);
+    // A read is given no notRun: it never goes stale.
     if (!lane.submit(who, owner, slow.milliseconds, std::move(job), SlowLane::Clock::now(),
-                     toLoop(std::move(notRun)))) {
+                     slow.read ? SlowLane::Tell{} : toLoop(std::move(notRun)))) {
         // Told as what it is: the client's result 0, and a line here.
         throttledError(clientSource(pid), "request of client " + std::to_string(pid) + " (user " +
                                               std::to_string(owner) + ") not run: its lane is busy");

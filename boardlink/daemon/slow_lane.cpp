@@ -209,13 +209,13 @@ void SlowLane::run() {
         std::stable_partition(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.user != job.user; });
         const auto started = Clock::now();
         const bool counted = job.milliseconds > 0;
-        if (counted && limits_.staleMilliseconds > 0 &&
+        if (counted && job.notRun && limits_.staleMilliseconds > 0 &&
             started - job.charged > std::chrono::milliseconds(limits_.staleMilliseconds)) {
             // Waited too long (a job before it overran its count):
             // answered not run, and its user charged nothing for it.
             lock.unlock();
             if (limits_.settle && limits_.budget) limits_.budget->settle(job.user, job.charged, job.milliseconds, 0, started);
-            if (job.notRun) job.notRun();
+            job.notRun();
             lock.lock();
             continue;
         }

@@ -65,11 +65,12 @@ public:
         // Each job's charge is settled to the time it took (its count is
         // only its bound).
         bool settle = false;
-        // A counted job taken after waiting longer than this is not run,
-        // and no job is taken while the running one is past its count (0:
-        // neither); above the longest wait the counts let jobs have. A job
-        // that counts 0 (a reading: the lock a moment, no tool) waits only
-        // for what runs before it and is always run.
+        // A counted job given a notRun (a change) taken after waiting
+        // longer than this is not run, and no job is taken while the
+        // running one is past its count (0: neither); above the longest
+        // wait the counts let jobs have. A job that counts 0 (a reading:
+        // the lock a moment, no tool) or has no notRun (a read: its late
+        // answer changes nothing) runs however long it waited.
         uint32_t staleMilliseconds = 0;
         // Each user's jobs on a thread of their own, side by side with other
         // users'; the bounds above are then each user's own.
@@ -96,10 +97,10 @@ public:
     // Queues the job; false when it is not taken (too much waiting, the
     // running job past its count on a lane with a stale bound, or its
     // user's budget spent: a job that counts 0 is charged nothing). A
-    // counted job taken off the queue after waiting longer than
-    // Limits::staleMilliseconds is not run: notRun is called instead (on the
-    // lane's thread, as a Tell), its client may have stopped waiting and the
-    // board is not held for it.
+    // counted job with a notRun taken off the queue after waiting longer
+    // than Limits::staleMilliseconds is not run: notRun is called instead
+    // (on the lane's thread, as a Tell), its client may have stopped
+    // waiting and the board is not changed after that.
     bool submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now, Tell notRun = {});
     // Drops the owner's job while it waits; true when there was one.
     bool drop(Owner owner);

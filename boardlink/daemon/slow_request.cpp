@@ -74,7 +74,8 @@ SlowRequest classify(const Json& request) {
          ((param.contains("switchnr") && param.contains("bufsize")) || param.contains("usbportname")));
     const bool changesFirmware = (type == category::kFanControl && method == "set") ||
                                  (type == category::kSchedule && (method == "set" || method == "setfullweek"));
-    if (tool) return {SlowKind::Tool, kToolJobBound, changesFirmware};
+    const bool read = type != category::kWdt && (method == "get" || method == "getfullweek");
+    if (tool) return {SlowKind::Tool, kToolJobBound, changesFirmware, read};
     return {SlowKind::Board, 0};
 }
 

@@ -36,6 +36,10 @@ struct SlowRequest {
     // question is never cut so: its late answer changes nothing, and a
     // capability answer must be the board's.
     bool changesFirmware = false;
+    // Changes nothing (a "get" of anything but the watchdog, whose start
+    // and stop ignore the method): it runs however long it waited on its
+    // lane, where a change is answered not run once it waited too long.
+    bool read = false;
 };
 
 // What a tool request counts while it waits and runs: the time its tools

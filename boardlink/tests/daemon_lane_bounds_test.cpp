@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "control_daemon.h"
 #include "core/cmutex.h"
@@ -560,6 +561,52 @@ TEST_F(DaemonLaneBounds, AReadsWaitForOtherOperationsIsNotChargedToItsUser) {
     const Json next = parsed(userA_->client.ask(fanModeRead(2)));
     EXPECT_EQ(resultOf(next), 1) << next.dump();
     EXPECT_EQ(countPrefix("request of client"), 0) << "a request was not run";
+}
+
+// Each user's two readings wait in turn for the board lock another process
+// holds 28 s (the first gives up at the lock's 20 s, the second has it at
+// 28 s), and each user's tool request queued behind them is taken then,
+// past the lane's 25 s. User A's fan mode read runs and is answered: it was
+// answered not run, though its late answer changes nothing. User B's fan
+// mode change is still answered not run and never written: its client may
+// have stopped waiting.
+TEST_F(DaemonLaneBounds, AReadTakenPastTheLanesBoundRunsAndAChangeDoesNot) {
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    const auto modeBefore = emu::fwsetup::optionValue(board(), "TESKFanMode");
+    ASSERT_TRUE(modeBefore.has_value());
+    ASSERT_NE(modeBefore, 3) << "the change would write what is there";
+    std::vector<std::unique_ptr<UserClient>> more;
+    const auto another = [&](uid_t uid) -> RawClient& {
+        more.push_back(std::make_unique<UserClient>(uid));
+        EXPECT_EQ(more.back()->client.registerSelf(), 1);
+        return more.back()->client;
+    };
+    RawClient& secondReadingA = another(kUserA);
+    RawClient& secondReadingB = another(kUserB);
+    RawClient& readA = another(kUserA);
+    RawClient& changeB = another(kUserB);
+    BoardLockHeld other;
+    ASSERT_TRUE(other.taken());
+    const auto held = Clock::now();
+    // The readings first in each user's order: taken before the tool requests are sent.
+    int transId = 0;
+    for (RawClient* reading : {&userA_->client, &userB_->client, &secondReadingA, &secondReadingB}) {
+        reading->send(temperatureRequest(++transId));
+        ASSERT_TRUE(eventually([&] { return RawClient::waiting(reading->requestFd()) == 0; }))
+            << "reading " << transId << " was not taken";
+    }
+    readA.send(fanModeRead(11));
+    changeB.send(fanModeSet(12));
+    std::this_thread::sleep_until(held + std::chrono::seconds(28));
+    other.release();
+    const Json read = parsed(readA.nextReply());
+    EXPECT_EQ(resultOf(read), 1) << read.dump();
+    EXPECT_EQ(read.value("trans_id", -1), 11);
+    const Json change = parsed(changeB.nextReply());
+    EXPECT_EQ(resultOf(change), 0) << change.dump();
+    EXPECT_EQ(emu::fwsetup::optionValue(board(), "TESKFanMode"), modeBefore) << "the change was written";
+    // Not run by the lane: its firmware operation's own bound never met it.
+    EXPECT_EQ(linesEndingWith("past the time its caller may wait"), 0) << "the change was taken off the lane";
 }
 
 // A curve asked while the fan mode is not manual is several firmware
