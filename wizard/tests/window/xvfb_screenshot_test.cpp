@@ -116,16 +116,25 @@ TEST_F(XvfbScreenshots, ARunWithThreeDevicesPageByPage) {
     ASSERT_EQ(ui().stackedWidget->currentWidget(), ui().pagePrimaryConfigure);
     QGraphicsView* primary = ui().graphicsViewPrimaryAnnimation;
     ASSERT_NE(primary->scene(), nullptr);
-    int legs = 0;
+    // One vertical leg grows; on a loaded machine it may have grown already,
+    // and the horizontal leg it starts grows then too.
+    int verticalLegs = 0;
+    bool verticalGrown = false, horizontalGrowing = false;
     for (QGraphicsItem* item : primary->scene()->items())
         if (auto* leg = dynamic_cast<LineItem*>(item))
             for (auto* grow : leg->findChildren<QPropertyAnimation*>()) {
-                grow->pause();
-                grow->setCurrentTime(grow->duration() / 2);
+                const bool vertical = grow->propertyName() == "p2";
+                verticalLegs += vertical;
+                if (vertical) verticalGrown = grow->state() == QAbstractAnimation::Stopped;
+                horizontalGrowing |= !vertical;
+                if (grow->state() == QAbstractAnimation::Running) {
+                    grow->pause();
+                    grow->setCurrentTime(grow->duration() / 2);
+                }
                 EXPECT_GT(leg->line().length(), 0);
-                ++legs;
             }
-    EXPECT_EQ(legs, 1);
+    EXPECT_EQ(verticalLegs, 1);
+    EXPECT_TRUE(!horizontalGrowing || verticalGrown) << "a horizontal leg grows before its vertical one";
     EXPECT_EQ(texts(rig->window().drawing()->deviceLabels()).size(), 2);
     // The current step's caption is a point larger, and still centred.
     expectCaptionsUnderCircles(shot("wizard-primary.png"), "wizard-primary.png");
