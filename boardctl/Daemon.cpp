@@ -1,6 +1,7 @@
 #include "Daemon.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -49,6 +50,17 @@ Daemon::~Daemon() {
 void Daemon::clearLoop() {
     // As the loop thread: nothing cancels it, so its board lock wait is one.
     ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    // At real-time priority a release of the board lock goes to the clear
+    // before every other waiter, this daemon's loop thread's included; at
+    // normal priority a clear can wait for the loop thread's tool call and
+    // then for another process's. Its children start at normal priority.
+    sched_param first{};
+    first.sched_priority = 1;
+    if (int err = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &first))
+        log_.error(
+            "The watchdog's clearing thread runs at normal priority: %s. A clear may wait for two tool calls; "
+            "real-time scheduling for boardctld (root, no RestrictRealtime in its unit) puts it first",
+            std::strerror(err));
     for (;;) {
         const std::vector<int> ready = clearLoop_.wait();
         if (ready.empty() && errno != EINTR) {

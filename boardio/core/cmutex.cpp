@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -153,6 +154,16 @@ timespec monotonicIn(unsigned int ms) {
         t.tv_nsec -= 1000000000L;
     }
     return t;
+}
+
+// Scheduled first-in first-out or round-robin (with or without the reset
+// at a fork): the policies the kernel orders a mark's waiters by.
+bool realTimeThread() {
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    if (::pthread_getschedparam(::pthread_self(), &policy, &param) != 0) return false;
+    policy &= ~SCHED_RESET_ON_FORK;
+    return policy == SCHED_FIFO || policy == SCHED_RR;
 }
 
 std::chrono::nanoseconds until(const timespec& t) {
@@ -307,6 +318,12 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
     // A thread that holds the gate already (a locked operation inside
     // another) polls the semaphore it holds itself, and gives up as before.
     const bool nested = gate_->heldByThisThread();
+    // A real-time thread (boardctld's clear) waits on the mark itself, not at
+    // the gate: the kernel hands the mark at a release to its
+    // highest-priority waiter, so it is next also when a thread of its own
+    // process lets go. Behind the gate it waited for that thread's hold,
+    // then for another process's waiter the release went to.
+    const bool gated = !nested && !realTimeThread();
     // A cancelled thread leaves only between tries (below), never in the
     // middle of a wait or a step of the lock's protocol.
     struct CancelState {
@@ -350,12 +367,12 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
         ++count;
         cancel.point();
         Log_Debug(TAG, "%s : Try to wait for mutex", name_.c_str());
-        if (!nested && !inGate_ && !gate_->enter(&ticket, std::chrono::milliseconds(intervalMs))) {
+        if (gated && !inGate_ && !gate_->enter(&ticket, std::chrono::milliseconds(intervalMs))) {
             // Another thread of this process held it for the whole try.
             Log_Debug(TAG, "%s : Continue to wait mutex for %d times ", name_.c_str(), static_cast<int>(count + 1));
             continue;
         }
-        if (!nested && !inGate_) inGate_ = leave.enteredGate = true;
+        if (gated && !inGate_) inGate_ = leave.enteredGate = true;
         int deadHolder = 0;
         const pid_t self = g_processId.load(std::memory_order_relaxed);
         int err = holder_->tryTake(sem_, self, &deadHolder);

@@ -20,7 +20,11 @@
 // Threads of one process first queue for the process's own gate, in the
 // order they came, and a waiting thread is woken as soon as the one before
 // it lets go (each try then lasts until that wake-up, at most the retry
-// interval): only the gate's holder waits for the semaphore. A thread that
+// interval): only the gate's holder waits for the semaphore. A thread at
+// real-time priority skips the gate and waits for the semaphore itself,
+// where a release hands the lock to it before any waiter of normal
+// priority, of its own process or another; it must never lock while it
+// holds the lock (nothing then sees the nesting: it waits out its tries). A thread that
 // leaves lock() any other way than with the lock (gives up, fails, is
 // cancelled) leaves the queue and the gate, and a forked child starts with
 // a free gate and an empty queue. A child forked inside a locked operation

@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sched.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <linux/futex.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -91,7 +93,7 @@ protected:
     // The thread waits in the kernel on a futex (the holder mark's mutex:
     // nothing else of the clear waits there): its system call, from /proc.
     static bool waitsForTheMark(pid_t tid) {
-        std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+        std::ifstream in("/proc/" + std::to_string(tid) + "/syscall");
         long number = -1;
         std::string address;
         unsigned long op = 0;
@@ -788,6 +790,65 @@ TEST_F(BoardLock, AWaiterInShortTriesHasTheLockAtTheFirstReleaseOfABusyProcess) 
     EXPECT_GE(r.seenWaiting, 6) << "too few clears waited for the busy process to show anything";
     EXPECT_LE(r.mostHolds, 1) << "the busy process took the lock back past a waiting clear";
     EXPECT_LE(r.waits, 12) << "a clear waited try after try";
+}
+
+// A thread at real-time priority (boardctld's clear) that asks while a
+// thread of its own process holds the lock and another process waits for it
+// has the lock at that release, before the other process: it waits on the
+// mark, where the kernel hands it over first, not behind its own process's
+// holder at the gate (then the release went to the other process, and the
+// clear waited for its hold too).
+TEST_F(BoardLock, ARealTimeThreadIsHandedTheLockFirstAtItsOwnProcesssRelease) {
+    board().setVirtualSleep(false);
+    const std::string marker = board().stateDir() + "/held";
+    const std::string done = board().stateDir() + "/done";
+    auto within60s = [](const std::function<bool()>& ready) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!ready()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return true;
+    };
+    CMutex loop("LoopOperation");
+    ASSERT_EQ(loop.lock(), 0);
+    const pid_t pid = startHelper({"hold-until", marker, done});
+    ASSERT_GT(pid, 0);
+    const bool otherWaits = within60s([&] { return waitsForTheMark(pid); });
+
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> finished{false};
+    int refused = -1;
+    int taken = -1;
+    bool otherHadItFirst = false;
+    std::thread clear([&] {
+        sched_param first{};
+        first.sched_priority = 1;
+        refused = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &first);
+        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        if (refused == 0) {
+            int previous = PTHREAD_CANCEL_ENABLE;
+            ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+            CMutex lock("Clear");
+            taken = lock.lock();
+            ::pthread_setcancelstate(previous, nullptr);
+            otherHadItFirst = static_cast<bool>(std::ifstream(marker));
+            if (taken == 0) lock.unlock();
+        }
+        finished = true;
+    });
+    const bool clearWaits = within60s([&] { return finished || (tid != 0 && waitsForTheMark(tid)); });
+    loop.unlock();
+    within60s([&] { return finished || static_cast<bool>(std::ifstream(marker)); });
+    std::ofstream(done) << "done\n";
+    clear.join();
+    EXPECT_EQ(exitStatus(pid), 0);
+    if (refused != 0) GTEST_SKIP() << "real-time scheduling refused here: " << std::strerror(refused);
+    ASSERT_TRUE(otherWaits) << "the other process never waited for the lock";
+    ASSERT_TRUE(clearWaits) << "the real-time thread never waited";
+    EXPECT_EQ(taken, 0);
+    EXPECT_FALSE(otherHadItFirst) << "the release went to the other process";
+    EXPECT_TRUE(lockIsFree());
 }
 
 // The holder mark as an earlier build made it ("my_mutex.holder"): the same
