@@ -3,7 +3,13 @@
 // and libboardmgr's hand-off through sender.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
 #include <thread>
 
 #include "boardmgr/hw_io_manager.h"
@@ -31,6 +37,21 @@ protected:
         return n;
     }
     int keepAlives() const { return eventCount(keepAliveEvent()); }
+    // How many of the daemon's threads run first-in first-out and how many
+    // not (the policy, field 41 of each thread's stat).
+    std::pair<int, int> realTimeAndOther(pid_t pid) const {
+        std::pair<int, int> n{0, 0};
+        for (const auto& t : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+            std::ifstream in(t.path() / "stat");
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::istringstream fields(text.substr(text.rfind(')') + 2));
+            std::string field;
+            for (int i = 3; i <= 41 && fields >> field; ++i) {
+            }
+            (field == std::to_string(SCHED_FIFO) ? n.first : n.second)++;
+        }
+        return n;
+    }
     // Moves the board's clock on by one clear period at a time and waits for
     // the keep-alive each period brings.
     void runPeriods(int periods, int clearSeconds) {
@@ -45,6 +66,9 @@ protected:
 TEST_F(DaemonWatchdog, WdtStartKeepsTheWatchdogAliveAndWdtStopEndsTheKeepAlivesWithoutAHardwareCall) {
     DaemonProcess& daemon = startDaemonAndWait();
     const int withoutTimer = eventDescriptors(daemon.pid());
+    // The clearing thread at real-time priority (the board lock goes to it
+    // first), the loop thread not.
+    EXPECT_EQ(realTimeAndOther(daemon.pid()), std::make_pair(1, 1));
     writeConfig(watchdogSettings(1, 0, 10, 2));
     post("WDT_START");
     ASSERT_TRUE(waitForLine("WDT start"));
