@@ -2,15 +2,14 @@
 // timer on the board's clock, the keep-alives the watchdog records, the stop,
 // and libboardmgr's hand-off through sender.
 #include <gtest/gtest.h>
-
 #include <sched.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "boardmgr/hw_io_manager.h"
 #include "daemon_support.h"
