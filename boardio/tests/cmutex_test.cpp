@@ -851,6 +851,36 @@ TEST_F(BoardLock, ARealTimeThreadIsHandedTheLockFirstAtItsOwnProcesssRelease) {
     EXPECT_TRUE(lockIsFree());
 }
 
+// A real-time thread that locks while it holds the lock is not seen
+// nesting (it skips the gate that tells): it waits out its tries and gives
+// up as a thread of normal priority does, and its first hold stays.
+TEST_F(BoardLock, ARealTimeThreadLockingInsideItsOwnHoldGivesUpAfterItsTries) {
+    int refused = -1;
+    int outer = -1;
+    int inner = 99;
+    bool stillHeld = false;
+    std::thread nesting([&] {
+        sched_param first{};
+        first.sched_priority = 1;
+        refused = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &first);
+        if (refused != 0) return;
+        CMutex lock("Outer");
+        outer = lock.lock();
+        if (outer != 0) return;
+        CMutex again("Inner");
+        inner = again.lock(20, 3);
+        stillHeld = !lockIsFree();
+        lock.unlock();
+    });
+    nesting.join();
+    if (refused != 0) GTEST_SKIP() << "real-time scheduling refused here: " << std::strerror(refused);
+    EXPECT_EQ(outer, 0);
+    EXPECT_EQ(inner, -1);
+    EXPECT_TRUE(stillHeld);
+    EXPECT_EQ(logCount("Inner : Try to wait for mutex"), 3u);
+    EXPECT_TRUE(lockIsFree());
+}
+
 // The holder mark as an earlier build made it ("my_mutex.holder"): the same
 // mutex and word, without priority inheritance; it stays in /dev/shm until
 // reboot. nullptr when it cannot be made.
