@@ -67,7 +67,9 @@ TEST_F(DaemonWatchdog, WdtStartKeepsTheWatchdogAliveAndWdtStopEndsTheKeepAlivesW
     const int withoutTimer = eventDescriptors(daemon.pid());
     // The clearing thread at real-time priority (the board lock goes to it
     // first), the loop thread not.
-    EXPECT_EQ(realTimeAndOther(daemon.pid()), std::make_pair(1, 1));
+    EXPECT_TRUE(eventually([&] { return realTimeAndOther(daemon.pid()) == std::make_pair(1, 1); }))
+        << "real-time and other threads: " << realTimeAndOther(daemon.pid()).first << ", "
+        << realTimeAndOther(daemon.pid()).second;
     writeConfig(watchdogSettings(1, 0, 10, 2));
     post("WDT_START");
     ASSERT_TRUE(waitForLine("WDT start"));

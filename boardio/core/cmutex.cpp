@@ -35,9 +35,20 @@ namespace boardio {
 // instead of finding it free at its next try, up to a second later.
 class ProcessGate {
 public:
+    // Holds the gate, or the lock taken past the gate.
     bool heldByThisThread() {
         std::lock_guard<std::mutex> lock(mutex_);
-        return held_ && owner_ == std::this_thread::get_id();
+        const auto me = std::this_thread::get_id();
+        return (held_ && owner_ == me) || pastHolder_ == me;
+    }
+    // A real-time thread that took the lock past the gate, and its release.
+    void heldPast() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pastHolder_ = std::this_thread::get_id();
+    }
+    void releasedPast() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pastHolder_ = {};
     }
     // Takes a place in the queue (once: *ticket keeps it between tries) and
     // waits up to `wait` for its turn. true when the gate is now ours.
@@ -78,6 +89,7 @@ public:
     void resetInChild() {
         held_ = false;
         owner_ = {};
+        pastHolder_ = {};
         queue_.clear();
         // Its waiters are the parent's: a fresh one, which no wake-up
         // would wait on.
@@ -92,6 +104,7 @@ private:
     uint64_t next_ = 0;
     bool held_ = false;
     std::thread::id owner_;
+    std::thread::id pastHolder_;
 };
 
 namespace {
@@ -157,12 +170,11 @@ timespec monotonicIn(unsigned int ms) {
 }
 
 // Scheduled first-in first-out or round-robin (with or without the reset
-// at a fork): the policies the kernel orders a mark's waiters by.
+// at a fork): the policies the kernel orders a mark's waiters by. Asked of
+// the kernel: the C library's copy is stale in a thread or child made by a
+// real-time thread that resets at a fork, and after an outside change.
 bool realTimeThread() {
-    int policy = SCHED_OTHER;
-    sched_param param{};
-    if (::pthread_getschedparam(::pthread_self(), &policy, &param) != 0) return false;
-    policy &= ~SCHED_RESET_ON_FORK;
+    const int policy = ::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
     return policy == SCHED_FIFO || policy == SCHED_RR;
 }
 
@@ -318,12 +330,12 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
     // A thread that holds the gate already (a locked operation inside
     // another) polls the semaphore it holds itself, and gives up as before.
     const bool nested = gate_->heldByThisThread();
-    // A real-time thread (boardctld's clear) waits on the mark itself, not at
-    // the gate: the kernel hands the mark at a release to its
+    // A real-time thread (boardctld's clear) that finds the gate busy waits
+    // on the mark itself: the kernel hands the mark at a release to its
     // highest-priority waiter, so it is next also when a thread of its own
     // process lets go. Behind the gate it waited for that thread's hold,
     // then for another process's waiter the release went to.
-    const bool gated = !nested && !realTimeThread();
+    bool gated = !nested;
     // A cancelled thread leaves only between tries (below), never in the
     // middle of a wait or a step of the lock's protocol.
     struct CancelState {
@@ -367,12 +379,19 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
         ++count;
         cancel.point();
         Log_Debug(TAG, "%s : Try to wait for mutex", name_.c_str());
-        if (gated && !inGate_ && !gate_->enter(&ticket, std::chrono::milliseconds(intervalMs))) {
-            // Another thread of this process held it for the whole try.
-            Log_Debug(TAG, "%s : Continue to wait mutex for %d times ", name_.c_str(), static_cast<int>(count + 1));
-            continue;
+        if (gated && !inGate_) {
+            const bool entered = gate_->enter(&ticket, std::chrono::milliseconds(0));
+            if (!entered && realTimeThread()) {
+                gate_->leave(*ticket);
+                ticket.reset();
+                gated = false;
+            } else if (!entered && !gate_->enter(&ticket, std::chrono::milliseconds(intervalMs))) {
+                // Another thread of this process held it for the whole try.
+                Log_Debug(TAG, "%s : Continue to wait mutex for %d times ", name_.c_str(), static_cast<int>(count + 1));
+                continue;
+            }
+            if (gated) inGate_ = leave.enteredGate = true;
         }
-        if (gated && !inGate_) inGate_ = leave.enteredGate = true;
         int deadHolder = 0;
         const pid_t self = g_processId.load(std::memory_order_relaxed);
         int err = holder_->tryTake(sem_, self, &deadHolder);
@@ -414,6 +433,10 @@ int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
         if (err == 0) {
             holding_ = leave.tookLock = true;
             lockedBy_ = self;
+            if (!nested && !gated) {
+                gate_->heldPast();
+                pastGate_ = true;
+            }
             if (deadHolder != 0)
                 Log_Error(TAG, "%s : Took the mutex over from process %d, which ended while holding it", name_.c_str(),
                           deadHolder);
@@ -432,8 +455,13 @@ void CMutex::unlock() {
         // A child forked inside a locked operation: its parent still holds
         // the lock, and a give here would free it under the parent (and
         // count the semaphore up for good at the parent's own give).
-        holding_ = inGate_ = false;
+        holding_ = inGate_ = pastGate_ = false;
         return;
+    }
+    if (pastGate_) {
+        // Before the give: the next holder past the gate is recorded after it.
+        pastGate_ = false;
+        gate_->releasedPast();
     }
     if (holding_)
         holder_->give(sem_);

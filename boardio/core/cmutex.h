@@ -21,10 +21,9 @@
 // order they came, and a waiting thread is woken as soon as the one before
 // it lets go (each try then lasts until that wake-up, at most the retry
 // interval): only the gate's holder waits for the semaphore. A thread at
-// real-time priority skips the gate and waits for the semaphore itself,
-// where a release hands the lock to it before any waiter of normal
-// priority, of its own process or another; it must never lock while it
-// holds the lock (nothing then sees the nesting: it waits out its tries). A thread that
+// real-time priority that finds the gate busy skips it and waits for the
+// semaphore itself, where a release hands the lock to it before any waiter
+// of normal priority, of its own process or another. A thread that
 // leaves lock() any other way than with the lock (gives up, fails, is
 // cancelled) leaves the queue and the gate, and a forked child starts with
 // a free gate and an empty queue. A child forked inside a locked operation
@@ -165,6 +164,7 @@ private:
     ProcessGate* gate_ = nullptr;  // the process's, for this semaphore name; never freed
     bool holding_ = false;
     bool inGate_ = false;
+    bool pastGate_ = false;  // a real-time thread's, taken past a busy gate
     pid_t lockedBy_ = 0;  // the process that took it (a forked child never holds it)
     unsigned int retryIntervalMs_ = kRetryIntervalMs;
     unsigned int retryCount_ = kRetryCount;
@@ -174,7 +174,8 @@ private:
 // The semaphore's name as this process opens it.
 std::string boardLockName();
 
-// Whether the calling thread holds the board lock (its process's gate).
+// Whether the calling thread holds the board lock (its process's gate, or
+// the lock taken past it).
 bool boardLockHeldByThisThread();
 
 }  // namespace boardio

@@ -851,30 +851,57 @@ TEST_F(BoardLock, ARealTimeThreadIsHandedTheLockFirstAtItsOwnProcesssRelease) {
     EXPECT_TRUE(lockIsFree());
 }
 
-// A real-time thread that locks while it holds the lock is not seen
-// nesting (it skips the gate that tells): it waits out its tries and gives
-// up as a thread of normal priority does, and its first hold stays.
-TEST_F(BoardLock, ARealTimeThreadLockingInsideItsOwnHoldGivesUpAfterItsTries) {
+// A real-time thread that took the lock past its process's busy gate is
+// seen holding it: a tool call it makes inside its hold runs under that
+// hold (not waiting on itself), and a lock inside it gives up after its
+// tries as any thread's does, the hold kept.
+TEST_F(BoardLock, ARealTimeThreadHoldingTheLockPastTheGateIsSeenHoldingIt) {
+    namespace fw = emu::fwsetup;
+    using boardio::wmicontrol::WmiControl;
+    fw::addFanOptions(board());
+    WmiControl::getInstance();  // its unlock runs once, on first use
+    board().clearToolCalls();
+    CMutex loop("LoopOperation");
+    ASSERT_EQ(loop.lock(), 0);
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> finished{false};
     int refused = -1;
     int outer = -1;
+    bool seenHolding = false;
+    size_t toolCallsInside = 0;
     int inner = 99;
     bool stillHeld = false;
-    std::thread nesting([&] {
+    std::thread holder([&] {
         sched_param first{};
         first.sched_priority = 1;
         refused = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &first);
-        if (refused != 0) return;
-        CMutex lock("Outer");
-        outer = lock.lock();
-        if (outer != 0) return;
-        CMutex again("Inner");
-        inner = again.lock(20, 3);
-        stillHeld = !lockIsFree();
-        lock.unlock();
+        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        if (refused == 0) {
+            CMutex lock("Outer");
+            outer = lock.lock();
+            if (outer == 0) {
+                seenHolding = boardio::boardLockHeldByThisThread();
+                int mode = -1;
+                WmiControl::getInstance().GetTeskFanMode(&mode);
+                toolCallsInside = board().toolCalls().size();
+                CMutex again("Inner");
+                inner = again.lock(20, 3);
+                stillHeld = !lockIsFree();
+                lock.unlock();
+            }
+        }
+        finished = true;
     });
-    nesting.join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!finished && !(tid != 0 && waitsForTheMark(tid)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    loop.unlock();
+    holder.join();
     if (refused != 0) GTEST_SKIP() << "real-time scheduling refused here: " << std::strerror(refused);
-    EXPECT_EQ(outer, 0);
+    ASSERT_EQ(outer, 0);
+    EXPECT_TRUE(seenHolding);
+    EXPECT_EQ(toolCallsInside, 1u) << "the tool call waited on its own thread's hold";
+    EXPECT_TRUE(logHas("WMI method run inside a held board lock"));
     EXPECT_EQ(inner, -1);
     EXPECT_TRUE(stillHeld);
     EXPECT_EQ(logCount("Inner : Try to wait for mutex"), 3u);
