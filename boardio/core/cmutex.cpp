@@ -327,8 +327,9 @@ CMutex::~CMutex() {
 int CMutex::lock() { return lock(retryIntervalMs_, retryCount_); }
 
 int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
-    // A thread that holds the gate already (a locked operation inside
-    // another) polls the semaphore it holds itself, and gives up as before.
+    // A thread that holds the gate or the lock past it already (a locked
+    // operation inside another) polls the semaphore it holds itself, and
+    // gives up as before.
     const bool nested = gate_->heldByThisThread();
     // A real-time thread (boardctld's clear) that finds the gate busy waits
     // on the mark itself: the kernel hands the mark at a release to its
