@@ -60,6 +60,12 @@ protected:
         ::sem_unlink(boardio::boardLockName().c_str());
         BoardioTest::TearDown();
     }
+    // The firmware's fan options, and the tool's one unlock (on first use)
+    // done before a test counts its calls.
+    void fanToolReady() {
+        emu::fwsetup::addFanOptions(board());
+        boardio::wmicontrol::WmiControl::getInstance();
+    }
     // The semaphore is free: a fresh lock takes it at the first try.
     bool lockIsFree() {
         CMutex probe("Probe");
@@ -749,8 +755,7 @@ TEST_F(BoardLock, AChildForkedInsideALockedOperationDoesNotLetTheParentsLockGo) 
 TEST_F(BoardLock, AWaitingProcessHasTheLockBetweenTwoToolCallsOfAnOperation) {
     namespace fw = emu::fwsetup;
     using boardio::wmicontrol::WmiControl;
-    fw::addFanOptions(board());
-    WmiControl::getInstance();  // its unlock runs once, on first use
+    fanToolReady();
     fw::setToolDelay(board(), std::chrono::milliseconds(1500));
     board().clearToolCalls();
     const std::string marker = board().stateDir() + "/held";
@@ -792,6 +797,14 @@ TEST_F(BoardLock, AWaiterInShortTriesHasTheLockAtTheFirstReleaseOfABusyProcess) 
     EXPECT_LE(r.waits, 12) << "a clear waited try after try";
 }
 
+// The calling thread first-in first-out at priority 1, reset at a fork, as
+// boardctld's clearing thread: 0, or the error that refused it.
+int firstInLine() {
+    sched_param first{};
+    first.sched_priority = 1;
+    return ::pthread_setschedparam(::pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &first);
+}
+
 // A thread at real-time priority (boardctld's clear) that asks while a
 // thread of its own process holds the lock and another process waits for it
 // has the lock at that release, before the other process: it waits on the
@@ -822,9 +835,7 @@ TEST_F(BoardLock, ARealTimeThreadIsHandedTheLockFirstAtItsOwnProcesssRelease) {
     int taken = -1;
     bool otherHadItFirst = false;
     std::thread clear([&] {
-        sched_param first{};
-        first.sched_priority = 1;
-        refused = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &first);
+        refused = firstInLine();
         tid = static_cast<pid_t>(::syscall(SYS_gettid));
         if (refused == 0) {
             int previous = PTHREAD_CANCEL_ENABLE;
@@ -856,10 +867,8 @@ TEST_F(BoardLock, ARealTimeThreadIsHandedTheLockFirstAtItsOwnProcesssRelease) {
 // hold (not waiting on itself), and a lock inside it gives up after its
 // tries as any thread's does, the hold kept.
 TEST_F(BoardLock, ARealTimeThreadHoldingTheLockPastTheGateIsSeenHoldingIt) {
-    namespace fw = emu::fwsetup;
     using boardio::wmicontrol::WmiControl;
-    fw::addFanOptions(board());
-    WmiControl::getInstance();  // its unlock runs once, on first use
+    fanToolReady();
     board().clearToolCalls();
     CMutex loop("LoopOperation");
     ASSERT_EQ(loop.lock(), 0);
@@ -872,9 +881,7 @@ TEST_F(BoardLock, ARealTimeThreadHoldingTheLockPastTheGateIsSeenHoldingIt) {
     int inner = 99;
     bool stillHeld = false;
     std::thread holder([&] {
-        sched_param first{};
-        first.sched_priority = 1;
-        refused = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &first);
+        refused = firstInLine();
         tid = static_cast<pid_t>(::syscall(SYS_gettid));
         if (refused == 0) {
             CMutex lock("Outer");
