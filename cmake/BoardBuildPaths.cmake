@@ -127,3 +127,13 @@ function(board_share_build_paths)
     endforeach()
   endforeach()
 endfunction()
+
+# Qt's test library hands its users their build and source folders as
+# definitions, for QFINDTESTDATA and QTEST_MAIN, which no test here uses:
+# absolute paths that make every clone compile those tests anew. Called
+# after each find_package of Qt6's Test component.
+function(board_qt_test_without_folders)
+  get_target_property(defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+  set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS "${defs}")
+endfunction()
