@@ -3,15 +3,16 @@
 #
 #   board_gtest_suites(<target> [EACH_TEST] [TEST_PREFIX p] [TEST_FILTER f] [PROPERTIES ...])
 #
-# A sanitized test program costs a third to half a CPU second to start and
-# end (the loader, the sanitizers' set-up, the leak check at exit), more than
-# most of its tests take: one process per suite instead of one per test takes
-# about a third off the tests' CPU time. The tests of a suite share their
+# A sanitized test program costs 0.2 to 0.85 CPU seconds to start and end
+# (the loader, the sanitizers' set-up, the leak check at exit), more than
+# most of its tests take: with one process per test that was about two
+# fifths of the tests' CPU time. The tests of a suite share their
 # fixture's kind and run one after another in one process, as GoogleTest
 # runs them anywhere else; each still reports its own result in the output.
 #
-# EACH_TEST keeps one test per test, for programs whose tests run services
-# at their real intervals: a minute each, better run beside one another.
+# EACH_TEST keeps one test per test, for programs whose tests each need a
+# process of their own, or run services at their real intervals (a minute
+# each, better run beside one another).
 # TEST_FILTER selects whole suites ("-Xvfb*", "PanelappRun.*"). PROPERTIES
 # apply to each suite's test; a TIMEOUT among them (else the 300 s the test
 # command gives each test) is each test's bound, so a suite's is that times
