@@ -10,7 +10,9 @@ function(board_gtest_suites_quote out)
 endfunction()
 
 # Appends to OUT one test running the tests FILTER selects, bounded by
-# TIMEOUT s, with the extra properties given after it.
+# TIMEOUT s, with the extra properties given after it. Called from
+# board_gtest_suites_list: the program, launcher, folder and the caller's
+# other properties are that function's (arg_*, properties).
 function(board_gtest_suites_add out name filter timeout)
   board_gtest_suites_quote(command ${arg_LAUNCHER} "${arg_EXECUTABLE}" "--gtest_filter=${filter}")
   board_gtest_suites_quote(props WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}" TIMEOUT ${timeout} ${ARGN}
