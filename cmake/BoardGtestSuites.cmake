@@ -1,27 +1,28 @@
-# One ctest test per GoogleTest suite of a test program, found when ctest
+# One ctest test per GoogleTest case of a test program, found when ctest
 # starts (as gtest_discover_tests' PRE_TEST mode):
 #
-#   board_gtest_suites(<target> [EACH_TEST] [TEST_PREFIX p] [TEST_FILTER f] [PROPERTIES ...])
+#   board_gtest_suites(<target> [TEST_PREFIX p] [TEST_FILTER f] [PROPERTIES ...])
 #
-# A sanitized test program costs 0.2 to 0.85 CPU seconds to start and end
-# (the loader, the sanitizers' set-up, the leak check at exit), more than
-# most of its tests take: with one process per test that was about two
-# fifths of the tests' CPU time. The tests of a suite share their
-# fixture's kind and run one after another in one process, as GoogleTest
-# runs them anywhere else; each still reports its own result in the output.
+# Each case runs in a process of its own, so the run's summary says what
+# became of each case: a skipped one reads Skipped, one that ends its
+# process early hides no other, each keeps its own bound (a TIMEOUT among
+# the PROPERTIES, else the test command's 300 s) and a failure is named by
+# its case. One process per suite saved a sanitized program's start and
+# end per case but lost all four (docs/development.md, "Build time").
+# TEST_FILTER selects cases ("-Xvfb*", "PanelappRun.*"); PROPERTIES apply
+# to each case's test. The target's CROSSCOMPILING_EMULATOR runs the
+# program, for the listing too.
 #
-# EACH_TEST keeps one test per test, for programs whose tests each need a
-# process of their own, or run services at their real intervals (a minute
-# each, better run beside one another).
-# TEST_FILTER selects whole suites ("-Xvfb*", "PanelappRun.*"). PROPERTIES
-# apply to each suite's test; a TIMEOUT among them (else the 300 s the test
-# command gives each test) is each test's bound, so a suite's is that times
-# its number of tests, at most four times. The target's
-# CROSSCOMPILING_EMULATOR runs the program, for the listing too.
+# A test given message-queue room (RESOURCE_GROUPS "mqueue:N") takes it
+# machine-wide as well and may wait there for another test run or a demo
+# (emu/queue_room.h); its bound counts from the line its program prints
+# once it has the room, so the wait is not counted against it. Tests added
+# with add_test get the same through board_bound_after_room(<test>...).
 set(BOARD_GTEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/BoardGtestSuitesList.cmake")
+include("${BOARD_GTEST_SUITES_SCRIPT}")
 
 function(board_gtest_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "EACH_TEST" "TEST_PREFIX;TEST_FILTER" "PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX;TEST_FILTER" "PROPERTIES")
   get_property(counter TARGET ${target} PROPERTY BOARD_GTEST_SUITES_COUNTER)
   if(NOT counter)
     set(counter 0)
@@ -44,7 +45,6 @@ function(board_gtest_suites target)
     "      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
     "      PREFIX [==[${arg_TEST_PREFIX}]==]\n"
     "      FILTER [==[${arg_TEST_FILTER}]==]\n"
-    "      EACH_TEST [==[${arg_EACH_TEST}]==]\n"
     "      PROPERTIES [==[${arg_PROPERTIES}]==]\n"
     "      OUTPUT [==[${base}_tests.cmake]==])\n"
     "  endif()\n"
@@ -54,4 +54,18 @@ function(board_gtest_suites target)
     "endif()\n")
   file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()
+
+function(board_bound_after_room)
+  foreach(test IN LISTS ARGN)
+    get_test_property(${test} TIMEOUT bound)
+    get_test_property(${test} RESOURCE_GROUPS groups)
+    if(NOT bound)
+      set(bound "")
+    endif()
+    board_room_bounds(whole after "${bound}" "${groups}")
+    if(after)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${whole} TIMEOUT_AFTER_MATCH "${after};${BOARD_QUEUE_ROOM_TAKEN}")
+    endif()
+  endforeach()
 endfunction()

@@ -134,7 +134,9 @@ bool holdQueueRoom(int slots, const char* program, QueueRoom* room) {
     if (slots <= 0 || std::getenv(kQueueRoomHeldEnv)) return true;
     QueueRoomRequest request;
     request.slots = slots;
-    request.onWait = [program] {
+    bool waited = false;
+    request.onWait = [program, &waited] {
+        waited = true;
         std::fprintf(stderr, "%s: waiting for message-queue room: another test run or the demo holds it\n", program);
     };
     std::string error;
@@ -143,6 +145,10 @@ bool holdQueueRoom(int slots, const char* program, QueueRoom* room) {
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         return false;
     }
+    // Under ctest this line starts the test's own bound, so the wait is not
+    // counted against it (cmake/BoardGtestSuites.cmake).
+    if (waited || std::getenv("CTEST_RESOURCE_GROUP_COUNT"))
+        std::fprintf(stderr, "%s: message-queue room taken\n", program);
     *room = std::move(*taken);
     ::setenv(kQueueRoomHeldEnv, std::to_string(room->slots()).c_str(), 1);
     return true;

@@ -1,5 +1,6 @@
 #include "board_test_run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,8 +50,8 @@ int runTestsOnBoard(const std::function<int()>& run) {
         // Boards of failed tests stay for inspection.
         if (rc == 0)
             std::filesystem::remove_all(runFolder, ec);
-        else
-            std::fprintf(stderr, "board trees of this run: %s\n", runFolder.c_str());
+        else  // The program too: test names may repeat across programs.
+            std::fprintf(stderr, "%s: board trees of this run: %s\n", program_invocation_short_name, runFolder.c_str());
     }
     return rc;
 }

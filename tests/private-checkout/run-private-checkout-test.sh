@@ -28,7 +28,11 @@ case $part in
 esac
 
 if [ "$part" != --inside ]; then
-  exec "$build/emu/boardemu-nsrun" "$0" "$src" "$build" --inside "${@:3}"
+  # Root's queue room for the whole run, taken once before its bound starts
+  # (the demos' three, the scenario's four); the parts inside use it.
+  slots=3
+  [ "$part" = demos ] || slots=4
+  exec "$build/emu/boardemu-nsrun" --queue-room "$slots" "$0" "$src" "$build" --inside "${@:3}"
 fi
 part=${4:-demos}
 as_desktop_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }

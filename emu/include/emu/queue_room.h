@@ -46,6 +46,7 @@ private:
 
 struct QueueRoomRequest {
     int slots = 0;  // more than `capacity` takes them all
+    // The test command adds it to a test's bound (cmake/BoardGtestSuitesList.cmake).
     std::chrono::milliseconds deadline{std::chrono::minutes(20)};
     std::string folder = kQueueRoomFolder;
     int capacity = kQueueRoomSlots;
