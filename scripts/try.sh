@@ -118,8 +118,16 @@ app=$!
 # Ctrl-C (boardemu-nsrun passes it on), SIGTERM and a hangup end panelapp
 # first, by its own stop on SIGTERM, with its display still there; the
 # daemons after it (stop_all). panelapp runs in the background so that this
-# shell acts on them while it runs.
-trap 'kill -TERM "$app" 2>/dev/null || true' INT TERM HUP
+# shell acts on them while it runs. The try's status says it was stopped
+# (128 and the signal's number), whatever panelapp's own stop returned.
+stopped=
+stop_app() {
+  stopped=$1
+  kill -TERM "$app" 2>/dev/null || true
+}
+trap 'stop_app 130' INT
+trap 'stop_app 143' TERM
+trap 'stop_app 129' HUP
 while :; do
   status=0
   wait "$app" || status=$?
@@ -130,6 +138,6 @@ echo "panelapp ended with status $status"
 # Why, when it did not end by Ctrl-C or its own Exit.
 case $status in
   0 | 130 | 143) ;;
-  *) tail -n 5 "$board/.emu/panelapp.stderr" | sed 's/^/  panelapp: /' ;;
+  *) [ -n "$stopped" ] || tail -n 5 "$board/.emu/panelapp.stderr" | sed 's/^/  panelapp: /' ;;
 esac
-exit "$status"
+exit "${stopped:-$status}"

@@ -184,6 +184,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    // Ctrl-C, SIGTERM and a hangup end the wait for room at once, with the
+    // status that says so, also where this was started with them ignored (in
+    // the background of a script); they are passed on once the command runs.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::signal(sig, SIG_DFL);
     // Taken in the host's /tmp, before the namespaces.
     emu::QueueRoom room;
     if (!emu::holdQueueRoom(queueSlots, "boardemu-nsrun", &room)) return 125;

@@ -30,11 +30,14 @@ stop_all() {
 # once (the terminal's and the copies boardemu-nsrun passes on, a moment
 # apart): untrapped, a later one killed the shell while its exit trap was
 # just starting, the namespace went down and the daemons with it, unstopped.
-# The first signal now ends the shell through stop_all; later ones are
+# The first signal now ends the shell through stop_all, with the status
+# that names it (130 Ctrl-C, 143 SIGTERM, 129 a hangup); later ones are
 # ignored.
 stop_all_at_exit() {
   trap stop_all EXIT
-  trap 'trap "" INT TERM HUP; exit 130' INT TERM HUP
+  trap 'trap "" INT TERM HUP; exit 130' INT
+  trap 'trap "" INT TERM HUP; exit 143' TERM
+  trap 'trap "" INT TERM HUP; exit 129' HUP
 }
 
 # The Qt programs' folder, the desktop user's files owned by uid 65534; the

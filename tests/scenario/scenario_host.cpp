@@ -56,8 +56,9 @@ std::string readAll(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The signal that asked the stop, 0 while none did.
 volatile std::sig_atomic_t stopAsked = 0;
-void askStop(int) { stopAsked = 1; }
+void askStop(int sig) { stopAsked = sig; }
 
 class Run {
 public:
@@ -318,7 +319,9 @@ int Run::byHand() {
     event(QStringLiteral("pairingtool ended with status %1").arg(status));
     const bool stopped = net_.stop({&a_, &b_});
     for (Device* d : {&a_, &b_}) event(d->name + "'s supervisor: " + d->events.join(", "));
-    return stopped ? status : 1;
+    if (!stopped) return 1;
+    // A run stopped by a signal says so, as a program killed by it would.
+    return stopAsked ? 128 + stopAsked : status;
 }
 
 int Run::exec() {

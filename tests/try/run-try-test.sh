@@ -6,7 +6,9 @@
 # Ctrl-C and once by closing its terminal (a pseudo-terminal of `script`,
 # killed), and on an X server of this test's own that asks for a key, as a
 # desktop session's display does; then `dev.sh try pairingtool` (no
-# DISPLAY), stopped by Ctrl-C and by SIGTERM (see try_pairingtool). Each in a
+# DISPLAY), stopped by Ctrl-C and by SIGTERM (see try_pairingtool); and
+# `dev.sh try panelapp` and the panelapp demo stopped by Ctrl-C while they
+# wait for message-queue room that another run holds. Each in a
 # process group of its own: waits for the lines that say where the board
 # tree and the logs are and for the program to be up, then stops it and
 # checks that everything ended: guardservice by its own stop, no process of
@@ -14,7 +16,8 @@
 # group), none working in the board tree, panelapp's lock file in the tree,
 # none in /tmp, no xvfb-run (whose key folder a stop left behind); that no
 # other user opens the virtual display, and that the operator's key is on
-# no disk and read by panelapp alone.
+# no disk and read by panelapp alone. A try stopped by Ctrl-C ends with
+# status 130, by SIGTERM with 143.
 # Every check that fails is named; the exit status is the count.
 set -uo pipefail
 source=$(cd "$1" && pwd)
@@ -189,6 +192,8 @@ try_program() {
   fi
   local status=0
   wait "$leader" || status=$?
+  # A try stopped by Ctrl-C says so (a closed terminal's status is script's).
+  [ "$stop" != ctrl-c ] || [ "$status" = 130 ] || fail "$program's try stopped by Ctrl-C ended with status $status"
   # Everything the try started ends, not only its first process.
   wait_for none_left "$tree" || fail "$program: left running after its stop: $(left_of "$tree" | xargs)"
   [ -z "$(working_in "$board")" ] || fail "$program: processes still working in the board tree: $(working_in "$board")"
@@ -232,7 +237,8 @@ start_own_display() {
 # `dev.sh try pairingtool` with no display: the devices and pairingtool under
 # a virtual X server, stopped by Ctrl-C (ctrl-c) or by SIGTERM to the try's
 # first process (term). pairingtool ends through its own end (it gives the
-# devices back) with its display still there, the try with status 0, each
+# devices back) with its display still there, the try with status 130 or
+# 143 (stopped by Ctrl-C or SIGTERM), each
 # device's guardservice by its own stop, and the virtual X server, outside
 # the try's process group, is stopped after them.
 try_pairingtool() {
@@ -266,7 +272,9 @@ try_pairingtool() {
   fi
   local status=0
   wait "$leader" || status=$?
-  [ "$status" = 0 ] || fail "pairingtool's try ended with status $status: $(tail -n 5 "$log")"
+  local expected=130
+  [ "$stop" != term ] || expected=143
+  [ "$status" = $expected ] || fail "pairingtool's try stopped by $stop ended with status $status: $(tail -n 5 "$log")"
   grep -qF "pairingtool ended with status 0" "$log" || fail "pairingtool did not end with status 0: $(tail -n 5 "$log")"
   ! grep -qF "X11 connection broke" "$log" || fail "pairingtool lost its X server before its end"
   local data=$out/host-pc/home/op/.local/share
@@ -284,7 +292,42 @@ try_pairingtool() {
   echo "   ended with status $status; $(wc -l <"$tree") processes seen"
 }
 
+# Ctrl-C while COMMAND... waits for message-queue room (root's whole room
+# held here): it ends at once, with status 130.
+stop_while_waiting_for_room() {
+  local name=$1 flag=$work/room-held out=$build/try-test-room.out
+  shift
+  echo "== $name, stopped by Ctrl-C while it waits for message-queue room"
+  rm -f "$flag"
+  "$build/emu/boardemu-nsrun" --queue-room 8 sh -c ': >"$1"; exec sleep 600' sh "$flag" </dev/null >/dev/null 2>&1 &
+  local holder=$!
+  wait_for test -e "$flag" || fail "$name: the room was not had to hold it"
+  set -m
+  "$@" >"$out" 2>&1 </dev/null &
+  local leader=$!
+  set +m
+  wait_for grep -qF "waiting for message-queue room" "$out" || fail "$name: did not wait for the room: $(tail -n 5 "$out")"
+  kill -INT -- "-$leader"
+  local turns=0
+  while kill -0 "$leader" 2>/dev/null && [ $turns -lt 50 ]; do
+    sleep 0.1
+    turns=$((turns + 1))
+  done
+  if kill -0 "$leader" 2>/dev/null; then
+    fail "$name: still running 5 s after Ctrl-C while waiting for the room"
+    kill -TERM -- "-$leader" 2>/dev/null
+  fi
+  local status=0
+  wait "$leader" || status=$?
+  [ "$status" = 130 ] || fail "$name stopped by Ctrl-C while waiting for the room: status $status: $(tail -n 3 "$out")"
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  echo "   ended with status $status after $((turns / 10)) s"
+}
+
 unset DISPLAY
+stop_while_waiting_for_room "dev.sh try panelapp" env BOARD_TRY_BUILD="$build" "$source/dev.sh" try panelapp
+stop_while_waiting_for_room "the panelapp demo" "$source/scripts/panelapp-demo.sh" "$build"
 # A lock file outside the tree from before (not this run's) is left alone.
 outside_lock=/tmp/MyApplication.lock
 outside_before=$(stat -c %i.%Y "$outside_lock" 2>/dev/null || echo none)
