@@ -235,13 +235,14 @@ bool HeartBeatController::IsSwitchDone(QString& key) {
 void HeartBeatController::ChangeSwitchFlag(const QString& key, bool done) { switchDone_[key] = done; }
 
 void HeartBeatController::onHeartBeatMessageReceived(QString key, quint32 from, quint32 heardMask) {
-    // A paired device's heartbeat counts only from the players' subnet, as
-    // heard on an interface of it (a partner of an earlier build sends from
-    // whichever of its addresses the system picks, a moved one from its new
-    // address before its entry follows). No partner beats from another
-    // network of this device, and a host there counts for nothing. Any host
-    // on the players' segment can still keep a key heard: the links carry
-    // no authentication.
+    // A paired device's heartbeat counts only from the players' subnets, as
+    // heard on the players' port or on a port with no IPv4 address (a
+    // partner of an earlier build sends from whichever of its addresses the
+    // system picks, a moved one from its new address before its entry
+    // follows). No partner beats from another network of this device nor
+    // from an address of this device, and such a heartbeat counts for
+    // nothing. Any host on the players' segment can still keep a key heard:
+    // the links carry no authentication.
     if (from != 0) {
         if (heardMask == 0) return;
         if (deps_.beatCounted) deps_.beatCounted(key.trimmed(), from, heardMask);

@@ -77,8 +77,8 @@ signals:
     void notifyWmiChangeLED_C_Color(LED_COLOR color);
 
 public slots:
-    // Counts only when `from` (0: the caller vouches for it) was heard on
-    // the players' subnet (`heardMask`: its mask; 0: elsewhere).
+    // Counts only when `from` (0: the caller vouches for it) was heard from
+    // the players' network (`heardMask`: the mask of its subnet; 0: not).
     void onHeartBeatMessageReceived(QString key, quint32 from = 0, quint32 heardMask = 0);
     void checkKYBLive();
     void getHeartBeatSenderList();

@@ -30,7 +30,9 @@ void HeartBeatMessageReceiver::createHeartBeatReceiver() {
     qInfo(" createHeartBeatReceiver IP [%s]", qPrintable(own.toString()));
     connect(socket_, &QUdpSocket::readyRead, this, &HeartBeatMessageReceiver::receiveDataFromSocket,
             Qt::UniqueConnection);
-    if (!socket_->bind(own, port_, QAbstractSocket::ReuseAddressHint)) {
+    // No address reuse: another user's socket could bind beside this one
+    // and be handed the partner's heartbeats.
+    if (!socket_->bind(own, port_, QAbstractSocket::DontShareAddress)) {
         qInfo("Binding failed, Error: %s", qPrintable(socket_->errorString()));
         return;
     }
@@ -49,7 +51,7 @@ quint32 HeartBeatMessageReceiver::heardMask(quint32 from, int interfaceIndex) {
         subnetAt_ = now;
         subnet_ = playersSubnet(ownIp_);
     }
-    return subnet_.heard(from, interfaceIndex) ? subnet_.mask : 0;
+    return subnet_.heard(from, interfaceIndex);
 }
 
 void HeartBeatMessageReceiver::receiveDataFromSocket() {

@@ -27,8 +27,9 @@ public:
 
 signals:
     // from: the datagram's IPv4 source address; heardMask: the mask of the
-    // players' subnet when `from` lies in it and the datagram came in on an
-    // interface of it, else 0.
+    // players' subnet it lies in when it came in on a port of the players'
+    // network or on one with no IPv4 address and is no address of this
+    // device, else 0.
     void notifyMessageReceived(QString key, quint32 from, quint32 heardMask);
 
 public slots:

@@ -78,7 +78,7 @@ void HeartBeatMessageSender::HeartBeatSender() {
         }
         if (send) {
             bindToOwnAddress();
-            // Only into the players' subnet: an address a record names
+            // Only into the players' subnets: an address a record names
             // elsewhere (a host may state any) gets nothing, and without an
             // own address nothing goes out.
             const PlayersSubnet subnet = playersSubnet(boundIp_);

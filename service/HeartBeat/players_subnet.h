@@ -1,49 +1,90 @@
-// Where the players are: the subnet of the device's own address, and the
-// interfaces that carry an address of it, as the system has them now.
-// Heartbeats count only from there and go only there; the device has other
-// networks (an office port, say) that no partner beats from.
+// Where the players are: the subnets of the port that holds the device's
+// own address (the players' port), as the system has them now. Heartbeats
+// go only there, and count only from there as heard on a port of it or on
+// a port with no IPv4 address (a second port on the players' segment: the
+// partner's neighbour entry may name either). A port holding only other
+// networks' addresses (an office port) is not the players', and no address
+// of this device is a partner's.
 #pragma once
 
 #include <QList>
 #include <QNetworkInterface>
 #include <QtGlobal>
+#include <algorithm>
 
 namespace heartbeat {
 
-struct PlayersSubnet {
-    quint32 ip = 0;    // the own address
-    quint32 mask = 0;  // its subnet's; 0: no interface holds the address
-    QList<int> interfaces;  // indexes of the interfaces with an address in it
+struct PortAddress {
+    quint32 ip = 0;
+    quint32 mask = 0;
+    bool holds(quint32 address) const { return (address & mask) == (ip & mask); }
+};
 
-    bool known() const { return mask != 0; }
-    bool contains(quint32 address) const { return known() && (address & mask) == (ip & mask); }
-    // A datagram from `from` that came in on `interfaceIndex`.
-    bool heard(quint32 from, int interfaceIndex) const {
-        return contains(from) && interfaces.contains(interfaceIndex);
+struct Port {
+    int index = 0;
+    QList<PortAddress> ipv4;
+};
+
+struct PlayersSubnet {
+    QList<PortAddress> subnets;  // the players' port's addresses; empty: no port holds the own address
+    QList<int> interfaces;       // ports holding an address in them
+    QList<int> bare;             // ports holding no IPv4 address
+    QList<quint32> own;          // every IPv4 address of this device
+
+    bool known() const { return !subnets.isEmpty(); }
+    // The mask of the narrowest players' subnet holding `address`; 0: none.
+    quint32 maskOf(quint32 address) const {
+        quint32 best = 0;
+        for (const PortAddress& s : subnets)
+            if (s.holds(address) && (best == 0 || s.mask > best)) best = s.mask;
+        return best;
+    }
+    bool contains(quint32 address) const { return maskOf(address) != 0; }
+    bool ownAddress(quint32 address) const { return (address >> 24) == 127 || own.contains(address); }
+    // The mask a heartbeat from `from` that came in on port `interfaceIndex`
+    // counts under; 0: it counts for nothing.
+    quint32 heard(quint32 from, int interfaceIndex) const {
+        if (from == 0 || interfaceIndex <= 0 || ownAddress(from)) return 0;
+        if (!interfaces.contains(interfaceIndex) && !bare.contains(interfaceIndex)) return 0;
+        return maskOf(from);
     }
 };
 
-// The subnet of `ownIp` on the system's interfaces (unknown for 0).
-inline PlayersSubnet playersSubnet(quint32 ownIp) {
-    PlayersSubnet subnet;
-    if (ownIp == 0) return subnet;
-    const QList<QNetworkInterface> all = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& i : all)
-        for (const QNetworkAddressEntry& entry : i.addressEntries())
-            if (entry.ip().toIPv4Address() == ownIp && entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
-                subnet.ip = ownIp;
-                // A /0 would be every address: taken as the own one alone.
-                subnet.mask = entry.prefixLength() > 0 ? entry.netmask().toIPv4Address() : 0xFFFFFFFFu;
-            }
-    if (!subnet.known()) return subnet;
-    for (const QNetworkInterface& i : all)
+// The players' network of `ownIp` on these ports (unknown for 0).
+inline PlayersSubnet playersSubnet(quint32 ownIp, const QList<Port>& ports) {
+    PlayersSubnet network;
+    for (const Port& port : ports) {
+        if (port.ipv4.isEmpty()) network.bare.append(port.index);
+        for (const PortAddress& a : port.ipv4) network.own.append(a.ip);
+    }
+    if (ownIp == 0) return network;
+    for (const Port& port : ports)
+        if (std::any_of(port.ipv4.begin(), port.ipv4.end(), [&](const PortAddress& a) { return a.ip == ownIp; }))
+            network.subnets += port.ipv4;
+    for (const Port& port : ports)
+        for (const PortAddress& a : port.ipv4)
+            if (network.contains(a.ip) && !network.interfaces.contains(port.index))
+                network.interfaces.append(port.index);
+    return network;
+}
+
+// The system's ports with their IPv4 addresses.
+inline QList<Port> systemPorts() {
+    QList<Port> ports;
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+        Port port{i.index(), {}};
         for (const QNetworkAddressEntry& entry : i.addressEntries()) {
             bool ipv4 = false;
             const quint32 address = entry.ip().toIPv4Address(&ipv4);
-            if (ipv4 && subnet.contains(address) && !subnet.interfaces.contains(i.index()))
-                subnet.interfaces.append(i.index());
+            if (!ipv4 || entry.ip().protocol() != QAbstractSocket::IPv4Protocol) continue;
+            // A /0 would be every address: taken as the address alone.
+            port.ipv4.append({address, entry.prefixLength() > 0 ? entry.netmask().toIPv4Address() : 0xFFFFFFFFu});
         }
-    return subnet;
+        ports.append(port);
+    }
+    return ports;
 }
+
+inline PlayersSubnet playersSubnet(quint32 ownIp) { return playersSubnet(ownIp, systemPorts()); }
 
 }  // namespace heartbeat
