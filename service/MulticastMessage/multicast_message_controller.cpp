@@ -181,6 +181,11 @@ bool MulticastMessageController::dropSilentDevices() {
             continue;
         }
         if (now - *heard < limit) continue;
+        // A key whose heartbeats count is not silent, whatever became of its
+        // announcements (a switch that stops forwarding the group): its
+        // entry, and with it this device's heartbeats, stays.
+        if (const auto beat = beats_.constFind(key); beat != beats_.constEnd() && nowMs() - beat->at < limit * 1000)
+            continue;
         qInfo("Device [%s] not heard for %lld s: off the list", qPrintable(QHostAddress(list_[i].ip).toString()),
               static_cast<long long>(now - *heard));
         lastHeard_.erase(heard);

@@ -73,8 +73,8 @@ private:
     ConfigKYBDetail buildOwnRecord();
     void emitListChanged();
     void stopReceiverThread();
-    // Takes off the list the devices not heard for the age-out time; under
-    // the list lock.
+    // Takes off the list the devices neither announcing nor beating for the
+    // age-out time; under the list lock.
     bool dropSilentDevices();
     QSet<QByteArray> pairedKeys();
     qint64 nowMs() const { return deps_.clockMs(); }

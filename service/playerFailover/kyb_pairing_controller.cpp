@@ -144,7 +144,8 @@ void KYBPairingController::CreatePairedInfo() {
     }
     // The sender's list is handed over when it empties too: heartbeats stop
     // once no paired device is listed (an empty one after an empty one
-    // tells nobody anything). An empty monitor list is not: the heartbeat
+    // tells nobody anything; a paired device whose heartbeats count stays
+    // listed whatever its announcements do). An empty monitor list is not: the heartbeat
     // controller keeps watching the peers it has.
     if (!senders.isEmpty() || !deps_.heartbeat->senderList().isEmpty())
         deps_.heartbeat->setHeartBeatSenderList(senders);

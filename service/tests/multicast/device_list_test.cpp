@@ -156,6 +156,38 @@ TEST_F(DiscoveryTest, AFloodOfKeysCannotKeepAPairedDeviceOut) {
     EXPECT_TRUE(log.has(QStringLiteral("Device [10.1.0.2] not heard for 60 s: off the list")));
 }
 
+// A paired device whose heartbeats count stays listed when its
+// announcements no longer arrive (a switch that stops forwarding the
+// group): its entry, and this device's heartbeats, stay. Once it neither
+// announces nor beats for the age-out time it leaves the list.
+TEST_F(DiscoveryTest, APairedDeviceThatBeatsStaysListedWithoutAnnouncements) {
+    constexpr uint32_t kSubnet = 0xFFFFFF00u;
+    auto& c = make();
+    c.init(false);
+    c.onWMICallExecutedForKYBInfo();
+    const QByteArray key(32, 'p');
+    pairing->setPaired({key, QByteArray(own().key)});
+    c.onKYBInfoRecived(peer(kB, 'p'));
+    const auto other = peer(kA, 'a');  // announces throughout: each of its records runs the age-out
+    c.onKYBInfoRecived(other);
+    ASSERT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB, kA}));
+    LogCapture log;
+    for (int step = 0; step < 6; ++step) {
+        *now += 20;
+        c.heardBeat(key, kB, kSubnet);
+        c.onKYBInfoRecived(other);
+    }
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kB, kA}));
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("not heard for")).isEmpty());
+    for (int step = 0; step < 3; ++step) {
+        *now += 20;
+        c.onKYBInfoRecived(other);
+    }
+    EXPECT_EQ(listIps(), (std::vector<uint32_t>{own().ip, kA}));
+    EXPECT_TRUE(log.has(QStringLiteral("Device [10.0.0.9] not heard for 180 s: off the list")))
+        << log.lines().join('\n').toStdString();
+}
+
 TEST_F(DiscoveryTest, RecordsClaimingTheOwnKeyOrMoreThanTwoDisplaysAreCut) {
     auto& c = make();
     c.init(false);
@@ -418,8 +450,8 @@ TEST(DiscoveryReceiver, ARecordCountsOnlyFromTheAddressItStates) {
         const char* source;
         int taken;
         uint32_t foreign;
-    } rows[] = {{"10.0.0.7", 1, 0}, {"::ffff:10.0.0.7", 1, 0}, {"10.0.0.8", 0, 1}, {"10.0.0.8", 0, 1},
-                {"fe80::1", 0, 0},  {"", 1, 0}};
+    } rows[] = {{"10.0.0.7", 1, 0}, {"::ffff:10.0.0.7", 1, 0}, {"10.0.0.8", 0, 1},
+                {"10.0.0.8", 0, 1}, {"fe80::1", 0, 0},         {"", 1, 0}};
     for (const auto& row : rows) {
         const int takenBefore = taken;
         const uint32_t foreignBefore = receiver.getCountOfForeignSourceRecords();
@@ -427,7 +459,8 @@ TEST(DiscoveryReceiver, ARecordCountsOnlyFromTheAddressItStates) {
         EXPECT_EQ(taken - takenBefore, row.taken) << row.source;
         EXPECT_EQ(receiver.getCountOfForeignSourceRecords() - foreignBefore, row.foreign) << row.source;
     }
-    EXPECT_EQ(log.lines(), QStringList{"Announcement from [10.0.0.8] stating [10.0.0.7] dropped (1 since the last line)"});
+    EXPECT_EQ(log.lines(),
+              QStringList{"Announcement from [10.0.0.8] stating [10.0.0.7] dropped (1 since the last line)"});
     clock += 60;
     receiver.parseMulticastMessage(record, QHostAddress(QStringLiteral("10.0.0.8")));
     EXPECT_TRUE(log.has("Announcement from [10.0.0.8] stating [10.0.0.7] dropped (2 since the last line)"));
