@@ -324,13 +324,21 @@ int writeNew(const QString& path, const QByteArray& contents, mode_t mode) {
 }
 
 int replaceWhole(const QString& path, const QByteArray& contents, mode_t mode) {
+    auto& h = platform::host();
+    struct stat before {};
+    const bool existed = h.lstat(hostPath(path), &before) == 0;
     const int err =
         platform::replaceFileAtomically(hostPath(path), contents.toStdString(), mode, platform::ReplaceMode::Fixed);
     if (err == 0) return 0;
     // The last step, the folder's sync, may fail after the rename: the new
-    // file is in place then, and saying otherwise would be false.
-    platform::UniqueFd fd(platform::host().open(hostPath(path), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid() || readFromStart(fd.get()) != contents) return err;
+    // file is in place then, and saying otherwise would be false. Only
+    // another file than the one before (the rename landed) tells that; the
+    // old one holding the same bytes says nothing of the replace.
+    platform::UniqueFd fd(h.open(hostPath(path), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now {};
+    if (!fd.valid() || h.fstat(fd.get(), &now) != 0) return err;
+    if (existed && now.st_dev == before.st_dev && now.st_ino == before.st_ino) return err;
+    if (readFromStart(fd.get()) != contents) return err;
     qCritical("%s replaced, but its folder could not be synced: %s; a power cut may still bring back the old one",
               qPrintable(path), std::strerror(err));
     return 0;

@@ -132,4 +132,29 @@ TEST_F(SettingsFileKilled, AReplaceWhoseFolderSyncFailsAfterItsRenameSaysItIsInP
     EXPECT_EQ(board().readFile(kPath), "<new/>");
 }
 
+// The new file's own sync fails (before the rename) while the file already
+// holds the same bytes: the replace did not happen, and it says so, with no
+// line about a folder sync.
+TEST_F(SettingsFileKilled, AFailedReplaceOfAFileHoldingTheSameBytesSaysItFailed) {
+    board().writeFile(kPath, "<same/>", 0664);
+    int refused = 0;
+    const auto run = qttest::runStoppedAtEachCall(
+        [] { return common::replaceWhole(kPath, "<same/>", 0664) != 0; },
+        [&](pid_t pid, const user_regs_struct& regs) {
+            if (regs.orig_rax != SYS_fsync) return false;
+            const auto file = qttest::openFileOf(pid, static_cast<long long>(regs.rdi));
+            struct stat st {};
+            if (!file || ::stat(file->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+            user_regs_struct skipped = regs;
+            skipped.orig_rax = static_cast<unsigned long long>(-1);  // not run: it fails with ENOSYS
+            if (::ptrace(PTRACE_SETREGS, pid, nullptr, &skipped) == 0) ++refused;
+            return false;
+        },
+        kCallLimit);
+    EXPECT_EQ(run, qttest::TracedRun::True);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(board().readFile(kPath), "<same/>");
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
 }  // namespace
