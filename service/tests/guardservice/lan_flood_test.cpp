@@ -412,6 +412,10 @@ TEST_F(LanFloodTest, AnotherHostCanNeitherMoveNorHideTheListedPartner) {
     auto desktop = desktopEnd();
     ServiceProcess service(board());
     ASSERT_TRUE(waitForLog(board(), "End"));
+    // The partner's heartbeats count only once the receiver is made (on the
+    // heartbeat thread, maybe after the start's end): the reports below are
+    // to span a check in which its beats counted while listed.
+    ASSERT_TRUE(waitForLog(board(), " createHeartBeatReceiver IP [10.0.0.5]"));
 
     const QByteArray partnerRecord = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
     const QByteArray beat = QByteArray::fromStdString(partnerKey);
