@@ -1,4 +1,4 @@
-// guardservice_pair_probe first  TEST_NETNS BOARD_A BOARD_B NSRUN GUARDSERVICE LSAN
+// guardservice_pair_probe first  TEST_NETNS BOARD_A BOARD_B NSRUN GUARDSERVICE LSAN [RUN]
 // guardservice_pair_probe second TEST_NETNS A_NETNS A_PID BOARD_B GUARDSERVICE LSAN
 //
 // Two failover devices, A ("first") and B ("second"), each a real
@@ -9,7 +9,14 @@
 //   phase <name>   a step begins (unplug: B's HDMI-in of port 1 off; replug)
 //   shown <port>   A's WMI device now shows this HDMI port
 // Each step ends on its event and then watches six more of A's hot-plug
-// reads. Exits 0 when the run got through and both services stopped with
+// reads. RUN "group-lost" instead: A's namespace drops inbound discovery
+// datagrams (UDP 45454) from then on, unicast untouched, as a switch that
+// stops forwarding the group; once A's discovery has been rebuilt three
+// times in that silence (its list aged out meanwhile), 30 s more:
+//   phase group-lost
+//   listed <0|1>   whether A still lists B
+//   B shown <port> each port B's WMI device showed meanwhile
+// Exits 0 when the run got through and both services stopped with
 // status 0 on SIGTERM; 3 not in fresh namespaces, 5 `ip` failed, 6 no
 // link, 7 a service did not start, 8 a step's event never came, 9 a
 // service's stop failed.
@@ -22,11 +29,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -34,6 +43,7 @@
 
 #include "common/net_interfaces.h"
 #include "common/paired_info.h"
+#include "common/program_directory.h"
 #include "emu/board.h"
 #include "emu/wmi_device.h"
 #include "failover_boards.h"
@@ -108,12 +118,37 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     bool ok() const { return fd_ >= 0; }
+    // Asks A for its device list (0x40000001); listed() says after the next
+    // statusOf whether it held the key.
+    void askList() const {
+        char request[8] = {};  // the code, then a payload size of 0
+        const int32_t code = 0x40000001;
+        std::memcpy(request, &code, 4);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(9080);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::sendto(fd_, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    int listed() const { return listed_; }
     // B's last heartbeat status in the notices so far (-1: none yet).
     int statusOf(const std::string& key) {
         char buf[65536];
         for (ssize_t n; (n = ::recv(fd_, buf, sizeof buf, 0)) >= 12;) {
             int32_t code = 0;
             std::memcpy(&code, buf, 4);
+            if (code == 0x40000001 && n >= 16) {
+                // count, then per device: address, id count, 33-byte key, 256 bytes an id.
+                int32_t count = 0;
+                std::memcpy(&count, buf + 12, 4);
+                listed_ = 0;
+                for (size_t at = 16, i = 0; i < size_t(std::max(count, 0)) && at + 41 <= size_t(n); ++i) {
+                    int32_t ids = 0;
+                    std::memcpy(&ids, buf + at + 4, 4);
+                    listed_ |= std::string(buf + at + 8, strnlen(buf + at + 8, 33)) == key;
+                    at += 41 + 256 * size_t(std::max(ids, 0));
+                }
+            }
             if (code != 0x40000003) continue;
             for (size_t at = 12; at + sizeof(PairedInfoStruct) <= size_t(n); at += sizeof(PairedInfoStruct)) {
                 PairedInfoStruct r;
@@ -128,6 +163,7 @@ public:
 private:
     int fd_ = -1;
     int status_ = -1;
+    int listed_ = -1;
 };
 
 class Observer {
@@ -191,7 +227,70 @@ int runA(const emu::Board& a, const emu::Board& b, DesktopEnd& desktop, Service&
     return rc;
 }
 
-int first(char** argv) {
+// Lines of the service's log on the board that hold `part`.
+int logLinesWith(const emu::Board& board, const std::string& part) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e :
+         std::filesystem::directory_iterator(board.root() + common::programDirectory().toStdString() + "/logs", ec)) {
+        std::ifstream in(e.path());
+        for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos;
+    }
+    return n;
+}
+
+// Ready as runA; then the group lost at A (its namespace, checked fresh at
+// the start).
+int runGroupLost(const emu::Board& a, const emu::Board& b, DesktopEnd& desktop, Service& service) {
+    Observer o(a);
+    const std::string keyB = failoverpair::keyOf(b);
+    if (!o.until([&] { return o.shown() == 1 && desktop.statusOf(keyB) == 1; })) {
+        std::fprintf(stderr, "not ready: shown %d, status of B %d\n", o.shown(), desktop.statusOf(keyB));
+        return service.running() ? 8 : 7;
+    }
+    std::printf("phase group-lost\n");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"nft", "add", "table", "inet", "grouplost"},
+          {"nft", "add", "chain", "inet", "grouplost", "input", "{ type filter hook input priority 0 ; }"},
+          {"nft", "add", "rule", "inet", "grouplost", "input", "udp", "dport", "45454", "drop"}})
+        if (!platform::spawnAndCapture(command, {}).ok()) return 5;
+    std::vector<int> bShown;
+    const auto watchB = [&] {
+        const int shown = emu::wmi::state(b).shownPort;
+        if (bShown.empty() || bShown.back() != shown) bShown.push_back(shown);
+    };
+    // Each rebuild follows 20 s without an announcement; by the third the
+    // age-out (60 s) has had its turn.
+    const int rebuilds = logLinesWith(a, "Refreshing Multicast Connection");
+    if (!o.until(
+            [&] {
+                watchB();
+                return logLinesWith(a, "Refreshing Multicast Connection") >= rebuilds + 3;
+            },
+            200s))
+        return 8;
+    // B judges a silence after 8 to 10 s and shows port 2 within a WMI
+    // cycle or two: at the earlier build it did about 12 s after A's list
+    // emptied.
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+        watchB();
+        std::this_thread::sleep_for(100ms);
+    }
+    desktop.askList();
+    o.until(
+        [&] {
+            desktop.statusOf(keyB);
+            return desktop.listed() >= 0;
+        },
+        10s);
+    std::printf("listed %d\n", desktop.listed());
+    for (int shown : bShown) std::printf("B shown %d\n", shown);
+    std::fflush(stdout);
+    return 0;
+}
+
+int first(char** argv, const std::string& run) {
     const std::string testNs = argv[2], boardA = argv[3], boardB = argv[4], nsrun = argv[5], program = argv[6],
                       lsan = argv[7];
     if (!pairnetns::freshNamespace({testNs})) return 3;
@@ -213,7 +312,9 @@ int first(char** argv) {
     if (rc == 0) {
         DesktopEnd desktop;
         Service service(boardA, program, lsan);
-        rc = desktop.ok() ? runA(*a, *b, desktop, service) : 7;
+        rc = !desktop.ok()         ? 7
+             : run == "group-lost" ? runGroupLost(*a, *b, desktop, service)
+                                   : runA(*a, *b, desktop, service);
         if (!service.stop() && rc == 0) rc = 9;
     }
     std::FILE* stop = std::fopen((boardB + kStopFile).c_str(), "w");
@@ -242,7 +343,7 @@ int second(char** argv) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "first" && argc == 8) return first(argv);
+    if (mode == "first" && (argc == 8 || argc == 9)) return first(argv, argc == 9 ? argv[8] : "");
     if (mode == "second" && argc == 8) return second(argv);
     std::fprintf(stderr, "usage: see the head of guardservice_pair_probe.cpp\n");
     return 2;
