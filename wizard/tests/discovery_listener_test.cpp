@@ -144,9 +144,29 @@ TEST_F(DiscoveryListener, AtMost64DevicesPerRound) {
     EXPECT_EQ(devices.count(), 66);
 }
 
+// As measured: records forged from B's address (stating it, another key)
+// come in a stream before B's own after every rebuild (Start Over): B is
+// listed all the same, each round.
+TEST_F(DiscoveryListener, RecordsForgedFromADevicesAddressDoNotKeepItOut) {
+    multicast::ReceiverOptions deaf;
+    deaf.listen = false;
+    multicast::MulticastMessageController c(deaf);
+    QSignalSpy devices(&c, &multicast::MulticastMessageController::notifyKYBInfoChanged);
+    const char* keyB = "0123456789abcdef0123456789abcdef";
+    for (int round = 0; round < 3; ++round) {
+        c.UpdateSocket();
+        devices.clear();
+        for (int i = 0; i < 50; ++i)
+            c.onKYBInfoRecived(deviceRecord(0x0A000007, "ffffffffffffffffffffffffffffffff", "x"));
+        c.onKYBInfoRecived(deviceRecord(0x0A000007, keyB, "hall"));
+        ASSERT_FALSE(devices.isEmpty()) << round;
+        EXPECT_EQ(devices.last()[0].value<KYBData>().key, QString::fromLatin1(keyB)) << round;
+    }
+}
+
 // As measured: one LAN host (127.0.0.99, no forged source) announces 64
 // keys from its own address, then 3 000, before and after a rebuild (Start
-// Over): it holds one place, the two real devices are listed, and the log
+// Over): it holds a few places, the two real devices are listed, and the log
 // has one line of the drops, not one per datagram.
 TEST_F(DiscoveryListener, OneHostAnnouncingManyKeysLeavesTheListToTheDevices) {
     multicast::MulticastMessageController c;
@@ -187,7 +207,7 @@ TEST_F(DiscoveryListener, OneHostAnnouncingManyKeysLeavesTheListToTheDevices) {
         }
         EXPECT_EQ(keysHeardFrom(0x7F000003), 1) << round;
         EXPECT_EQ(keysHeardFrom(0x7F000002), 1) << round;
-        EXPECT_EQ(keysHeardFrom(0x7F000063), 1) << round;
+        EXPECT_EQ(keysHeardFrom(0x7F000063), multicast::MulticastMessageController::kKeysPerAddress) << round;
         EXPECT_GT(devices.count(), before);
         devices.clear();
     }

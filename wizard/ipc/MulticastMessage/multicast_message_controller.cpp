@@ -69,7 +69,7 @@ void MulticastMessageController::stop() {
 void MulticastMessageController::UpdateSocket() {
     stop();
     if (droppedFull_ > 1 || droppedSecondKey_ > 1)
-        qWarning("Device list: %d announcements dropped as the list was full, %d of a second key from one address, "
+        qWarning("Device list: %d announcements dropped as the list was full, %d of a key beyond an address's places, "
                  "since the last rebuild",
                  droppedFull_, droppedSecondKey_);
     round_.clear();
@@ -81,17 +81,23 @@ void MulticastMessageController::UpdateSocket() {
 bool MulticastMessageController::admit(const QString& key, const QHostAddress& from, bool listed) {
     if (auto it = round_.find(key); it != round_.end() && (it->listed || !listed)) return true;
     int ofKind = 0;
+    int fromThere = 0;
+    QString besides;
     for (auto it = round_.cbegin(); it != round_.cend(); ++it) {
         if (it->listed != listed || it.key() == key) continue;
-        // A key an address: a host announcing many keys from its own
-        // address holds one place.
-        if (it->from == from) {
-            if (listed && droppedSecondKey_++ == 0)
-                qWarning("KYB [%s] announces key [%s] besides [%s]: dropped (one device an address)",
-                         qPrintable(from.toString()), qPrintable(key), qPrintable(it.key()));
-            return false;
-        }
         ++ofKind;
+        if (it->from != from) continue;
+        ++fromThere;
+        besides = it.key();
+    }
+    // A host announcing many keys from its own address holds a few places;
+    // and records forged from a device's address with another key leave
+    // the device a place (IPv6 records, only told, one a source).
+    if (fromThere >= (listed ? kKeysPerAddress : 1)) {
+        if (listed && droppedSecondKey_++ == 0)
+            qWarning("KYB [%s] announces key [%s] besides [%s] and others: dropped (at most %d keys an address)",
+                     qPrintable(from.toString()), qPrintable(key), qPrintable(besides), kKeysPerAddress);
+        return false;
     }
     if (ofKind >= kMaxKeysPerRound) {
         if (listed && droppedFull_++ == 0)

@@ -25,6 +25,8 @@ public:
     // holds one key of them, so a host announcing many keys from its own
     // address leaves the rest to the devices.
     static constexpr int kMaxKeysPerRound = 64;
+    // Listed keys one address may hold in a round.
+    static constexpr int kKeysPerAddress = 4;
 
     static MulticastMessageController* getInst();
 
@@ -62,8 +64,8 @@ private:
     // The round's keys: listed ones (from their IPv4 records, the source
     // the address they state) and those heard over IPv6 alone so far, each
     // with the address it came from (an IPv6 record's stated address is the
-    // sender's choice). Each kind at most kMaxKeysPerRound, one key an
-    // address.
+    // sender's choice). Each kind at most kMaxKeysPerRound; listed keys at
+    // most kKeysPerAddress an address, those over IPv6 one a source.
     struct Heard {
         QHostAddress from;
         bool listed = false;
@@ -71,7 +73,7 @@ private:
     };
     QHash<QString, Heard> round_;
     // Takes `key` from `from` into the round as listed or not; false when
-    // the kind is full or the address holds another key.
+    // the kind is full or the address holds its share of keys.
     bool admit(const QString& key, const QHostAddress& from, bool listed);
     // Keys whose announced ports carried bits beyond the two ports, told
     // once a round.
