@@ -180,7 +180,7 @@ bool XMLReadWriteController::writeConfigurationXML(XMLFileType::XML_FILE_TYPE ty
     // delete every picture).
     if (int err = common::replaceWhole(path, document(), 0600); err != 0) {
         writeProblem_ = QString::fromLocal8Bit(std::strerror(err));
-        qCritical("Error While Reading the File");
+        qCritical("Error While Writing the File");
         qWarning("The saved topology list %s was not written: %s", qPrintable(path), qPrintable(writeProblem_));
         return false;
     }
