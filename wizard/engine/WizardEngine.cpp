@@ -148,6 +148,7 @@ void WizardEngine::connectController() {
 // ---- Ideal, Discovery, EDID1Config --------------------------------------
 
 void WizardEngine::initIdealState() {
+    forgetUnsentOrders();
     // The run's commands go with the old link; other devices' (an earlier
     // run's releases and give-backs) go on the new one.
     QList<uint32_t> dropped;
@@ -176,8 +177,8 @@ void WizardEngine::initIdealState() {
     connect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged,
             controller_->getKybdiscoverymodel(), &KYBDiscoveryModel::updateKybInfo,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-    // The run's give-backs not taken went with the old link: given again.
-    restorePersistentDisplay(dropped);
+    // What the run's devices owe went with the old link: given again.
+    restorePersistentDisplay();
     for (const KYBData& k : std::as_const(kybConfigList)) {
         commands()->updateKYBState(int(k.ip), CONFIG_END);
         controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
@@ -262,9 +263,11 @@ void WizardEngine::initPersistentDisplayCheckState() {
             sent = !before && k.persistentDisableMessageSent;
         });
         if (sent) {
+            // Owed from the order on: its answer may come late or never,
+            // and a device that took it reboots out of persistent display.
             Told& told = told_[trimmedKey(currentKyb)];
+            told = Told{};
             told.ip = currentKyb.ip;
-            told.debt = Debt::NeverTold;
             told.lastMode = currentKyb.displayMode;
         }
     } else {
@@ -443,11 +446,15 @@ void WizardEngine::initPersistentDisplayEnableCheck() {
     activeState = persistentDisplayEnableCheck_;
     if (!wizardTimer.isActive()) wizardTimer.start();
     if (currentKyb.displayMode != 3) {
-        storeBack([](KYBData& k) { commands()->SendPersistentEnableMessage(k); });
-        if (auto told = told_.find(trimmedKey(currentKyb)); told != told_.end() && told->debt == Debt::Owed) {
-            // Asked back once: an end of the run meanwhile must not ask
-            // again; owed until the device takes it.
-            told->debt = Debt::GivingBack;
+        bool sent = false;
+        storeBack([&sent](KYBData& k) {
+            const bool before = k.persistentEnableMessageSent;
+            commands()->SendPersistentEnableMessage(k);
+            sent = !before && k.persistentEnableMessageSent;
+        });
+        if (auto told = told_.find(trimmedKey(currentKyb)); sent && told != told_.end()) {
+            told->onTaken = false;
+            told->stateSevenTaken = false;
         }
         const QString text = QStringLiteral("KYB") + "(" + dotted(currentKyb.ip) + ")" +
                              " will reboot \n to Enable Persistent Display Emulation";
@@ -481,11 +488,6 @@ void WizardEngine::sendPairTables() {
         std::memcpy(s.PairedKYBKey, partnerKey.constData(), size_t(partnerKey.size()));
         std::memcpy(s.SelfKybKey, ownKey.constData(), size_t(ownKey.size()));
         pairedInfoList.append(s);
-        QString own = kybConfigList.at(i).shortLabel;
-        QString other = kybConfigList.at(p).shortLabel;
-        own.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        other.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        pairNameList.append(own + "#" + other);
     }
     QSet<int32_t> queuedBefore;
     for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands()) queuedBefore << c.seqId;
@@ -497,6 +499,7 @@ void WizardEngine::sendPairTables() {
         devices << QStringLiteral("KYB(") + dotted(k.ip) + ")";
     }
     pairTableIds_.clear();
+    pairTableTakenAt_.clear();
     for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands())
         if (!queuedBefore.contains(c.seqId)) pairTableIds_ << c.seqId;
     // Nothing is complete until every device has its table: the summary and
@@ -524,12 +527,53 @@ void WizardEngine::waitForPairTables() {
     completeConfiguration();
 }
 
+QString WizardEngine::takenLabel(const KYBData& k) const {
+    // "KYB-A\n10.0.0.5": the letter, then the address it was listed at.
+    const QString letter = k.shortLabel.section(QLatin1Char('\n'), 0, 0);
+    const QString listed = k.shortLabel.section(QLatin1Char('\n'), 1);
+    const QString took = dotted(pairTableTakenAt_.value(k.ip, k.ip));
+    if (listed == took) return k.shortLabel;
+    return letter + QLatin1Char('\n') + listed + QStringLiteral("\ntaken at ") + took;
+}
+
 void WizardEngine::completeConfiguration() {
     setWaitNotice({});
+    // Each device named by the address that took its commands; complete
+    // only where that is the device's own: the address its commands went
+    // to and stated in its answer, where it alone announces its key.
+    notAtOwnAddress_.clear();
+    QList<KYBData> drawn = kybConfigList;
+    for (KYBData& k : drawn) {
+        const uint32_t took = pairTableTakenAt_.value(k.ip, k.ip);
+        const QString name = k.shortLabel.section(QLatin1Char('\n'), 0, 0) + QLatin1Char(' ') +
+                             k.shortLabel.section(QLatin1Char('\n'), 1);
+        if (took != k.ip)
+            notAtOwnAddress_ << name + QStringLiteral(": its pair table was taken by ") + dotted(took) +
+                                    QStringLiteral(", not ") + dotted(k.ip);
+        else if (const uint32_t also = heardElsewhere_.value(trimmedKey(k)); also != 0)
+            notAtOwnAddress_ << name + QStringLiteral(": its commands went to ") + dotted(k.ip) +
+                                    QStringLiteral(", and its key is announced from ") + dotted(also) +
+                                    QStringLiteral(" too");
+        else if (k.shortLabel.section(QLatin1Char('\n'), 1) != dotted(k.ip))
+            qInfo("%s: its commands were taken at %s", qPrintable(name), qPrintable(dotted(k.ip)));
+        k.shortLabel = takenLabel(k);
+    }
+    if (!notAtOwnAddress_.isEmpty())
+        qWarning("Configuration not complete: %s", qPrintable(notAtOwnAddress_.join(QStringLiteral("; "))));
+    pairNameList.clear();
+    for (int i = 0; i < drawn.size(); ++i) {
+        const int p = getRedandantKyb(int(drawn.size()), i);
+        if (p < 0) continue;
+        QString own = drawn.at(i).shortLabel;
+        QString other = drawn.at(p).shortLabel;
+        own.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        other.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        pairNameList.append(own + "#" + other);
+    }
     view_->setAnimation(Animation::None);
     view_->showPage(Page::Summary);
     view_->setStepper(Stepper::Completed);
-    view_->drawSummary(kybConfigList);
+    view_->drawSummary(drawn);
     view_->showTopologyData();
     view_->saveTopologyImage();
     wizardTimer.stop();
@@ -561,10 +605,19 @@ void WizardEngine::updateKybInfo(KYBData record) {
     // Heard only at the address it is commanded at: any host may announce
     // its key from another, which must neither hide its silence nor lead
     // its commands there while it still announces (followIfMoved).
-    if (const uint32_t commanded = commandedAt(record); record.ip == commanded)
+    if (const uint32_t commanded = commandedAt(record); record.ip == commanded) {
         waitWatch_.heard(trimmedKey(record), hearingClock_);
-    else
+    } else {
+        // A device followed to another address is announced where it was
+        // too: its commands may have gone to a host answering in its name.
+        if (auto followed = heardElsewhere_.find(trimmedKey(record));
+            followed != heardElsewhere_.end() && *followed == 0 && inRun(trimmedKey(record))) {
+            qWarning("KYB [%s] followed to [%s] is announced from [%s] too", qPrintable(trimmedKey(record)),
+                     qPrintable(dotted(commanded)), qPrintable(dotted(record.ip)));
+            *followed = record.ip;
+        }
         followIfMoved(int(commanded));
+    }
     noteHeard(record);
     const qsizetype at = kybConfigList.indexOf(record);
     if (at < 0) return;
@@ -628,8 +681,7 @@ void WizardEngine::ShowHotPlugPopup(KYBData record) {
 
 void WizardEngine::KYBNotResponding(int ip) {
     // The link dropped its give-back: still owed, given again once heard.
-    if (auto told = toldAt(ip); told != told_.end() && told->debt == Debt::GivingBack) {
-        told->debt = Debt::Owed;
+    if (auto told = toldAt(ip); told != told_.end() && told->out && !told->onTaken && told->lastMode != 3) {
         qWarning("KYB [%s] has not taken Persistent Display Emulation back: it is given again once it is heard",
                  qPrintable(dotted(uint32_t(ip))));
         view_->showNotice(named(uint32_t(ip)) + QStringLiteral(" has not taken Persistent Display Emulation back: "
@@ -652,16 +704,16 @@ void WizardEngine::KYBNotResponding(int ip) {
 }
 
 void WizardEngine::KYBRefused(int ip, int functionId, const QByteArray& payload) {
-    // It refused the order to leave persistent display: it keeps it. A
-    // release (port operation 6) queued once the order went unsent says
-    // nothing of it.
-    if (auto told = toldAt(ip); told != told_.end() && told->debt == Debt::NeverTold &&
-                                functionId == wizard::ManageHDMIPort && int32Of(payload) == PERSISTENT_DISPLAY_OFF)
-        told->debt = Debt::Refused;
-    // The link dropped the device's commands, its give-back among them:
-    // still owed, given again once heard.
-    if (auto told = toldAt(ip); told != told_.end() && told->debt == Debt::GivingBack) {
-        told->debt = Debt::Owed;
+    // It refused the order to leave persistent display: it keeps it, owes
+    // nothing. A refused release (port operation 6) says nothing of it.
+    if (auto told = toldAt(ip); told != told_.end() && functionId == wizard::ManageHDMIPort &&
+                                int32Of(payload) == PERSISTENT_DISPLAY_OFF && !told->out) {
+        qInfo("KYB [%s] refused to leave Persistent Display Emulation: it keeps it", qPrintable(dotted(uint32_t(ip))));
+        told_.erase(told);
+    }
+    // The link dropped the device's commands, what it owes among them: still
+    // owed, given again once heard.
+    if (auto told = toldAt(ip); told != told_.end() && told->out) {
         qWarning(
             "KYB [%s] refused a command before taking Persistent Display Emulation back: it is given again "
             "once it is heard",
@@ -730,7 +782,7 @@ QList<Wait> WizardEngine::awaited() const {
     const KYBData current = onDevice ? kybConfigList.at(currentKybIndex) : KYBData{};
     if (activeState == persistentDisplayCheck_) {
         const auto told = told_.constFind(trimmedKey(current));
-        if (told != told_.constEnd() && told->rebootingOn() && current.displayMode != 3)
+        if (told != told_.constEnd() && rebootingOn(*told) && current.displayMode != 3)
             add(current, Awaiting::RebootOn);
         else if (current.displayMode == 3)
             add(current, Awaiting::RebootOff);
@@ -827,6 +879,7 @@ void WizardEngine::on_pushButton_Next_clicked() {
     currentKybIndex = 0;
     portOnePassed_ = -1;
     portsDisagreementTold_ = false;
+    heardElsewhere_.clear();
     kybConfigList = controller_->getKybdiscoverymodel()->getKYBList();
     for (const KYBData& k : std::as_const(kybConfigList)) commands()->updateKYBState(int(k.ip), CONFIG_START);
     currentKyb = kybConfigList.value(0);
@@ -910,48 +963,93 @@ void WizardEngine::closeConfiguration() {
     // stay. What is owed is given again below.
     QList<uint32_t> dropped;
     if (runQueued) {
+        forgetUnsentOrders();
         for (const KYBData& k : std::as_const(kybConfigList)) dropped << k.ip;
         controller_->getHandler()->dropCommandsOf(dropped);
     }
     for (const KYBData& k : std::as_const(kybConfigList))
         controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
     controller_->getHandler()->clearIPCQueue();
-    restorePersistentDisplay(dropped);
+    restorePersistentDisplay();
     for (const KYBData& k : std::as_const(kybConfigList)) commands()->updateKYBState(int(k.ip), CONFIG_END);
     emit signalSetKYBListUnderConfig({});
 }
 
-bool WizardEngine::inRun(const KYBData& k) const {
+bool WizardEngine::inRun(const QString& key) const {
     if (closing_ || !activeState || activeState == ideal_ || activeState == completed_) return false;
     return std::any_of(kybConfigList.begin(), kybConfigList.end(),
-                       [&](const KYBData& c) { return trimmedKey(c) == trimmedKey(k); });
+                       [&](const KYBData& c) { return trimmedKey(c) == key; });
 }
 
-QString WizardEngine::giveBack(const QString& key, Told& told) {
+bool WizardEngine::queuedFor(uint32_t ip, int32_t functionId, int32_t value) const {
+    const QList<SocketMessageFormatCommand> queued = controller_->getHandler()->queuedCommands();
+    return std::any_of(queued.cbegin(), queued.cend(), [&](const SocketMessageFormatCommand& c) {
+        return uint32_t(c.ip) == ip && c.functionId == functionId && int32Of(c.payload) == value;
+    });
+}
+
+bool WizardEngine::rebootingOn(const Told& told) const {
+    return told.out && (told.onTaken || queuedFor(told.ip, wizard::ManageHDMIPort, PERSISTENT_DISPLAY_ON));
+}
+
+void WizardEngine::forgetUnsentOrders() {
+    QList<int> heads;
+    QList<int> unsent;
+    for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands()) {
+        // Only a device's first command goes out: one behind it never left.
+        const bool head = !heads.contains(c.ip);
+        if (head) heads << c.ip;
+        if (!head && c.functionId == wizard::ManageHDMIPort && int32Of(c.payload) == PERSISTENT_DISPLAY_OFF)
+            unsent << c.ip;
+    }
+    for (const int ip : std::as_const(unsent))
+        if (auto told = toldAt(ip); told != told_.end() && !told->out) {
+            qInfo("KYB [%s] was never sent the order to leave persistent display: it owes nothing",
+                  qPrintable(dotted(uint32_t(ip))));
+            told_.erase(told);
+        }
+}
+
+QString WizardEngine::settle(const QString& key) {
+    const auto told = told_.find(key);
+    // Not heard out of it yet: rebooting out of it, or never took the order.
+    if (told == told_.end() || !told->out) return {};
+    if (told->lastMode == 3 && told->stateSevenTaken) {
+        qInfo("KYB [%s] is back in Persistent Display Emulation", qPrintable(dotted(told->ip)));
+        told_.erase(told);
+        return {};
+    }
+    // In a run, the run gives it back at its end (or switches it on).
+    if (inRun(key)) return {};
+    const bool sevenQueued = queuedFor(told->ip, wizard::UpdateConfigToolState, PERSISTENT_MODE_ENABLE);
+    if (told->lastMode == 3) {
+        // Back in it: only the state 7 it has not taken.
+        if (!sevenQueued) {
+            qInfo("KYB [%s] is back in Persistent Display Emulation: state 7 goes to it", qPrintable(dotted(told->ip)));
+            commands()->updateKYBState(int(told->ip), PERSISTENT_MODE_ENABLE);
+        }
+        return {};
+    }
+    // Took port operation 4 and reboots, or it is on its way.
+    if (told->onTaken || sevenQueued || queuedFor(told->ip, wizard::ManageHDMIPort, PERSISTENT_DISPLAY_ON)) return {};
     KYBData k;
-    k.ip = told.ip;
+    k.ip = told->ip;
     k.key = key;
-    k.displayMode = told.lastMode;
+    k.displayMode = told->lastMode;
     commands()->SendPersistentEnableMessage(k);
-    told.debt = Debt::GivingBack;
-    told.heldSince.reset();
+    told->stateSevenTaken = false;
+    told->heldSince.reset();
     return QStringLiteral("KYB") + "(" + dotted(k.ip) + ")" + " will reboot \n to Enable Persistent Display Emulation";
 }
 
-void WizardEngine::restorePersistentDisplay(const QList<uint32_t>& droppedFor) {
+void WizardEngine::restorePersistentDisplay() {
     QStringList notices;
-    for (auto told = told_.begin(); told != told_.end(); ++told) {
-        // Its give-back went with the dropped commands: still owed.
-        if (told->debt == Debt::GivingBack && droppedFor.contains(told->ip)) told->debt = Debt::Owed;
-        if (told->debt != Debt::Owed) continue;
-        if (told->lastMode == 3) {
-            // Its last record is from before its reboot: it is given back
-            // once heard in another mode.
-            qInfo("KYB [%s] is rebooting: persistent display goes back on once it is heard again",
+    for (const QString& key : told_.keys()) {
+        const auto told = told_.constFind(key);
+        if (!told->out)
+            qInfo("KYB [%s] was told to leave persistent display: it gets it back once heard out of it",
                   qPrintable(dotted(told->ip)));
-            continue;
-        }
-        notices << giveBack(told.key(), *told);
+        if (const QString notice = settle(key); !notice.isEmpty()) notices << notice;
     }
     if (!notices.isEmpty()) view_->showNotice(notices.join(QLatin1Char('\n')));
 }
@@ -961,26 +1059,23 @@ QHash<QString, WizardEngine::Told>::iterator WizardEngine::toldAt(int ip) {
 }
 
 void WizardEngine::noteHeard(const KYBData& record) {
-    const auto told = told_.find(trimmedKey(record));
+    const QString key = trimmedKey(record);
+    const auto told = told_.find(key);
     // Only the address the wizard told: any host can announce a key, and
     // the give-back goes where the record says.
     if (told == told_.end() || told->ip != record.ip) return;
     told->lastMode = record.displayMode;
-    if (record.displayMode == 3 && told->rebootingOn()) {
-        // Back in persistent display: nothing owed, whether or not its
-        // answer to the give-back came.
-        told->toldOn = false;
+    if (record.displayMode != 3) {
+        // Out of it: it took the order (or an earlier give-back failed).
+        if (!told->onTaken && !told->out)
+            qInfo("KYB [%s] is out of persistent display: it is owed it back", qPrintable(dotted(record.ip)));
+        told->out = true;
+    } else if (told->out) {
+        // Back in it, whether or not its answer to port operation 4 came.
+        told->onTaken = false;
         told->heldSince.reset();
-        if (told->debt == Debt::GivingBack) told->debt = Debt::None;
     }
-    // Out of persistent display: it got the order to leave it, answered or not.
-    if (told->debt == Debt::NeverTold && record.displayMode != 3) told->debt = Debt::Owed;
-    // In a run, the run gives it back at its end (or switches it on).
-    if (told->debt == Debt::Owed && record.displayMode != 3 && !inRun(record)) {
-        qInfo("KYB [%s] is back out of persistent display: it gets it back", qPrintable(dotted(record.ip)));
-        view_->showNotice(giveBack(told.key(), *told));
-    }
-    if (told->debt == Debt::None && !told->toldOn) told_.erase(told);
+    if (const QString notice = settle(key); !notice.isEmpty()) view_->showNotice(notice);
 }
 
 uint32_t WizardEngine::commandedAt(const KYBData& record) const {
@@ -1011,6 +1106,7 @@ bool WizardEngine::followIfMoved(int commanded) {
     qInfo("KYB [%s] answers and announces as [%s], silent at the first: followed there",
           qPrintable(dotted(uint32_t(commanded))), qPrintable(dotted(uint32_t(stated))));
     controller_->getHandler()->follow(commanded, stated);
+    heardElsewhere_.insert(key, 0);
     QMutexLocker lock(&configListMutex);
     for (KYBData& k : kybConfigList)
         if (k.ip == uint32_t(commanded)) k.ip = uint32_t(stated);
@@ -1032,48 +1128,50 @@ void WizardEngine::commandTaken(const SocketMessageFormatCommand& c, int answere
     } else {
         answeredAs_.remove(c.ip);
     }
-    if (c.functionId != wizard::ManageHDMIPort) return;
+    if (c.functionId == wizard::ManagePairedInfo && pairTableIds_.contains(c.seqId))
+        pairTableTakenAt_.insert(uint32_t(ip), uint32_t(answeredAs));
     const auto told = toldAt(ip);
     if (told == told_.end()) return;
-    const int32_t op = int32Of(c.payload);
-    if (op == PERSISTENT_DISPLAY_OFF && told->debt == Debt::NeverTold) told->debt = Debt::Owed;
-    if (op == PERSISTENT_DISPLAY_ON && told->debt == Debt::GivingBack) {
-        qInfo("KYB [%s] took Persistent Display Emulation back", qPrintable(dotted(told->ip)));
-        told->debt = Debt::None;
-        told->toldOn = true;
+    const int32_t value = int32Of(c.payload);
+    if (c.functionId == wizard::ManageHDMIPort && value == PERSISTENT_DISPLAY_ON) {
+        qInfo("KYB [%s] took Persistent Display Emulation back: rebooting into it", qPrintable(dotted(told->ip)));
+        told->onTaken = true;
+    }
+    if (c.functionId == wizard::UpdateConfigToolState && value == PERSISTENT_MODE_ENABLE) {
+        told->stateSevenTaken = true;
+        settle(told.key());
     }
 }
 
 bool WizardEngine::heldForReboot(const KYBData& k) {
     const auto told = told_.find(trimmedKey(k));
-    if (told == told_.end() || !told->rebootingOn() || k.displayMode == 3) return false;
+    if (told == told_.end() || !rebootingOn(*told) || k.displayMode == 3) return false;
     const auto now = wizardTimer.elapsed();
     if (!told->heldSince) told->heldSince = now;
     if (now - *told->heldSince < kRebootPatience) return true;
-    if (told->toldOn)
+    if (told->onTaken)
         qWarning("KYB [%s] never came back with persistent display on: taken as it announces",
                  qPrintable(dotted(k.ip)));
-    told->toldOn = false;
+    told->onTaken = false;
     return false;
 }
 
 QList<WizardEngine::DeviceDebt> WizardEngine::persistentDisplayDebts() const {
     QList<DeviceDebt> debts;
     for (const Told& t : told_) {
-        std::optional<DisplayDebt> debt;
-        if (t.debt == Debt::Owed) debt = t.lastMode == 3 ? DisplayDebt::Rebooting : DisplayDebt::GivingBack;
-        if (t.debt == Debt::GivingBack) debt = DisplayDebt::GivingBack;
-        if (t.debt == Debt::Refused) debt = DisplayDebt::Refused;
-        if (t.debt == Debt::NeverTold) debt = DisplayDebt::NeverTold;
-        if (debt) debts << DeviceDebt{named(t.ip), *debt};
+        DisplayDebt debt = DisplayDebt::Rebooting;
+        if (t.out && t.lastMode == 3)
+            debt = DisplayDebt::StateSeven;
+        else if (t.out && !t.onTaken)
+            debt = DisplayDebt::GivingBack;
+        debts << DeviceDebt{named(t.ip), debt};
     }
     return debts;
 }
 
 QStringList WizardEngine::owedPersistentDisplay() const {
     QStringList owed;
-    for (const DeviceDebt& d : persistentDisplayDebts())
-        if (d.debt == DisplayDebt::Rebooting || d.debt == DisplayDebt::GivingBack) owed << d.device;
+    for (const DeviceDebt& d : persistentDisplayDebts()) owed << d.device;
     return owed;
 }
 

@@ -63,22 +63,21 @@ public:
     // Over is taken: a run started meanwhile would fight the give-back.
     void closeConfiguration();
     bool closing() const { return closing_; }
-    // What this wizard told each device of persistent display and what the
-    // device did with it, as Close and the screen name it.
+    // What each device still owes of persistent display, as Close and the
+    // screen name it.
     enum class DisplayDebt {
-        Rebooting,   // took the order to leave it, not heard out of it yet: owed it back
-        GivingBack,  // out of it and owed it back; the give-back not taken yet
-        Refused,     // refused to leave it: keeps it, owes nothing
-        NeverTold,   // the order to leave it was never answered: keeps it unless heard out of it
+        Rebooting,   // told to leave it and not heard out of it yet, or took
+                     // it back and not heard in it yet
+        GivingBack,  // out of it: given it back, not taken yet
+        StateSeven,  // back in it: state 7 not taken yet
     };
     struct DeviceDebt {
         QString device;  // "KYB(10.0.0.5)"
         DisplayDebt debt;
     };
     QList<DeviceDebt> persistentDisplayDebts() const;
-    // The devices that have not taken persistent display back yet (rebooting
-    // out of it, or given it and not taken it): what stays without it if the
-    // program ends now.
+    // Every device that owes something of persistent display: what Close
+    // waits for.
     QStringList owedPersistentDisplay() const;
     // Ticked devices that announce a pairing (state 6), which Next removes.
     QStringList tickedWithPairing() const;
@@ -99,6 +98,9 @@ public:
     int currentIndex() const { return currentKybIndex; }
     const QList<PairedInfoStruct>& pairedInfo() const { return pairedInfoList; }
     const QStringList& pairNames() const { return pairNameList; }
+    // At completion, each device that did not take its pair table at its
+    // own address, and what took it: the run is not complete.
+    const QStringList& notAtOwnAddress() const { return notAtOwnAddress_; }
     WizardTimer& timer() { return wizardTimer; }
     QStateMachine& machine() { return stateMachine; }
     // The state whose routines are current, by name ("Ideal", ...).
@@ -162,12 +164,9 @@ public:
     void checkForPortStatus(KYBData& record);
     void checkConfiguration();
     // A run that ends before Completed, its devices' queued commands
-    // dropped: the devices that owe persistent display (switched out of it,
-    // or given it and not taken it) get it back on, with the reboot notice;
-    // one still rebooting out of it gets it once it is heard again.
-    // `droppedFor`: the devices whose queued commands went, give-backs
-    // among them.
-    void restorePersistentDisplay(const QList<uint32_t>& droppedFor);
+    // dropped: each device that owes persistent display is given what it has
+    // not taken (settle); one not heard out of it yet gets it once it is.
+    void restorePersistentDisplay();
     // A device told to reboot back into persistent display is held at its
     // check until it announces mode 3: its record until then is stale. At
     // most this long on the wizard's clock (a device that never switches).
@@ -221,25 +220,18 @@ private:
     int currentKybIndex = 0;
     int lastDisableNoticeMode = 0;
     int lastEnableNoticeMode = 0;
-    // What this wizard told a device of persistent display, by key, kept
-    // across runs until the device has taken it back: the one record of
-    // what is owed.
-    enum class Debt {
-        None,
-        NeverTold,   // port operation 3 queued, not answered
-        Refused,     // port operation 3 refused
-        Owed,        // port operation 3 taken: owed persistent display back
-        GivingBack,  // port operation 4 queued on the current link, not taken
-    };
+    // A device sent the order to leave persistent display, by key, kept
+    // across runs: owed from the order until it is heard back in it and has
+    // taken state 7 (a give-back is whole). A device that never took the
+    // order cannot be told from one rebooting out of it: it stays owed
+    // until heard, refuses the order, or a run completes with it.
     struct Told {
         uint32_t ip = 0;
-        Debt debt = Debt::None;
-        uint32_t lastMode = 3;  // the display mode its latest record states
-        bool toldOn = false;    // took the give-back: its record is stale until mode 3
+        uint32_t lastMode = 3;         // the display mode its latest record states
+        bool out = false;              // heard out of it since the order: its next mode 3 is its return
+        bool onTaken = false;          // took port operation 4: rebooting into it, its records stale until mode 3
+        bool stateSevenTaken = false;  // took state 7 since it was last given port operation 4
         std::optional<std::chrono::milliseconds> heldSince;  // a check first held it
-        // Given persistent display back (taken or not yet): a check holds it
-        // until it announces mode 3.
-        bool rebootingOn() const { return toldOn || debt == Debt::GivingBack; }
     };
     QHash<QString, Told> told_;
     QHash<QString, Told>::iterator toldAt(int ip);
@@ -255,12 +247,22 @@ private:
     // `commanded` (WaitWatch::kSilence).
     bool followIfMoved(int commanded);
     bool closing_ = false;
-    // Persistent display on for a device that owes it: the command and the
-    // notice text.
-    QString giveBack(const QString& key, Told& told);
+    // Queues what a device that owes persistent display has not taken and
+    // is not on its way (port operation 4 and state 7, or state 7 alone once
+    // it is back in it), outside a run; forgets the device once nothing is
+    // owed. The notice text when port operation 4 went.
+    QString settle(const QString& key);
+    // Before a run's commands are dropped: a device whose order to leave
+    // persistent display waits behind another of its commands was never
+    // sent it and owes nothing.
+    void forgetUnsentOrders();
+    // A command of this function and value waits on the link for `ip`.
+    bool queuedFor(uint32_t ip, int32_t functionId, int32_t value) const;
+    // Rebooting back into persistent display: its records are stale until mode 3.
+    bool rebootingOn(const Told& told) const;
     // An announcement of a device this wizard told something.
     void noteHeard(const KYBData& record);
-    bool inRun(const KYBData& k) const;
+    bool inRun(const QString& key) const;
     // Held at the persistent display check (see kRebootPatience).
     bool heldForReboot(const KYBData& k);
     bool confirmChecked_ = false;
@@ -273,6 +275,16 @@ private:
     QStringList pairNameList;
     // Sequence ids of the completion's commands.
     QSet<int32_t> pairTableIds_;
+    // The address each device's answer to its pair table stated, by the
+    // address it was sent to.
+    QHash<uint32_t, uint32_t> pairTableTakenAt_;
+    // Devices of the run followed to another address, by key: where their
+    // key was announced from besides (0 for nowhere yet).
+    QHash<QString, uint32_t> heardElsewhere_;
+    QStringList notAtOwnAddress_;
+    // The device's summary label, naming the address that took its pair
+    // table when it is not the one it was listed at.
+    QString takenLabel(const KYBData& k) const;
     WaitWatch waitWatch_;
     // What is heard and how long a device has been silent go by a clock of
     // their own: the wizard's stands still outside a run and while Close

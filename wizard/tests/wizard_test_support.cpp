@@ -125,8 +125,10 @@ bool FakeDevice::refused(const ReceivedCommand& c) const {
 
 void FakeDevice::answer(const ReceivedCommand& c) {
     if (fault == Fault::Silence) return;
+    const Answer fate = answerOf ? answerOf(c) : Answer::Sent;
+    if (fate == Answer::Lost) return;
     const int32_t one = 1, zero = 0;
-    const bool refuse = refused(c);
+    const bool refuse = refused(c) || fate == Answer::RefusedButApplied;
     const bool echo = c.functionId == wizard::ManageHDMIPort && !refuse;
     const QByteArray payload = echo ? c.payload : QByteArray(reinterpret_cast<const char*>(refuse ? &zero : &one), 4);
     uint32_t stated = ip_;
@@ -134,7 +136,7 @@ void FakeDevice::answer(const ReceivedCommand& c) {
         stated = QHostAddress(QString::fromLatin1(secondAddress)).toIPv4Address();
     const QByteArray datagram = wizard::packAnswer({stated, c.functionId, c.seqId, refuse ? 0 : 1, int32_t(payload.size())},
                                                    payload.constData());
-    if (fault == Fault::Hold) {
+    if (fault == Fault::Hold || fate == Answer::Held) {
         held_.append(datagram);
         return;
     }

@@ -90,6 +90,10 @@ public:
     // Functions answered with status 0 and not acted on, besides what a
     // service refuses by itself (a pair table entry without two keys).
     QList<int32_t> refuses;
+    // What becomes of one command's answer, the command taken all the same:
+    // held until release(), lost, or status 0 (a refusal that applied it).
+    enum class Answer { Sent, Held, Lost, RefusedButApplied };
+    std::function<Answer(const ReceivedCommand&)> answerOf;
     QList<ReceivedCommand> received;
 
     int timesReceived(int32_t seqId) const;

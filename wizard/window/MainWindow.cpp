@@ -312,6 +312,13 @@ void MainWindow::showTopologyData() {
 namespace {
 
 const QString kCompleteText = QStringLiteral("Player Failover configuration is complete!<br>");
+
+// Complete only where every device took its pair table at its own address.
+QString completeText(const wizardengine::WizardEngine& engine) {
+    if (engine.notAtOwnAddress().isEmpty()) return kCompleteText;
+    return QStringLiteral("Player Failover configuration is not complete: ") +
+           engine.notAtOwnAddress().join(QStringLiteral("; ")).toHtmlEscaped() + QStringLiteral(".<br>");
+}
 const QString kSavedText = QStringLiteral(
     "A reference image of above topology has been saved and can be viewed under the saved topology tab.<br>");
 
@@ -324,7 +331,7 @@ void MainWindow::saveTopologyImage() {
     const auto failed = [this](const QString& why) {
         qInfo("Configuration Not Saved Error");
         ui->labelTopologyCompleteMessage->setText(
-            kCompleteText + QStringLiteral("The reference image of above topology could not be saved (") +
+            completeText(*engine_) + QStringLiteral("The reference image of above topology could not be saved (") +
             why.toHtmlEscaped() + QStringLiteral("): it is not under the saved topology tab.<br>"));
     };
     const QDateTime now = QDateTime::currentDateTime();
@@ -360,7 +367,7 @@ void MainWindow::saveTopologyImage() {
                QStringLiteral("; the picture is at ") + path);
         return;
     }
-    ui->labelTopologyCompleteMessage->setText(kCompleteText + kSavedText);
+    ui->labelTopologyCompleteMessage->setText(completeText(*engine_) + kSavedText);
     insertImageInUI(record);
     imageList = stored;
 }
@@ -539,13 +546,35 @@ void MainWindow::stopClosing() {
     hideNotice();
 }
 
+namespace {
+
+// What the devices that owe something would be left with: persistent
+// display, or the state 7 that tells their service it has it back.
+QString leftNamed(const QStringList& without, const QStringList& noStateSeven) {
+    QStringList parts;
+    if (!without.isEmpty())
+        parts << without.join(QStringLiteral(", ")) +
+                     QStringLiteral(" would stay without Persistent Display Emulation");
+    if (!noStateSeven.isEmpty())
+        parts << noStateSeven.join(QStringLiteral(", ")) + QStringLiteral(" would not have state 7");
+    return parts.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
 void MainWindow::endNow(const char* why) {
-    const QStringList left = engine_->owedPersistentDisplay();
-    if (left.isEmpty())
+    using Debt = wizardengine::WizardEngine::DisplayDebt;
+    QStringList without;
+    QStringList noStateSeven;
+    for (const auto& d : engine_->persistentDisplayDebts())
+        (d.debt == Debt::StateSeven ? noStateSeven : without) << d.device;
+    if (without.isEmpty() && noStateSeven.isEmpty())
         qInfo("%s: the program ends", why);
-    else
+    else if (noStateSeven.isEmpty())
         qWarning("%s: the program ends, %s stay without Persistent Display Emulation", why,
-                 qPrintable(left.join(QStringLiteral(", "))));
+                 qPrintable(without.join(QStringLiteral(", "))));
+    else
+        qWarning("%s: the program ends, %s", why, qPrintable(leftNamed(without, noStateSeven)));
     if (closeWait_) closeWait_->stop();
     onSystrayExit();
 }
@@ -573,10 +602,10 @@ void MainWindow::endReleasing(bool waitForReboots) {
     closeNotice_.clear();
     closeWait_ = wizardtime::timers().makeTicker();
     closeWait_->start(std::chrono::milliseconds(1000), [this] {
-        // What Close owes: devices that have not taken persistent display
-        // back (rebooting out of it, or given it and not taken it). Nothing
-        // else is waited for: a silent device's release commands are not
-        // owed to anyone, and a device that never left it keeps it.
+        // What Close owes: devices sent the order to leave persistent
+        // display and not yet back in it with state 7 taken. Nothing else
+        // is waited for: a silent device's release commands are not owed to
+        // anyone, and a device never sent the order keeps it.
         const QStringList left = engine_->owedPersistentDisplay();
         const bool waiting = waitForReboots_ && closeTurns_ < kRebootWaitTurns;
         if (waiting && !left.isEmpty()) {
@@ -595,16 +624,13 @@ void MainWindow::endReleasing(bool waitForReboots) {
                 lines << QStringLiteral("Persistent Display Emulation is being given back to ") +
                              named[Debt::GivingBack].join(QStringLiteral(", ")) +
                              QStringLiteral(": the wizard closes once it is taken.");
-            if (!named[Debt::Refused].isEmpty())
-                lines << named[Debt::Refused].join(QStringLiteral(", ")) +
-                             QStringLiteral(" refused to leave Persistent Display Emulation: it keeps it.");
-            if (!named[Debt::NeverTold].isEmpty())
-                lines << named[Debt::NeverTold].join(QStringLiteral(", ")) +
-                             QStringLiteral(" never took the order to leave Persistent Display Emulation: it keeps "
-                                            "it unless heard without it.");
+            if (!named[Debt::StateSeven].isEmpty())
+                lines << named[Debt::StateSeven].join(QStringLiteral(", ")) +
+                             QStringLiteral(" back in Persistent Display Emulation: the wizard closes once it takes "
+                                            "state 7.");
             const QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\nClose again to leave now: ") +
-                                 left.join(QStringLiteral(", ")) +
-                                 QStringLiteral(" would stay without Persistent Display Emulation.");
+                                 leftNamed(named[Debt::Rebooting] + named[Debt::GivingBack], named[Debt::StateSeven]) +
+                                 QStringLiteral(".");
             if (text != closeNotice_) showNotice(text);
             closeNotice_ = text;
             ++closeTurns_;

@@ -283,5 +283,100 @@ TEST_F(Closing, ARefusedReleaseIsNoRefusalToLeavePersistentDisplay) {
     EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
 }
 
+using Answer = wizardtest::FakeDevice::Answer;
+
+bool isPortOperation(const wizardtest::ReceivedCommand& c, char op) {
+    return c.functionId == wizard::ManageHDMIPort && c.payload == QByteArray(1, op) + QByteArray(3, '\0');
+}
+
+// As measured: A's answer to the order to leave persistent display, and
+// only that one, comes late; A took the order and reboots, and Close comes
+// before the answer (which then matches nothing). A may be out of
+// persistent display: Close waits for it, and A, heard out of it, is given
+// it back whole (port 4, then state 7).
+TEST_F(Closing, CloseWaitsForADeviceWhoseAnswerToTheOrderIsLate) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
+                           600ms);
+    devices[0]->answerOf = [](const wizardtest::ReceivedCommand& c) {
+        return isPortOperation(c, 3) ? Answer::Held : Answer::Sent;
+    };
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+    const qsizetype mark = commands(0).size();
+    engine->closeConfiguration();
+    ASSERT_EQ(engine->persistentDisplayDebts().size(), 1);
+    EXPECT_EQ(engine->persistentDisplayDebts()[0].debt, wizardengine::WizardEngine::DisplayDebt::Rebooting);
+    EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    ASSERT_TRUE(waitFor([&] { return devices[0]->displayMode == 3 && devices[0]->state == 7; }, 15s))
+        << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(inOrder(commands(0).mid(mark), {"port 4", "state 7"})) << commands(0).join(", ").toStdString();
+    devices[0]->release();
+    EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
+    EXPECT_TRUE(engine->closing());
+}
+
+// A is out of persistent display when Close gives it back: A takes port 4
+// and reboots, the state 7 behind it lost meanwhile. The give-back is
+// whole: Close still waits for A until it has taken state 7 too.
+TEST_F(Closing, ADeviceRebootingAfterPortFourStillGetsStateSeven) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    ASSERT_NO_FATAL_FAILURE(runPrimaryChecks());
+    ASSERT_EQ(devices[0]->displayMode, 1);
+    devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", devices[0]->ports, 1,
+                           {QStringLiteral("PANEL-lobby")}, 20ms, 1500ms);
+    const qsizetype mark = commands(0).size();
+    engine->closeConfiguration();
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(mark).contains("port 4") && devices[0]->rebooting(); }))
+        << commands(0).join(", ").toStdString();
+    EXPECT_FALSE(commands(0).mid(mark).contains("state 7")) << commands(0).join(", ").toStdString();
+    EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
+    ASSERT_TRUE(waitFor([&] { return devices[0]->displayMode == 3 && devices[0]->state == 7; }, 15s))
+        << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
+}
+
+class GiveBackDropped : public Closing, public ::testing::WithParamInterface<Answer> {};
+
+// As measured: Start Over gives A (out of persistent display) its
+// give-back; A takes port 4 and reboots for longer than the link tries,
+// its answer lost (the link gives up on A) or a status 0 though it applied
+// it (the refusal drops A's state 7). A comes up in mode 3: it is owed only
+// the state 7 it has not taken, not port 4 again, and Close, named as it
+// is, ends once A has it.
+TEST_P(GiveBackDropped, ADeviceBackInPersistentDisplayIsOwedOnlyStateSeven) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    ASSERT_NO_FATAL_FAILURE(runPrimaryChecks());
+    ASSERT_EQ(devices[0]->displayMode, 1);
+    devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", devices[0]->ports, 1,
+                           {QStringLiteral("PANEL-lobby")}, 20ms, 3000ms);
+    const Answer fate = GetParam();
+    devices[0]->answerOf = [fate](const wizardtest::ReceivedCommand& c) {
+        return isPortOperation(c, 4) ? fate : Answer::Sent;
+    };
+    QSignalSpy gaveUp(WizardController::getInst(), &WizardController::notifyKYBNotResponding);
+    const qsizetype mark = commands(0).size();
+    engine->clickStartOver();
+    ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+    if (fate == Answer::Lost) {
+        ASSERT_TRUE(waitFor([&] { return gaveUp.count() > 0; }));
+    }
+    ASSERT_TRUE(waitFor([&] { return devices[0]->displayMode == 3 && !devices[0]->rebooting(); }, 15s));
+    ASSERT_TRUE(waitFor([&] { return commands(0).mid(mark).contains("state 7"); }))
+        << commands(0).join(", ").toStdString();
+    for (const auto& d : engine->persistentDisplayDebts())
+        EXPECT_NE(d.debt, wizardengine::WizardEngine::DisplayDebt::Rebooting) << d.device.toStdString();
+    engine->closeConfiguration();
+    ASSERT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }))
+        << commands(0).join(", ").toStdString();
+    EXPECT_EQ(devices[0]->state, 7);
+    EXPECT_EQ(commands(0).mid(mark).count("port 4"), 1) << commands(0).join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GiveBackDropped, ::testing::Values(Answer::Lost, Answer::RefusedButApplied),
+                         [](const auto& info) {
+                             return info.param == Answer::Lost ? "LinkGaveUp" : "RefusedButApplied";
+                         });
+
 }  // namespace
 }  // namespace enginetest

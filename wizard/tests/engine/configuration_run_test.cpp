@@ -105,6 +105,10 @@ TEST_F(EngineTest, ADeviceThatGainsAnAddressAfterNextPairsToCompleted) {
     }
     EXPECT_EQ(gaveUp.count(), 0);
     EXPECT_EQ(engine->configList().value(0).getIp(), 0x0A000019u);
+    // Complete: A took its table at the address it alone announces from,
+    // which the summary shows.
+    EXPECT_TRUE(engine->notAtOwnAddress().isEmpty()) << engine->notAtOwnAddress().join("; ").toStdString();
+    EXPECT_EQ(engine->pairNames().value(0), "KYB-A 10.0.0.5 taken at 10.0.0.25#KYB-B 10.0.0.7");
     // Each command a few times at most (an answer may cross a resend),
     // never on until a give-up for want of a matching answer.
     for (const auto& c : devices[0]->received) EXPECT_LE(devices[0]->timesReceived(c.seqId), 5) << c.functionId;
@@ -208,6 +212,11 @@ TEST_F(EngineTest, AnAddressOnlyTheAnswersStateIsNotFollowed) {
     }
     EXPECT_EQ(gaveUp.count(), 0);
     EXPECT_EQ(engine->configList().value(0).getIp(), 0x0A000005u);
+    // The pair table was taken in A's name at another address: the summary
+    // names it, and the run is not called complete.
+    ASSERT_EQ(engine->notAtOwnAddress().size(), 1);
+    EXPECT_EQ(engine->notAtOwnAddress()[0], "KYB-A 10.0.0.5: its pair table was taken by 10.0.0.25, not 10.0.0.5");
+    EXPECT_EQ(engine->pairNames().value(0), "KYB-A 10.0.0.5 taken at 10.0.0.25#KYB-B 10.0.0.7");
 }
 
 // The same host also announces A's key (which every announcement of A

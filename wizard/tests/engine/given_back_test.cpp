@@ -44,7 +44,8 @@ TEST_P(GivenBack, ADeviceRebootingWhenTheRunEndsGetsPersistentDisplayBackOnceHea
     ASSERT_TRUE(waitFor([&] { return commands(0).mid(mark).contains("port 4") && devices[0]->displayMode == 3; }, 15s))
         << commands(0).join(", ").toStdString();
     EXPECT_EQ(view.notices.back(), kEnableNotice);
-    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
+    // Owed until it has state 7 too.
+    EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
     EXPECT_FALSE(commands(1).contains("port 4")) << commands(1).join(", ").toStdString();
     // Once: later announcements in mode 3 ask nothing more.
     ASSERT_TRUE(waitFor([&] { return WizardController::getInst()->getHandler()->queuedCommands().isEmpty(); }));
@@ -88,8 +89,10 @@ TEST_F(EngineTest, AStrangerAnnouncingADevicesKeyGetsNothingOfIt) {
     EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
     ASSERT_TRUE(waitFor([&] { return devices[0]->displayMode == 3 && !devices[0]->rebooting(); }, 15s))
         << commands(0).join(", ").toStdString();
+    // Back in it, A is owed the state 7 its reboot outlasted.
+    EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
+    EXPECT_EQ(devices[0]->state, 7);
     EXPECT_TRUE(commandsOf(stranger).isEmpty()) << commandsOf(stranger).join(", ").toStdString();
-    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
 }
 
 // A comes back from that reboot at another address (10.0.0.25, as a DHCP
@@ -128,8 +131,10 @@ TEST_F(EngineTest, ADeviceSlowToLeavePersistentDisplayIsStillGivenItBack) {
     ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
     devices[0]->softwareControl = false;
     engine->clickDiscoveryNext();
-    // Owed once A has taken the order to leave it (its answer, not the send).
-    ASSERT_TRUE(waitFor([&] { return engine->owedPersistentDisplay() == QStringList{"KYB(10.0.0.5)"}; }));
+    // Owed from the order on; Start Over once A has it.
+    ASSERT_TRUE(waitFor([&] {
+        return commands(0).contains("port 3") && engine->owedPersistentDisplay() == QStringList{"KYB(10.0.0.5)"};
+    }));
     engine->clickStartOver();
     EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
     // Seventy seconds of the wizard's intervals (shrunk by kFactor), A's
@@ -148,7 +153,7 @@ TEST_F(EngineTest, ADeviceSlowToLeavePersistentDisplayIsStillGivenItBack) {
     devices[0]->displayMode = 1;
     ASSERT_TRUE(waitFor([&] { return commands(0).contains("port 4"); })) << commands(0).join(", ").toStdString();
     EXPECT_EQ(view.notices.back(), kEnableNotice);
-    // Owed until A's answer to the give-back is in.
+    // Owed until A is back in it with state 7.
     EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
 }
 

@@ -135,11 +135,14 @@ TEST_P(EndDuringAReboot, TheCloseWaitsForTheDeviceUnlessToldNotTo) {
         EXPECT_FALSE(rig->commands(0).contains("port 4"));
         return;
     }
-    // Back from the reboot: persistent display on again, then the end.
+    // Back from the reboot: persistent display on again, then the end
+    // once A is heard back in it.
     rig->announce(0, 2, 1, 1);
     rig->advance(2s);
     EXPECT_TRUE(rig->commands(0).contains("port 4")) << rig->commands(0).join(", ").toStdString();
     EXPECT_FALSE(rig->commands(1).contains("port 4"));
+    rig->announce(0, 7, 1, 3);
+    rig->advance(2s);
     EXPECT_EQ(rig->exits, std::vector<int>{0});
 }
 
@@ -170,6 +173,15 @@ TEST_F(WaysOut, CloseWaitsForTheGiveBackItSent) {
     rig->device(0).fault = wizardtest::FakeDevice::Fault::None;
     rig->advance(2s);
     EXPECT_TRUE(rig->commands(0).contains("port 4")) << rig->commands(0).join(", ").toStdString();
+    // Taken: A reboots into it; the give-back is whole once A is heard
+    // back in it, state 7 taken.
+    EXPECT_TRUE(rig->exits.empty());
+    EXPECT_EQ(rig->window().notice()->text(),
+              "KYB(127.0.0.5) rebooting: the wizard closes once Persistent Display Emulation is back on.\n"
+              "Close again to leave now: KYB(127.0.0.5) would stay without Persistent Display Emulation.");
+    rig->announce(0, 7, 1, 3);
+    rig->advance(2s);
+    EXPECT_TRUE(rig->commands(0).contains("state 7")) << rig->commands(0).join(", ").toStdString();
     EXPECT_EQ(rig->exits, std::vector<int>{0});
 }
 
@@ -201,14 +213,16 @@ TEST_F(WaysOut, AGiveBackTheLinkGaveUpOnIsStillOwedAtClose) {
               "Close again to leave now: KYB(127.0.0.5) would stay without Persistent Display Emulation.");
     rig->device(0).fault = wizardtest::FakeDevice::Fault::None;
     rig->advance(2s);
+    rig->announce(0, 7, 1, 3);
+    rig->advance(2s);
     EXPECT_EQ(rig->exits, std::vector<int>{0});
     EXPECT_TRUE(rig->engine().owedPersistentDisplay().isEmpty());
 }
 
-// A never took the order to leave persistent display (silent from Next,
-// the order queued behind its first command): it never left it, owes
-// nothing and is not called rebooting; Close does not wait for it, and the
-// order is not sent as the wizard ends.
+// A was never sent the order to leave persistent display (silent from
+// Next, the order queued behind its first command): it never left it and
+// owes nothing once Close drops the order unsent; Close does not wait for
+// it, and the order is not sent as the wizard ends.
 TEST_F(WaysOut, CloseWaitsForNoDeviceThatNeverLeftPersistentDisplay) {
     rig->addDevice(5, "lobby", 1, 3);
     rig->addDevice(7, "hall");
@@ -218,11 +232,8 @@ TEST_F(WaysOut, CloseWaitsForNoDeviceThatNeverLeftPersistentDisplay) {
     rig->click("pushButton_Next");
     rig->advance(2s);
     ASSERT_TRUE(rig->commands(0).contains("state 8")) << rig->commands(0).join(", ").toStdString();
-    const auto debts = rig->engine().persistentDisplayDebts();
-    ASSERT_EQ(debts.size(), 1);
-    EXPECT_EQ(debts[0].debt, wizardengine::WizardEngine::DisplayDebt::NeverTold);
-    EXPECT_TRUE(rig->engine().owedPersistentDisplay().isEmpty());
     ASSERT_NO_FATAL_FAILURE(leave("close"));
+    EXPECT_TRUE(rig->engine().owedPersistentDisplay().isEmpty());
     rig->advance(1s);
     EXPECT_EQ(rig->exits, std::vector<int>{0});
     EXPECT_FALSE(rig->commands(0).contains("port 3")) << rig->commands(0).join(", ").toStdString();
@@ -244,6 +255,8 @@ TEST_F(WaysOut, CloseEndsOnceNothingIsOwedThoughASilentDeviceHoldsItsCommands) {
     rig->announce(0, 2, 1, 1);
     rig->advance(3s);
     EXPECT_TRUE(rig->commands(0).contains("port 4")) << rig->commands(0).join(", ").toStdString();
+    rig->announce(0, 7, 1, 3);
+    rig->advance(2s);
     EXPECT_FALSE(WizardController::getInst()->getHandler()->queuedCommands().isEmpty());  // B's, unanswered
     EXPECT_EQ(rig->exits, std::vector<int>{0});
 }
