@@ -4,11 +4,11 @@
 #   scripts/lib/virtual-x.sh GID COMMAND...
 # COMMAND runs with DISPLAY and XAUTHORITY naming an X server of 1366 x 728
 # that ends after COMMAND has ended, however this script is stopped:
-# - Ctrl-C reaches COMMAND from the terminal; SIGTERM, or the hangup of a
-#   closed terminal (which only a session's leader hears), is passed on to
-#   COMMAND as SIGTERM, its own stop. The X server, in a session of its own,
-#   hears neither and is stopped once COMMAND has ended (at once, should
-#   this script be killed).
+# - COMMAND takes this script's place once the X server is up: Ctrl-C,
+#   SIGTERM and a closed terminal's hangup reach it as they would this
+#   script (boardemu-nsrun passes them on to what it runs). The X server, in
+#   a session of its own, hears none of them; it is stopped when COMMAND's
+#   process ends, however it ends (its parent-death signal).
 # - The X server listens on no TCP port. Its socket file lies in a
 #   /tmp/.X11-unix of this run's own mount namespace, where it replaces no
 #   other server's (COMMAND's namespaces, boardemu-nsrun's, are made below
@@ -54,9 +54,11 @@ stop_server() {
 }
 trap stop_server EXIT
 # A stop while the server starts ends this script (and the server, above).
-trap 'exit 130' INT TERM HUP
-# Its parent's death stops it too (a SIGKILL to this script, or to its
-# process group, which the server's own session lies outside of).
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+# Its parent's death stops it: the end of this process, COMMAND's below
+# (a SIGKILL included, which its session's own group does not receive).
 setpriv --pdeathsig TERM setsid Xvfb -displayfd 3 -auth "$key" -screen 0 1366x728x24 -nolisten tcp \
   3>"$folder/.number" </dev/null >"$folder/.log" 2>&1 &
 server=$!
@@ -70,14 +72,6 @@ until grep -qx '[0-9][0-9]*' "$folder/.number"; do
   sleep 0.1
 done
 
-DISPLAY=:$(cat "$folder/.number") XAUTHORITY=$key "$@" &
-child=$!
-trap : INT
-trap 'kill -TERM "$child" 2>/dev/null || true' TERM HUP
-# COMMAND runs in the background so that this shell acts on a signal while
-# it runs (bash runs a trap only after a command in the foreground ended).
-while :; do
-  status=0
-  wait "$child" || status=$?
-  kill -0 "$child" 2>/dev/null || exit "$status"
-done
+trap - EXIT INT TERM HUP
+export DISPLAY=:$(cat "$folder/.number") XAUTHORITY=$key
+exec "$@"
