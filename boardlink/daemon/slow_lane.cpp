@@ -75,7 +75,7 @@ const SlowLane::Running* SlowLane::runningBefore(uid_t user) const {
 }
 
 bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, Clock::time_point now, Tell notRun) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (finishing_) return false;
     // Threads that ended are past their last step here: joined now, not
     // kept until the lane finishes.
@@ -126,6 +126,9 @@ bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, C
         runnable += users.size();
         while (live() < runnable) startThread();
     }
+    // Woken after the mutex is let go: a woken thread would otherwise wait
+    // for it at once (two more system calls a job on one CPU).
+    lock.unlock();
     changed_.notify_all();
     return true;
 }

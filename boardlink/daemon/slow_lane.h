@@ -75,6 +75,9 @@ public:
         // Each user's jobs on a thread of their own, side by side with other
         // users'; the bounds above are then each user's own.
         bool perUser = false;
+        // The bounds above each user's own on a lane of one thread too (the
+        // sensor readings: one user's many clients do not crowd out others').
+        bool boundsPerUser = false;
     };
     // Who asked: a job of a client that is let go is dropped while it waits.
     struct Owner {
@@ -141,7 +144,10 @@ private:
     // The job that runs before one of this user's: the user's own on a lane
     // per user, any on a lane of one thread. The mutex is held.
     const Running* runningBefore(uid_t user) const;
-    bool mine(const Waiting& w, uid_t user) const { return !limits_.perUser || w.user == user; }
+    // Whether a waiting job counts against this user's bounds.
+    bool mine(const Waiting& w, uid_t user) const {
+        return !(limits_.perUser || limits_.boundsPerUser) || w.user == user;
+    }
 
     Limits limits_;
     std::mutex mutex_;

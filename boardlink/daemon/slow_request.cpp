@@ -50,6 +50,8 @@ SlowRequest classify(const Json& request) {
     if (answeredByModelTable(funType)) return {};
     // What the board was identified as, read at the start: no device, no lock.
     if (type == category::kBoardInfo && (func == "modelsupported" || func == "pintype")) return {};
+    if (type == category::kBoardInfo && (func == "temperature" || func == "fanspeed" || func == "voltage"))
+        return {SlowKind::Reading, 0};
     // Tools: systemctl and sender (boardctld, or the wait for its queue).
     const bool tool =
         (type == category::kWdt &&

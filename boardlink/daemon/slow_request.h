@@ -11,6 +11,9 @@
 // or wait for the board lock never holds another client's call,
 // registration or clean-up. On the loop stay only the requests that take
 // no lock (what the model table answers, the model check, the pin type).
+// A sensor reading (a temperature, a fan speed, a voltage) takes the board
+// lock for one step and nothing else: it waits only for the lock, never for
+// a firmware operation or a tool of its own.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +23,9 @@
 namespace boardlink::daemon {
 
 // None: answered on the loop (no board lock, or an error reply before any
-// board work); Board: a request that takes the board lock; Tool: one that
-// may also run an outside tool.
-enum class SlowKind { None, Tone, UsbRefresh, Tool, Board };
+// board work); Reading: a sensor reading; Board: another request that takes
+// the board lock; Tool: one that may also run an outside tool.
+enum class SlowKind { None, Tone, UsbRefresh, Tool, Board, Reading };
 
 struct SlowRequest {
     SlowKind kind = SlowKind::None;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -388,6 +389,51 @@ TEST_F(DaemonLaneBounds, NothingAnsweredOnTheLoopWaitsForTheBoardLock) {
     }
 }
 
+// Twelve users each read a temperature while another process holds the
+// board lock: every reading waits for it, and the daemon makes no thread
+// for them (each user's reading was handed to a thread made for that user:
+// twelve more). Then, still waiting, a model check of one of them is not
+// taken before its reading is answered (its queue is read again only
+// then), while another user's is answered at once. Once the lock is let
+// go every reading is answered, and the model check after its reading.
+TEST_F(DaemonLaneBounds, ReadingsOfManyUsersMakeNoThreadEach) {
+    ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
+    std::vector<std::unique_ptr<UserClient>> readers;
+    for (uid_t user = kUserA + 300; user < kUserA + 312; ++user) {
+        readers.push_back(std::make_unique<UserClient>(user));
+        ASSERT_EQ(readers.back()->client.registerSelf(), 1);
+    }
+    auto threads = [&] {
+        std::ifstream status("/proc/" + std::to_string(daemon().pid()) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+        return -1;
+    };
+    const int before = threads();
+    BoardLockHeld other;
+    ASSERT_TRUE(other.taken());
+    for (size_t i = 0; i < readers.size(); ++i) readers[i]->client.send(temperatureRequest(static_cast<int>(i + 1)));
+    for (auto& reader : readers)
+        ASSERT_TRUE(eventually([&] { return RawClient::waiting(reader->client.requestFd()) == 0; }))
+            << "a reading was not taken";
+    RawClient& first = readers.front()->client;
+    first.send(modelCheck(100));
+    // The loop turned past it: another user's model check is answered.
+    const Json model = parsed(userB_->client.ask(modelCheck(101)));
+    EXPECT_EQ(resultOf(model), 1) << model.dump();
+    EXPECT_EQ(threads(), before) << "threads were made for the readings";
+    EXPECT_EQ(RawClient::waiting(first.replyFd()), 0) << "a reading ran without the lock";
+    EXPECT_EQ(RawClient::waiting(first.requestFd()), 1) << "the model check was taken before the reading's answer";
+    other.release();
+    for (size_t i = 0; i < readers.size(); ++i) {
+        const Json temperature = parsed(readers[i]->client.nextReply());
+        EXPECT_EQ(resultOf(temperature), 1) << temperature.dump();
+        EXPECT_EQ(temperature.value("trans_id", -1), static_cast<int>(i + 1));
+    }
+    const Json after = parsed(first.nextReply());
+    EXPECT_EQ(after.value("trans_id", -1), 100) << after.dump();
+}
+
 // What the board can do is answered from what was read once, but only a yes
 // is kept: a no also comes of a fan-mode read that failed (the tool failing
 // once, at its limit, the lock not had), and kept it hid the fan pages until
@@ -563,9 +609,10 @@ TEST_F(DaemonLaneBounds, AReadsWaitForOtherOperationsIsNotChargedToItsUser) {
     EXPECT_EQ(countPrefix("request of client"), 0) << "a request was not run";
 }
 
-// Each user's two readings wait in turn for the board lock another process
-// holds 28 s (the first gives up at the lock's 20 s, the second has it at
-// 28 s), and each user's tool request queued behind them is taken then,
+// Each user's two switch readings (on the user's own lane, as every request
+// but a sensor reading that takes the lock) wait in turn for the board lock
+// another process holds 28 s (the first gives up at the lock's 20 s, the
+// second has it at 28 s), and each user's tool request queued behind them is taken then,
 // past the lane's 25 s. User A's fan mode read runs and is answered: it was
 // answered not run, though its late answer changes nothing. User B's fan
 // mode change is still answered not run and never written: its client may
@@ -591,7 +638,8 @@ TEST_F(DaemonLaneBounds, AReadTakenPastTheLanesBoundRunsAndAChangeDoesNot) {
     // The readings first in each user's order: taken before the tool requests are sent.
     int transId = 0;
     for (RawClient* reading : {&userA_->client, &userB_->client, &secondReadingA, &secondReadingB}) {
-        reading->send(temperatureRequest(++transId));
+        reading->send(R"({"msgtype":"request","param":{"func":"usbpower","method":"get","switchnr":0},"trans_id":)" +
+                      std::to_string(++transId) + R"(,"type":"usbpower"})");
         ASSERT_TRUE(eventually([&] { return RawClient::waiting(reading->requestFd()) == 0; }))
             << "reading " << transId << " was not taken";
     }
