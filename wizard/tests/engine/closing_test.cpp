@@ -327,8 +327,17 @@ TEST_F(Closing, ADeviceRebootingAfterPortFourStillGetsStateSeven) {
                            {QStringLiteral("PANEL-lobby")}, 20ms, 1500ms);
     const qsizetype mark = commands(0).size();
     engine->closeConfiguration();
-    ASSERT_TRUE(waitFor([&] { return commands(0).mid(mark).contains("port 4") && devices[0]->rebooting(); }))
-        << commands(0).join(", ").toStdString();
+    // The wizard has A's answer to port 4 (the link holds it no more).
+    IPCHandler* link = WizardController::getInst()->getHandler();
+    const auto portFourQueued = [&] {
+        for (const SocketMessageFormatCommand& c : link->queuedCommands())
+            if (c.ip == 0x0A000005 && c.functionId == wizard::ManageHDMIPort && c.payload == QByteArray("\x04\0\0\0", 4))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return commands(0).mid(mark).contains("port 4") && devices[0]->rebooting() && !portFourQueued();
+    })) << commands(0).join(", ").toStdString();
     EXPECT_FALSE(commands(0).mid(mark).contains("state 7")) << commands(0).join(", ").toStdString();
     EXPECT_EQ(engine->owedPersistentDisplay(), QStringList{"KYB(10.0.0.5)"});
     ASSERT_TRUE(waitFor([&] { return devices[0]->displayMode == 3 && devices[0]->state == 7; }, 15s))
