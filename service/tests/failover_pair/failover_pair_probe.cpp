@@ -90,10 +90,11 @@ private:
 
 class Observer {
 public:
-    // scale: the service's intervals are this many times shorter; each wait
-    // is bounded in proportion.
-    Observer(emu::Board a, std::string keyB, int scale)
-        : a_(std::move(a)), keyB_(std::move(keyB)), bound_(std::max(60, 240 / scale)) {}
+    // Every wait ends by one deadline, before the test's 240 s (the link's
+    // waits before it included): each waits for its state however long the
+    // steps before it took on a busy machine, instead of a minute each.
+    Observer(emu::Board a, std::string keyB)
+        : a_(std::move(a)), keyB_(std::move(keyB)), end_(std::chrono::steady_clock::now() + 170s) {}
 
     void poll() {
         QCoreApplication::processEvents();
@@ -125,10 +126,9 @@ public:
         });
     }
 
-    // Polls until done() or the bound; false on the bound.
+    // Polls until done() or the deadline; false at the deadline.
     bool until(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + bound_;
-        while (std::chrono::steady_clock::now() < end) {
+        while (std::chrono::steady_clock::now() < end_) {
             poll();
             if (done()) return true;
             std::this_thread::sleep_for(10ms);
@@ -162,7 +162,7 @@ public:
 private:
     emu::Board a_;
     std::string keyB_;
-    std::chrono::seconds bound_;
+    std::chrono::steady_clock::time_point end_;
     DesktopEnd desktop_;
     bool recording_ = false;
     int shown_ = -1;
@@ -174,7 +174,7 @@ private:
 };
 
 int runA(const emu::Board& a, const emu::Board& b, int scale) {
-    Observer o(a, failoverpair::keyOf(b), scale);
+    Observer o(a, failoverpair::keyOf(b));
     if (!o.desktopOk()) return 7;
     auto side = failoverpair::startFailoverSide(scale);
     if (!side) return 7;
