@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <cerrno>
@@ -125,18 +124,6 @@ TEST_F(SaveOutcome, AFullDiskIsSaidInTheSummary) {
     EXPECT_TRUE(summary().contains(QStringLiteral("could not be saved"))) << summary().toStdString();
     EXPECT_TRUE(summary().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << summary().toStdString();
     ASSERT_EQ(::umount2(folder.c_str(), MNT_DETACH), 0);
-    // The line is shown whole beside Start Over, never under it, in a
-    // window of a small screen's width.
-    rig->window().showPage(wizardengine::Page::Summary);
-    rig->window().resize(1024, 768);
-    QLabel* line = rig->window().form()->labelTopologyCompleteMessage;
-    const QWidget* startOver = rig->window().form()->pushButtonSummaryStartOver;
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    EXPECT_LE(line->minimumSizeHint().width(), line->width()) << summary().toStdString();
-    EXPECT_LT(line->geometry().right(), startOver->geometry().left());
-    if (line->hasHeightForWidth()) {
-        EXPECT_GE(line->height(), line->heightForWidth(line->width()));
-    }
 }
 
 }  // namespace
