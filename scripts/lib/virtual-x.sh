@@ -4,11 +4,13 @@
 #   scripts/lib/virtual-x.sh GID COMMAND...
 # COMMAND runs with DISPLAY and XAUTHORITY naming an X server of 1366 x 728
 # that ends after COMMAND has ended, however this script is stopped:
-# - COMMAND takes this script's place once the X server is up: Ctrl-C,
-#   SIGTERM and a closed terminal's hangup reach it as they would this
-#   script (boardemu-nsrun passes them on to what it runs). The X server, in
-#   a session of its own, hears none of them; it is stopped when COMMAND's
-#   process ends, however it ends (its parent-death signal).
+# - Ctrl-C reaches COMMAND from the terminal (started in the background, it
+#   begins with it ignored: boardemu-nsrun, the tries' and demos' COMMAND,
+#   takes it back); SIGTERM, or the hangup of a
+#   closed terminal (which only a session's leader hears), is passed on to
+#   COMMAND as SIGTERM, its own stop. The X server, in a session of its own,
+#   hears neither and is stopped once COMMAND has ended (at once, should
+#   this script be killed).
 # - The X server listens on no TCP port. Its socket file lies in a
 #   /tmp/.X11-unix of this run's own mount namespace, where it replaces no
 #   other server's (COMMAND's namespaces, boardemu-nsrun's, are made below
@@ -26,7 +28,7 @@ set -euo pipefail
 
 if [ "${1:-}" != --own-mounts ]; then
   [ $# -ge 2 ] || {
-    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
   }
   mkdir -p -m 1777 /tmp/.X11-unix
@@ -53,12 +55,13 @@ stop_server() {
   server=
 }
 trap stop_server EXIT
-# A stop while the server starts ends this script (and the server, above).
+# A stop while the server starts ends this script (and the server, above),
+# with the status that names it.
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
-# Its parent's death stops it: the end of this process, COMMAND's below
-# (a SIGKILL included, which its session's own group does not receive).
+# Its parent's death stops it too (a SIGKILL to this script, or to its
+# process group, which the server's own session lies outside of).
 setpriv --pdeathsig TERM setsid Xvfb -displayfd 3 -auth "$key" -screen 0 1366x728x24 -nolisten tcp \
   3>"$folder/.number" </dev/null >"$folder/.log" 2>&1 &
 server=$!
@@ -72,6 +75,14 @@ until grep -qx '[0-9][0-9]*' "$folder/.number"; do
   sleep 0.1
 done
 
-trap - EXIT INT TERM HUP
-export DISPLAY=:$(cat "$folder/.number") XAUTHORITY=$key
-exec "$@"
+DISPLAY=:$(cat "$folder/.number") XAUTHORITY=$key "$@" &
+child=$!
+trap : INT
+trap 'kill -TERM "$child" 2>/dev/null || true' TERM HUP
+# COMMAND runs in the background so that this shell acts on a signal while
+# it runs (bash runs a trap only after a command in the foreground ended).
+while :; do
+  status=0
+  wait "$child" || status=$?
+  kill -0 "$child" 2>/dev/null || exit "$status"
+done

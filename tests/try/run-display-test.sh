@@ -115,15 +115,14 @@ wait_file() {
     sleep 0.1
   done
 }
-# The command a run of virtual-x.sh runs here, in the script's place: says
-# where its X server is and who may open it, then waits; on SIGTERM or a
-# hangup (the stop a try's boardemu-nsrun passes on) it says whether its
-# display still answered when the signal came, and ends.
+# The command a run of virtual-x.sh runs here: says where its X server is
+# and who may open it, then waits; on SIGTERM it says whether its display
+# still answered when the signal came, and ends.
 cat >"$work/on-x.sh" <<'ON_X'
 out=$1
 answers() { xdpyinfo >/dev/null 2>&1 && echo answers || echo gone; }
 as() { setpriv "$@" bash -c "$(declare -f answers); answers"; }
-trap 'sleep 0.5; answers >"$out/at-term"; exit 0' TERM HUP
+trap 'sleep 0.5; answers >"$out/at-term"; exit 0' TERM
 {
   echo "display $DISPLAY"
   echo "root $(answers)"
@@ -133,7 +132,7 @@ trap 'sleep 0.5; answers >"$out/at-term"; exit 0' TERM HUP
   echo "65534 $(as --reuid=65534 --regid=65534 --clear-groups)"
   echo "4321 $(as --reuid=4321 --regid=4321 --clear-groups)"
   echo "4321-no-key $(XAUTHORITY=/nonexistent as --reuid=4321 --regid=4321 --clear-groups)"
-  echo "server $(pgrep -x -P "$$" Xvfb)"
+  echo "server $(pgrep -x -P "$PPID" Xvfb)"
 } >"$out/seen.tmp"
 mv "$out/seen.tmp" "$out/seen"
 while :; do sleep 0.1; done
@@ -141,9 +140,9 @@ ON_X
 # Three started at once, as tries started together are: each gets its X
 # server, opened by root and the key's group alone (no other user, not the
 # program's user outside the group); SIGTERM (a stop by kill) or SIGHUP (a
-# closed terminal, heard by the session's leader alone) reaches the command,
-# which ends with its display still there, then the X server; nothing is
-# left in this machine's /tmp/.X11-unix.
+# closed terminal, heard by the session's leader alone) ends the command
+# first, with its display still there, then the X server; nothing is left
+# in this machine's /tmp/.X11-unix.
 x11_before=$(ls -A /tmp/.X11-unix 2>/dev/null | sort | paste -sd ' ')
 runs=()
 for i in 1 2 3; do
@@ -169,8 +168,6 @@ for i in 1 2 3; do
     fail "run $i: its socket file is in this machine's /tmp/.X11-unix"
   echo "$x" >"$run/server"
 done
-# Gone, or a zombie waiting for init.
-ended() { [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null || echo Z)" = Z ]; }
 signals=(TERM HUP TERM)
 for i in 1 2 3; do
   run=$work/run$i
@@ -182,9 +179,7 @@ for i in 1 2 3; do
   [ "$(cat "$run/at-term" 2>/dev/null)" = answers ] ||
     fail "run $i stopped by SIG${signals[$((i - 1))]}: its command's display at its end: $(cat "$run/at-term" 2>&1)"
   x=$(cat "$run/server")
-  # It hears its parent's end: a moment after.
-  for _ in $(seq 50); do ended "$x" && break; sleep 0.1; done
-  ended "$x" || fail "run $i: the X server still runs after its command"
+  ! kill -0 "$x" 2>/dev/null || fail "run $i: the X server still runs after its command"
 done
 # A run killed outright (SIGKILL, which no trap hears, as a group kill
 # gives its members): its X server, in a session of its own, does not
@@ -198,6 +193,7 @@ if wait_file "$kill_run/seen"; then
   held=$(pgrep -x -P "$killed" bash)
   kill -KILL "$killed"
   wait "$killed"
+  ended() { [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null || echo Z)" = Z ]; }
   for _ in $(seq 50); do ended "$x" && break; sleep 0.1; done
   if ! ended "$x"; then
     fail "the X server outlives a run killed by SIGKILL: $(ps -o pid,sid,args -p "$x")"
