@@ -5,6 +5,8 @@
 
 namespace data {
 
+using Type = XMLFileType::XML_FILE_TYPE;
+
 namespace {
 // Capability flags first, then the advanced settings.
 constexpr XMLFileType::XML_FILE_TYPE kStartOrder[] = {
@@ -13,8 +15,22 @@ constexpr XMLFileType::XML_FILE_TYPE kStartOrder[] = {
     XMLFileType::SERVER_MONITOR};
 }  // namespace
 
-XMLReadWriteController::XMLReadWriteController() = default;
-XMLReadWriteController::~XMLReadWriteController() = default;
+XMLReadWriteController::XMLReadWriteController() {
+    saveThread_.setMaxThreadCount(1);
+}
+XMLReadWriteController::~XMLReadWriteController() {
+    saveThread_.waitForDone();
+    // The program ends: a save still waiting for its turn is written now,
+    // its answer no longer taken.
+    for (auto line = saves_.begin(); line != saves_.end(); ++line)
+        if (line->waiting) writeType(static_cast<Type>(line.key()), line->waiting->apps, line->waiting->servers);
+}
+
+bool XMLReadWriteController::savesPending() const {
+    for (const SaveLine& line : saves_)
+        if (line.running || line.waiting) return true;
+    return false;
+}
 
 XMLReadWriteController* XMLReadWriteController::Inst() {
     // The constructor is protected: a local subclass makes the one instance.
@@ -28,14 +44,14 @@ XMLReadWriteController* XMLReadWriteController::Inst() {
 }
 
 void XMLReadWriteController::readSettingsFiles() {
-    // All the start's checks share one bound: the first window (or the box)
-    // comes within it however many files are checked. A read that
+    // Each check waits for the helper's answer as long as it goes on
+    // answering (kAnswerTime from its last answer): a slow but sound helper
+    // starts the panel, one that stops gives the box. A read that
     // schedules a reboot, or a file left unread for its own sake (its owner,
     // its mode, a failed read), does not stop the others. A check without a
     // verdict does: the start's answer is the box, and a file put back
     // after it would ask a reboot of a start that ends.
     const int before = common::schemaChecksWithoutVerdict().count;
-    checkDue_ = std::chrono::steady_clock::now() + kStartCheckBound;
     for (auto type : kStartOrder) {
         if (common::schemaChecksWithoutVerdict().count > before)
             troubles_[type] = {getXMLFileName(type), QStringLiteral("could not be checked at the start"),
@@ -43,12 +59,6 @@ void XMLReadWriteController::readSettingsFiles() {
         else
             readXML(type);
     }
-    checkDue_ = {};
-}
-
-std::chrono::steady_clock::time_point XMLReadWriteController::checkDue() const {
-    return checkDue_ != std::chrono::steady_clock::time_point{} ? checkDue_
-                                                                 : std::chrono::steady_clock::now() + kSaveCheckBound;
 }
 
 QString XMLReadWriteController::FileTrouble::text() const {
@@ -66,7 +76,7 @@ QString XMLReadWriteController::fileNote(XMLFileType::XML_FILE_TYPE type) const 
 }
 
 QString XMLReadWriteController::whyNotSaved() const {
-    return lastRefusal_;
+    return refusal_;
 }
 
 int* XMLReadWriteController::getAdvanceSetting() {
@@ -141,12 +151,18 @@ QList<appMonitor::WDTApplicationData> XMLReadWriteController::getXMLAppData() co
     return appList_;
 }
 void XMLReadWriteController::setXmlAppData(const QList<appMonitor::WDTApplicationData>& list) {
+    // With no save of it under way the list held is what the file holds: a
+    // refused save puts it back.
+    const SaveLine line = saves_.value(XMLFileType::WDT_APPLICATION);
+    if (!line.running && !line.waiting) appListFiled_ = appList_;
     appList_ = list;
 }
 QList<ServerMonitorStruct> XMLReadWriteController::getXMLServerData() const {
     return serverList_;
 }
 void XMLReadWriteController::setXmlServerData(const QList<ServerMonitorStruct>& list) {
+    const SaveLine line = saves_.value(XMLFileType::SERVER_MONITOR);
+    if (!line.running && !line.waiting) serverListFiled_ = serverList_;
     serverList_ = list;
 }
 

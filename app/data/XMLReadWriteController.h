@@ -11,22 +11,26 @@
 // trusted. A list not read (its owner, its mode, a failed read, a check
 // without a verdict) or read but not to be written (its owner's, or its
 // template's) takes away only itself: it is never written in the run, and
-// fileNote() says which file, why and what mends it. The checks of the start
-// share one bound; a save's share 2 s. A damaged list is read from its second copy
+// fileNote() says which file, why and what mends it. A check waits for the
+// helper's answer (SchemaHelperProcess::kAnswerTime from its last one); a save
+// runs off the window's thread (saveList). A damaged list is read from its second copy
 // when that copy is whole and not older, and put right; otherwise it is kept
 // aside and gets its default copy back, followed by a reboot in a minute once
 // the restored file passes its check. A damaged or missing advanced-settings
 // file is left to the service, which restores it. A write refused (another
-// writer holds the lock) is not tried again: the caller shows it undone. Everything runs on the GUI thread: the store
-// has no lock.
+// writer holds the lock) is not tried again: the caller shows it undone. Everything but a
+// save's check and write runs on the GUI thread; a save works on a copy of the list and
+// hands its answer back to that thread.
 #pragma once
 
 #include <QByteArray>
 #include <QDomElement>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
-#include <chrono>
+#include <QThreadPool>
+#include <functional>
 #include <optional>
 
 #include "WDTApplicationData.h"
@@ -47,8 +51,21 @@ public:
 
     // --- iXMLReadWriteController
     bool readXML(XMLFileType::XML_FILE_TYPE type) override;
-    // Types 0 and 8 only; the service's files are never written here.
+    // Types 0 and 8 only; the service's files are never written here. On
+    // the caller's thread: the window's saves go through saveList.
     bool writeXML(XMLFileType::XML_FILE_TYPE type) override;
+    // Saves the list held now (types 0 and 8) off the calling thread: its
+    // checks (a helper started for them, on a busy board seconds) and its
+    // write run on the store's save thread, one save at a time, in the order
+    // asked; the caller's thread goes on meanwhile. `done` runs later on the
+    // caller's thread (its event loop), with whether the list was written.
+    // A save asked while another of the list waits to start replaces it
+    // (and its `done`). Refused: the list held goes back to what the file
+    // holds (read at the start or last written), saves of it still waiting
+    // are dropped (they held the refused change), and whyNotSaved() says why.
+    void saveList(XMLFileType::XML_FILE_TYPE type, std::function<void(bool written)> done);
+    // A save runs, or waits, or its answer is not taken yet.
+    bool savesPending() const;
     // AlwaysShow, EnableWDT, TimeOutValue in a row; callers change entries
     // in place (kept in memory until the next write of the advanced settings).
     int* getAdvanceSetting() override;
@@ -65,11 +82,6 @@ public:
     bool parseWDTPltDependencySetting(QDomElement root, XMLFileType::XML_FILE_TYPE type) override;
     const QString getXMLFileName(XMLFileType::XML_FILE_TYPE type) override;
     bool parseXMLFile(XMLFileType::XML_FILE_TYPE type) override;
-
-    // The bound of all the checks of the start, and of all of a save's (the
-    // window waits meanwhile).
-    static constexpr std::chrono::milliseconds kStartCheckBound{20000};
-    static constexpr std::chrono::milliseconds kSaveCheckBound{2000};
 
     // A file not used as it is: `read` false, what it holds is not known (not
     // read); true, it was read but is not written (not savable).
@@ -90,6 +102,9 @@ public:
     // --- advanced settings (Advanced.settings.xml)
     void setShowStartup(int alwaysShow);
     int getPlayerFailOverValue() const;  // 1 on, 0 off, -1 before the file was read
+    // What Advanced.settings.xml holds now, read again (the value above is
+    // left as it is): 1 or 0, -1 when it cannot be read. The service writes it.
+    int readPlayerFailOverValue();
     void setPlayerFailOverValue(int value);
 
     // --- capability flags (Dependency.settings.xml; all 0 when it is missing)
@@ -148,9 +163,14 @@ protected:
     void setServerData(const QDomElement& element, ServerMonitorStruct& record);
 
     // --- writers of the two lists
-    bool writeType(XMLFileType::XML_FILE_TYPE type);  // writeXML's work, within a save's bound
+    // writeXML's work on the lists given, touching no other member but the
+    // refusal's words (lastRefusal_): a save runs it on its own thread.
+    bool writeType(XMLFileType::XML_FILE_TYPE type, const QList<appMonitor::WDTApplicationData>& apps,
+                   const QList<ServerMonitorStruct>& servers);
     bool writeWDTApplicationXML(XMLFileType::XML_FILE_TYPE type);
     bool writeServerMonitorXML(XMLFileType::XML_FILE_TYPE type);
+    bool writeApplications(XMLFileType::XML_FILE_TYPE type, const QList<appMonitor::WDTApplicationData>& apps);
+    bool writeServers(XMLFileType::XML_FILE_TYPE type, const QList<ServerMonitorStruct>& servers);
     void writeWDTApplicationDataIntoXML(QDomElement& entry, const appMonitor::WDTApplicationData& record);
     void writeServerMonitorDataIntoXML(QDomElement& entry, const ServerMonitorStruct& record);
     void insertDataInXMLTag(QDomElement& element, const appMonitor::WDTApplicationData& record);
@@ -162,11 +182,10 @@ protected:
     QMap<int, FileTrouble> troubles_;
     bool noVerdict(XMLFileType::XML_FILE_TYPE type);
     bool leaveUnread(XMLFileType::XML_FILE_TYPE type, FileTrouble trouble);
-    // The checks' bound now: the start's or a save's; a check outside both
-    // gets a save's from now.
-    std::chrono::steady_clock::time_point checkDue_{};
-    std::chrono::steady_clock::time_point checkDue() const;
+    // The words of the last refusal of the write running (on its thread).
     QString lastRefusal_;
+    // What whyNotSaved() says: set on the GUI thread as a save's answer comes.
+    QString refusal_;
 
 private:
     enum class Check {
@@ -236,6 +255,27 @@ private:
     QMap<QByteArray, QByteArray> edidMap_;
     QList<PairedInfoStruct> pairedList_;
     QString applicationPath_;
+
+    // The saves (saveList): what each list's file holds (the list held
+    // before the first change of a save), one save of a list running and
+    // the latest asked waiting behind it.
+    struct Save {
+        QList<appMonitor::WDTApplicationData> apps;
+        QList<ServerMonitorStruct> servers;
+        std::function<void(bool)> done;
+    };
+    struct SaveLine {
+        bool running = false;
+        std::optional<Save> waiting;
+    };
+    QList<appMonitor::WDTApplicationData> appListFiled_;
+    QList<ServerMonitorStruct> serverListFiled_;
+    QMap<int, SaveLine> saves_;
+    void startSave(XMLFileType::XML_FILE_TYPE type, Save save);
+    void saveAnswered(XMLFileType::XML_FILE_TYPE type, const Save& save, bool written, const QString& why);
+    // Declared last: destroyed first, so a save running ends before the rest.
+    QObject answers_;         // the GUI thread's end of a save's answer
+    QThreadPool saveThread_;  // one thread, ended when idle
 };
 
 }  // namespace data

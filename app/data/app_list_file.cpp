@@ -85,7 +85,12 @@ void XMLReadWriteController::insertDataToAPP(const QDomElement& element, appMoni
 }
 
 bool XMLReadWriteController::writeWDTApplicationXML(XMLFileType::XML_FILE_TYPE type) {
-    return writeList(type, appList_, [this](QDomElement& entry, const appMonitor::WDTApplicationData& record) {
+    return writeApplications(type, appList_);
+}
+
+bool XMLReadWriteController::writeApplications(XMLFileType::XML_FILE_TYPE type,
+                                               const QList<appMonitor::WDTApplicationData>& apps) {
+    return writeList(type, apps, [this](QDomElement& entry, const appMonitor::WDTApplicationData& record) {
         writeWDTApplicationDataIntoXML(entry, record);
     });
 }

@@ -35,7 +35,11 @@ void XMLReadWriteController::setServerData(const QDomElement& element, ServerMon
 }
 
 bool XMLReadWriteController::writeServerMonitorXML(XMLFileType::XML_FILE_TYPE type) {
-    return writeList(type, serverList_, [this](QDomElement& entry, const ServerMonitorStruct& record) {
+    return writeServers(type, serverList_);
+}
+
+bool XMLReadWriteController::writeServers(XMLFileType::XML_FILE_TYPE type, const QList<ServerMonitorStruct>& servers) {
+    return writeList(type, servers, [this](QDomElement& entry, const ServerMonitorStruct& record) {
         writeServerMonitorDataIntoXML(entry, record);
     });
 }

@@ -52,6 +52,19 @@ QString modeText(mode_t mode) { return QStringLiteral("0%1").arg(mode & 07777, 3
 QString ownerText(uid_t uid) { return uid == 0 ? QStringLiteral("root") : QStringLiteral("uid %1").arg(uid); }
 QString thisUser() { return QStringLiteral("this program's user (uid %1)").arg(::geteuid()); }
 
+// The fix that hands a list to this program's user: root's to run, and
+// with the list's lock file and second copy where they are another's (the
+// service lays them out for the list's owner at its start), or saves stay
+// refused after it.
+QString chownFix(const QString& path) {
+    QStringList paths{path};
+    for (const QString& beside : {common::lockFileOf(path), common::secondCopyOf(path)}) {
+        struct stat st {};
+        if (platform::host().stat(beside.toStdString(), &st) == 0 && st.st_uid != ::geteuid()) paths << beside;
+    }
+    return QStringLiteral("as root, chown %1 %2").arg(::geteuid()).arg(paths.join(QLatin1Char(' ')));
+}
+
 // The service (root) writes its files; the two lists are this program's
 // user's. The application list decides which programs get started, so a
 // list another local user could have written is not taken. A list its
@@ -65,7 +78,7 @@ std::optional<XMLReadWriteController::FileTrouble> distrust(Type type, const QSt
     if (st.st_uid != 0 && st.st_uid != ::geteuid())
         return XMLReadWriteController::FileTrouble{
             path, QStringLiteral("belongs to %1, not to root or %2").arg(ownerText(st.st_uid), thisUser()),
-            QStringLiteral("once what it holds is checked, chown %1 %2").arg(::geteuid()).arg(path)};
+            QStringLiteral("once what it holds is checked, %1").arg(chownFix(path))};
     if (isOwnList(type) && (st.st_mode & (S_IWGRP | S_IWOTH)))
         return XMLReadWriteController::FileTrouble{
             path,
@@ -165,8 +178,7 @@ std::optional<XMLReadWriteController::FileTrouble> XMLReadWriteController::notWr
     return FileTrouble{path,
                        QStringLiteral("belongs to %1 with mode %2: %3 may read it but not write it")
                            .arg(ownerText(st.st_uid), modeText(st.st_mode), thisUser()),
-                       st.st_uid == ::geteuid() ? QStringLiteral("chmod u+w %1").arg(path)
-                                                : QStringLiteral("chown %1 %2").arg(::geteuid()).arg(path),
+                       st.st_uid == ::geteuid() ? QStringLiteral("chmod u+w %1").arg(path) : chownFix(path),
                        true};
 }
 
@@ -203,7 +215,7 @@ XMLReadWriteController::FileTrouble XMLReadWriteController::unreadable(const QSt
                           (seen ? QStringLiteral("; it belongs to %1 with mode %2").arg(ownerText(st.st_uid), modeText(st.st_mode))
                                 : QString());
     const QString fix = err == EACCES || err == EPERM
-                            ? QStringLiteral("chown %1 %2").arg(::geteuid()).arg(path)
+                            ? chownFix(path)
                             : QStringLiteral("see what keeps it from being read (the log names it)");
     return {path, cause, fix, false};
 }
@@ -213,7 +225,7 @@ XMLReadWriteController::Check XMLReadWriteController::checkBytes(const QString& 
     const QString schema = configPath(schemaName);
     // Without a usable schema a file cannot be judged; restoring it (and
     // rebooting) would then happen at every start.
-    switch (common::checkAgainstSchema(schema, bytes, checkDue())) {
+    switch (common::checkAgainstSchema(schema, bytes)) {
     case common::SchemaVerdict::Valid: return Check::Valid;
     case common::SchemaVerdict::Invalid: return Check::Invalid;
     case common::SchemaVerdict::Unavailable: break;
@@ -236,7 +248,7 @@ XMLReadWriteController::Check XMLReadWriteController::checkFile(Type type, const
 
 bool XMLReadWriteController::IsXmlSchemaValid(const QString& schemaPath, const QString& xmlPath) {
     auto bytes = common::readShared(xmlPath);
-    return bytes && common::checkAgainstSchema(schemaPath, *bytes, checkDue()) == common::SchemaVerdict::Valid;
+    return bytes && common::checkAgainstSchema(schemaPath, *bytes) == common::SchemaVerdict::Valid;
 }
 
 bool XMLReadWriteController::IsSchemaValid(Type type) {

@@ -1,8 +1,10 @@
 // Reading: which checks each type needs, then the parsers of the service's
 // files (the two lists' parsers are in their own files).
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QDomDocument>
+#include <cerrno>
 #include <cstring>
 
 #include "XMLReadWriteController.h"
@@ -58,6 +60,18 @@ bool XMLReadWriteController::readServiceFile(Type type) {
     const QString path = getXMLFileName(type);
     if (!platform::exists(path.toStdString())) return false;
     if (!trustedForRead(type, path)) return false;
+    // One this user cannot open is named (the capability flags' decides
+    // the start: its box says which file, why and the fix).
+    if (platform::UniqueFd probe(platform::host().open(path.toStdString(), O_RDONLY | O_CLOEXEC)); !probe.valid()) {
+        const int err = errno;
+        FileTrouble trouble = unreadable(path, err);
+        if (err == EACCES || err == EPERM)
+            trouble.fix = QStringLiteral(
+                              "as root, chmod 644 %1 (the service's files are root's, readable by every "
+                              "user)")
+                              .arg(path);
+        return leaveUnread(type, trouble);
+    }
     struct stat st {};
     if (type == XMLFileType::KYB_STATE && platform::host().stat(path.toStdString(), &st) == 0 && st.st_size == 0) {
         qInfo("Success - Document is Valid but file is empty: %s", qPrintable(path));
@@ -102,6 +116,32 @@ bool XMLReadWriteController::readAdvancedSettings() {
     case common::SettingsRead::NoVerdict: return noVerdict(type);
     }
     return false;
+}
+
+int XMLReadWriteController::readPlayerFailOverValue() {
+    const Type type = XMLFileType::WDT_ADVANCED_SETTING;
+    const QString path = getXMLFileName(type);
+    if (!platform::exists(path.toStdString()) || !trustedForRead(type, path)) return -1;
+    // On the window's thread, so without the schema check (its helper may
+    // take seconds to start on a busy board): the service's seal (a torn
+    // file is read from its copy) and the value itself are checked.
+    const auto check = [](const QByteArray& bytes) {
+        QDomDocument document;
+        if (!document.setContent(bytes)) return common::SchemaVerdict::Invalid;
+        const QDomElement root = document.documentElement();
+        const QString value = root.attribute(QStringLiteral("PlayerFailOverValue"));
+        return root.tagName() == QLatin1String("AdvancedSetting") && (value == "0" || value == "1")
+                   ? common::SchemaVerdict::Valid
+                   : common::SchemaVerdict::Invalid;
+    };
+    const common::SettingsRead read = common::readSettings(path, check, copyTrusted(type, path));
+    if (read.outcome != common::SettingsRead::Whole && read.outcome != common::SettingsRead::FromCopy) {
+        qWarning("%s: the failover setting could not be read", qPrintable(path));
+        return -1;
+    }
+    QDomDocument document;
+    document.setContent(read.document);
+    return common::attributeNumber(document.documentElement(), QStringLiteral("PlayerFailOverValue"));
 }
 
 bool XMLReadWriteController::readList(Type type) {

@@ -25,22 +25,76 @@ using Type = XMLFileType::XML_FILE_TYPE;
 
 bool XMLReadWriteController::writeXML(Type type) {
     lastRefusal_.clear();
+    bool written = false;
     if (troubles_.contains(type)) {
         // What it holds is not known, or it is not this store's to write:
         // a write now would replace it with what this store never read.
         lastRefusal_ = troubles_.value(type).text();
         qCritical("Settings file type %d not written: it could not be read or may not be written; nothing saved",
                   static_cast<int>(type));
-        return false;
+    } else {
+        written = writeType(type, appList_, serverList_);
     }
-    // All of a save's checks share one bound: the window waits meanwhile.
-    checkDue_ = std::chrono::steady_clock::now() + kSaveCheckBound;
-    const bool written = writeType(type);
-    checkDue_ = {};
+    refusal_ = lastRefusal_;
     return written;
 }
 
-bool XMLReadWriteController::writeType(Type type) {
+void XMLReadWriteController::saveList(Type type, std::function<void(bool written)> done) {
+    Save save{type == XMLFileType::WDT_APPLICATION ? appList_ : QList<appMonitor::WDTApplicationData>{},
+              type == XMLFileType::SERVER_MONITOR ? serverList_ : QList<ServerMonitorStruct>{}, std::move(done)};
+    SaveLine& line = saves_[type];
+    if (line.running) {
+        line.waiting = std::move(save);  // holds every change asked so far
+        return;
+    }
+    startSave(type, std::move(save));
+}
+
+void XMLReadWriteController::startSave(Type type, Save save) {
+    saves_[type].running = true;
+    if (troubles_.contains(type)) {
+        // Refused without a check: answered as any save is, a turn later.
+        const QString why = troubles_.value(type).text();
+        qCritical("Settings file type %d not written: it could not be read or may not be written; nothing saved",
+                  static_cast<int>(type));
+        QMetaObject::invokeMethod(
+            &answers_, [this, type, save, why] { saveAnswered(type, save, false, why); }, Qt::QueuedConnection);
+        return;
+    }
+    // The write reads nothing the GUI thread changes meanwhile: the lists
+    // are the save's copies, and no other write runs (one thread).
+    saveThread_.start([this, type, save] {
+        lastRefusal_.clear();
+        const bool written = writeType(type, save.apps, save.servers);
+        const QString why = lastRefusal_;
+        QMetaObject::invokeMethod(
+            &answers_, [this, type, save, written, why] { saveAnswered(type, save, written, why); },
+            Qt::QueuedConnection);
+    });
+}
+
+void XMLReadWriteController::saveAnswered(Type type, const Save& save, bool written, const QString& why) {
+    SaveLine& line = saves_[type];
+    line.running = false;
+    refusal_ = written ? QString() : why;
+    if (written) {
+        if (type == XMLFileType::WDT_APPLICATION) appListFiled_ = save.apps;
+        if (type == XMLFileType::SERVER_MONITOR) serverListFiled_ = save.servers;
+    } else {
+        // The file holds what it held: so does the store, and a save
+        // waiting (it held this change too) is dropped.
+        line.waiting.reset();
+        if (type == XMLFileType::WDT_APPLICATION) appList_ = appListFiled_;
+        if (type == XMLFileType::SERVER_MONITOR) serverList_ = serverListFiled_;
+    }
+    std::optional<Save> next = std::move(line.waiting);
+    line.waiting.reset();
+    if (next) startSave(type, std::move(*next));
+    if (save.done) save.done(written);
+}
+
+bool XMLReadWriteController::writeType(Type type, const QList<appMonitor::WDTApplicationData>& apps,
+                                       const QList<ServerMonitorStruct>& servers) {
     switch (type) {
     case XMLFileType::WDT_APPLICATION: {
         if (!fileExist(type)) {
@@ -50,7 +104,7 @@ bool XMLReadWriteController::writeType(Type type) {
         // The entries are built from the template: it must be sound.
         FileTrouble why;
         switch (checkFile(type, WDTAppXMLFormatSchemaFileName, programPath(WDTAppXMLFormatFileName), nullptr, &why)) {
-        case Check::Valid: return writeWDTApplicationXML(type);
+        case Check::Valid: return writeApplications(type, apps);
         case Check::Invalid:
             lastRefusal_ = QStringLiteral("the entry template %1 does not pass its schema").arg(why.file);
             return restoreAndReboot(type);
@@ -63,7 +117,7 @@ bool XMLReadWriteController::writeType(Type type) {
         }
         return false;
     }
-    case XMLFileType::SERVER_MONITOR: return writeServerMonitorXML(type);
+    case XMLFileType::SERVER_MONITOR: return writeServers(type, servers);
     case XMLFileType::WDT_ADVANCED_SETTING: return writeWDTAdvancedSettingXML(type);
     case XMLFileType::WDT_PLT_DEPENDENCY: return writeWDTDependencySettingXML(type);
     case XMLFileType::EDID_SETTING:
@@ -111,7 +165,14 @@ int XMLReadWriteController::writeDocument(Type type, const QString& path, const 
         return ENOENT;
     }
     common::RewriteOptions options;
-    options.check = documentCheck(schemaName, path);
+    // A check without a verdict and a lock not had both come back as
+    // EAGAIN (EWOULDBLOCK is the same number): the check says which.
+    bool unchecked = false;
+    options.check = [&unchecked, check = documentCheck(schemaName, path)](const QByteArray& bytes) {
+        const common::SchemaVerdict verdict = check(bytes);
+        if (verdict == common::SchemaVerdict::Unavailable) unchecked = true;
+        return verdict;
+    };
     // A list may pass a page, which a power cut can tear: its second copy
     // is written (and synced) before it.
     options.copy = common::SecondCopy::Always;
@@ -119,15 +180,15 @@ int XMLReadWriteController::writeDocument(Type type, const QString& path, const 
     options.mayCreate = mayCreate;
     options.mode = listFileMode(type);
     const int err = common::rewriteSettings(path, change, options);
-    if (err == EWOULDBLOCK) {
-        // Another panelapp is between the steps of its own write.
-        qCritical("%s not written: another writer holds its lock; not saved", qPrintable(path));
-        lastRefusal_ = QStringLiteral("another writer holds the lock of %1").arg(path);
-    } else if (err == EAGAIN) {
-        // Said by the check: it could not be made, on the file or the new document.
+    if (err && unchecked) {
+        // The check could not be made, on the file or the new document.
         qCritical("%s not written: no check could be made; not saved", qPrintable(path));
         lastRefusal_ = QStringLiteral("no check of %1 could be made (%2)")
                            .arg(path, QString::fromStdString(common::schemaChecksWithoutVerdict().last));
+    } else if (err == EWOULDBLOCK) {
+        // Another writer is between the steps of its own write.
+        qCritical("%s not written: another writer holds its lock; not saved", qPrintable(path));
+        lastRefusal_ = QStringLiteral("another writer holds the lock of %1").arg(path);
     } else if (err && err != ECANCELED) {
         qCritical("Error While Reading the File");
         qCritical("%s not written: %s", qPrintable(path), std::strerror(err));

@@ -13,6 +13,7 @@
 #include "MainWindow.h"
 #include "TeskApiController.h"
 #include "WatchdogCustomWidget.h"
+#include "XMLReadWriteController.h"
 #include "common/command_line.h"
 #include "common/desktop_info.h"
 #include "common/lock_folder.h"
@@ -58,9 +59,9 @@ void showAppAlreadyExistDialog() {
 }
 
 // A settings check at the start gave no verdict (the schema library or its
-// helper is missing, or the helper ended or hung at it, or answered no
-// verdict, or the start's bound was spent): what the files say is not
-// known, so the start says so, naming the failure, instead of going on from
+// helper is missing, or the helper ended at it, stopped answering, or
+// answered no verdict): what the files say is not known, so the start says
+// so, naming the failure and where the log is, instead of going on from
 // what could not be checked. A file not read for its own sake (its owner,
 // its mode, a failed read) is not this: its page says so, and the rest works.
 [[noreturn]] void showSettingsNotCheckedDialog(const std::string& why) {
@@ -68,10 +69,20 @@ void showAppAlreadyExistDialog() {
                              "Tesk Korv Suite could not check its settings files, so it cannot tell what they say "
                              "(%1). They are left as they are. Start this program again; if this persists, the "
                              "checks' helper boardschema-check (beside libboardschema.so.0) needs mending: the log "
-                             "says how it failed.")
-                             .arg(QString::fromStdString(why));
+                             "in %2 (the newest panelapp_Log_ file) says how it failed.")
+                             .arg(QString::fromStdString(why), logger::logFolder());
     qCritical("settings cannot be checked: %s", why.c_str());
     QMessageBox box(QMessageBox::Warning, "Settings Cannot Be Checked", text);
+    box.exec();
+    std::exit(1);
+}
+
+// The capability flags could not be read (not a board without support):
+// which pages the board has is not known until the file is mended.
+[[noreturn]] void showFlagsNotReadDialog(const QString& note) {
+    qCritical("capability flags not read: %s", qPrintable(note));
+    QMessageBox box(QMessageBox::Warning, "Settings Cannot Be Read",
+                    QStringLiteral("Tesk Korv Suite cannot tell which functions this board has. %1").arg(note));
     box.exec();
     std::exit(1);
 }
@@ -158,8 +169,8 @@ int main(int argc, char** argv) {
     logger::initLogging("panelapp");
 
     // The window's first use of the store reads every settings file; the
-    // store's checks share one bound and stop at the first without a
-    // verdict, so this box comes once, within that bound. A list it would
+    // store stops at the first check without a verdict (a helper that goes
+    // on answering, however slowly, is waited for), so this box comes once. A list it would
     // not read (its owner, its mode, a failed read) is left out alone: its
     // page says which file, why and the fix, and nothing writes it.
     const int uncheckedBefore = common::schemaChecksWithoutVerdict().count;
@@ -167,6 +178,9 @@ int main(int argc, char** argv) {
     if (const common::SchemaChecksWithoutVerdict unchecked = common::schemaChecksWithoutVerdict();
         unchecked.count > uncheckedBefore)
         showSettingsNotCheckedDialog(unchecked.last);
+    if (const QString note = data::XMLReadWriteController::Inst()->fileNote(XMLFileType::WDT_PLT_DEPENDENCY);
+        !note.isEmpty())
+        showFlagsNotReadDialog(note);
     if (!window.platformCapable()) {
         if (!teskapi::TeskApiController::getInst()->initialised()) showServiceUnreachableDialog();
         showNotSupportDialog();

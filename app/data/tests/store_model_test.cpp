@@ -2,14 +2,16 @@
 // verdict is no read, a refused write is dropped and shown undone, a torn
 // list is told even when it passes its schema, a damaged list is kept before
 // anything replaces it, and a copy of another owner's is handed to the
-// list's owner. A save waits at most 2 s in all for its checks, and one
-// without a verdict is refused saying no check could be made.
+// list's owner. A save runs off the window's thread, is waited for while
+// its helper answers, and one without a verdict is refused saying no check
+// could be made.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -17,6 +19,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -304,48 +307,205 @@ TEST_F(Model, TheWindowWaitsForALockTwoSecondsAtMost) {
     EXPECT_TRUE(logged(QtCriticalMsg, "another writer holds its lock; not saved"));
 }
 
-// A helper put in the checks' place that greets (late or at once) and never
-// answers a check: a save gives up within its 2 s in all, is refused saying
-// no check could be made, and writes nothing.
-TEST_F(Model, ASaveWaitsAtMostTwoSecondsInAllAndIsRefusedWithoutAVerdict) {
+// A save's answer, waited for on this (the window's) thread with its
+// event loop running: the ticks of a 50 ms timer meanwhile show the thread
+// went on answering.
+// This (the window's) thread's event loop, where a save's answer comes.
+struct EventLoop {
+    int argc = 1;
+    char name[16] = "store_tests";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+};
+
+// Runs this thread's events until `done` or `ms` have passed.
+bool runEventsUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+struct SaveAnswer {
+    bool came = false;
+    bool written = false;
+    int ticks = 0;
+    long long returnedMs = 0;  // saveList's own time
+    long long tookMs = 0;      // until the answer
+};
+SaveAnswer saveAndWait(Store& store, Type type, int waitMs) {
+    SaveAnswer answer;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++answer.ticks; });
+    tick.start(50);
+    const auto start = std::chrono::steady_clock::now();
+    const auto since = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    store.saveList(type, [&](bool written) {
+        answer.came = true;
+        answer.written = written;
+    });
+    answer.returnedMs = since();
+    runEventsUntil([&] { return answer.came; }, waitMs);
+    answer.tookMs = since();
+    return answer;
+}
+
+// A helper whose start takes 3 s (an exec, xerces-c and the schemas on a
+// busy board, started anew for a save after its idle end): the save is
+// checked and written, and the window's thread goes on meanwhile. Before, a
+// save's checks shared 2 s on the window's thread and it was refused.
+TEST_F(Model, ASaveWhoseHelperStartsSlowlyIsWrittenWhileTheWindowGoesOn) {
+    EventLoop loop;
     QTemporaryDir dir;
     ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
-    const struct {
-        const char* what;
-        const char* body;
-    } helpers[] = {
-        {"hangs at the check", "printf '\\000'; exec sleep 60"},
-        {"greets 1 s late, then hangs at the check", "sleep 1; printf '\\000'; exec sleep 60"},
-    };
-    for (const auto& h : helpers) {
-        SCOPED_TRACE(h.what);
-        const std::string helper = dir.filePath("helper").toStdString();
-        written({"player"});
-        std::ofstream(helper, std::ios::trunc) << "#!/bin/sh\n" << h.body << "\n";
-        ASSERT_EQ(::chmod(helper.c_str(), 0755), 0);
-        const std::string before = read(kAppList).value_or("");
+    const std::string helper = dir.filePath("helper").toStdString();
+    std::ofstream(helper) << "#!/bin/sh\nsleep 3\nexec '" << SCHEMA_HELPER_FILE << "'\n";
+    ASSERT_EQ(::chmod(helper.c_str(), 0755), 0);
+    written({"player"});
+    AsDesktopUser desktop;
+    StartedStore store;  // read with the checks in this process
+    ASSERT_EQ(store.getXMLAppData().size(), 1);
+    common::checkSchemasInHelperProcess(helper);
+    store.setXmlAppData(appsNamed({"player", "added"}));
+    const SaveAnswer answer = saveAndWait(store, XMLFileType::WDT_APPLICATION, 30000);
+    common::checkSchemasInThisProcess();
+    EXPECT_LT(answer.returnedMs, 1000) << "the save does not wait on this thread";
+    ASSERT_TRUE(answer.came);
+    EXPECT_TRUE(answer.written) << store.whyNotSaved().toStdString();
+    EXPECT_GE(answer.tookMs, 3000) << "the helper's start was waited for";
+    EXPECT_GE(answer.ticks, 20) << "this thread answered while the save was checked";
+    EXPECT_NE(read(kAppList).value_or("").find("<Name>added</Name>"), std::string::npos);
+}
+
+// A helper that greets and then never answers a check, during a save of
+// the server list: the window's thread goes on; the save is refused once
+// the helper's answer time is over, saying no check could be made (not that
+// another writer holds the lock: the two causes share one errno); the file
+// is left as it was and the store holds what it holds again.
+TEST_F(Model, AHungHelperDuringASaveRefusesItSayingNoCheckCouldBeMade) {
+    EventLoop loop;
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    const std::string helper = dir.filePath("helper").toStdString();
+    std::ofstream(helper) << "#!/bin/sh\nprintf '\\000'; exec sleep 60\n";
+    ASSERT_EQ(::chmod(helper.c_str(), 0755), 0);
+    AsDesktopUser desktop;
+    StartedStore store;
+    const QList<ServerMonitorStruct> filed = store.getXMLServerData();
+    const std::string before = read(kServerList).value_or("");
+    common::checkSchemasInHelperProcess(helper);
+    ServerMonitorStruct added;
+    added.serverName = QStringLiteral("10.0.0.5");
+    added.key = 77;
+    store.setXmlServerData(filed + QList<ServerMonitorStruct>{added});
+    const SaveAnswer answer = saveAndWait(store, XMLFileType::SERVER_MONITOR, 40000);
+    common::checkSchemasInThisProcess();
+    ASSERT_TRUE(answer.came);
+    EXPECT_FALSE(answer.written);
+    EXPECT_LT(answer.returnedMs, 1000);
+    EXPECT_GE(answer.ticks, 200) << "this thread answered while the helper was waited for";
+    const std::string why = store.whyNotSaved().toStdString();
+    EXPECT_NE(why.find("no check of"), std::string::npos) << why;
+    EXPECT_NE(why.find("boardschema-check gave no answer within 20000 ms"), std::string::npos) << why;
+    EXPECT_EQ(why.find("another writer"), std::string::npos) << why;
+    EXPECT_EQ(read(kServerList).value_or(""), before);
+    EXPECT_EQ(store.getXMLServerData().size(), filed.size());
+}
+
+// A save asked while another of the list runs waits behind it and then
+// holds every change asked; a refused one puts the held list back and drops
+// the one waiting (it held the refused change).
+TEST_F(Model, SavesOfAListRunInOrderAndARefusalDropsTheOneWaiting) {
+    EventLoop loop;
+    written({"player"});
+    AsDesktopUser desktop;
+    StartedStore store;
+    QList<bool> answers;
+    store.setXmlAppData(appsNamed({"player", "one"}));
+    store.saveList(XMLFileType::WDT_APPLICATION, [&](bool w) { answers << w; });
+    store.setXmlAppData(appsNamed({"player", "one", "two"}));
+    store.saveList(XMLFileType::WDT_APPLICATION, [&](bool w) { answers << w; });
+    store.setXmlAppData(appsNamed({"player", "one", "two", "three"}));
+    store.saveList(XMLFileType::WDT_APPLICATION, [&](bool w) { answers << w; });
+    ASSERT_TRUE(runEventsUntil([&] { return answers.size() == 2; }, 30000));
+    runEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(answers, (QList<bool>{true, true})) << "the second waiting save was replaced by the third";
+    EXPECT_NE(read(kAppList).value_or("").find("<Name>three</Name>"), std::string::npos);
+
+    // Another writer holds the list's lock: the next save is refused.
+    platform::UniqueFd holder(platform::host().open(working(kAppList) + ".lock", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(holder.valid());
+    ASSERT_EQ(platform::host().flock(holder.get(), LOCK_EX), 0);
+    answers.clear();
+    store.setXmlAppData(appsNamed({"player"}));
+    store.saveList(XMLFileType::WDT_APPLICATION, [&](bool w) { answers << w; });
+    store.setXmlAppData(appsNamed({"player", "four"}));
+    store.saveList(XMLFileType::WDT_APPLICATION, [&](bool w) { answers << w; });
+    ASSERT_TRUE(runEventsUntil([&] { return !answers.isEmpty(); }, 30000));
+    runEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(answers, (QList<bool>{false}));
+    EXPECT_TRUE(store.whyNotSaved().startsWith("another writer holds the lock of"))
+        << store.whyNotSaved().toStdString();
+    EXPECT_EQ(namesOf(store.getXMLAppData()), (QStringList{"player", "one", "two", "three"}));
+    EXPECT_NE(read(kAppList).value_or("").find("<Name>three</Name>"), std::string::npos);
+}
+
+// A list root restored by hand, with the lock file and second copy the
+// service then hands to root: the fix its note gives, run as given (as
+// root), makes it savable at the next start. Before, the fix named the list
+// alone, and saves stayed refused ("Permission denied") until the service's
+// next start handed the lock and copy back.
+TEST_F(Model, TheFixOfARootsListWorksAsGiven) {
+    written({"player"});
+    const std::string list = board().root() + working(kAppList);
+    for (const std::string& f : {list, list + ".lock", list + ".copy"}) ASSERT_EQ(::chown(f.c_str(), 0, 0), 0) << f;
+    QString fix;
+    {
         AsDesktopUser desktop;
-        StartedStore store;  // read with the checks in this process
-        ASSERT_EQ(store.getXMLAppData().size(), 1);
-        common::checkSchemasInHelperProcess(helper);
-        QList<appMonitor::WDTApplicationData> apps = store.getXMLAppData();
-        apps.append(appMonitor::WDTApplicationData(QStringLiteral("added"), QStringLiteral("/opt/added")));
-        store.setXmlAppData(apps);
-        const auto start = std::chrono::steady_clock::now();
-        const bool saved = store.writeXML(XMLFileType::WDT_APPLICATION);
-        const auto took =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        common::checkSchemasInThisProcess();
-        EXPECT_FALSE(saved);
-        // The helper's answer is due 1.5 s in, so that its kill is within
-        // the save's 2 s too.
-        EXPECT_GE(took, 1400) << "the bound was waited for";
-        EXPECT_LE(took, 2000) << "one bound of 2 s for the save, the kill included";
-        EXPECT_TRUE(store.whyNotSaved().startsWith("no check could be made")) << store.whyNotSaved().toStdString();
-        EXPECT_TRUE(store.whyNotSaved().contains("boardschema-check gave no answer within"))
-            << store.whyNotSaved().toStdString();
-        EXPECT_EQ(read(kAppList).value_or(""), before);
+        StartedStore store;
+        const QString note = store.fileNote(XMLFileType::WDT_APPLICATION);
+        ASSERT_TRUE(note.startsWith("Not savable: ")) << note.toStdString();
+        const QString from = QStringLiteral("To mend it: as root, ");
+        const QString to = QStringLiteral(", then start panelapp again.");
+        ASSERT_TRUE(note.contains(from) && note.endsWith(to)) << note.toStdString();
+        fix = note.mid(note.indexOf(from) + from.size());
+        fix.chop(to.size());
     }
+    const QStringList words = fix.split(' ');
+    ASSERT_GE(words.size(), 3) << fix.toStdString();
+    ASSERT_EQ(words[0], "chown");
+    EXPECT_TRUE(words.contains(QString::fromStdString(working(kAppList) + ".lock"))) << fix.toStdString();
+    EXPECT_TRUE(words.contains(QString::fromStdString(working(kAppList) + ".copy"))) << fix.toStdString();
+    for (const QString& path : words.mid(2))
+        ASSERT_EQ(::chown((board().root() + path.toStdString()).c_str(), words[1].toUInt(), gid_t(-1)), 0)
+            << path.toStdString();
+    AsDesktopUser desktop;
+    StartedStore store;
+    EXPECT_TRUE(store.fileNote(XMLFileType::WDT_APPLICATION).isEmpty())
+        << store.fileNote(XMLFileType::WDT_APPLICATION).toStdString();
+    store.setXmlAppData(appsNamed({"player", "added"}));
+    EXPECT_TRUE(store.writeXML(XMLFileType::WDT_APPLICATION)) << store.whyNotSaved().toStdString();
+}
+
+// The service's capability flags this user cannot read (root's, 0600):
+// named with their cause and a fix that works as given, never taken as a
+// board without support.
+TEST_F(Model, CapabilityFlagsThisUserCannotReadAreNamedWithTheirFix) {
+    put(kDependency, "<PltDependencySetting PlatformCapable=\"1\" DriverPresent=\"1\"/>", 0, 0600);
+    AsDesktopUser desktop;
+    Store store;
+    EXPECT_FALSE(store.readXML(XMLFileType::WDT_PLT_DEPENDENCY));
+    const std::string note = store.fileNote(XMLFileType::WDT_PLT_DEPENDENCY).toStdString();
+    EXPECT_EQ(note.rfind("Not read: ", 0), 0u) << note;
+    EXPECT_NE(note.find(kDependency + " cannot be read by this program's user"), std::string::npos) << note;
+    EXPECT_NE(note.find("it belongs to root with mode 0600"), std::string::npos) << note;
+    EXPECT_NE(note.find("as root, chmod 644 "), std::string::npos) << note;
+    EXPECT_EQ(note.find("not supported"), std::string::npos) << note;
 }
 
 }  // namespace

@@ -317,15 +317,15 @@ TEST_F(UnreadList, OneListLeftOutAloneWithItsFileCauseAndFixAndNeverWritten) {
         {"the server list restored by root at 0600", kServerList, 0, 0, 0600, servers, false,
          "cannot be read by this program's user (uid 4242): Permission denied (errno 13); it belongs to root with "
          "mode 0600",
-         "chown 4242 "},
+         "as root, chown 4242 "},
         {"the entry template at 0664", kAppTemplate, kDesktopUid, kDesktopGid, 0664, apps, true,
          "has mode 0664: users other than its owner may write it (the list's entry template)",
          "chmod 644 "},
         {"the application list restored by root at 0644", kAppList, 0, 0, 0644, apps, true,
          "belongs to root with mode 0644: this program's user (uid 4242) may read it but not write it",
-         "chown 4242 "},
+         "as root, chown 4242 "},
         {"the application list of another user", kAppList, kOtherUid, kOtherUid, 0644, apps, false,
-         "belongs to uid 4343, not to root or this program's user (uid 4242)", "chown 4242 "},
+         "belongs to uid 4343, not to root or this program's user (uid 4242)", "as root, chown 4242 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

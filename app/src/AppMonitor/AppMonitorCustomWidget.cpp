@@ -110,6 +110,8 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
     for (int row = 0; row < model_->rowCount(); ++row) anyUnmonitored = anyUnmonitored || !model_->getMonitoringEnabled(row);
     if (model_->rowCount() > 0)
         ui_->btnMonitorAll->setText(QString::fromLatin1(anyUnmonitored ? START_MONITORING_ALL : STOP_MONITORING_ALL));
+    // Nothing listed (an empty list, or one not read): nothing to monitor.
+    ui_->btnMonitorAll->setEnabled(model_->rowCount() > 0);
 }
 
 AppMonitorCustomWidget::~AppMonitorCustomWidget() {

@@ -76,14 +76,9 @@ void WDTApplicationManager::removeApplicationDatas(QList<appMonitor::WDTApplicat
 
 void WDTApplicationManager::getApplist() {
     if (!monitor_) return;
-    QList<WDTApplicationData> list = publishedList();
+    const QList<WDTApplicationData> list = publishedList();
     freeApplist();
-    if (!storeIfChanged(list + kept_)) {
-        qWarning("Application list not saved: the monitor goes back to the stored list");
-        restoreStored();
-        list = publishedList();
-        emit notifyListNotSaved();
-    }
+    storeIfChanged(list + kept_);
     emit notifySetAppMonitorListData(list);
 }
 
@@ -146,15 +141,26 @@ void WDTApplicationManager::watchKeptUpToTheLimit() {
     }
 }
 
-bool WDTApplicationManager::storeIfChanged(const QList<WDTApplicationData>& list) {
+void WDTApplicationManager::storeIfChanged(const QList<WDTApplicationData>& list) {
     auto* store = data::XMLReadWriteController::Inst();
-    const QList<WDTApplicationData> before = store->getXMLAppData();
-    if (sameStoredSettings(list, before)) return true;
+    if (sameStoredSettings(list, store->getXMLAppData())) return;
     store->setXmlAppData(list);
-    if (store->writeXML(XMLFileType::WDT_APPLICATION)) return true;
-    // Not written: held as it was, so the next change tries again.
-    store->setXmlAppData(before);
-    return false;
+    // The window goes on while the list is checked and written; the change
+    // shows as made, and goes back if the file refuses it.
+    store->saveList(XMLFileType::WDT_APPLICATION, [this](bool written) {
+        if (!written) listNotSaved();
+    });
+}
+
+// The store holds what the file holds again.
+void WDTApplicationManager::listNotSaved() {
+    if (!monitor_) return;
+    qWarning("Application list not saved: the monitor goes back to the stored list");
+    restoreStored();
+    const QList<WDTApplicationData> list = publishedList();
+    freeApplist();
+    emit notifyListNotSaved();
+    emit notifySetAppMonitorListData(list);
 }
 
 // What the next start would watch is what runs now: the watcher goes back

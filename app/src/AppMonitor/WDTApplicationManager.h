@@ -35,8 +35,8 @@ public:
 signals:
     void notifyStateChange();
     void notifySetAppMonitorListData(QList<appMonitor::WDTApplicationData> list);
-    // The list file refused the change: the watcher is back at the stored
-    // list, which the list published next shows.
+    // The list file refused a change (its save answers after the change was
+    // published): the watcher is back at the stored list, published next.
     void notifyListNotSaved();
 
 public slots:
@@ -49,9 +49,10 @@ public slots:
 
 private:
     WDTApplicationManager();
-    // Writes the list file when `list` differs from what it keeps; false
-    // when the write was refused.
-    bool storeIfChanged(const QList<WDTApplicationData>& list);
+    // Saves the list file when `list` differs from what it keeps, off the
+    // window's thread; a refusal comes later (listNotSaved).
+    void storeIfChanged(const QList<WDTApplicationData>& list);
+    void listNotSaved();
     void restoreStored();
     void forgetKept(const QString& name);
     void watchKeptUpToTheLimit();

@@ -2,6 +2,8 @@
 // settings store's application list (file type 0).
 #include <signal.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <mutex>
 
@@ -44,7 +46,13 @@ protected:
         // manager stores differs from it.
         data::XMLReadWriteController::Inst()->setXmlAppData({});
     }
+    // Once the store's saves are answered (they run off this thread).
     std::string listFile() const {
+        const auto* store = data::XMLReadWriteController::Inst();
+        QElapsedTimer clock;
+        clock.start();
+        while (store->savesPending() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return board().readFile(common::programDirectory().toStdString() + "/WatchDogTimer.data.xml").value_or("");
     }
     // The store's file, and the manager's published lists.

@@ -41,17 +41,18 @@ void ServerMonitorManager::setServerMonitor(ServerMonitor* worker) { worker_ = w
 
 void ServerMonitorManager::updateServerMonitorXML() {
     if (!worker_) return;
-    const QList<ServerMonitorStruct> before = store_.servers();
     store_.setServers(worker_->listToStore());
-    if (!store_.write()) {
-        // The next start watches what the file holds: so does the worker
-        // now, and the page shows that instead of an edit it would lose.
-        qWarning() << "Server list could not be written: the worker goes back to the stored list";
-        store_.setServers(before);
-        worker_->restoreWatched(before);
-        emit notifyListNotSaved();
-    }
     emit notifySetServerMonitorListData(worker_->getAddedServerList());
+    store_.write([this](bool written) {
+        if (written || !worker_) return;
+        // The next start watches what the file holds (the store holds it
+        // again): so does the worker now, and the page shows that instead
+        // of an edit it would lose.
+        qWarning() << "Server list could not be written: the worker goes back to the stored list";
+        worker_->restoreWatched(store_.servers());
+        emit notifyListNotSaved();
+        emit notifySetServerMonitorListData(worker_->getAddedServerList());
+    });
 }
 
 void ServerMonitorManager::updateServerData(ServerMonitorStruct serverData) {

@@ -28,14 +28,15 @@ public:
     // The worker whose list this manager changes; not owned.
     void setServerMonitor(ServerMonitor* worker);
 
-    // Writes the worker's list to the store and announces it; a refused
-    // write puts the worker back to the stored list first.
+    // Announces the worker's list and saves it (off the window's thread); a
+    // refused save later puts the worker back to the stored list and
+    // announces that.
     void updateServerMonitorXML();
 
 signals:
     void notifySetServerMonitorListData(QList<ServerMonitorStruct> list);
-    // The server list file refused a change: the list announced next is the
-    // stored one.
+    // The server list file refused a change (its save answers after the
+    // change was announced): the list announced next is the stored one.
     void notifyListNotSaved();
     void signalNetworkLEDStatusChanged(QList<ServerMonitorStruct> list);
 

@@ -73,7 +73,9 @@ ServerMonitor::ServerMonitor(ServerMonitorDeps given, QObject* parent)
     // Written back at once, so the file holds the keys the table works with.
     if (tidyLoadedServers(serverList_)) {
         deps.store->setServers(listToStore());
-        if (!deps.store->write()) qWarning() << "Server list could not be written";
+        deps.store->write([](bool written) {
+            if (!written) qWarning() << "Server list could not be written";
+        });
     }
     raiseCheckPool();
     createThreads();

@@ -7,7 +7,9 @@ QList<ServerMonitorStruct> XmlServerList::servers() const { return store_.getXML
 
 void XmlServerList::setServers(const QList<ServerMonitorStruct>& servers) { store_.setXmlServerData(servers); }
 
-bool XmlServerList::write() { return store_.writeXML(XMLFileType::SERVER_MONITOR); }
+void XmlServerList::write(std::function<void(bool written)> done) {
+    store_.saveList(XMLFileType::SERVER_MONITOR, std::move(done));
+}
 
 ServerListStore& settingsStoreServerList() {
     static XmlServerList list(*data::XMLReadWriteController::Inst());

@@ -311,6 +311,8 @@ TEST(TabOnTheStore, ARefusedSaveShowsTheStoredListAgain) {
         // Another user's file: the store refuses to write it.
         ASSERT_EQ(::chown(real->c_str(), 4321, 4321), 0);
         c.make(tab);
+        // The save runs off this thread; its refusal comes after.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !xml.savesPending(); }, 30000));
         EXPECT_EQ(rowsOf(*tab.model()), "10.0.0.1 10.0.0.2-");
         // A server is still not monitored: Monitor All is offered again.
         EXPECT_TRUE(tab.form()->btnMonitorAll->isEnabled());
@@ -320,6 +322,7 @@ TEST(TabOnTheStore, ARefusedSaveShowsTheStoredListAgain) {
         // The next change that is written starts from the stored list, not
         // from the refused one.
         tab.model()->onServerAdded("10.0.0.7", 30);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !xml.savesPending(); }, 30000));
         ASSERT_TRUE(xml.readXML(XMLFileType::SERVER_MONITOR));
         QStringList inFile;
         for (const ServerMonitorStruct& s : xml.getXMLServerData())

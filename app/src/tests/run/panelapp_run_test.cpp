@@ -333,9 +333,9 @@ TEST_F(PanelappRun, SlowListChecksAreWaitedForAndTheListsShown) {
     EXPECT_FALSE(shotText("appmonitor-servers").contains("To start monitoring, click on Add"));
 }
 
-// A helper that never greets: the start's first check waits one bound
-// (20 s) for it, then no other file is checked and no other helper waited
-// for: the box once, status 1, well within two bounds.
+// A helper that never greets: the start's first check waits its answer
+// time (20 s) for it, then no other file is checked and no other helper
+// waited for: the box once, status 1, well within two answer times.
 TEST_F(PanelappRun, AHelperThatNeverGreetsGivesTheBoxOnceWithinOneBound) {
     panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
     capabilities(true, true);
@@ -355,10 +355,7 @@ TEST_F(PanelappRun, AHelperThatNeverGreetsGivesTheBoxOnceWithinOneBound) {
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
     EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
-    // The start's one bound, less the moments before its first check and
-    // the kill's 500 ms.
-    EXPECT_TRUE(r.pages[0].contains(QRegularExpression("\\(boardschema-check gave no answer within (19[0-4][0-9]{2}|19500) ms\\)")))
-        << r.pages[0].toStdString();
+    EXPECT_TRUE(r.pages[0].contains("(boardschema-check gave no answer within 20000 ms)")) << r.pages[0].toStdString();
     EXPECT_EQ(r.log.count("Schema check failed"), 0) << "no check was sent to it";
     EXPECT_EQ(r.log.count("settings cannot be checked:"), 1);
     EXPECT_GE(took, 19000);
@@ -483,11 +480,13 @@ TEST_F(PanelappRun, AStartEndingInTheBoxRestoresNothingAfterTheUncheckedList) {
         << calls.toStdString();
 }
 
-// Every check answered 4 s late (a slow, busy board): the start's checks
-// share one bound of 20 s, so the start ends within it (here with the box,
-// the fifth check's answer not come by then), not after 4 s a file.
-TEST_F(PanelappRun, EveryCheckLateTheStartEndsWithinOneBoundInAll) {
+// Every check answered 4 s late (a slow, busy board): each is waited for,
+// however long the start takes in all, and the panel starts (status 0, no
+// box). Before, the start's checks shared one bound of 20 s and the box came
+// at the fifth check.
+TEST_F(PanelappRun, EveryCheckAnsweredLateStartsThePanel) {
     panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    withService();
     capabilities(true, true);
     storedLists();
     const std::string folder = logger::logFolder().toStdString() + "/../";
@@ -502,19 +501,43 @@ TEST_F(PanelappRun, EveryCheckLateTheStartEndsWithinOneBoundInAll) {
     extraEnv.insert("SLOW_SCHEMA_FOR_MS", "120000");
     QElapsedTimer clock;
     clock.start();
+    const RunResult r = run({}, true, 240000);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const QString& line : r.pages) EXPECT_FALSE(line.startsWith("box-")) << line.toStdString();
+    EXPECT_EQ(r.pages.value(r.pages.size() - 1), "exit\ttray") << r.pages.join("\n").toStdString();
+    EXPECT_EQ(r.log.count("settings cannot be checked:"), 0);
+    EXPECT_GE(clock.elapsed(), 24000) << "six checks or more, 4 s each, were waited for";
+}
+
+// A helper that answers five checks and never the sixth: the box comes an
+// answer time (20 s) after its last answer, names the failure and says
+// where the log is; status 1.
+TEST_F(PanelappRun, AHelperThatStopsAnsweringGivesTheBoxWithinItsAnswerTime) {
+    panelapp::emulated::placeProgramFolder(*board, ::getuid(), ::getgid());
+    capabilities(true, true);
+    storedLists();
+    const std::string folder = logger::logFolder().toStdString() + "/../";
+    board->writeFile(
+        folder + "KybState.settings.xml",
+        "<KybConfigurationSetting CurrentKybDisplayState=\"0\" CurrentKybState=\"0\" ConfigStatus=\"0\"/>\n");
+    const QString libs = tmp.path() + "/helpers";
+    ASSERT_TRUE(QDir().mkpath(libs));
+    ASSERT_TRUE(QFile::link(SLOW_SCHEMA_HELPER, libs + "/boardschema-check"));
+    extraEnv.insert("LD_LIBRARY_PATH", libs);
+    extraEnv.insert("SLOW_SCHEMA_HANG_AT", "6");
+    QElapsedTimer clock;
+    clock.start();
     const RunResult r = run({}, true, 180000);
     const qint64 took = clock.elapsed();
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.pages.size(), 1) << r.pages.join("\n").toStdString();
     EXPECT_TRUE(r.pages[0].startsWith("box-1\tSettings Cannot Be Checked\t")) << r.pages[0].toStdString();
-    EXPECT_TRUE(r.pages[0].contains("boardschema-check gave no answer within")) << r.pages[0].toStdString();
+    EXPECT_TRUE(r.pages[0].contains("(boardschema-check gave no answer within 20000 ms)")) << r.pages[0].toStdString();
+    EXPECT_TRUE(r.pages[0].contains(QStringLiteral("the log in %1").arg(logger::logFolder())))
+        << r.pages[0].toStdString();
     EXPECT_EQ(r.log.count("settings cannot be checked:"), 1);
-    // The box at the fifth check is what one bound in all gives (a bound a
-    // file lets every 4 s answer in and opens the window after about 24 s);
-    // the time only shows the bound was waited out and nothing hung. The
-    // program's own start and end on a loaded machine take seconds more.
-    EXPECT_GE(took, 19000) << "the checks were waited for";
-    EXPECT_LT(took, 60000) << "the start hung past its bound";
+    EXPECT_GE(took, 19000) << "the answer was waited for";
+    EXPECT_LT(took, 60000) << "one answer time, not one a file";
 }
 
 // A first start, no application list yet: it is decided (missing: its

@@ -2,7 +2,8 @@
 // library, but late: each check whose schema file name holds one of the
 // comma-separated words of SLOW_SCHEMA_MATCH is answered SLOW_SCHEMA_DELAY_MS
 // late, during the first SLOW_SCHEMA_FOR_MS of its life (a busy, slow
-// board checking a large list). Put in the helper's place for a test.
+// board checking a large list); with SLOW_SCHEMA_HANG_AT=N it never
+// answers its Nth check. Put in the helper's place for a test.
 #include <unistd.h>
 
 #include <chrono>
@@ -61,9 +62,10 @@ int main() {
     const auto delay = std::chrono::milliseconds(number("SLOW_SCHEMA_DELAY_MS"));
     const auto slowFor = std::chrono::milliseconds(number("SLOW_SCHEMA_FOR_MS"));
     if (!answer(board_schema_start())) return 1;
+    const long hangAt = number("SLOW_SCHEMA_HANG_AT");
     std::string schemaFile;
     std::vector<char> document;
-    for (;;) {
+    for (long check = 1;; ++check) {
         std::uint32_t nameSize = 0;
         std::uint64_t documentSize = 0;
         if (!readAll(&nameSize, sizeof nameSize)) return 0;
@@ -73,6 +75,7 @@ int main() {
         schemaFile.assign(nameSize, '\0');
         document.resize(documentSize);
         if (!readAll(schemaFile.data(), nameSize) || !readAll(document.data(), documentSize)) return 1;
+        if (check == hangAt) ::pause();
         const int verdict = board_schema_check(schemaFile.c_str(), document.data(), document.size());
         if (matches(schemaFile) && std::chrono::steady_clock::now() - started < slowFor)
             std::this_thread::sleep_for(delay);

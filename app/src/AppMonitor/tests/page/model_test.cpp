@@ -147,6 +147,7 @@ TEST_F(PageTest, ARemovedApplicationIsNotWatchedAgainAtTheNextStart) {
         QList<int> first{0};
         model.removeSelectedApps(first);
         EXPECT_FALSE(names(model).contains("zeroapp"));
+        settle();
     }
     // The next start reads the file the last one wrote.
     ASSERT_TRUE(store->readXML(XMLFileType::WDT_APPLICATION));
@@ -182,6 +183,7 @@ TEST_F(PageTest, AfterARemovalThePageShowsWhatTheNextStartWatches) {
         QStringList watched;
         for (const Wdt_Application& a : WDTApplicationManager::Inst()->appMonitor()->getAppsList()) watched << a.Name;
         EXPECT_EQ(watched, five);
+        settle();
     }
     ASSERT_TRUE(store->readXML(XMLFileType::WDT_APPLICATION));
     QStringList inFile;
@@ -224,7 +226,10 @@ TEST_F(PageTest, ARemovalThatIsNotSavedTakesNothingIntoTheWatcher) {
         });
         const bool held = taken.get_future().get();
         QList<int> first{0};
-        if (held) model.removeSelectedApps(first);
+        if (held) {
+            model.removeSelectedApps(first);
+            settle();  // refused while the other writer holds the lock
+        }
         release.set_value();
         other.join();
         ASSERT_TRUE(held);

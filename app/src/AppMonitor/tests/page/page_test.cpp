@@ -87,6 +87,7 @@ TEST_F(AppPageTest, ARefusedSaveShowsTheStoredValueAgain) {
     // Another user's file: the store refuses to write it.
     ASSERT_EQ(::chown(real->c_str(), 4321, 4321), 0);
     EXPECT_TRUE(page_->model()->setData(page_->model()->index(0, AppMonitorModel::ColRestart), 5, Qt::EditRole));
+    settle();  // the save runs off this thread; its refusal comes after
     EXPECT_EQ(page_->model()->index(0, AppMonitorModel::ColRestart).data().toInt(), 3);
     const auto watched = appMonitor::WDTApplicationManager::Inst()->appMonitor()->getAppsList();
     ASSERT_EQ(watched.size(), 1);
@@ -95,6 +96,24 @@ TEST_F(AppPageTest, ARefusedSaveShowsTheStoredValueAgain) {
     EXPECT_EQ(toastTexts(page_.get()),
               QStringList{QStringLiteral("Not saved: %1 belongs to uid 4321.").arg(QString::fromStdString(file))});
     ASSERT_EQ(::chown(real->c_str(), 0, 0), 0);
+}
+
+// A list the store did not read (another user's) lists nothing: Monitor
+// All is not offered (before, it was, and a click turned it into a greyed
+// "Stop Monitoring All" with nothing watched and nothing said).
+TEST_F(AppPageTest, AListNotReadOffersNoMonitorAll) {
+    const std::string file = common::programDirectory().toStdString() + "/WatchDogTimer.data.xml";
+    const std::optional<std::string> real = board().map(file);
+    ASSERT_TRUE(real);
+    ASSERT_EQ(::chown(real->c_str(), 4321, 4321), 0);
+    auto* store = data::XMLReadWriteController::Inst();
+    EXPECT_FALSE(store->readXML(XMLFileType::WDT_APPLICATION));
+    ASSERT_TRUE(store->fileNote(XMLFileType::WDT_APPLICATION).startsWith("Not read"));
+    build();
+    EXPECT_TRUE(child("titleButtonWidget")->isVisible());
+    EXPECT_FALSE(button("btnMonitorAll")->isEnabled());
+    ASSERT_EQ(::chown(real->c_str(), 0, 0), 0);
+    store->readXML(XMLFileType::WDT_APPLICATION);
 }
 
 TEST_F(AppPageTest, EmptyListShowsTheCentredPanelWhoseAddOpensTheChooser) {

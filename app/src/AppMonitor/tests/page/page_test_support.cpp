@@ -1,6 +1,8 @@
 #include "page_test_support.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include "AppMonitorPageSeams.h"
@@ -36,6 +38,7 @@ void PageTest::SetUp() {
 }
 
 void PageTest::TearDown() {
+    settle();  // no save of this test's runs on into the next one's board
     appmonitorpage::setOpenFileName({});
     appmonitorpage::setOpenUrl({});
     store({});
@@ -67,6 +70,14 @@ void ShownPageTest::TearDown() {
 void PageTest::store(const QList<WDTApplicationData>& apps) { data::XMLReadWriteController::Inst()->setXmlAppData(apps); }
 
 QList<WDTApplicationData> PageTest::stored() { return data::XMLReadWriteController::Inst()->getXMLAppData(); }
+
+void PageTest::settle() {
+    const auto* store = data::XMLReadWriteController::Inst();
+    QElapsedTimer clock;
+    clock.start();
+    while (store->savesPending() && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(store->savesPending());
+}
 
 void PageTest::setCapabilities(bool hardwareLed, bool serverMonitor) {
     const std::string file = common::programDirectory().toStdString() + "/Dependency.settings.xml";

@@ -56,6 +56,8 @@ protected:
     // The settings store's list, as the model reads it when it is made.
     static void store(const QList<appMonitor::WDTApplicationData>& apps);
     static QList<appMonitor::WDTApplicationData> stored();
+    // Runs the event loop until the store's saves (off this thread) are answered.
+    static void settle();
     // The board's capability flags, read again by the store.
     void setCapabilities(bool hardwareLed, bool serverMonitor);
 

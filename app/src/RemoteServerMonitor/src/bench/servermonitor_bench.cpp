@@ -54,7 +54,7 @@ class ListStore : public serverMonitor::ServerListStore {
 public:
     QList<ServerMonitorStruct> servers() const override { return list; }
     void setServers(const QList<ServerMonitorStruct>& s) override { list = s; }
-    bool write() override { return true; }
+    void write(std::function<void(bool)> done) override { done(true); }
     QList<ServerMonitorStruct> list;
 };
 

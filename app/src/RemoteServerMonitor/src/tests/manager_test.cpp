@@ -175,8 +175,9 @@ TEST_F(ManagerTest, AFailedWriteIsLoggedAndTheWorkerGoesBackToTheStoredList) {
     EXPECT_EQ(worker->getAddedServerList().size(), 0);
     EXPECT_EQ(store.servers().size(), 0);
     EXPECT_EQ(refused.count(), 1);
-    ASSERT_EQ(announced.count(), 1);
-    EXPECT_TRUE(announced[0][0].value<QList<ServerMonitorStruct>>().isEmpty());
+    // The change as made, then, refused, the stored list.
+    ASSERT_EQ(announced.count(), 2);
+    EXPECT_TRUE(announced.last()[0].value<QList<ServerMonitorStruct>>().isEmpty());
     EXPECT_TRUE(log.contains("Server list could not be written"));
 }
 

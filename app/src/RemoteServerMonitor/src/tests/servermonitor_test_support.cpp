@@ -13,15 +13,24 @@ QList<ServerMonitorStruct> FakeStore::servers() const {
 
 void FakeStore::setServers(const QList<ServerMonitorStruct>& servers) {
     std::lock_guard lock(mutex_);
+    if (!filed_) filed_ = held;
     held = servers;
 }
 
-bool FakeStore::write() {
-    std::lock_guard lock(mutex_);
-    if (writeFails) return false;
-    ++writes_;
-    written_ = held;
-    return true;
+void FakeStore::write(std::function<void(bool)> done) {
+    bool written = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (writeFails) {
+            held = filed_.value_or(held);
+        } else {
+            ++writes_;
+            written_ = held;
+            filed_ = held;
+            written = true;
+        }
+    }
+    done(written);
 }
 
 int FakeStore::writes() const {

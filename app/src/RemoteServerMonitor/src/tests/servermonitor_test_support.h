@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "serverMonitorManager.h"
@@ -27,7 +28,9 @@ class FakeStore : public serverMonitor::ServerListStore {
 public:
     QList<ServerMonitorStruct> servers() const override;
     void setServers(const QList<ServerMonitorStruct>& servers) override;
-    bool write() override;
+    // Answers at once; refused, the held list goes back to the last written
+    // (or first held) one, as the store's does.
+    void write(std::function<void(bool)> done) override;
 
     int writes() const;
     QList<ServerMonitorStruct> written() const;  // the list at the last write
@@ -38,6 +41,7 @@ private:
     mutable std::mutex mutex_;
     int writes_ = 0;
     QList<ServerMonitorStruct> written_;
+    std::optional<QList<ServerMonitorStruct>> filed_;
 };
 
 // Ticks handed out by the test. step() gives one and returns once the loop

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cstdlib>
 
 #include "XMLReadWriteController.h"
@@ -17,6 +19,14 @@ namespace {
 using namespace srvtest;
 
 struct FileStore : data::XMLReadWriteController {};
+
+// The store's saves answered (they run off this thread).
+void settle(const data::XMLReadWriteController& store) {
+    QElapsedTimer clock;
+    clock.start();
+    while (store.savesPending() && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(store.savesPending());
+}
 
 // A list file of the test's own on a freshly laid program folder.
 std::optional<emu::Board> boardWithServerList(const std::string& entries) {
@@ -129,6 +139,7 @@ TEST(StoreFile, RepeatedKeysGetFreshOnesAndAreWrittenBack) {
     QList<long long> keys;
     for (const auto& s : worker.getAddedServerList()) keys.append(s.key);
     EXPECT_EQ(keys, (QList<long long>{0, 1700000001, 1700000000, 1700000002, 1700000003}));
+    settle(on.xml);
 
     FileStore reread;
     ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
@@ -164,6 +175,7 @@ TEST(StoreFile, RefreshIntervalsAreHeldToTheDialogsRange) {
     ASSERT_TRUE(on.read);
     ServerMonitorManager& manager = on.manager;
     ServerMonitor& worker = on.worker;
+    settle(on.xml);
     FileStore reread;
     ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
     const auto loaded = worker.getAddedServerList();
@@ -208,6 +220,7 @@ TEST(StoreFile, AStoredListBeyondFifteenWatchesTheFirstFifteenAndKeepsTheRest) {
     on.manager.removeServerData(on.worker.getAddedServerList()[0]);
     const auto watched = on.worker.getAddedServerList();
     EXPECT_EQ(watched.size(), serverMonitor::kMaxServers - 1);
+    settle(on.xml);
     FileStore reread;
     ASSERT_TRUE(reread.readXML(XMLFileType::SERVER_MONITOR));
     const auto stored = reread.getXMLServerData();
@@ -230,6 +243,7 @@ TEST(StoreFile, ARefusedWriteBesideAnUnwatchedRestKeepsItUnwatched) {
     WorkerOnStoredList on;
     ASSERT_TRUE(on.read);
     on.manager.removeServerData(on.worker.getAddedServerList()[0]);  // written
+    settle(on.xml);
     const std::string file = common::programDirectory().toStdString() + "/ServerMontoringDataFile.xml";
     const std::string before = *board->readFile(file);
     const std::optional<std::string> real = board->map(file);
@@ -238,6 +252,7 @@ TEST(StoreFile, ARefusedWriteBesideAnUnwatchedRestKeepsItUnwatched) {
     ASSERT_EQ(::chown(real->c_str(), 4321, 4321), 0);
     on.manager.removeServerData(on.worker.getAddedServerList()[0]);
     on.manager.updateServerData(server("10.0.1.1", 0));
+    settle(on.xml);
     EXPECT_EQ(namesOf(on.worker.getAddedServerList()),
               "10.0.0.2 10.0.0.3 10.0.0.4 10.0.0.5 10.0.0.6 10.0.0.7 10.0.0.8 10.0.0.9 10.0.0.10 10.0.0.11 "
               "10.0.0.12 10.0.0.13 10.0.0.14 10.0.0.15");
