@@ -1,8 +1,9 @@
 // The desktop program's end of the loopback link: replies and notices
 // arrive on 127.0.0.1:9081, commands leave for 127.0.0.1:9080. Only
 // datagrams from the loopback address are taken, and each is checked
-// against its own length before anything is read from it; the failover
-// switch's answer only from a socket of root (the service's user).
+// against its own length before anything is read from it. Any local user
+// can send to the port: the failover page takes no answer's content (it
+// reads the settings file).
 #pragma once
 
 #include <QObject>

@@ -36,6 +36,10 @@ public:
 
     virtual int getPlayerFailOverValue() = 0;
     virtual void setPlayerFailOverValue(int value) = 0;
+    // What the advanced settings file holds now (the service writes it),
+    // read again; the held value is left as it is. 1 or 0, -1 when it
+    // cannot be read.
+    virtual int readPlayerFailOverValue() { return getPlayerFailOverValue(); }
     // Writes one settings file from the held values (1: advanced settings).
     virtual bool writeXML(int fileType) = 0;
 };

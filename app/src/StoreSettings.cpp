@@ -21,6 +21,7 @@ public:
     QList<PairedInfoStruct> getConfiguredPairedInfoSaved() override { return store()->getConfiguredPairedInfoSaved(); }
     int getPlayerFailOverValue() override { return store()->getPlayerFailOverValue(); }
     void setPlayerFailOverValue(int value) override { store()->setPlayerFailOverValue(value); }
+    int readPlayerFailOverValue() override { return store()->readPlayerFailOverValue(); }
     bool writeXML(int fileType) override {
         return store()->writeXML(static_cast<XMLFileType::XML_FILE_TYPE>(fileType));
     }

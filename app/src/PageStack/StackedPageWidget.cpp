@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
@@ -309,47 +310,69 @@ bool StackedPageWidget::commitFailover(int value) {
     // The service alone writes the settings file. Not heard from, it gets
     // nothing: the switch and the file stay at what it holds, and the page
     // says the change was not saved.
-    if (!failoverCommit_ || !failoverCommit_->send(link()->serviceHeard())) {
+    if (!failoverAnswerWait_ || !link()->serviceHeard()) {
         qWarning("Player failover setting %d not sent: the service is not running; the stored value %d stays", value,
                  stored);
         showFailoverSwitch(stored == 1);
         invoke(failoverContent_, "showNotSent");
         return false;
     }
-    // Held until the service's answer tells what the file holds, or its
-    // time is over.
+    // Shown until the file holds it, or the wait is over.
     store.setPlayerFailOverValue(value);
+    failoverSent_ = value;
     link()->setPlayerFailoverSetting(value != 0);
     failoverAnswerWait_->start();
     return true;
 }
 
-void StackedPageWidget::onFailoverSaved(int value, bool saved) {
-    if (!failoverCommit_ || !failoverCommit_->answer(value)) {
-        qWarning("Player failover answer %d ignored: no switch sent waits for one", value);
-        return;
+void StackedPageWidget::onFailoverSaved(int value, bool) {
+    qInfo("Player failover answer %d: the settings file is read", value);
+    readFailoverFile(playerfailover::FailoverRead::Answered);
+}
+
+void StackedPageWidget::onFailoverAnswerTimeOver() { readFailoverFile(playerfailover::FailoverRead::WaitOver); }
+
+void StackedPageWidget::readFailoverFile(playerfailover::FailoverRead read) {
+    if (!failoverHead_ || !failoverContent_) return;
+    const int sent = failoverSent_;
+    const int file = shell::settings().readPlayerFailOverValue();
+    const playerfailover::FailoverShown shown = playerfailover::failoverShownAfter(read, sent, file);
+    if (shown.settled) {
+        failoverSent_ = -1;
+        failoverAnswerWait_->stop();
     }
-    if (!failoverCommit_->waiting()) failoverAnswerWait_->stop();
-    if (!saved) qWarning("Player failover setting not written by the service: the settings file holds %d", value);
-    showFailoverFile(value, saved);
+    if (shown.notSaved)
+        qWarning("Player failover setting %d not in the settings file %d ms after it was sent: it holds %d", sent,
+                 playerfailover::kFailoverAnswerMs, file);
+    if (shown.show)
+        showFailoverFile(file, shown.notSaved ? "showNotSaved" : nullptr);
+    else if (shown.notSaved)
+        invoke(failoverContent_, "showNotSaved");
 }
 
-void StackedPageWidget::onFailoverAnswerTimeOver() {
-    if (!failoverCommit_ || !failoverCommit_->answerTimeOver()) return;
-    const int file = failoverCommit_->fileValue();
-    qWarning("Player failover setting not answered by the service within %d ms: the settings file holds %d",
-             playerfailover::FailoverSwitchCommit::kAnswerMs, file);
-    showFailoverFile(file, false, "showNotAnswered");
-}
-
-void StackedPageWidget::showFailoverFile(int value, bool saved, const char* notice) {
-    shell::settings().setPlayerFailOverValue(value);
+void StackedPageWidget::showFailoverFile(int value, const char* notice) {
+    auto& store = shell::settings();
+    const int before = store.getPlayerFailOverValue();
+    store.setPlayerFailOverValue(value);
     showFailoverSwitch(value == 1);
-    if (saved) return;
-    invoke(failoverContent_, notice);
-    // A switch-on not taken: failover stays off, so the set-up view.
-    if (value != 1 && failoverContent_)
+    if (notice) invoke(failoverContent_, notice);
+    // Off: the set-up view. On where it showed off (a late write, the
+    // wizard's): the display view where the device is paired, else the view
+    // a switch-on shows.
+    if (value != 1) {
         QMetaObject::invokeMethod(failoverContent_, "onSwitchPage", Qt::DirectConnection, Q_ARG(int, 0));
+    } else if (before != 1) {
+        bool paired = false;
+        QMetaObject::invokeMethod(failoverContent_, "SetToFailOverPageIfNeed", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, paired));
+        if (!paired) QMetaObject::invokeMethod(failoverContent_, "onSwitchPage", Qt::DirectConnection, Q_ARG(int, 1));
+    }
+}
+
+bool StackedPageWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->failoverPage && event->type() == QEvent::Show)
+        readFailoverFile(playerfailover::FailoverRead::PageShown);
+    return QWidget::eventFilter(watched, event);
 }
 
 void StackedPageWidget::GenereateFailoverPage() {
@@ -400,10 +423,10 @@ void StackedPageWidget::GenereateFailoverPage() {
     connect(head, SIGNAL(notifyIndicatorDialog(QPoint)), this, SLOT(onFailoverIndicator(QPoint)));
     connect(diagram, SIGNAL(notifyLedToolTip()), this, SLOT(onFailoverLedTip()));
     connect(head, SIGNAL(notifyDiagnosticPressed()), this, SLOT(onDiagnosticBtnPressed()));
-    failoverCommit_.emplace(shell::settings().getPlayerFailOverValue());
     failoverAnswerWait_ = new QTimer(this);
     failoverAnswerWait_->setSingleShot(true);
-    failoverAnswerWait_->setInterval(playerfailover::FailoverSwitchCommit::kAnswerMs);
+    failoverAnswerWait_->setInterval(playerfailover::kFailoverAnswerMs);
+    page->installEventFilter(this);
     connect(failoverAnswerWait_, &QTimer::timeout, this, &StackedPageWidget::onFailoverAnswerTimeOver);
     connect(link(), &servicemanager::notifyPlayerFailoverSettingSaved, this, &StackedPageWidget::onFailoverSaved);
 }

@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "FailoverSwitchCommit.h"
+#include "FailoverFileTruth.h"
 #include "PageFactory.h"
 
 class PageWidget;
@@ -110,9 +110,9 @@ private slots:
     void onFailoverDisableAccepted();
     void onFailoverIndicator(const QPoint& global);
     void onFailoverLedTip();
-    // The service's answer: the value the settings file holds.
+    // An answer came (its content is not taken): the file is read.
     void onFailoverSaved(int value, bool saved);
-    // A switch sent got no answer in time: the file's value is shown.
+    // The wait of a switch sent is over: the file's value is shown.
     void onFailoverAnswerTimeOver();
 
 private:
@@ -120,15 +120,19 @@ private:
     // vertical layout (zero spacing and margins when `tight`).
     QWidget* fillPage(PageWidget* page, const QString& headLine, const QString& className, bool tight);
     // Holds the failover value and sends it to the service, which writes
-    // it and answers with what the file holds (onFailoverSaved); false when
-    // the service is not heard from (the stored value is shown again).
+    // it and answers (onFailoverSaved); false when the service is not heard
+    // from (the stored value is shown again).
     bool commitFailover(int value);
     // The switch set without committing it again.
     void showFailoverSwitch(bool on);
-    // The store, the switch and the view at what the file holds; unless the
-    // change was written, the page's `notice` (the service refused it, or
-    // did not answer).
-    void showFailoverFile(int value, bool saved, const char* notice = "showNotSaved");
+    // Reads the settings file and shows what it holds as the rules of
+    // FailoverFileTruth say.
+    void readFailoverFile(playerfailover::FailoverRead read);
+    // The store, the switch and the view at what the file holds, with the
+    // page's `notice` when one is given.
+    void showFailoverFile(int value, const char* notice);
+    // The failover page shown: what the file holds is read again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     servicemanager* link() const;
     // Runs the frame's builder unless it ran already.
     void buildPage(PageWidget* frame);
@@ -143,8 +147,8 @@ private:
     QPointer<QWidget> gpioContent_;
     QPointer<QWidget> failoverContent_;
     QPointer<QWidget> failoverHead_;
-    std::optional<playerfailover::FailoverSwitchCommit> failoverCommit_;  // made with the page
-    QTimer* failoverAnswerWait_ = nullptr;  // single shot: the answer's time
+    int failoverSent_ = -1;                 // the switch sent that waits for the file, -1 none
+    QTimer* failoverAnswerWait_ = nullptr;  // single shot: the wait's time
     QPointer<QWidget> diagnosticContent_;
     TeskToolTip* indicatorTip_ = nullptr;
     TeskToolTip* ledTip_ = nullptr;

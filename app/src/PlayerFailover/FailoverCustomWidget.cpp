@@ -227,18 +227,14 @@ void FailoverCustomWidget::onUpdateConfigToolState(int state) {
 }
 
 void FailoverCustomWidget::showNotSaved() {
-    showRefusal(QStringLiteral("Not saved: the failover setting could not be written."));
+    showRefusal(
+        QStringLiteral("Not saved: 5 s after the switch was sent, the settings file does not hold it; the "
+                       "switch shows what the file holds."));
 }
 
 void FailoverCustomWidget::showNotSent() {
     showRefusal(QStringLiteral("Not saved: the service is not running (not heard from for 5 s), so the failover "
                                "setting was not sent."));
-}
-
-void FailoverCustomWidget::showNotAnswered() {
-    showRefusal(
-        QStringLiteral("Not known to be saved: the service did not answer the failover setting within 5 s; the "
-                       "switch shows what the file held before."));
 }
 
 // Once while the notice shows.

@@ -89,14 +89,11 @@ public:
     Q_INVOKABLE void showSelfKYB(int up);
     Q_INVOKABLE void onSwitchPage(int view);
     Q_INVOKABLE bool SetToFailOverPageIfNeed();
-    // Says on the page that the failover setting was not saved (once while
-    // the notice shows).
+    // Says on the page that the switch sent is not what the settings file
+    // holds once its wait is over (once while the notice shows).
     Q_INVOKABLE void showNotSaved();
     // The switch was not sent: the service is not heard from.
     Q_INVOKABLE void showNotSent();
-    // A switch sent got no answer in time: whether the service wrote it is
-    // not known, and the switch shows what the file held before.
-    Q_INVOKABLE void showNotAnswered();
     void DisplayFullScreenMessage(ConfigDisplayType type, QString text);
 
     int currentView() const { return getStackedWidgetIndex(); }

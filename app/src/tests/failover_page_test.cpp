@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "FailoverFileTruth.h"
 #include "FailoverTopRightWidget.h"
 #include "PageWidget.h"
 #include "StackedPageWidget.h"
@@ -97,35 +98,40 @@ TEST_F(FailoverPageTest, DiagramSetsTheSwitchThroughTheSameCommit) {
     EXPECT_EQ(sent(), QList<int>{1});
 }
 
-// The service writes the switch and answers with what the file holds: the
-// switch and the store take that value without sending it again, and a
-// switch the service did not write is shown undone and said "not saved"
-// (after a switch-on, with the set-up view).
-TEST_F(FailoverPageTest, TheServicesAnswerIsShownAndNeverSentAgain) {
+// The service writes the switch and answers; the page reads the file: a
+// switch the file holds is shown, never sent again. One the file does not
+// hold is left waiting (an answer's content is not taken) until the wait is
+// over; then the file's value is shown and said "not saved" (after a
+// switch-on, with the set-up view).
+TEST_F(FailoverPageTest, TheFilesValueIsShownAndNeverSentAgain) {
     struct Case {
         const char* what;
         int stored, pressed;
-        int answer, status;
-        bool on;
-        QStringList after;  // the diagram's calls after the answer
+        int file, status;
+        bool onAtAnswer, onAfterWait;
+        QStringList after;  // the diagram's calls after the wait
     };
     const Case cases[] = {
-        {"on, written", 0, 1, 1, 1, true, {}},
-        {"on, not written", 0, 1, 0, 0, false, {"not saved", "view 0"}},
-        {"off, not written", 1, 0, 1, 0, true, {"not saved"}},
+        {"on, written", 0, 1, 1, 1, true, true, {}},
+        {"on, not written", 0, 1, 0, 0, true, false, {"not saved", "view 0"}},
+        {"off, not written", 1, 0, 1, 0, false, true, {"not saved", "failover view", "view 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         settings.failoverSet.clear();
         settings.failoverValue = c.stored;
+        settings.fileValue.reset();
         build(c.stored);
         diagram()->dialogAnswer = 1;
         QTest::mousePress(enable(), Qt::LeftButton);
         EXPECT_EQ(sent(), QList<int>{c.pressed});
         diagram()->calls.clear();
-        link.fromService(kFailoverCommand, c.answer, c.status);
-        EXPECT_EQ(enable()->isChecked(), c.on);
-        EXPECT_EQ(settings.getPlayerFailOverValue(), c.answer);
+        settings.fileValue = c.file;
+        link.fromService(kFailoverCommand, c.file, c.status);
+        EXPECT_EQ(enable()->isChecked(), c.onAtAnswer);
+        QTest::qWait(playerfailover::kFailoverAnswerMs + 300);
+        EXPECT_EQ(enable()->isChecked(), c.onAfterWait);
+        EXPECT_EQ(settings.getPlayerFailOverValue(), c.file);
         EXPECT_EQ(diagram()->calls, c.after);
         EXPECT_TRUE(sent().isEmpty()) << "the answer is not sent back";
         EXPECT_TRUE(settings.writes.empty());

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "FailoverCustomWidget.h"
-#include "FailoverSwitchCommit.h"
+#include "FailoverFileTruth.h"
 #include "FailoverTopRightWidget.h"
 #include "StackedPageWidget.h"
 #include "TeskSwitch.h"
@@ -29,16 +29,27 @@ protected:
     std::string file(const char* name) const { return (common::programDirectory() + "/" + name).toStdString(); }
 };
 
-// The service alone writes the settings file: a commit is sent to it, the
-// file is left as it is here, and the service's answer (what the file holds)
-// is what the switch and the store show.
-TEST_F(FailoverOnTheStore, CommitsAreSentToTheServiceWhichWritesTheFile) {
+// The settings file as the service writes it, with the failover value.
+std::string advanced(int failover) {
+    return "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"0\" TimeOutValue=\"60\" PlayerFailOverValue=\"" +
+           std::to_string(failover) + "\" ApplicationPath=\"\"/>\n";
+}
+
+QStringList toastTexts(const QWidget& widget) {
+    QStringList toasts;
+    for (const TeskToast* toast : widget.findChildren<TeskToast*>())
+        for (const QLabel* label : toast->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) toasts << label->text();
+    return toasts;
+}
+
+// The service alone writes the settings file: a switch is sent to it, and
+// once the file holds it (read when the answer comes) the switch and the
+// store show it; panelapp writes nothing.
+TEST_F(FailoverOnTheStore, SwitchesAreSentToTheServiceAndShownOnceTheFileHoldsThem) {
     panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
-    board().writeFile(file("Advanced.settings.xml"),
-                      "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"0\" TimeOutValue=\"60\" PlayerFailOverValue=\"0\" "
-                      "ApplicationPath=\"\"/>\n");
+    board().writeFile(file("Advanced.settings.xml"), advanced(0));
     ASSERT_TRUE(data::XMLReadWriteController::Inst()->readXML(XMLFileType::WDT_ADVANCED_SETTING));
-    const std::string before = *board().readFile(file("Advanced.settings.xml"));
 
     shelltest::Link link;
     // The program's own widgets; the board pages' facade on a library that
@@ -58,6 +69,8 @@ TEST_F(FailoverOnTheStore, CommitsAreSentToTheServiceWhichWritesTheFile) {
 
     QTest::mousePress(head->enableSwitch(), Qt::LeftButton);  // on: sent at once
     EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x30000005, 1}}));
+    board().writeFile(file("Advanced.settings.xml"), advanced(1));  // the service writes it, then answers
+    const std::string written = *board().readFile(file("Advanced.settings.xml"));
     link.fromService(0x30000005, 1);
     EXPECT_TRUE(head->enableSwitch()->isChecked());
     EXPECT_EQ(data::XMLReadWriteController::Inst()->getPlayerFailOverValue(), 1);
@@ -65,74 +78,23 @@ TEST_F(FailoverOnTheStore, CommitsAreSentToTheServiceWhichWritesTheFile) {
     head->setSwitchChecked(false);
     head->setSwitchChecked(false);  // no change: nothing
     EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x30000005, 0}}));
+    EXPECT_EQ(*board().readFile(file("Advanced.settings.xml")), written) << "panelapp writes nothing";
+    board().writeFile(file("Advanced.settings.xml"), advanced(0));
     link.fromService(0x30000005, 0);
     EXPECT_FALSE(head->enableSwitch()->isChecked());
-    EXPECT_EQ(*board().readFile(file("Advanced.settings.xml")), before) << "panelapp writes nothing";
+    EXPECT_TRUE(toastTexts(stack).isEmpty()) << toastTexts(stack).join('|').toStdString();
 }
 
-// A failover change the service does not write is not shown as made: the
-// switch and the page show the value the file holds again (the service's
-// answer), and the page says so.
-TEST_F(FailoverOnTheStore, AChangeTheServiceDidNotWriteShowsTheStoredValueAgain) {
+// Late answer: file 0, page off; the operator switches on; the service is
+// stopped before it writes. When the wait is over the page shows what the
+// file holds (off) and says the switch is not in the file; the service then
+// writes 1 and answers late: the page shows on. Before, a late answer was
+// dropped and the page stayed off with the file 1.
+TEST_F(FailoverOnTheStore, ALateAnswerShowsWhatTheFileHoldsThen) {
     panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
     teskapi::TeskApiController::setAdapterMakerForTesting(
         [] { return std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>(); });
-    const struct {
-        const char* change;
-        int stored;
-        std::function<void(StackedPageWidget&, FailoverTopRightWidget&, FailoverCustomWidget&)> make;
-    } changes[] = {
-        {"switched on", 0, [](auto&, auto& head, auto&) { QTest::mousePress(head.enableSwitch(), Qt::LeftButton); }},
-        {"disable confirmed", 1,
-         [](auto& stack, auto&, auto&) { QMetaObject::invokeMethod(&stack, "onFailoverDisableAccepted"); }},
-        {"device reset by the wizard", 1, [](auto&, auto&, auto& page) { page.onUpdateConfigToolState(10); }},
-    };
-    for (const auto& c : changes) {
-        SCOPED_TRACE(c.change);
-        board().writeFile(file("Advanced.settings.xml"),
-                          "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"0\" TimeOutValue=\"60\" PlayerFailOverValue=\"" +
-                              std::to_string(c.stored) + "\" ApplicationPath=\"\"/>\n");
-        ASSERT_TRUE(data::XMLReadWriteController::Inst()->readXML(XMLFileType::WDT_ADVANCED_SETTING));
-        shelltest::Link link;
-        StackedPageWidget stack(nullptr, nullptr, &link.manager);
-        auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
-        auto* page = stack.findChild<FailoverCustomWidget*>();
-        ASSERT_NE(head, nullptr);
-        ASSERT_NE(page, nullptr);
-        ASSERT_EQ(head->enableSwitch()->isChecked(), c.stored == 1);
-        link.commands();
-        c.make(stack, *head, *page);
-        bool sent = false;
-        for (const auto& command : link.commands()) sent = sent || command.first == 0x30000005;
-        EXPECT_TRUE(sent);
-        link.fromService(0x30000005, c.stored, 0);
-        EXPECT_EQ(head->enableSwitch()->isChecked(), c.stored == 1);
-        EXPECT_EQ(page->getPlayerFailOverValue(), c.stored);
-        if (c.stored == 0) {
-            EXPECT_EQ(page->getStackedWidgetIndex(), 0);
-        }
-        for (const auto& command : link.commands()) EXPECT_NE(command.first, 0x30000005) << command.second;
-        QStringList toasts;
-        for (const TeskToast* toast : stack.findChildren<TeskToast*>())
-            for (const QLabel* label : toast->findChildren<QLabel*>())
-                if (!label->text().isEmpty()) toasts << label->text();
-        EXPECT_EQ(toasts.join('|').toStdString(), "Not saved: the failover setting could not be written.");
-    }
-}
-
-// Failover off; the operator switches it on; the service was heard but
-// ends before answering and starts again: once the answer's time is over,
-// the switch, the store and the view show what the file holds (off), the
-// notice says the service did not answer (not that the file could not be
-// written), and an "answer" no switch waits for (any local process can
-// send one) changes nothing.
-TEST_F(FailoverOnTheStore, AnUnansweredSwitchShowsTheFilesValueAndAnUnaskedAnswerIsIgnored) {
-    panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
-    teskapi::TeskApiController::setAdapterMakerForTesting(
-        [] { return std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>(); });
-    board().writeFile(file("Advanced.settings.xml"),
-                      "<AdvancedSetting AlwaysShow=\"1\" EnableWDT=\"0\" TimeOutValue=\"60\" PlayerFailOverValue=\"0\" "
-                      "ApplicationPath=\"\"/>\n");
+    board().writeFile(file("Advanced.settings.xml"), advanced(0));
     ASSERT_TRUE(data::XMLReadWriteController::Inst()->readXML(XMLFileType::WDT_ADVANCED_SETTING));
     shelltest::Link link;
     StackedPageWidget stack(nullptr, nullptr, &link.manager);
@@ -142,45 +104,97 @@ TEST_F(FailoverOnTheStore, AnUnansweredSwitchShowsTheFilesValueAndAnUnaskedAnswe
     ASSERT_NE(page, nullptr);
     link.commands();
 
-    // Unasked, before any switch: ignored.
-    link.fromService(0x30000005, 1);
-    EXPECT_FALSE(head->enableSwitch()->isChecked());
-    EXPECT_EQ(page->getPlayerFailOverValue(), 0);
-
     QTest::mousePress(head->enableSwitch(), Qt::LeftButton);
     EXPECT_EQ(link.commands(), (QList<QPair<int, int>>{{0x30000005, 1}}));
     EXPECT_TRUE(head->enableSwitch()->isChecked());
     EXPECT_EQ(page->getStackedWidgetIndex(), 1);  // the configuration view while it waits
-    // The service ends without answering and starts again: heard, silent
-    // on the switch.
     link.now += 3;
     link.fromService(loopback::SetServiceHeartBeat, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !head->enableSwitch()->isChecked(); },
-                                playerfailover::FailoverSwitchCommit::kAnswerMs + 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !head->enableSwitch()->isChecked(); }, playerfailover::kFailoverAnswerMs + 5000));
     EXPECT_EQ(page->getPlayerFailOverValue(), 0);
-    EXPECT_EQ(data::XMLReadWriteController::Inst()->getPlayerFailOverValue(), 0);
     EXPECT_EQ(page->getStackedWidgetIndex(), 0);
-    for (const auto& command : link.commands()) EXPECT_NE(command.first, 0x30000005) << command.second;
-    // Nothing said the file could not be written: the service did not answer
-    // (the page's own notices: the power schedule page may have one).
-    QStringList toasts;
-    for (const TeskToast* toast : page->findChildren<TeskToast*>())
-        for (const QLabel* label : toast->findChildren<QLabel*>())
-            if (!label->text().isEmpty()) toasts << label->text();
-    EXPECT_EQ(toasts.join('|').toStdString(),
-              "Not known to be saved: the service did not answer the failover setting within 5 s; the switch shows "
-              "what the file held before.");
+    EXPECT_EQ(toastTexts(*page).join('|').toStdString(),
+              "Not saved: 5 s after the switch was sent, the settings file does not hold it; the switch shows what "
+              "the file holds.");
 
-    // The answer that comes late, or never asked: no switch waits for it.
-    link.fromService(0x30000005, 1);
-    EXPECT_FALSE(head->enableSwitch()->isChecked());
-    EXPECT_EQ(page->getPlayerFailOverValue(), 0);
-
-    // A switch answered in time is shown as answered.
-    QTest::mousePress(head->enableSwitch(), Qt::LeftButton);
+    // The service goes on: it writes the file and answers, late.
+    board().writeFile(file("Advanced.settings.xml"), advanced(1));
     link.fromService(0x30000005, 1);
     EXPECT_TRUE(head->enableSwitch()->isChecked());
     EXPECT_EQ(page->getPlayerFailOverValue(), 1);
+    EXPECT_EQ(data::XMLReadWriteController::Inst()->getPlayerFailOverValue(), 1);
+    EXPECT_EQ(page->getStackedWidgetIndex(), 1);
+    // A late "off" the same way: the file says on, so on it stays.
+    link.fromService(0x30000005, 0, 0);
+    EXPECT_TRUE(head->enableSwitch()->isChecked());
+    for (const auto& command : link.commands()) EXPECT_NE(command.first, 0x30000005) << command.second;
+}
+
+// Forged answers (any local user can send to the desktop's port): one that
+// comes while a switch waits, before the service wrote the file, changes
+// nothing; the service's write and answer after it are shown. One that
+// comes with no switch sent, or one the file does not hold, changes
+// nothing either: the page shows what the file holds.
+TEST_F(FailoverOnTheStore, AForgedAnswerChangesNothingTheFileDoesNotHold) {
+    panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
+    teskapi::TeskApiController::setAdapterMakerForTesting(
+        [] { return std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>(); });
+    board().writeFile(file("Advanced.settings.xml"), advanced(0));
+    ASSERT_TRUE(data::XMLReadWriteController::Inst()->readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    shelltest::Link link;
+    StackedPageWidget stack(nullptr, nullptr, &link.manager);
+    auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
+    auto* page = stack.findChild<FailoverCustomWidget*>();
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(page, nullptr);
+    link.commands();
+
+    link.fromService(0x30000005, 1);  // no switch sent
+    EXPECT_FALSE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(page->getPlayerFailOverValue(), 0);
+
+    QTest::mousePress(head->enableSwitch(), Qt::LeftButton);
+    link.fromService(0x30000005, 0, 1);  // "value 0, status 1", before the service wrote
+    EXPECT_TRUE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(page->getStackedWidgetIndex(), 1);
+    link.fromService(0x30000005, 0, 0);
+    EXPECT_TRUE(head->enableSwitch()->isChecked());
+    board().writeFile(file("Advanced.settings.xml"), advanced(1));
+    link.fromService(0x30000005, 1);  // the service's own
+    EXPECT_TRUE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(page->getPlayerFailOverValue(), 1);
+    for (int i = 0; i < 5; ++i) link.fromService(0x30000005, 0, 1);
+    EXPECT_TRUE(head->enableSwitch()->isChecked());
+    EXPECT_EQ(page->getPlayerFailOverValue(), 1);
+    QTest::qWait(playerfailover::kFailoverAnswerMs + 500);  // the wait ended with the file's 1: nothing more
+    EXPECT_TRUE(head->enableSwitch()->isChecked());
+    EXPECT_TRUE(toastTexts(*page).isEmpty()) << toastTexts(*page).join('|').toStdString();
+}
+
+// At every showing of the page it shows what the file holds: the service
+// wrote it meanwhile (the wizard, a late write) without an answer.
+TEST_F(FailoverOnTheStore, ThePageShowsWhatTheFileHoldsEachTimeItIsShown) {
+    panelapp::emulated::placeProgramFolder(board(), ::getuid(), ::getgid());
+    teskapi::TeskApiController::setAdapterMakerForTesting(
+        [] { return std::make_unique<teskapi::testing::UnsupportedTeskApiMgr>(); });
+    board().writeFile(file("Advanced.settings.xml"), advanced(0));
+    ASSERT_TRUE(data::XMLReadWriteController::Inst()->readXML(XMLFileType::WDT_ADVANCED_SETTING));
+    shelltest::Link link;
+    StackedPageWidget stack(nullptr, nullptr, &link.manager);
+    auto* head = qobject_cast<FailoverTopRightWidget*>(stack.failoverHead());
+    ASSERT_NE(head, nullptr);
+    stack.show();
+    for (int failover : {1, 0, 1}) {
+        SCOPED_TRACE(failover);
+        stack.setCurrenPageWidget("hwinfoPage");
+        board().writeFile(file("Advanced.settings.xml"), advanced(failover));
+        EXPECT_NE(head->enableSwitch()->isChecked(), failover == 1);
+        stack.setCurrenPageWidget("failoverPage");
+        EXPECT_EQ(head->enableSwitch()->isChecked(), failover == 1);
+        EXPECT_EQ(data::XMLReadWriteController::Inst()->getPlayerFailOverValue(), failover);
+    }
+    for (const auto& command : link.commands()) EXPECT_NE(command.first, 0x30000005) << command.second;
 }
 
 // The service not heard from: nothing is sent, the switch stays as the file
@@ -203,11 +217,7 @@ TEST_F(FailoverOnTheStore, ASwitchNotSentSaysTheServiceIsNotRunning) {
     QTest::mousePress(head->enableSwitch(), Qt::LeftButton);
     EXPECT_FALSE(head->enableSwitch()->isChecked());
     for (const auto& command : link.commands()) EXPECT_NE(command.first, 0x30000005) << command.second;
-    QStringList toasts;
-    for (const TeskToast* toast : stack.findChildren<TeskToast*>())
-        for (const QLabel* label : toast->findChildren<QLabel*>())
-            if (!label->text().isEmpty()) toasts << label->text();
-    EXPECT_EQ(toasts.join('|').toStdString(),
+    EXPECT_EQ(toastTexts(stack).join('|').toStdString(),
               "Not saved: the service is not running (not heard from for 5 s), so the failover setting was not sent.");
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "MainWindow.h"
@@ -45,6 +46,9 @@ public:
     int getCurrentState() override { return currentState; }
     int getConfiguredPairCount() override { return pairCount; }
     int getPlayerFailOverValue() override { return failoverValue; }
+    // What the settings file holds (the service's writes); unset: the value held.
+    std::optional<int> fileValue;
+    int readPlayerFailOverValue() override { return fileValue.value_or(failoverValue); }
     void setPlayerFailOverValue(int value) override {
         failoverValue = value;
         failoverSet.push_back(value);
@@ -143,7 +147,6 @@ public:
     Q_INVOKABLE void onSwitchPage(int v) { calls << QString("view %1").arg(v); }
     Q_INVOKABLE void showNotSaved() { calls << "not saved"; }
     Q_INVOKABLE void showNotSent() { calls << "not sent"; }
-    Q_INVOKABLE void showNotAnswered() { calls << "not answered"; }
     Q_INVOKABLE bool SetToFailOverPageIfNeed() {
         calls << "failover view";
         return failoverView;
