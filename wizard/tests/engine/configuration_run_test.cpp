@@ -2,7 +2,10 @@
 // the primary checks, the failover pairing and the completion.
 #include <cstring>
 
+#include <QUdpSocket>
+
 #include "WizardController.h"
+#include "common/kyb_announcement.h"
 #include "engine_fixture.h"
 
 namespace enginetest {
@@ -189,6 +192,41 @@ TEST(PartnerRule, OnlyTwoToFourDevicesInTheList) {
     EXPECT_EQ(WizardEngine::getRedandantKyb(5, 0), -1);
     EXPECT_EQ(WizardEngine::getRedandantKyb(3, 3), -1);
     EXPECT_EQ(WizardEngine::getRedandantKyb(3, -1), -1);
+}
+
+// As measured, in its last step: the run followed A to 10.0.0.25 (its
+// answers and records came from there, nothing from 10.0.0.5), and then A's
+// key is announced from 10.0.0.5 again (A back from the reboot the wizard
+// ordered, a host having answered in its name meanwhile). The pairing goes
+// on at 10.0.0.25, but the summary says where A's commands went and that
+// its key is announced elsewhere too: not complete.
+TEST_F(EngineTest, AFollowedDeviceAnnouncedAtItsOldAddressAgainIsNotCalledComplete) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall", 1, 1}}));
+    cableAsAsked();
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return commands(0).contains("state 8"); }));
+    devices[0]->secondAddress = "10.0.0.25";
+    devices[0]->fault = wizardtest::FakeDevice::Fault::Moved;
+    ASSERT_TRUE(waitFor([&] { return engine->configList().value(0).getIp() == 0x0A000019u; }))
+        << view.log.join("\n").toStdString();
+    QUdpSocket old;
+    ASSERT_TRUE(old.bind(QHostAddress(QStringLiteral("10.0.0.5")), 0));
+    const QByteArray record = multicast::buildDeviceAnnouncement(
+        multicast::kyb_multicast_systemdetails,
+        wizardtest::deviceRecord(0x0A000005, keyOf(0).toLatin1().constData(), "lobby", 1, 1));
+    QSignalSpy heard(listener.get(), &multicast::MulticastMessageController::notifyKYBInfoChanged);
+    ASSERT_TRUE(waitFor([&] {
+        old.writeDatagram(record, QHostAddress::LocalHost, multicast::kAnnouncementPort);
+        for (const QList<QVariant>& args : heard)
+            if (args[0].value<KYBData>().ip == 0x0A000005u) return true;
+        return false;
+    }));
+    ASSERT_TRUE(waitFor([&] { return view.confirmVisible && engine->isActive("ConfigureHDMI2Check"); }))
+        << view.log.join("\n").toStdString();
+    ASSERT_NO_FATAL_FAILURE(runToCompleted());
+    EXPECT_EQ(engine->notAtOwnAddress(),
+              QStringList{"KYB-A 10.0.0.5: its commands went to 10.0.0.25, and its key is announced from 10.0.0.5 too"});
+    EXPECT_EQ(engine->pairNames().value(0), "KYB-A 10.0.0.5 taken at 10.0.0.25#KYB-B 10.0.0.7");
 }
 
 // A host that sees the wizard's commands can echo their ids stating its
