@@ -8,16 +8,12 @@
 //   FirmwareOperation op("SetFanControlManualByFanStep");
 //   return op.Execute(&FanCtrl::FanControlSetManualByFanStep, ...);
 //
-// It is a queue, then flock(LOCK_EX) on "/run/boardio-fwsetup.lock", an open
-// file of its own per operation, so threads exclude each other as processes
-// do, and the kernel drops it when its holder ends. The firmware-setup tool
-// keeps the file open while it runs (fwsetup/wmi_cmd.cpp), so a tool left by
-// a killed caller holds every other firmware operation off until it has
-// ended. The file keeps no order among its waiters (the releaser asking
-// again mostly takes it back), so the operations first queue at a mutex
-// that is handed at a release to the one that waited longest
-// ("boardio-fwsetup.queue", board_lock_holder.h).
-// An operation inside another in the same thread runs under the outer one.
+// It is a queue: a robust, process-shared, priority-inheriting mutex
+// ("boardio-fwsetup.queue", board_lock_holder.h), handed at a release to the
+// operation that waited longest. The kernel hands it on when its holder
+// thread ends, and only that thread holds it: a child (the tool, or what
+// the tool leaves running) holds nothing. An operation inside another in
+// the same thread runs under the outer one.
 #pragma once
 
 #include <pthread.h>
@@ -31,11 +27,11 @@ namespace boardio {
 
 class FirmwareOperation {
 public:
-    static constexpr const char* kLockFile = "/run/boardio-fwsetup.lock";
     static constexpr const char* kQueueName = "boardio-fwsetup.queue";  // before platform::ipcName
 
-    // Waits until no other operation runs. Not held when the file cannot be
-    // opened or is not safe to use (logged): the operation must not run.
+    // Waits until the operations queued before it have ended. Not held when
+    // the queue cannot be used or the thread's latest start passed (logged):
+    // the operation must not run.
     explicit FirmwareOperation(const char* name);
     ~FirmwareOperation();
     FirmwareOperation(const FirmwareOperation&) = delete;
@@ -51,15 +47,9 @@ public:
     }
 
 private:
-    void leaveQueue();
     bool held_ = false;
-    bool outer_ = false;  // took the file (not inside another operation of this thread)
-    pthread_mutex_t* queue_ = nullptr;  // held while the outer operation runs; nullptr: waited at the file alone
+    pthread_mutex_t* queue_ = nullptr;  // held by the outer operation of the thread
 };
-
-// The open file of the firmware operation the calling thread holds; -1 when
-// it holds none.
-int firmwareOperationFileOfThisThread();
 
 // The latest time the calling thread's work may begin its firmware
 // operations, for a caller whose asker stops waiting for an answer

@@ -12,7 +12,6 @@
 
 #include "config/log.h"
 #include "core/cmutex.h"
-#include "core/firmware_operation.h"
 #include "fwsetup/tool_answer.h"
 #include "platform/host.h"
 #include "platform/sleep_cut.h"
@@ -66,9 +65,8 @@ int readAnswer(ExcuteElement* e, const ToolAnswer& answer, uint8_t dataSize) {
 
 // One tool call under the board lock, held for this call only: the tool
 // is a device of the board, at most one runs. A cancel waits until the call
-// has ended, so the tool never outlives its lock. The tool ends with its
-// caller and keeps the firmware operation's file open while it runs
-// (core/firmware_operation.h).
+// has ended, so the tool never outlives its lock; it ends with its caller
+// (the parent-death signal).
 platform::RunResult runLocked(const std::vector<std::string>& argv, platform::RunOptions options) {
     int cancelState = PTHREAD_CANCEL_ENABLE;
     ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
@@ -77,7 +75,6 @@ platform::RunResult runLocked(const std::vector<std::string>& argv, platform::Ru
         ~RestoreCancel() { ::pthread_setcancelstate(state, nullptr); }
     } restore{cancelState};
     options.endWithCaller = true;
-    options.keepOpenFd = firmwareOperationFileOfThisThread();
     auto run = [&] { return platform::run(argv, options); };
     if (boardLockHeldByThisThread()) {
         // A caller that holds the lock around the call: run under its hold

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -257,8 +258,8 @@ TEST_F(FirmwareOps, AWaitIsToldOnceAndSeveralOperationsRunAsOne) {
 // What another user leaves under the queue's name does not stay in the way:
 // root replaces another user's object and moves aside what it cannot open
 // (a folder, a link). A queue that still cannot be used (here its mutex left
-// unrecoverable) takes away only the order: the operation runs, waiting at
-// the file alone, and the log says which object, why and what puts it back.
+// unrecoverable by a process of root's) runs no operation, and the log says
+// which object, why and what puts it right.
 TEST_F(FirmwareOps, WhatIsLeftUnderTheQueuesNameTakesAwayAtMostTheOrder) {
     const std::string ipc = platform::ipcName(FirmwareOperation::kQueueName);
     const std::string object = platform::sharedMemoryFile(ipc);
@@ -266,6 +267,7 @@ TEST_F(FirmwareOps, WhatIsLeftUnderTheQueuesNameTakesAwayAtMostTheOrder) {
         const char* what;
         std::function<void()> leave;
         const char* logged;
+        bool runs;
     };
     const std::vector<Case> cases = {
         {"another user's object",
@@ -273,20 +275,20 @@ TEST_F(FirmwareOps, WhatIsLeftUnderTheQueuesNameTakesAwayAtMostTheOrder) {
              std::ofstream(object) << std::string(4096, '\0');
              ASSERT_EQ(::chown(object.c_str(), 65534, 65534), 0);
          },
-         "Removing the unsafe firmware operation queue owned by uid 65534"},
+         "Removing the unsafe firmware operation queue owned by uid 65534", true},
         {"another user's folder",
          [&] {
              ASSERT_EQ(::mkdir(object.c_str(), 0700), 0);
              std::ofstream(object + "/inside") << "x\n";
              ASSERT_EQ(::chown(object.c_str(), 65534, 65534), 0);
          },
-         "Moved the unsafe firmware operation queue that was no file (owned by uid 65534, mode 40700) aside"},
+         "Moved the unsafe firmware operation queue that was no file (owned by uid 65534, mode 40700) aside", true},
         {"another user's link",
          [&] {
              ASSERT_EQ(::symlink("/dev/null", object.c_str()), 0);
              ASSERT_EQ(::lchown(object.c_str(), 65534, 65534), 0);
          },
-         "Moved the unsafe firmware operation queue that was no file (owned by uid 65534"},
+         "Moved the unsafe firmware operation queue that was no file (owned by uid 65534", true},
         {"an unrecoverable mutex",
          [&] {
              pthread_mutex_t* queue = boardio::openHandOffMutex(ipc);
@@ -300,7 +302,7 @@ TEST_F(FirmwareOps, WhatIsLeftUnderTheQueuesNameTakesAwayAtMostTheOrder) {
              ::pthread_mutex_unlock(queue);
              boardio::closeHandOffMutex(queue);
          },
-         "cannot be used (State not recoverable): waiting for the lock file in no order; removing /dev/shm/"},
+         "cannot be used (State not recoverable); removing /dev/shm/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,102 +311,133 @@ TEST_F(FirmwareOps, WhatIsLeftUnderTheQueuesNameTakesAwayAtMostTheOrder) {
         clearLog();
         {
             FirmwareOperation op("Asked");
-            EXPECT_TRUE(op.held());
+            EXPECT_EQ(op.held(), c.runs);
         }
         EXPECT_TRUE(logHas(c.logged)) << board().readFile(boardio::testing::kLogFile).value_or("");
     }
     std::filesystem::remove_all(object);
 }
 
-// libboardio's initialisation reads run the tool under the board lock like
-// every other call: while another process holds it, the fan capability
-// read waits (its wait is logged) and runs no tool; it runs once the lock
-// is let go.
-TEST_F(EcFirmwareOps, TheInitialisationReadsRunTheToolUnderTheBoardLock) {
-    const std::string marker = board().stateDir() + "/held";
-    const std::string done = board().stateDir() + "/done";
-    pid_t holder = startHelper({"hold-until", marker, done});
-    ASSERT_GT(holder, 0);
-    ASSERT_TRUE(waitForFile(marker));
-    board().writeFile(boardio::testing::kConfigFile, "<Config><MinLogLevel>DEBUG</MinLogLevel></Config>\n");
-    clearLog();
+// libboardio's initialisation asks the firmware nothing: beside another
+// thread's firmware operation that runs on, it returns at once and runs no
+// tool (it read the fan capability and the USB port answers as operations,
+// and waited for every one queued before them: boardctld made its clear
+// timer only after). The first fan slot reads the capability.
+TEST_F(EcFirmwareOps, TheInitialisationWaitsForNoFirmwareOperation) {
     board().clearToolCalls();
-    int init = -1;
-    std::thread starter([&] { init = InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC); });
-    const bool waited = waitUntil([&] { return logHas("ExecuteWmiCmd : Continue to wait mutex for 2 times"); });
-    const size_t callsWhileHeld = board().toolCalls().size();
-    std::ofstream(done) << "done\n";
-    starter.join();
-    EXPECT_EQ(exitStatus(holder), 0);
-    EXPECT_TRUE(waited) << "the initialisation's tool call never waited for the lock";
-    EXPECT_EQ(callsWhileHeld, 0u) << "the tool ran beside another holder";
-    EXPECT_EQ(init, 1);
+    {
+        HeldByAnotherThread other;
+        ASSERT_TRUE(other.taken());
+        std::atomic<int> init{-1};
+        std::thread starter([&] { init = InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC); });
+        EXPECT_TRUE(waitUntil([&] { return init.load() != -1; })) << "the initialisation waited for the operation";
+        EXPECT_EQ(board().toolCalls().size(), 0u);
+        other.release();
+        starter.join();
+        EXPECT_EQ(init.load(), 1);
+    }
+    int version = 0, steps = 0, modes = 0, manual = 0;
+    ASSERT_EQ(HwmGetFanControlCapability(&version, &steps, &modes, &manual), 1);
+    EXPECT_NE(version, -1);
     EXPECT_GT(board().toolCalls().size(), 0u);
 }
 
-// A process killed while its tool call runs: the tool is gone, or holds off
-// the next call until it is, before the next call starts, which the
+// A process killed while its tool call runs: the tool is killed with it
+// (the parent-death signal) before the next call starts, which the
 // stand-in checks itself (a "beside" line names a run of it still alive
-// when another started). Two stand-ins on the fan mode option: a program
-// that sleeps 5 s (killed with its caller), and one whose work goes on 3 s
-// in a child of its own, which keeps the operation's file open.
+// when another started).
 TEST_F(FirmwareOps, AKilledCallersToolIsGoneBeforeTheNextCall) {
     const std::string state = board().stateDir();
     const std::string runs = state + "/tool-runs";
     ::mkdir((state + "/bin").c_str(), 0755);
     const std::string tool = state + "/bin/LTeskIotSetupMod";
-    struct Case {
-        const char* tool;
-        std::string slowPart;  // the script's end, on the fan mode option
-    };
-    const Case cases[] = {
-        {"a tool that sleeps", "echo $$ >> '" + runs + ".pids'\n" +
-                                   "if [ \"$2\" = TESKFanMode ]; then exec sleep 5; fi\n"},
-        {"a tool whose child goes on", "if [ \"$2\" = TESKFanMode ] && [ ! -e '" + runs + ".slow' ]; then\n" +
-                                           "  : > '" + runs + ".slow'; sleep 3 & echo $! >> '" + runs +
-                                           ".pids'; wait\nfi\n"},
-    };
     auto runsText = [&] {
         std::ifstream in(runs);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.tool);
-        for (const std::string& f : {runs, runs + ".pids", runs + ".slow"}) std::remove(f.c_str());
-        {
-            std::ofstream script(tool);
-            script << "#!/bin/sh\n"
-                   << "for p in $(cat '" << runs << ".pids' 2>/dev/null); do\n"
-                   << "  s=$(cut -d' ' -f3 /proc/$p/stat 2>/dev/null)\n"
-                   << "  if [ -n \"$s\" ] && [ \"$s\" != Z ]; then echo \"beside $p\" >> '" << runs << "'; fi\n"
-                   << "done\n"
-                   << "echo \"start $$ $1 $2\" >> '" << runs << "'\n"
-                   << "echo 'Success, Value: 1'\n"
-                   << c.slowPart;
-        }
-        ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
-        const std::string marker = state + "/reading";
-        std::remove(marker.c_str());
-        pid_t caller = startHelper({"read-fan-mode", marker});
-        ASSERT_GT(caller, 0);
-        ASSERT_TRUE(waitForFile(marker));
-        ASSERT_TRUE(waitUntil([&] { return runsText().find("TESKFanMode") != std::string::npos; }))
-            << "the caller's tool call never started";
-        ASSERT_TRUE(waitUntil([&] { return std::ifstream(runs + ".pids").peek() != EOF; }));
-        ASSERT_EQ(::kill(caller, SIGKILL), 0);
-        EXPECT_EQ(exitStatus(caller), -1);
-        const auto start = Clock::now();
-        int value = -1;
-        FirmwareOperation op("NextCall");
-        EXPECT_EQ(op.Execute([&] { return WmiControl::getInstance().GetRtcWakeMode(&value); }), 1);
-        std::printf("%s: the next call ended %lld ms after the kill\n", c.tool, msSince(start));
-        EXPECT_EQ(value, 1);
-        const std::string text = runsText();
-        EXPECT_NE(text.find("RtcWakeMode"), std::string::npos) << text;
-        EXPECT_EQ(text.find("beside"), std::string::npos) << text;
+    for (const std::string& f : {runs, runs + ".pids"}) std::remove(f.c_str());
+    {
+        std::ofstream script(tool);
+        script << "#!/bin/sh\n"
+               << "for p in $(cat '" << runs << ".pids' 2>/dev/null); do\n"
+               << "  s=$(cut -d' ' -f3 /proc/$p/stat 2>/dev/null)\n"
+               << "  if [ -n \"$s\" ] && [ \"$s\" != Z ]; then echo \"beside $p\" >> '" << runs << "'; fi\n"
+               << "done\n"
+               << "echo \"start $$ $1 $2\" >> '" << runs << "'\n"
+               << "echo 'Success, Value: 1'\n"
+               << "echo $$ >> '" << runs << ".pids'\n"
+               << "if [ \"$2\" = TESKFanMode ]; then exec sleep 5; fi\n";
     }
+    ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
+    const std::string marker = state + "/reading";
+    pid_t caller = startHelper({"read-fan-mode", marker});
+    ASSERT_GT(caller, 0);
+    ASSERT_TRUE(waitForFile(marker));
+    ASSERT_TRUE(waitUntil([&] { return runsText().find("TESKFanMode") != std::string::npos; }))
+        << "the caller's tool call never started";
+    ASSERT_TRUE(waitUntil([&] { return std::ifstream(runs + ".pids").peek() != EOF; }));
+    ASSERT_EQ(::kill(caller, SIGKILL), 0);
+    EXPECT_EQ(exitStatus(caller), -1);
+    const auto start = Clock::now();
+    int value = -1;
+    FirmwareOperation op("NextCall");
+    EXPECT_EQ(op.Execute([&] { return WmiControl::getInstance().GetRtcWakeMode(&value); }), 1);
+    std::printf("the next call ended %lld ms after the kill\n", msSince(start));
+    EXPECT_EQ(value, 1);
+    const std::string text = runsText();
+    EXPECT_NE(text.find("RtcWakeMode"), std::string::npos) << text;
+    EXPECT_EQ(text.find("beside"), std::string::npos) << text;
+}
+
+// What a tool leaves running (here `sleep 20`, started by a tool that ends
+// at once) holds no firmware operation: the next operation runs while it
+// still lives, and one bounded to begin within 3 s keeps its bound. When
+// the operation's exclusion was a file the tool inherited, the next read
+// waited for the sleep (18.2 s) and the bounded set was answered 0 after it.
+TEST_F(FirmwareOps, WhatAToolLeavesRunningHoldsNoOperation) {
+    const std::string state = board().stateDir();
+    const std::string left = state + "/left-pid";
+    ::mkdir((state + "/bin").c_str(), 0755);
+    const std::string tool = state + "/bin/LTeskIotSetupMod";
+    {
+        std::ofstream script(tool);
+        script << "#!/bin/sh\n"
+               << "if [ \"$2\" = TESKFanMode ] && [ ! -e '" << left << "' ]; then\n"
+               << "  sleep 20 </dev/null >/dev/null 2>&1 & echo $! > '" << left << "'\n"
+               << "fi\n"
+               << "echo 'Success, Value: 1'\n";
+    }
+    ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
+    std::remove(left.c_str());
+    auto readMode = [] {
+        FirmwareOperation op("ReadFanMode");
+        int mode = -1;
+        return op.Execute([&] { return WmiControl::getInstance().GetTeskFanMode(&mode); });
+    };
+    ASSERT_EQ(readMode(), 1);
+    pid_t sleeper = 0;
+    std::ifstream(left) >> sleeper;
+    ASSERT_GT(sleeper, 0);
+    // Running, not a zombie left for the namespace's first process to reap.
+    auto alive = [&] {
+        std::ifstream in("/proc/" + std::to_string(sleeper) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t end = text.rfind(')');
+        return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z';
+    };
+    ASSERT_TRUE(alive());
+    EXPECT_EQ(readMode(), 1);
+    Tesk_FirmwareStartWithin(3000);
+    {
+        FirmwareOperation op("BoundedSet");
+        EXPECT_TRUE(op.held());
+        EXPECT_EQ(op.Execute([] { return WmiControl::getInstance().SetTeskFanMode(2); }), 1);
+    }
+    Tesk_FirmwareStartWithin(0);
+    EXPECT_TRUE(alive()) << "the operations waited for what the tool left running";
+    ::kill(sleeper, SIGKILL);
 }
 
 // model-16 is an EC board: switching a port on waits past a tool call that
