@@ -40,13 +40,4 @@ bool anyNull(P*... p) {
     return ((p == nullptr) || ...);
 }
 
-// What the initialisation functions read once a controller exists.
-struct InitReads {
-    void (*fanCapability)();  // the firmware's fan capability (once per init)
-    void (*usbPortEnable)();  // which USB ports the firmware enabled (EC init)
-};
-InitReads& initReads();
-void ReadFanCapabilityAtInit();  // core/init_reads_fan.cpp
-void ReadUsbPortEnableAtInit();  // core/init_reads_usb.cpp
-
 }  // namespace boardio

@@ -1,4 +1,7 @@
-// Initialisation: creating and destroying the process-wide controller.
+// Initialisation: creating and destroying the process-wide controller. It
+// asks the firmware nothing (the fan capability and the USB port-enable
+// answers are read by the first operation that needs them), so a set-up
+// never waits for other processes' firmware operations.
 #include <memory>
 
 #include "core/exports_common.h"
@@ -13,11 +16,6 @@ IoController* gPtrIoControl = nullptr;
 
 IoController* currentIoController() { return gPtrIoControl; }
 void setCurrentIoController(IoController* controller) { gPtrIoControl = controller; }
-
-InitReads& initReads() {
-    static InitReads reads{&ReadFanCapabilityAtInit, &ReadUsbPortEnableAtInit};
-    return reads;
-}
 
 }  // namespace boardio
 
@@ -35,7 +33,6 @@ BOARDIO_API int InitTeskIoLib_SIO(HWMONITOR_TYPE hwmonitorType, GPIO_TYPE gpioTy
         return 1;
     }
     setCurrentIoController(std::make_unique<IoController>(hwmonitorType, gpioType).release());
-    initReads().fanCapability();
     return 1;
 }
 
@@ -47,8 +44,6 @@ BOARDIO_API int InitTeskIoLib_EC(EC_TYPE ecType, GPIO_TYPE gpioType) {
         return 1;
     }
     setCurrentIoController(std::make_unique<IoController>(ecType, gpioType).release());
-    initReads().fanCapability();
-    initReads().usbPortEnable();
     return 1;
 }
 

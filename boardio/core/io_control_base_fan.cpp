@@ -6,6 +6,7 @@
 // sensor reads. Fan indexes, io fan ids, step counts, point
 // values and the io type travel as their low eight bits.
 #include <cstdint>
+#include <utility>
 
 #include "core/firmware_operation.h"
 #include "core/io_control_base.h"
@@ -28,109 +29,105 @@ struct EightOutputs {
     }
 };
 
+// fn(args...) as one firmware operation named name, the firmware's fan
+// capability read first, once per process: inside an operation, so the
+// library's set-up asks the firmware nothing.
+template <class Fn, class... Args>
+int fanOperation(const char* name, Fn fn, Args&&... args) {
+    FirmwareOperation op(name);
+    if (op.held()) FanCtrl::FanControlGetWmiFanCapability();
+    return op.Execute(fn, std::forward<Args>(args)...);
+}
+
 }  // namespace
 
 int IoControlBase::SetFanControlNormalMode(int* fanMapping) {
-    FirmwareOperation op("SetFanControlNormalMode");
-    return op.Execute(&FanCtrl::FanControlSetNormalMode, fanMapping, b(fanIoType));
+    return fanOperation("SetFanControlNormalMode", &FanCtrl::FanControlSetNormalMode, fanMapping, b(fanIoType));
 }
 
 int IoControlBase::SetFanControlFanModeWithNsmf(int* fanMapping, int mode) {
-    FirmwareOperation op("SetFanControlFanModeWithNsmf");
-    return op.Execute(&FanCtrl::FanControlSetFanModeWithNsmf, fanMapping, mode, b(fanIoType));
+    return fanOperation("SetFanControlFanModeWithNsmf", &FanCtrl::FanControlSetFanModeWithNsmf, fanMapping, mode,
+                        b(fanIoType));
 }
 
 int IoControlBase::SetFanControlManualModeByFan(unsigned int fanIndex, unsigned int ioFanId, unsigned int temp1,
                                                 unsigned int temp2, unsigned int temp3, unsigned int temp4,
                                                 unsigned int duty1, unsigned int duty2, unsigned int duty3,
                                                 unsigned int duty4) {
-    FirmwareOperation op("SetFanControlManualModeByFan");
-    return op.Execute(&FanCtrl::FanControlSetManualModeByFan, b(fanIndex), b(ioFanId), b(temp1), b(temp2), b(temp3),
-                        b(temp4), b(duty1), b(duty2), b(duty3), b(duty4), b(fanIoType));
+    return fanOperation("SetFanControlManualModeByFan", &FanCtrl::FanControlSetManualModeByFan, b(fanIndex), b(ioFanId),
+                        b(temp1), b(temp2), b(temp3), b(temp4), b(duty1), b(duty2), b(duty3), b(duty4), b(fanIoType));
 }
 
 int IoControlBase::SetFanControlManualByFanStep(unsigned int fanIndex, unsigned int ioFanId, unsigned int stepCount,
                                                 unsigned int* temperatures, unsigned int* duties) {
-    FirmwareOperation op("SetFanControlManualByFanStep");
-    return op.Execute(&FanCtrl::FanControlSetManualByFanStep, b(fanIndex), b(ioFanId), b(stepCount), temperatures,
-                        duties, b(fanIoType));
+    return fanOperation("SetFanControlManualByFanStep", &FanCtrl::FanControlSetManualByFanStep, b(fanIndex), b(ioFanId),
+                        b(stepCount), temperatures, duties, b(fanIoType));
 }
 
 int IoControlBase::SetFanControlData2SioByFan(unsigned int ioFanId, unsigned int temp1, unsigned int temp2,
                                               unsigned int temp3, unsigned int temp4, unsigned int duty1,
                                               unsigned int duty2, unsigned int duty3, unsigned int duty4) {
-    FirmwareOperation op("SetFanControlData2SioByFan");
-    return op.Execute(&FanCtrl::FanControlSetDataForCurrentByFan, b(ioFanId), b(temp1), b(temp2), b(temp3), b(temp4),
-                        b(duty1), b(duty2), b(duty3), b(duty4), b(fanIoType));
+    return fanOperation("SetFanControlData2SioByFan", &FanCtrl::FanControlSetDataForCurrentByFan, b(ioFanId), b(temp1),
+                        b(temp2), b(temp3), b(temp4), b(duty1), b(duty2), b(duty3), b(duty4), b(fanIoType));
 }
 
 int IoControlBase::SetFanControlData2SioByFanStep(unsigned int ioFanId, unsigned int stepCount,
                                                   unsigned int* temperatures, unsigned int* duties) {
-    FirmwareOperation op("SetFanControlData2SioByFanStep");
-    return op.Execute(&FanCtrl::FanControlSetDataForCurrentByFanStep, b(ioFanId), b(stepCount), temperatures, duties,
-                        b(fanIoType));
+    return fanOperation("SetFanControlData2SioByFanStep", &FanCtrl::FanControlSetDataForCurrentByFanStep, b(ioFanId),
+                        b(stepCount), temperatures, duties, b(fanIoType));
 }
 
 int IoControlBase::GetFanControlFanDataByFan(unsigned int ioFanId, unsigned int* temp1, unsigned int* temp2,
                                              unsigned int* temp3, unsigned int* temp4, unsigned int* duty1,
                                              unsigned int* duty2, unsigned int* duty3, unsigned int* duty4) {
     EightOutputs o;
-    FirmwareOperation op("GetFanControlFanDataByFan");
-    int r = op.Execute(&FanCtrl::FanControlGetDataForCurrentByFan, b(ioFanId), &o.v[0], &o.v[1], &o.v[2], &o.v[3],
-                         &o.v[4], &o.v[5], &o.v[6], &o.v[7], b(fanIoType));
+    int r = fanOperation("GetFanControlFanDataByFan", &FanCtrl::FanControlGetDataForCurrentByFan, b(ioFanId), &o.v[0],
+                         &o.v[1], &o.v[2], &o.v[3], &o.v[4], &o.v[5], &o.v[6], &o.v[7], b(fanIoType));
     if (r == 1) o.copyTo(temp1, temp2, temp3, temp4, duty1, duty2, duty3, duty4);
     return r;
 }
 
 int IoControlBase::GetFanControlFanDataByFanStep(unsigned int ioFanId, unsigned int stepCount,
                                                  unsigned int* temperatures, unsigned int* duties) {
-    FirmwareOperation op("GetFanControlFanDataByFanStep");
-    return op.Execute(&FanCtrl::FanControlGetDataForCurrentByFanStep, b(ioFanId), b(stepCount), temperatures, duties,
-                        b(fanIoType));
+    return fanOperation("GetFanControlFanDataByFanStep", &FanCtrl::FanControlGetDataForCurrentByFanStep, b(ioFanId),
+                        b(stepCount), temperatures, duties, b(fanIoType));
 }
 
 int IoControlBase::GetFanControlFanModeNum(int* mode) {
-    FirmwareOperation op("GetFanControlFanModeNum");
-    return op.Execute(&FanCtrl::FanControlGetWmiFanModeNum, mode);
+    return fanOperation("GetFanControlFanModeNum", &FanCtrl::FanControlGetWmiFanModeNum, mode);
 }
 
 int IoControlBase::SetFanControlFanModeNum(int mode) {
-    FirmwareOperation op("SetFanControlFanModeNum");
-    return op.Execute(&FanCtrl::FanControlSetFanModeNum, mode, b(fanIoType));
+    return fanOperation("SetFanControlFanModeNum", &FanCtrl::FanControlSetFanModeNum, mode, b(fanIoType));
 }
 
 int IoControlBase::SetFanControlFanModeForCurrent(int mode) {
-    FirmwareOperation op("SetFanControlFanModeForCurrent");
-    return op.Execute(&FanCtrl::FanControlSetFanModeForCurrent, mode, b(fanIoType));
+    return fanOperation("SetFanControlFanModeForCurrent", &FanCtrl::FanControlSetFanModeForCurrent, mode, b(fanIoType));
 }
 
 int IoControlBase::GetFanControlNsmfDataByFan(unsigned int fanIndex, unsigned int* temp1, unsigned int* temp2,
                                               unsigned int* temp3, unsigned int* temp4, unsigned int* duty1,
                                               unsigned int* duty2, unsigned int* duty3, unsigned int* duty4) {
     EightOutputs o;
-    FirmwareOperation op("GetFanControlNsmfDataByFan");
-    int r = op.Execute(&FanCtrl::FanControlGetNsmfDataByFan, b(fanIndex), &o.v[0], &o.v[1], &o.v[2], &o.v[3], &o.v[4],
-                         &o.v[5], &o.v[6], &o.v[7], b(fanIoType));
+    int r = fanOperation("GetFanControlNsmfDataByFan", &FanCtrl::FanControlGetNsmfDataByFan, b(fanIndex), &o.v[0],
+                         &o.v[1], &o.v[2], &o.v[3], &o.v[4], &o.v[5], &o.v[6], &o.v[7], b(fanIoType));
     if (r == 1) o.copyTo(temp1, temp2, temp3, temp4, duty1, duty2, duty3, duty4);
     return r;
 }
 
 int IoControlBase::GetFanControlNsmfDataByFanStep(unsigned int fanIndex, unsigned int mode, unsigned int stepCount,
                                                   unsigned int* temperatures, unsigned int* duties) {
-    FirmwareOperation op("GetFanControlNsmfDataByFanStep");
-    return op.Execute(&FanCtrl::FanControlGetNsmfDataByFanStep, b(fanIndex), b(mode), b(stepCount), temperatures,
-                        duties, b(fanIoType));
+    return fanOperation("GetFanControlNsmfDataByFanStep", &FanCtrl::FanControlGetNsmfDataByFanStep, b(fanIndex),
+                        b(mode), b(stepCount), temperatures, duties, b(fanIoType));
 }
 
 int IoControlBase::GetFanControlCapability(int* modeVersion, int* curveStep, int* modeListBitMap, int* manualBitMap) {
-    FirmwareOperation op("GetFanControlCapability");
-    return op.Execute(&FanCtrl::FanControlGetFanCapability, modeVersion, curveStep, modeListBitMap, manualBitMap,
-                        b(fanIoType));
+    return fanOperation("GetFanControlCapability", &FanCtrl::FanControlGetFanCapability, modeVersion, curveStep,
+                        modeListBitMap, manualBitMap, b(fanIoType));
 }
 
 int IoControlBase::GetFanSupportByNsmf(unsigned int fanIndex, bool* supported) {
-    FirmwareOperation op("GetFanSupportByNsmf");
-    return op.Execute(&FanCtrl::GetFanSupportByNsmf, fanIndex, supported, b(fanIoType));
+    return fanOperation("GetFanSupportByNsmf", &FanCtrl::GetFanSupportByNsmf, fanIndex, supported, b(fanIoType));
 }
 
 }  // namespace boardio

@@ -3,8 +3,8 @@
 // curve tables (NSMF), read through the firmware-setup bridge at most once
 // per process each and kept for the process's life.
 //
-// No lock of its own: callers hold the board lock, except the capability
-// read that the initialisation runs right after creating the controller.
+// No lock of its own: callers hold a firmware operation (the fan slots read
+// the capability first, core/io_control_base_fan.cpp).
 #pragma once
 
 #include <cstdint>
@@ -53,7 +53,7 @@ int FanControlGetFanCapability(int* fanModeVersion, int* fanCurveStep, int* fanM
 // Whether the fan has a curve in the preset table the firmware offers.
 int GetFanSupportByNsmf(unsigned int fanIndex, bool* supported, uint8_t ioType);
 
-// --- initialisation: reads the capability once per process; always 1 ---
+// --- the capability, read once per process by the first fan slot; always 1 ---
 int FanControlGetWmiFanCapability();
 
 // --- table reads ---

@@ -82,23 +82,27 @@ TEST_F(FanCapability, DecodesTheFirmwareBytes) {
 
 TEST_F(FanCapability, IsReadOncePerProcessEvenWhenTheReadFailed) {
     EXPECT_EQ(cap().fanModeVersion, -1);
+    int mv = 0, step = 0, list = 0, manual = 0;
     ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC), 1);
+    EXPECT_EQ(reads("Nolv_Va"), 0) << "the initialisation asks the firmware nothing";
+    ASSERT_EQ(HwmGetFanControlCapability(&mv, &step, &list, &manual), 1);
     EXPECT_EQ(reads("Nolv_Va"), 1);
     UninitTeskIoLib();
     ASSERT_EQ(InitTeskIoLib_SIO(0, GPIO_TYPE_SIO), 1);
-    EXPECT_EQ(reads("Nolv_Va"), 1);
-    int mv = 0, step = 0, list = 0, manual = 0;
     ASSERT_EQ(HwmGetFanControlCapability(&mv, &step, &list, &manual), 1);
+    EXPECT_EQ(reads("Nolv_Va"), 1);
     EXPECT_EQ(std::vector<int>({mv, step, list, manual}), std::vector<int>({1, 4, 31, 31}));
     UninitTeskIoLib();
 
     FanCtrl::ResetFanTablesForTesting();
     fw::injectFailure(board(), fw::Failure::NoMarker, "Nolv_Va");
     ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC), 1);
+    ASSERT_EQ(HwmGetFanControlCapability(&mv, &step, &list, &manual), 1);
     EXPECT_EQ(cap().fanModeVersion, 0);
     UninitTeskIoLib();
     fw::clearFailures(board());
     ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC), 1);
+    ASSERT_EQ(HwmGetFanControlCapability(&mv, &step, &list, &manual), 1);
     EXPECT_EQ(cap().fanModeVersion, 0) << "nothing reads it again";
     EXPECT_EQ(reads("Nolv_Va"), 2);
 }

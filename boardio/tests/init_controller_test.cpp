@@ -18,23 +18,7 @@ namespace {
 using namespace boardio;
 using boardio::testing::BoardioTest;
 
-int fanCapabilityReads = 0;
-int usbPortReads = 0;
-
-class Init : public BoardioTest {
-protected:
-    void SetUp() override {
-        BoardioTest::SetUp();
-        saved_ = initReads();
-        initReads() = {[] { ++fanCapabilityReads; }, [] { ++usbPortReads; }};
-        fanCapabilityReads = usbPortReads = 0;
-    }
-    void TearDown() override {
-        initReads() = saved_;
-        BoardioTest::TearDown();
-    }
-    InitReads saved_{};
-};
+class Init : public BoardioTest {};
 
 TEST_F(Init, SuperIoTwiceKeepsOneControllerAndRefusesOtherKinds) {
     EXPECT_EQ(InitTeskIoLib_SIO(5, GPIO_TYPE_SIO), 1);
@@ -42,8 +26,6 @@ TEST_F(Init, SuperIoTwiceKeepsOneControllerAndRefusesOtherKinds) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(InitTeskIoLib_SIO(5, GPIO_TYPE_SIO), 1);
     EXPECT_EQ(currentIoController(), first);
-    EXPECT_EQ(fanCapabilityReads, 1);
-    EXPECT_EQ(usbPortReads, 0);
     EXPECT_TRUE(logHas("[info] [TeskIoLib] : InitTeskIoLib_SIO - Init with TeskIoLib gpioType = SIO"));
     EXPECT_TRUE(logHas("[debug] [TeskIoLib] : gPtrIoControl is not NULL for SIO"));
 
@@ -56,8 +38,6 @@ TEST_F(Init, SuperIoTwiceKeepsOneControllerAndRefusesOtherKinds) {
 
 TEST_F(Init, SuperIoAfterAnotherKindComparesWhatThatControllerRecorded) {
     ASSERT_EQ(InitTeskIoLib_EC(EC_5125_BOARD1, GPIO_TYPE_EC), 1);
-    EXPECT_EQ(fanCapabilityReads, 1);
-    EXPECT_EQ(usbPortReads, 1);
     EXPECT_EQ(InitTeskIoLib_SIO(0, GPIO_TYPE_EC), 1) << "monitor kind 0 and the EC init's GPIO kind";
     EXPECT_EQ(InitTeskIoLib_SIO(0, GPIO_TYPE_SIO), 0);
     EXPECT_EQ(currentIoController()->ioType(), EC);
@@ -67,7 +47,6 @@ TEST_F(Init, SuperIoAfterAnotherKindComparesWhatThatControllerRecorded) {
     EXPECT_EQ(InitTeskIoLib_SIO(0, GPIO_TYPE_SIO), 1) << "a Kyb-EC controller recorded 0 and 0";
     EXPECT_EQ(InitTeskIoLib_SIO(5, GPIO_TYPE_SIO), 0);
     EXPECT_EQ(currentIoController()->ioType(), KYB_EC);
-    EXPECT_EQ(fanCapabilityReads, 1) << "no reads after a Kyb-EC init";
 }
 
 TEST_F(Init, EcKeepsAnyExistingControllerAndKybRefusesAll) {

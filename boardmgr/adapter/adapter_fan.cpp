@@ -110,6 +110,7 @@ int CHwIoAdapter::setFanMode(int mode) {
     int result = 0;
     guarded("SetFanControlFanMode", [&] {
         if (mode == kModeManual && mCurrentFanMode != kModeManual) {
+            if (!knowFanCapability()) return;
             // Fans that cannot take a manual curve stay on the NORMAL profile.
             // io fan id 0 is a fan like any other: only -1 means none.
             int list[kFans];
@@ -166,9 +167,11 @@ int CHwIoAdapter::SetFanControlFanModeWithNsmf(int mode) {
     return result;
 }
 
+// Asked inside the change's one operation: the capability, read there at
+// the first change, is no operation of its own that would end its start bound.
 bool CHwIoAdapter::fanTakesManualCurve(unsigned int fan) {
     return fan < static_cast<unsigned int>(kFans) && mModelInfo.GetIoFanId(static_cast<int>(fan)) != -1 &&
-           (mFanManualBitmap & (1 << fan)) != 0;
+           knowFanCapability() && (mFanManualBitmap & (1 << fan)) != 0;
 }
 
 bool CHwIoAdapter::switchToManualForCurve() {
@@ -182,8 +185,8 @@ int CHwIoAdapter::SetFanControlManualModeByFan(unsigned int fan, unsigned int te
                                                unsigned int temp3, unsigned int temp4, unsigned int duty1,
                                                unsigned int duty2, unsigned int duty3, unsigned int duty4) {
     UTIL::Log_Debug(kTag, "SetFanControlManualModeByFan");
-    if (!fanTakesManualCurve(fan)) return -2;
     return asOneChange("SetFanControlManualModeByFan", [&] {
+        if (!fanTakesManualCurve(fan)) return -2;
         if (!switchToManualForCurve()) return 0;
         int result = 0;
         guarded("SetFanControlManualModeByFan", [&] {
@@ -200,8 +203,8 @@ int CHwIoAdapter::SetFanControlManualByFanStep(unsigned int fan, unsigned int st
                                                unsigned int* duties) {
     UTIL::Log_Debug(kTag, "SetFanControlManualByFanStep: FanId  = %d, StepCount = %d", static_cast<int>(fan),
                     static_cast<int>(stepCount));
-    if (!fanTakesManualCurve(fan)) return -2;
     return asOneChange("SetFanControlManualByFanStep", [&] {
+        if (!fanTakesManualCurve(fan)) return -2;
         if (!switchToManualForCurve()) return 0;
         int result = 0;
         guarded("SetFanControlManualByFanStep", [&] {
@@ -287,7 +290,8 @@ int CHwIoAdapter::GetFanControlNsmfDataByFanStep(unsigned int fan, unsigned int 
                                                  unsigned int* temperatures, unsigned int* duties) {
     UTIL::Log_Debug(kTag, "GetFanControlNsmfDataByFanStep(), FanId=%d, ModeId=%d, StepCount=%d", static_cast<int>(fan),
                     static_cast<int>(mode), static_cast<int>(stepCount));
-    if (!isPresetProfile(static_cast<int>(mode)) || !(mFanModeListBitmap & (1 << mode))) return -2;
+    if (!isPresetProfile(static_cast<int>(mode)) || !knowFanCapability() || !(mFanModeListBitmap & (1 << mode)))
+        return -2;
     int result = 0;
     guarded("GetFanControlNsmfDataByFanStep", [&] {
         result = iolib::TeskIoLibGetFanControlNsmfDataByFanStep(fan, mode, stepCount, temperatures, duties);

@@ -47,7 +47,6 @@ CHwIoAdapter::CHwIoAdapter() {
         return;
     }
     initIoLib();
-    readFanCachesAtSetUp();
     mGpioPinTypeCopy = mModelInfo.mGpioPinType;
     UTIL::Log_Debug(kTag, "mGpioPinType = %d", mModelInfo.mGpioPinType);
 }
@@ -112,22 +111,19 @@ void CHwIoAdapter::initIoLib() {
     UTIL::Log_Error(kTag, "Failed to init IO Lib after %d times", kInitAttempts);
 }
 
-void CHwIoAdapter::readFanCachesAtSetUp() {
-    if (mFanStepCount == 0) {
-        int version = 0, steps = 0, modeList = 0, manual = 0;
-        if (GetFanControlCapability(&version, &steps, &modeList, &manual) == 1) {
-            mFanStepCount = steps;
-            mFanModeListBitmap = modeList;
-            mFanManualBitmap = manual;
-        } else {
-            UTIL::Log_Error(kTag, "Fail to get fan type data on init Adapter.");
-        }
+// Asked at the first use, inside that use's firmware operation, and kept:
+// the set-up asks the firmware nothing, so it never waits for other
+// processes' firmware operations (boardctld clears the watchdog only once
+// its set-up has ended).
+bool CHwIoAdapter::knowFanCapability() {
+    if (mFanStepCount != 0) return true;
+    int version = 0, steps = 0, modeList = 0, manual = 0;
+    if (GetFanControlCapability(&version, &steps, &modeList, &manual) != 1) {
+        UTIL::Log_Error(kTag, "Fail to get fan type data.");
+        return false;
     }
-    int mode = 0;
-    if (GetFanControlFanMode(&mode) == 1) {
-        mCurrentFanMode = mode;
-        UTIL::Log_Info(kTag, "Current fan mode = %d", mode);
-    } else {
-        UTIL::Log_Error(kTag, "Fail to get fan mode.");
-    }
+    mFanModeListBitmap = modeList;
+    mFanManualBitmap = manual;
+    mFanStepCount = steps;
+    return true;
 }

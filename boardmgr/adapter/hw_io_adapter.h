@@ -186,7 +186,8 @@ public:
 
 private:
     void initIoLib();
-    void readFanCachesAtSetUp();
+    // The firmware's fan capability in the three members below.
+    bool knowFanCapability();
     void fillSensorNameTables();
     // Fan control (adapter_fan.cpp): the fan is present and takes manual
     // curves; the switch to MANUAL a curve write needs first.
@@ -210,11 +211,11 @@ private:
     std::atomic<int> mIsModelSupport = -1;  // -1 not asked yet, 0 no, 1 yes
     ModelInfo mModelInfo;
     std::atomic<unsigned short> mUsbSwitchBitmap = 0;  // fixed once read as non-zero
-    int mFanStepCount = 0;
-    int mFanModeListBitmap = 0;
-    int mFanManualBitmap = 0;  // fans that take manual curves, present ones only
-    std::atomic<int> mCurrentFanMode = 0;
-    // The fan mode was read once (at the set-up or since): it can be.
+    std::atomic<int> mFanStepCount = 0;                // 0: not asked yet (set last)
+    std::atomic<int> mFanModeListBitmap = 0;
+    std::atomic<int> mFanManualBitmap = 0;  // fans that take manual curves, present ones only
+    std::atomic<int> mCurrentFanMode = 0;   // as this process last set it; 0 none
+    // The fan mode was read once: it can be.
     std::atomic<bool> mFanModeReadable = false;
     std::atomic<int> mExtIoFlag = -1;
     int mGpioPinTypeCopy = 0;

@@ -94,7 +94,7 @@ TEST_F(FanControlTest, AFailedSetSendsNothing) {
     EXPECT_EQ(adapter.SetFanControlManualModeByFan(0, 30, 45, 60, 75, 50, 100, 180, 255), 0);
     EXPECT_TRUE(b().logged("CHwIoAdapter", "Fail to set fan mode to manual mode."));
     EXPECT_EQ(curveOf(0), untouched);
-    EXPECT_EQ(adapter.currentFanMode(), 1);
+    EXPECT_EQ(adapter.currentFanMode(), 0);  // none set by this process
     EXPECT_TRUE(boardctld.words().empty());
 }
 
@@ -110,7 +110,7 @@ TEST_F(FanControlTest, FansThatAreMissingOrNotManualAreRefused) {
     EXPECT_EQ(adapter.GetFanControlFanDataByFanStep(3, 4, out, out + 4), -2);
     EXPECT_EQ(adapter.GetFanControlFanDataByFan(4, out, out + 1, out + 2, out + 3, out + 4, out + 5, out + 6, out + 7),
               -2);
-    EXPECT_EQ(adapter.currentFanMode(), 1);
+    EXPECT_EQ(adapter.currentFanMode(), 0);  // none set by this process
     EXPECT_TRUE(boardctld.words().empty());
 }
 
@@ -178,7 +178,7 @@ TEST(FanControlExceptions, AFailingBoardLockNeverLeavesTheAdapterNorNotifies) {
     boardmgr_test::PoisonedBoardLock poisoned;
     EXPECT_EQ(adapter.SetFanControlFanMode(3), 0);
     EXPECT_TRUE(b.logged("CHwIoAdapter", "SetFanControlFanMode Failed : "));
-    EXPECT_EQ(adapter.currentFanMode(), 1);
+    EXPECT_EQ(adapter.currentFanMode(), 0);  // none set by this process
     EXPECT_TRUE(boardctld.words().empty());
 }
 

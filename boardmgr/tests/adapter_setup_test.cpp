@@ -159,9 +159,8 @@ TEST(AdapterSetUp, AnInitialisationThatAlwaysRefusesIsTriedFiveTimes) {
         EXPECT_EQ(b.logCount("CHwIoAdapter", "InitUsbSupportedSwitchBitMap"), 5);
         EXPECT_EQ(b.logCount("CHwIoAdapter", "Failed to init IO Lib after 5 times"), 1);
         EXPECT_FALSE(b.logged("CHwIoAdapter", "Init IO Lib successfully"));
-        // The set-up goes on: the fan reads fail for lack of a controller.
-        EXPECT_TRUE(b.logged("CHwIoAdapter", "Fail to get fan type data on init Adapter."));
-        EXPECT_TRUE(b.logged("CHwIoAdapter", "Fail to get fan mode."));
+        // The set-up goes on, and asks the firmware nothing.
+        EXPECT_FALSE(b.logged("CHwIoAdapter", "Fail to get fan"));
         EXPECT_EQ(adapter.gpioPinTypeCopy(), adapter.modelInfo().mGpioPinType);
         // Still usable: what needs no controller answers.
         bool supported = false;
@@ -188,12 +187,27 @@ TEST(AdapterSetUp, AnInitialisationThatThrowsCountsAsRefused) {
     EXPECT_NE(boardio::currentIoController(), nullptr);
 }
 
-TEST(AdapterSetUp, FanCachesComeFromTheFirmwareCapability) {
+// The set-up asks the firmware nothing (boardctld clears the watchdog only
+// once it has ended, and a firmware operation waits for every one queued
+// before it): the fan caches come from the firmware capability at the first
+// use that needs them.
+TEST(AdapterSetUp, FanCachesComeFromTheFirmwareCapabilityAtTheFirstUse) {
     // Model 5's OEM record maps fans 0 and 1 only; the firmware offers
     // manual curves on all five fans.
     ManagerBoard b(5);
     emu::fwsetup::addFanOptions(b.board(), 4);
+    auto firmwareCalls = [&] {
+        size_t n = 0;
+        for (const auto& call : b.board().toolCalls())
+            n += !call.empty() && call[0].find("LTeskIotSetupMod") != std::string::npos;
+        return n;
+    };
     CHwIoAdapter adapter;
+    EXPECT_EQ(firmwareCalls(), 0u);
+    EXPECT_EQ(adapter.fanStepCount(), 0);
+    EXPECT_EQ(adapter.currentFanMode(), 0);
+    unsigned int t[4] = {}, d[4] = {};
+    EXPECT_EQ(adapter.GetFanControlNsmfDataByFanStep(0, 1, 4, t, d), 1);
     int version = 0, steps = 0, modes = 0, manual = 0;
     ASSERT_EQ(::HwmGetFanControlCapability(&version, &steps, &modes, &manual), 1);
     ASSERT_EQ(manual, 0b11111);
@@ -201,8 +215,6 @@ TEST(AdapterSetUp, FanCachesComeFromTheFirmwareCapability) {
     EXPECT_EQ(adapter.fanModeListBitmap(), modes);
     EXPECT_EQ(adapter.fanManualBitmap(), 0b00011);
     EXPECT_TRUE(b.logged("CHwIoAdapter", "real fan support manual bit map = 3"));
-    EXPECT_EQ(adapter.currentFanMode(), 1);
-    EXPECT_TRUE(b.logged("CHwIoAdapter", "Current fan mode = 1"));
 }
 
 }  // namespace
