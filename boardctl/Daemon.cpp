@@ -23,6 +23,8 @@ std::atomic<bool> g_running{false};
 std::atomic<bool> g_stopRequested{false};
 std::atomic<int> g_wakeFd{-1};
 
+constexpr const char* kFanSettingUpdate = "FANSETTING_UPDATE";
+
 }  // namespace
 
 Daemon& Daemon::instance() {
@@ -31,6 +33,7 @@ Daemon& Daemon::instance() {
 }
 
 Daemon::Daemon() : logger_("boardctld"), board_(manager_), log_(logger_), control_(board_, log_, clearLoop_) {
+    control_.setBetweenReads([this] { takeMessages(); });
     // A signal between the test of the running flag and the wait would
     // otherwise go unnoticed until the next timer expiry or command.
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -133,7 +136,8 @@ bool Daemon::onStart() {
     setStatus(!g_stopRequested.load());
     if (clearStop_ < 0 || !clearLoop_.valid()) {
         // Without it no clear would come: the daemon does not start.
-        log_.error("onStart cannot start the watchdog's clearing thread: %s", clearStop_ < 0 ? "no stop descriptor" : "no loop");
+        log_.error("onStart cannot start the watchdog's clearing thread: %s",
+                   clearStop_ < 0 ? "no stop descriptor" : "no loop");
         setStatus(false);
         return false;
     }
@@ -160,18 +164,14 @@ bool Daemon::onStart() {
         }
     }
     control_.startUp();
+    runWaitingWords();  // taken off the queue during the start's fan read
     return true;
 }
 
 void Daemon::pollFdEvents() {
     for (int fd : loop_.wait()) {
         if (fd == queue_.fd()) {
-            // One message per step; the loop reports the queue again while
-            // more are waiting.
-            if (auto text = queue_.receive()) {
-                log_.debug("MessageQueue receive %s", printable(*text).c_str());
-                processMessage(*text);
-            }
+            runWaitingWords();
         } else if (fd == wake_) {
             uint64_t count = 0;
             ssize_t n = ::read(wake_, &count, sizeof count);
@@ -181,6 +181,32 @@ void Daemon::pollFdEvents() {
 }
 
 void Daemon::processMessage(const std::string& text) { control_.processMessage(text); }
+
+void Daemon::takeMessages() {
+    while (auto text = queue_.receive()) {
+        log_.debug("MessageQueue receive %s", printable(*text).c_str());
+        if (*text == kFanSettingUpdate)
+            fanReadDue_ = true;
+        else
+            words_.push_back(std::move(*text));
+    }
+}
+
+void Daemon::runWaitingWords() {
+    for (takeMessages();; takeMessages()) {
+        // The read goes before a resume, which restores what it read.
+        if (fanReadDue_ && (words_.empty() || words_.front() == "RESUME")) {
+            fanReadDue_ = false;
+            processMessage(kFanSettingUpdate);
+        } else if (!words_.empty()) {
+            const std::string word = std::move(words_.front());
+            words_.pop_front();
+            processMessage(word);
+        } else {
+            return;
+        }
+    }
+}
 
 void Daemon::onStop() {
     log_.debug("enter onStop");

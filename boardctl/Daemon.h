@@ -8,8 +8,14 @@
 // operation; the clear must wait for no more than the board lock (one device
 // step or tool call), or other users' fan or schedule changes let the
 // watchdog run out.
+//
+// The queue is emptied before each word runs and between the fan read's
+// firmware operations, and a read answers every FANSETTING_UPDATE that came
+// before it: users' fan changes (each ends with one) cost one read however
+// many come, and never fill the queue that root's words need.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <thread>
 
@@ -42,6 +48,9 @@ public:
     // One wait of the loop and the work for what it reported.
     void pollFdEvents();
     void processMessage(const std::string& text);
+    // Every word waiting in the queue, in order; the FANSETTING_UPDATE
+    // notices that came before a read are answered by that one read.
+    void runWaitingWords();
     // The stop sequence, then the clearing thread ends.
     void onStop();
 
@@ -56,6 +65,9 @@ private:
     Daemon& operator=(const Daemon&) = delete;
 
     void clearLoop();
+    // Takes every message off the queue into words_ (a fan notice only
+    // marks the read due).
+    void takeMessages();
     void endClearThread();
 
     TeskCHwIoManager manager_;
@@ -69,6 +81,8 @@ private:
     int wake_ = -1;       // in the loop, written by the signal handler
     int clearStop_ = -1;  // in the clear loop: ends the clearing thread
     std::thread clearThread_;
+    std::deque<std::string> words_;  // taken off the queue, not run yet
+    bool fanReadDue_ = false;
     int lastError_ = 0;
 };
 

@@ -82,11 +82,14 @@ void ControlService::gpioRestoreCommand() {
 }
 
 void ControlService::startUp() {
+    // The watchdog first: a stop left it running, and what follows waits
+    // for other processes' firmware operations.
+    restoreWatchdog();
     board_.GPIOExportSysNode();  // restores the stored pins itself; nothing to check
     updateFanControlSetting();
     UpdateBootUpSetting();
     SaveGpioNvramData();
-    restoreSettings();
+    restoreOthers();
 }
 
 void ControlService::shutDown() {
@@ -103,17 +106,21 @@ bool ControlService::startWDTTimer() {
     if (delayTime_ < 0 || resetTime_ < 1 || resetTime_ > kMaxResetSeconds || clearTime_ < 1 ||
         clearTime_ > resetTime_ - kClearMarginSeconds)
         return false;
-    std::lock_guard<std::mutex> hold(clearMutex_);
-    if (clearTimer_ >= 0) destroy_timer(&clearTimer_);
-    log_.debug("WDT_Timer created delay %d, clear %d", delayTime_, clearTime_);
-    int timer = -1;
-    if (!create_timer(static_cast<unsigned int>(delayTime_), static_cast<unsigned int>(clearTime_), &timer) ||
-        !loop_.add(timer)) {
-        log_.error("epoll_ctl error");
-        if (timer >= 0) destroy_timer(&timer);
-        return false;
+    {
+        std::lock_guard<std::mutex> hold(clearMutex_);
+        if (clearTimer_ >= 0) destroy_timer(&clearTimer_);
+        log_.debug("WDT_Timer created delay %d, clear %d", delayTime_, clearTime_);
+        int timer = -1;
+        if (!create_timer(static_cast<unsigned int>(delayTime_), static_cast<unsigned int>(clearTime_), &timer) ||
+            !loop_.add(timer)) {
+            log_.error("epoll_ctl error");
+            if (timer >= 0) destroy_timer(&timer);
+            return false;
+        }
+        clearTimer_ = timer;
     }
-    clearTimer_ = timer;
+    // Outside the timer's mutex: this waits for the board lock at the loop
+    // thread's priority, and a clear waiting for the mutex would wait with it.
     log_.debug("WDT_START created");
     log_.debug("WDT's set reset timer %d", resetTime_);
     board_.SetWatchdogTimerValue(resetTime_);
@@ -150,7 +157,11 @@ bool ControlService::handleClearTimer(int fd) {
 
 bool ControlService::restoreSettings() {
     log_.debug("restoreSettings");
+    const bool watchdogOk = restoreWatchdog();
+    return restoreOthers() && watchdogOk;
+}
 
+bool ControlService::restoreWatchdog() {
     bool watchdogOk = false;
     int wdtSwitch = 0;
     if (board_.GetWdtConfigData(&wdtSwitch, &delayTime_, &resetTime_, &clearTime_) == 1) {
@@ -168,7 +179,10 @@ bool ControlService::restoreSettings() {
             }
         }
     }
+    return watchdogOk;
+}
 
+bool ControlService::restoreOthers() {
     bool gpioOk = false;
     int gpioSwitch = 0, directions = -1, levels = -1, disable = -1;
     if (board_.GetGpioConfigData(&gpioSwitch, &directions, &levels, &disable) == 1) {
@@ -212,7 +226,7 @@ bool ControlService::restoreSettings() {
     }
 
     bool bootOk = UpdateBootUpSetting();
-    return watchdogOk && gpioOk && fansOk && bootOk;
+    return gpioOk && fansOk && bootOk;
 }
 
 bool ControlService::restoreGpioSettings(int directions, int levels) {
@@ -264,10 +278,17 @@ bool ControlService::restoreGpioSettings(int directions, int levels) {
 }
 
 bool ControlService::updateFanControlSetting() {
+    auto between = [this] {
+        if (betweenReads_) betweenReads_();
+    };
     int version = 0, step = 0, modeList = 0, manualMap = 0;
-    if (board_.GetFanControlCapability(&version, &step, &modeList, &manualMap) != 1) return false;
+    const int capability = board_.GetFanControlCapability(&version, &step, &modeList, &manualMap);
+    between();
+    if (capability != 1) return false;
     int mode = fans_.mode;
-    if (board_.GetFanControlFanMode(&mode) != 1) return true;
+    const int modeRead = board_.GetFanControlFanMode(&mode);
+    between();
+    if (modeRead != 1) return true;
     fans_.mode = mode;
     if (fans_.mode < 1 || fans_.mode > 4) return true;
     for (unsigned int fan = 0; fan < FanDataSetting::kFans; ++fan) {
@@ -276,6 +297,7 @@ bool ControlService::updateFanControlSetting() {
         unsigned int temperatures[FanDataSetting::kPoints] = {};
         unsigned int setpoints[FanDataSetting::kPoints] = {};
         int read = board_.GetFanControlFanDataByFanStep(fan, static_cast<unsigned int>(step), temperatures, setpoints);
+        between();
         if (read == 1) {
             for (int i = 0; i < pointsOf(step); ++i) {
                 fans_.fan[fan].temperatures[i] = temperatures[i];

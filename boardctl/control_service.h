@@ -5,8 +5,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "control_board.h"
 #include "control_log.h"
@@ -40,8 +42,8 @@ public:
     // One command word (the received text as it stands).
     void processMessage(const std::string& text);
 
-    // The start sequence: GPIO export, fan cache, boot-up update, GPIO save,
-    // restore of all settings.
+    // The start sequence: the watchdog restored first, then GPIO export, fan
+    // cache, boot-up update, GPIO save and the other settings restored.
     void startUp();
     // Before the daemon ends: GPIO save, clear timer stopped ("WDTTimer stop").
     void shutDown();
@@ -50,9 +52,16 @@ public:
     // the watchdog's timeout; false (nothing touched) for times out of range.
     bool startWDTTimer();
     bool stopWDTTimer();
+    // The watchdog, then restoreOthers() (GPIO, fans, boot-up).
     bool restoreSettings();
+    bool restoreWatchdog();
+    bool restoreOthers();
     bool restoreGpioSettings(int directions, int levels);
     bool updateFanControlSetting();
+    // Run after each firmware read of updateFanControlSetting (each waits
+    // for the operations queued before it): the daemon empties its command
+    // queue there, so the read's waits never fill it.
+    void setBetweenReads(std::function<void()> fn) { betweenReads_ = std::move(fn); }
     bool UpdateBootUpSetting();
     int SaveGpioNvramData();
 
@@ -90,6 +99,7 @@ private:
     int resetTime_ = 60;
     int delayTime_ = 0;
     FanDataSetting fans_;
+    std::function<void()> betweenReads_;
 };
 
 }  // namespace boardctl

@@ -1,8 +1,8 @@
 // The command words and the board work behind them, on a fake board manager.
 #include "control_service.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -291,8 +291,8 @@ TEST_F(Service, StoredTimesOutOfRangeAreAnError) {
         int delay, reset, clear;
     };
     const Case refused[] = {
-        {-1, 60, 30}, {0, -1, 30}, {0, 0, 30},  {0, 256, 30}, {0, 60, -1},
-        {0, 60, 0},   {0, 60, 56}, {0, 5, 1},   {0, 10, 6},
+        {-1, 60, 30}, {0, -1, 30}, {0, 0, 30}, {0, 256, 30}, {0, 60, -1},
+        {0, 60, 0},   {0, 60, 56}, {0, 5, 1},  {0, 10, 6},
     };
     mgr.storeWatchdog(1, 0, 10, 2);
     service.processMessage("WDT_START");
@@ -626,22 +626,29 @@ TEST_F(Service, BootUpUpdateNeedsBothSteps) {
 
 // --- start, resume, suspend, stop ---
 
-TEST_F(Service, StartSequenceRunsInItsOrder) {
+// The watchdog first, once: a stop left it running, and every read after it
+// may wait for other processes' firmware operations (the clear timer was
+// made last, 26 s after the start with the tool at 2 s a call, 888 s beside
+// two users writing curves).
+TEST_F(Service, StartSequenceRunsInItsOrderTheWatchdogFirst) {
     mgr.storeGpio(1, 0x01, 0x01, 0);
     mgr.storeWatchdog(1, 0, 60, 30);
     {
         InSequence order;
+        EXPECT_CALL(mgr, GetWdtConfigData(_, _, _, _));
+        EXPECT_CALL(mgr, SetWatchdogTimerValue(60)).WillOnce([this] {
+            EXPECT_GE(service.clearTimerFd(), 0) << "the clear timer runs before anything else is asked";
+            return 1;
+        });
         EXPECT_CALL(mgr, GPIOExportSysNode()).WillOnce(Return(0));
         EXPECT_CALL(mgr, GetFanControlCapability(_, _, _, _)).WillOnce(Return(0));  // fan cache
         EXPECT_CALL(mgr, GetDevicePowerSchedule(1, _, _, _, _, _, _)).WillOnce(Return(0));
-        EXPECT_CALL(mgr, SetGpioNvramData(1, 1)).WillOnce(Return(1));  // GPIO save
-        EXPECT_CALL(mgr, GetWdtConfigData(_, _, _, _));                // restore
-        EXPECT_CALL(mgr, SetWatchdogTimerValue(60));
+        EXPECT_CALL(mgr, SetGpioNvramData(1, 1)).WillOnce(Return(1));               // GPIO save
         EXPECT_CALL(mgr, GetFanControlCapability(_, _, _, _)).WillOnce(Return(0));  // restore ends here
     }
     EXPECT_CALL(mgr, GetGpioConfigData(_, _, _, _)).Times(AnyNumber());
-    service.startUp();
-    EXPECT_GE(service.clearTimerFd(), 0) << "with the switch on the timer runs right after start-up";
+    service.startUp();  // the watchdog's stored times read once
+    EXPECT_GE(service.clearTimerFd(), 0);
 }
 
 TEST_F(Service, ResumeRestoresThenSavesSuspendOnlySaves) {

@@ -27,13 +27,17 @@ TEST_F(DaemonQueue, AnUnknownWordOnlyLogsItsErrorLine) {
     for (const std::string word : {"HELLO", "WDT_START ", "wdt_start", "RESUME%s%d"}) {
         post(word);
         sync();
-        auto next = after(log(), "MessageQueue receive " + word, 2);
+        // Past the words taken off the queue with it, the error line and
+        // then the following word's: nothing else ran.
+        auto next = after(log(), "MessageQueue receive " + word, 4);
+        next.erase(std::remove_if(next.begin(), next.end(),
+                                  [](const LogEntry& e) { return e.text.rfind("MessageQueue receive", 0) == 0; }),
+                   next.end());
         ASSERT_EQ(next.size(), 2u) << word;
         EXPECT_EQ(next[0].level, "error");
         EXPECT_EQ(next[0].tag, kTag);
         EXPECT_EQ(next[0].text, "processMessage NOT_IMPLEMENTED " + word);
-        // The next line is already the following word: nothing else ran.
-        EXPECT_EQ(next[1].text.rfind("MessageQueue receive SYNC-", 0), 0u) << next[1].text;
+        EXPECT_EQ(next[1].text.rfind("processMessage NOT_IMPLEMENTED SYNC-", 0), 0u) << next[1].text;
     }
     daemon.signal(SIGINT);
     EXPECT_EQ(daemon.wait(), 0) << "SIGINT ends the loop as SIGTERM does";
@@ -57,10 +61,10 @@ TEST_F(DaemonQueue, AWordCannotForgeLogLines) {
 TEST_F(DaemonQueue, SigtermStopsAndAWordPostedMeanwhileWaitsForTheNextStart) {
     writeConfig(watchdogSettings(1, 30, 60, 30));
     startDaemonAndWait();
-    // With the stored switch on, the clear timer runs right after the start.
+    // With the stored switch on, the clear timer runs first in the start.
     Lines m = messages();
-    auto restored = std::find(m.begin(), m.end(), "restoreSettings");
-    EXPECT_NE(std::find(restored, m.end(), "WDT start"), m.end());
+    auto started = std::find(m.begin(), m.end(), "enter onStart");
+    EXPECT_EQ(std::find(started, m.end(), "WDT start"), std::find(started, m.end(), "WDT's switch is on.") + 4);
     EXPECT_EQ(stopDaemon(), 0);
     m = messages();
     auto stop = std::find(m.begin(), m.end(), "enter onStop");
@@ -75,13 +79,16 @@ TEST_F(DaemonQueue, SigtermStopsAndAWordPostedMeanwhileWaitsForTheNextStart) {
     m = messages();
     auto secondStart = std::find(m.begin() + firstRunLines, m.end(), "enter onStart");
     ASSERT_NE(secondStart, m.end());
-    auto restore = std::find(secondStart, m.end(), "restoreSettings");
     auto received = std::find(secondStart, m.end(), "MessageQueue receive WDT_START");
     ASSERT_NE(received, m.end()) << "the word posted while the daemon was down was lost";
-    EXPECT_LT(restore, received) << "the word must wait for the start sequence";
-    EXPECT_EQ(Lines(received + 1, std::min(received + 6, m.end())),
+    // It runs after the start sequence, whose last step is the boot-up update.
+    auto lastBoot = std::find(std::make_reverse_iterator(m.end()), std::make_reverse_iterator(secondStart),
+                              "BOOTUP_UPDATE-UpdateBootUpFullWeek is Successfull.");
+    ASSERT_NE(lastBoot.base(), secondStart);
+    EXPECT_EQ(Lines(lastBoot.base(), std::min(lastBoot.base() + 5, m.end())),
               (Lines{"WDT's switch is on.", "WDT_Timer created delay 30, clear 30", "WDT_START created",
-                     "WDT's set reset timer 60", "WDT start"}));
+                     "WDT's set reset timer 60", "WDT start"}))
+        << "the word must wait for the start sequence";
     EXPECT_EQ(stopDaemon(), 0);
 }
 

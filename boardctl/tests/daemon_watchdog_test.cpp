@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "boardmgr/hw_io_manager.h"
+#include "core/firmware_operation.h"
 #include "daemon_support.h"
 #include "emu/watchdog.h"
 
@@ -134,6 +136,75 @@ TEST_F(DaemonWatchdog, ManagerWatchdogStartWithAutomaticClearReachesTheDaemonThr
     ASSERT_TRUE(eventually([&] { return keepAlives() >= 1; }));
     runPeriods(8, 2);
     EXPECT_EQ(wouldResets(), 0);
+    EXPECT_EQ(stopDaemon(), 0);
+}
+
+// A firmware operation a thread of the test holds until release() or the
+// end (what another process's curve write is to boardctld: every firmware
+// operation asked meanwhile waits for it).
+class HeldFirmwareOperation {
+public:
+    HeldFirmwareOperation()
+        : thread_([this] {
+              boardio::FirmwareOperation op("HeldByTheTest");
+              held_ = op.held();
+              while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }) {}
+    ~HeldFirmwareOperation() { release(); }
+    bool held() {
+        return eventually([&] { return held_.load(); });
+    }
+    void release() {
+        release_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> release_{false};
+    std::atomic<bool> held_{false};
+    std::thread thread_;
+};
+
+// boardctld started with the watchdog stored on while another's firmware
+// operation runs on: it clears from the start. Its set-up and start asked
+// the firmware first (each a firmware operation waiting for this one), and
+// the clear timer came only after them: 26 s after the start with the tool
+// at 2 s a call, 888 s beside two users writing curves.
+TEST_F(DaemonWatchdog, TheClearRunsFromTheStartWhileAnotherFirmwareOperationRuns) {
+    writeConfig(watchdogSettings(1, 0, 10, 2));
+    HeldFirmwareOperation other;
+    ASSERT_TRUE(other.held());
+    startDaemon();
+    ASSERT_TRUE(eventually([&] { return keepAlives() >= 1; })) << "no clear while the start's reads wait";
+    runPeriods(8, 2);
+    EXPECT_EQ(wouldResets(), 0);
+    EXPECT_EQ(count("FAN UPDATE SETTING"), 0);
+    other.release();
+    sync();
+    EXPECT_EQ(stopDaemon(), 0);
+}
+
+// Users' fan changes each end with FANSETTING_UPDATE. While boardctld's fan
+// read waits for another's operation, notices pile up; the read empties the
+// queue between its operations, one more read answers all of them, and
+// root's word posted among them is taken and run. Each notice was one read
+// (a wait for others' operations each), and the queue of 10 stayed full:
+// root's `sender BOOTUP_UPDATE` was refused.
+TEST_F(DaemonWatchdog, FanNoticesThatPiledUpCostOneReadAndLeaveRoomForRootsWords) {
+    startDaemonAndWait();
+    HeldFirmwareOperation other;
+    ASSERT_TRUE(other.held());
+    post("FANSETTING_UPDATE");
+    ASSERT_TRUE(waitForLine("MessageQueue receive FANSETTING_UPDATE"));
+    for (int i = 0; i < 8; ++i) post("FANSETTING_UPDATE");
+    post("BOOTUP_UPDATE");
+    other.release();
+    // Root's word and the test's own run before the one read for the notices.
+    ASSERT_TRUE(waitForLine("FAN UPDATE SETTING", 2));
+    sync();
+    EXPECT_EQ(count("MessageQueue receive FANSETTING_UPDATE"), 9);
+    EXPECT_EQ(count("FAN UPDATE SETTING"), 2) << "one read while they came, one for them all";
+    EXPECT_EQ(count("POWER SCHEDULE FULL WEEK SETTING"), 1);
     EXPECT_EQ(stopDaemon(), 0);
 }
 
