@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QTimer>
 #include <chrono>
 
 #include "common/kyb_ip_address.h"
@@ -27,15 +28,24 @@ void HeartBeatMessageReceiver::createHeartBeatReceiver() {
     // an address change.
     if (ip == 0) return;
     const QHostAddress own(ip);
-    qInfo(" createHeartBeatReceiver IP [%s]", qPrintable(own.toString()));
+    if (!retrying_) qInfo(" createHeartBeatReceiver IP [%s]", qPrintable(own.toString()));
     connect(socket_, &QUdpSocket::readyRead, this, &HeartBeatMessageReceiver::receiveDataFromSocket,
             Qt::UniqueConnection);
     // No address reuse: another user's socket could bind beside this one
     // and be handed the partner's heartbeats.
     if (!socket_->bind(own, port_, QAbstractSocket::DontShareAddress)) {
-        qInfo("Binding failed, Error: %s", qPrintable(socket_->errorString()));
+        // Another local user holding the port (at the start, or while the
+        // receiver was rebuilt) must not leave the partner unheard for good
+        // once it lets go: tried again every 2 s, said once.
+        if (!retrying_)
+            qWarning("Binding failed, Error: %s; tried again every 2 s", qPrintable(socket_->errorString()));
+        retrying_ = true;
+        socket_->abort();
+        QTimer::singleShot(kBindRetry, this, &HeartBeatMessageReceiver::createHeartBeatReceiver);
         return;
     }
+    if (retrying_) qWarning("Heartbeat port %u bound at [%s]", unsigned(port_), qPrintable(own.toString()));
+    retrying_ = false;
     ownIp_ = ip;
     subnetAt_ = -1;
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QUdpSocket>
+#include <chrono>
 
 #include "common/net_interfaces.h"
 #include "heartbeat_datagram.h"
@@ -39,7 +40,10 @@ public slots:
 private:
     quint32 heardMask(quint32 from, int interfaceIndex);
 
+    static constexpr std::chrono::seconds kBindRetry{2};
+
     quint32 ownIp_ = 0;  // the address bound
+    bool retrying_ = false;  // the port was taken at the last try
     PlayersSubnet subnet_;  // the receiver's thread only
     qint64 subnetAt_ = -1;  // steady milliseconds of its last look-up; -1: never
     playerfailover::InterfaceSource interfaces_;

@@ -3,6 +3,7 @@
 // subnet of the players' network its heartbeats come through, and no other
 // local user of the device takes or fakes its heartbeats.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -421,6 +422,73 @@ TEST_F(PartnerNetworkTest, AnotherUserCannotBindBesideTheServicesPorts) {
         });
         EXPECT_EQ(status, 1) << "0: bound beside the service";
     }
+    expectCleanStop(service);
+}
+
+// Another local user (uid 65534) holds the heartbeat port at the device's
+// address when the service starts, and lets it go while the partner beats:
+// the service says so, and from then on hears the partner and beats to it
+// without a restart.
+TEST_F(PartnerNetworkTest, APortAnotherUserHeldAtTheStartIsTakenOnceItGoes) {
+    LanHost host;
+    ASSERT_TRUE(host.ok());
+    const int partner = host.udpSocket(kSecondHostAddress);
+    ASSERT_GE(partner, 0);
+    Hearing hears(host, kSecondHostAddress);
+    ASSERT_TRUE(hears.ok());
+
+    // The other user's socket: a child of the test that says when it is
+    // bound and holds the port until the pipe closes (the service started
+    // later inherits no end of it).
+    int bound[2], stop[2];
+    ASSERT_EQ(::pipe2(bound, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(stop, O_CLOEXEC), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(stop[1]);
+        ::close(bound[0]);
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(100);
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(kHeartBeatPort);
+        at.sin_addr.s_addr = htonl(kLanAddress);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) ::_exit(101);
+        (void)!::write(bound[1], "b", 1);
+        pollfd p{stop[0], POLLIN, 0};
+        ::poll(&p, 1, 300000);
+        ::_exit(0);
+    }
+    ::close(stop[0]);
+    ::close(bound[1]);
+    ASSERT_GT(holder, 0);
+    char b = 0;
+    ASSERT_EQ(::read(bound[0], &b, 1), 1) << "the other user's bind failed";
+    ::close(bound[0]);
+
+    auto desktop = desktopEnd();
+    ServiceProcess service(board());
+    ASSERT_TRUE(waitForLog(board(), "End"));
+    ASSERT_TRUE(eventually([&] { return countLoggedWith(board(), "Binding failed") > 0; }));
+    const QByteArray record = announcement(kSecondHostAddress, partnerKey, {QStringLiteral("PANEL-B")});
+    const QByteArray beat = QByteArray::fromStdString(partnerKey);
+    Turns turns([&](int turn) {
+        sendTo(partner, record, multicast::kAnnouncementPort);
+        if (turn % 4 == 0) sendTo(partner, beat, kHeartBeatPort);
+    });
+    std::this_thread::sleep_for(5s);  // the partner beats to the other user
+    ::close(stop[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    View view;
+    partnerUp(*desktop, view, hears, kSecondHostAddress);
+    heardAndBeatenThroughout(*desktop, view, hears, 12s);
+    // One line for the whole time the port was held.
+    EXPECT_EQ(countLoggedWith(board(), "Binding failed"), 1);
+    turns.stop();
+    ::close(partner);
     expectCleanStop(service);
 }
 
