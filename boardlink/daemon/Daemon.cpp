@@ -93,12 +93,18 @@ SlowLane::Limits boardLimits(UserBudget* budget) {
     return {kToolWaitingPerUser, kBoardJobsWaitingPerUser, budget, true, kToolStaleMilliseconds, true};
 }
 // A sensor reading holds the board lock for one step and waits for nothing
-// else: all users' on one thread that lives as long as the daemon, in turn
-// between users, so no thread is made for a user's reading and one user's
-// many clients hold another's reading up by one reading at most (each
-// client has one at a time). Off the loop still: it waits for the lock,
-// which a tool call holds up to its 30 s.
-SlowLane::Limits readingLimits() { return {0, kBoardJobsWaitingPerUser, nullptr, false, 0, false, true}; }
+// else: off the loop, since it waits for the lock, which a tool call holds
+// up to its 30 s; on a lane of its own, so it never waits behind its own
+// user's tool jobs. Users' readings share the lane's threads while they run
+// quickly (made and ended per busy spell, 64 users reading every 20 ms had
+// 8 517 made in 10 s, and each waited at the lock's gate for the others),
+// and a reading held up behind one that waits for the lock gets a thread of
+// its own, as the lock's gate takes the daemon's threads in turn (on one
+// thread alone a reading waited for a tool call of the daemon's own lanes
+// per reading before it: four users reading beside a fan mode read of 2 s a
+// call had 20 readings in 30 s, where each tool call let all four through).
+constexpr uint32_t kReadingHelpAfter = 2;  // ms; a reading takes well under 1 ms
+SlowLane::Limits readingLimits() { return {0, kBoardJobsWaitingPerUser, nullptr, false, 0, true, kReadingHelpAfter}; }
 
 // What the signal handler touches lives outside the daemon object, so a
 // signal that comes while the process is exiting finds it still there.

@@ -134,7 +134,7 @@ private:
     SlowLane tones_;
     SlowLane refreshes_;
     SlowLane board_;  // every other request that takes the board lock, each user's on its own thread
-    SlowLane readings_;  // the sensor readings, all users' on one thread, in turn
+    SlowLane readings_;  // the sensor readings, each user's on a thread of its own
     struct Finished {
         SlowLane::Owner who;
         uid_t owner = 0;

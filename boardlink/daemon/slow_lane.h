@@ -75,9 +75,11 @@ public:
         // Each user's jobs on a thread of their own, side by side with other
         // users'; the bounds above are then each user's own.
         bool perUser = false;
-        // The bounds above each user's own on a lane of one thread too (the
-        // sensor readings: one user's many clients do not crowd out others').
-        bool boundsPerUser = false;
+        // On a lane per user: a thread is added for jobs that can run only
+        // while every running job has run longer than this (it waits for the
+        // board lock), so short jobs (the readings) share the threads there
+        // are and no thread is made and ended per busy spell (0: always).
+        uint32_t helpAfterMilliseconds = 0;
     };
     // Who asked: a job of a client that is let go is dropped while it waits.
     struct Owner {
@@ -144,10 +146,7 @@ private:
     // The job that runs before one of this user's: the user's own on a lane
     // per user, any on a lane of one thread. The mutex is held.
     const Running* runningBefore(uid_t user) const;
-    // Whether a waiting job counts against this user's bounds.
-    bool mine(const Waiting& w, uid_t user) const {
-        return !(limits_.perUser || limits_.boundsPerUser) || w.user == user;
-    }
+    bool mine(const Waiting& w, uid_t user) const { return !limits_.perUser || w.user == user; }
 
     Limits limits_;
     std::mutex mutex_;

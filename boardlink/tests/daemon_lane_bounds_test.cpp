@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -389,49 +388,45 @@ TEST_F(DaemonLaneBounds, NothingAnsweredOnTheLoopWaitsForTheBoardLock) {
     }
 }
 
-// Twelve users each read a temperature while another process holds the
-// board lock: every reading waits for it, and the daemon makes no thread
-// for them (each user's reading was handed to a thread made for that user:
-// twelve more). Then, still waiting, a model check of one of them is not
-// taken before its reading is answered (its queue is read again only
-// then), while another user's is answered at once. Once the lock is let
-// go every reading is answered, and the model check after its reading.
-TEST_F(DaemonLaneBounds, ReadingsOfManyUsersMakeNoThreadEach) {
+// A user reads the weekly power-on schedule (five tool calls of 1 s) from
+// one process and the CPU temperature from another: the reading waits only
+// for the board lock (at most the tool call that runs), not for its own
+// user's whole job (it was queued behind it on the user's lane: 5 s). Then,
+// while another process holds the lock, that client's model check sent
+// behind its waiting reading is not taken before the reading's answer (its
+// queue is read again only then), while another user's is answered at once.
+TEST_F(DaemonLaneBounds, AReadingWaitsForTheLockNotForItsOwnUsersToolJob) {
     ASSERT_NO_FATAL_FAILURE(startWithTwoUsers());
-    std::vector<std::unique_ptr<UserClient>> readers;
-    for (uid_t user = kUserA + 300; user < kUserA + 312; ++user) {
-        readers.push_back(std::make_unique<UserClient>(user));
-        ASSERT_EQ(readers.back()->client.registerSelf(), 1);
-    }
-    auto threads = [&] {
-        std::ifstream status("/proc/" + std::to_string(daemon().pid()) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
-        return -1;
-    };
-    const int before = threads();
+    emu::fwsetup::setOption(board(), "RtcWakeMode", 3);
+    UserClient reader(kUserA);
+    ASSERT_EQ(reader.client.registerSelf(), 1);
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(1000));
+    const int calls = toolCalls();
+    userA_->client.send(weeklyPowerOnRead(1));
+    ASSERT_TRUE(eventually([&] { return toolCalls() > calls; })) << "the schedule read did not start";
+    const Json temperature = parsed(reader.client.ask(temperatureRequest(2)));
+    EXPECT_EQ(resultOf(temperature), 1) << temperature.dump();
+    EXPECT_EQ(RawClient::waiting(userA_->client.replyFd()), 0) << "the reading waited for the whole schedule read";
+    EXPECT_EQ(resultOf(parsed(userA_->client.nextReply())), 1);
+
     BoardLockHeld other;
     ASSERT_TRUE(other.taken());
-    for (size_t i = 0; i < readers.size(); ++i) readers[i]->client.send(temperatureRequest(static_cast<int>(i + 1)));
-    for (auto& reader : readers)
-        ASSERT_TRUE(eventually([&] { return RawClient::waiting(reader->client.requestFd()) == 0; }))
-            << "a reading was not taken";
-    RawClient& first = readers.front()->client;
-    first.send(modelCheck(100));
+    reader.client.send(temperatureRequest(3));
+    ASSERT_TRUE(eventually([&] { return RawClient::waiting(reader.client.requestFd()) == 0; }))
+        << "the reading was not taken";
+    reader.client.send(modelCheck(4));
     // The loop turned past it: another user's model check is answered.
-    const Json model = parsed(userB_->client.ask(modelCheck(101)));
+    const Json model = parsed(userB_->client.ask(modelCheck(5)));
     EXPECT_EQ(resultOf(model), 1) << model.dump();
-    EXPECT_EQ(threads(), before) << "threads were made for the readings";
-    EXPECT_EQ(RawClient::waiting(first.replyFd()), 0) << "a reading ran without the lock";
-    EXPECT_EQ(RawClient::waiting(first.requestFd()), 1) << "the model check was taken before the reading's answer";
+    EXPECT_EQ(RawClient::waiting(reader.client.replyFd()), 0) << "the reading ran without the lock";
+    EXPECT_EQ(RawClient::waiting(reader.client.requestFd()), 1)
+        << "the model check was taken before the reading's answer";
     other.release();
-    for (size_t i = 0; i < readers.size(); ++i) {
-        const Json temperature = parsed(readers[i]->client.nextReply());
-        EXPECT_EQ(resultOf(temperature), 1) << temperature.dump();
-        EXPECT_EQ(temperature.value("trans_id", -1), static_cast<int>(i + 1));
+    for (int transId : {3, 4}) {
+        const Json reply = parsed(reader.client.nextReply());
+        EXPECT_EQ(reply.value("trans_id", -1), transId) << reply.dump();
+        EXPECT_EQ(resultOf(reply), 1) << reply.dump();
     }
-    const Json after = parsed(first.nextReply());
-    EXPECT_EQ(after.value("trans_id", -1), 100) << after.dump();
 }
 
 // What the board can do is answered from what was read once, but only a yes

@@ -320,6 +320,13 @@ TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideFanModeReadsAndACurve) {
     EXPECT_EQ(clearsBeside(measureSeconds(), 3, 2, fanModeRead, eightPointCurve), 0);
 }
 
+// Four users reading a temperature in a loop, two processes each, on the
+// daemon's one readings thread, beside one user reading the fan mode (a
+// tool call of 2 s under the board lock each).
+TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideReadingsAndToolReads) {
+    EXPECT_EQ(clearsBeside(measureSeconds(), 5, 2, temperatureRequest, fanModeRead), 0);
+}
+
 }  // namespace
 
 // What other users' board work makes a request wait for in boardlinkd

@@ -198,35 +198,6 @@ TEST(SlowLane, OnALaneOfOneThreadUsersTakeTurns) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1}));
 }
 
-// The sensor readings' lane: one thread, each user's bounds its own. While
-// a reading runs, user 1's clients fill what may wait of user 1; another
-// user's reading is still taken, and all run on the lane's one thread.
-TEST(SlowLane, OnALaneOfOneThreadWithBoundsPerUserOneUserDoesNotFillItForOthers) {
-    SlowLane lane({0, 4, nullptr, false, 0, false, true});
-    Blocker first;
-    ASSERT_TRUE(lane.submit({1, 1, {}}, 1, 0, first.job(), SlowLane::Clock::now()));
-    first.started.get_future().wait();
-    std::mutex mutex;
-    std::set<std::thread::id> threads;
-    int ran = 0;
-    std::promise<void> all;
-    auto job = [&]() -> SlowLane::Tell {
-        std::lock_guard<std::mutex> lock(mutex);
-        threads.insert(std::this_thread::get_id());
-        if (++ran == 5) all.set_value();
-        return {};
-    };
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(lane.submit({10 + i, 1, {}}, 1, 0, job, SlowLane::Clock::now()));
-    EXPECT_FALSE(lane.submit({20, 1, {}}, 1, 0, job, SlowLane::Clock::now())) << "user 1 waited past its bound";
-    EXPECT_TRUE(lane.submit({30, 1, {}}, 2, 0, job, SlowLane::Clock::now())) << "user 1 filled the lane for user 2";
-    first.release.set_value();
-    const bool allRan = all.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    lane.finish();  // before what its jobs write goes
-    ASSERT_TRUE(allRan);
-    EXPECT_EQ(threads.size(), 1u);
-    EXPECT_EQ(lane.threads(), 1u);
-}
-
 // On a lane per user, eight users' jobs run at once, each on a thread; once
 // they ended the lane does not keep eight idle threads until it finishes.
 // Twice: the threads that ended leave no user waiting for one the next time.
