@@ -426,8 +426,9 @@ TEST_F(PartnerNetworkTest, AnotherUserCannotBindBesideTheServicesPorts) {
 }
 
 // Another local user (uid 65534) holds the heartbeat port at the device's
-// address when the service starts, and lets it go while the partner beats:
-// the service says so, and from then on hears the partner and beats to it
+// address when the service starts, until the unheard partner's display is
+// taken, and lets it go while the partner beats: the service says so once,
+// and from then on hears the partner, beats to it and shows port 1 again,
 // without a restart.
 TEST_F(PartnerNetworkTest, APortAnotherUserHeldAtTheStartIsTakenOnceItGoes) {
     LanHost host;
@@ -476,7 +477,8 @@ TEST_F(PartnerNetworkTest, APortAnotherUserHeldAtTheStartIsTakenOnceItGoes) {
         sendTo(partner, record, multicast::kAnnouncementPort);
         if (turn % 4 == 0) sendTo(partner, beat, kHeartBeatPort);
     });
-    std::this_thread::sleep_for(5s);  // the partner beats to the other user
+    // The partner beats to the other user, unheard: its display is taken.
+    ASSERT_TRUE(eventually([&] { return shownPort() == 2; }, 60s)) << "shown " << shownPort();
     ::close(stop[1]);
     int status = 0;
     ASSERT_EQ(::waitpid(holder, &status, 0), holder);
