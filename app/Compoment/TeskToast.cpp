@@ -1,9 +1,11 @@
 #include "TeskToast.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 
 #include "KitClock.h"
@@ -17,6 +19,13 @@ QPoint toastPosition(QPoint anchor, QSize parentSize, QSize toast, int xOffset, 
             std::max(anchor.y(), std::min(y, lowestEnd - toast.height()))};
 }
 
+QPoint stackedToastPosition(QPoint wanted, QSize toast, const QList<QRect>& shown) {
+    if (shown.isEmpty()) return wanted;
+    const QRect highest =
+        *std::min_element(shown.begin(), shown.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    return {highest.x(), highest.top() - kToastGap - toast.height()};
+}
+
 TeskToast::TeskToast(const QString& iconPath, const QString& text, QString styleSheet, QWidget* parent)
     : QWidget(parent) {
     ui_.setupUi(this);
@@ -24,7 +33,10 @@ TeskToast::TeskToast(const QString& iconPath, const QString& text, QString style
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     ui_.Text->setText(text);
-    ui_.Text->setAlignment(Qt::AlignLeft);
+    // Leading edge, beside the style's room for the icon: a wrapped label
+    // aligns by its text's own direction, so a right-to-left layout would
+    // otherwise start a left-to-right text at the far border.
+    ui_.Text->setAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft));
     // A refusal names its cause and its fix, often more than one line's
     // width: it wraps, and a toast whose text outgrows it grows to hold the
     // text with at least as much room below it as its style gives above.
@@ -48,13 +60,27 @@ void TeskToast::showToast(const QString& iconPath, const QString& text, QString 
                           int xOffset, int yOffset) {
     auto* toast = new TeskToast(iconPath, text, styleSheet, parent);
     toast->setWindowFlags(toast->windowFlags() | Qt::WindowStaysOnTopHint);
+    QPoint wanted = toast->pos();
     if (parent) {
-        toast->move(toastPosition(parent->mapToGlobal(parent->pos()), parent->size(), toast->size(), xOffset, yOffset));
+        wanted = toastPosition(parent->mapToGlobal(parent->pos()), parent->size(), toast->size(), xOffset, yOffset);
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         // Without a parent the screen stands in for it.
         const QRect area = screen->availableGeometry();
-        toast->move(toastPosition(area.topLeft(), area.size(), toast->size(), xOffset, yOffset));
+        wanted = toastPosition(area.topLeft(), area.size(), toast->size(), xOffset, yOffset);
     }
+    // The toasts up in the same window (another tab's or page's, each placed
+    // by its own parent) or, without a parent, the other parentless ones.
+    QList<TeskToast*> others;
+    if (parent) {
+        others = parent->window()->findChildren<TeskToast*>();
+    } else {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<TeskToast*>(w); t && !t->parentWidget()) others.append(t);
+    }
+    QList<QRect> shown;
+    for (const TeskToast* other : others)
+        if (other != toast && other->isVisible()) shown.append(other->geometry());
+    toast->move(stackedToastPosition(wanted, toast->size(), shown));
     toast->showAnimation(2000);
 }
 

@@ -3,6 +3,8 @@
 // text needs at the toast's width.
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include "ToastForm.h"
@@ -30,3 +32,11 @@ private:
 // Where showToast puts a toast: anchor is the parent's position mapped to
 // global coordinates through the parent.
 QPoint toastPosition(QPoint anchor, QSize parentSize, QSize toast, int xOffset, int yOffset);
+
+// The room between two toasts stacked one above the other.
+inline constexpr int kToastGap = 8;
+
+// Where a toast wanted at wanted goes while the toasts at shown are up:
+// above the highest of them and on its x, so that toasts placed by
+// different parents stack in line instead of lying over each other.
+QPoint stackedToastPosition(QPoint wanted, QSize toast, const QList<QRect>& shown);

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <utility>
 
 #include "ManualClock.h"
 #include "TeskToast.h"
@@ -159,6 +161,97 @@ TEST(TeskToast, RightToLeftTheIconStaysOutOfTheText) {
         EXPECT_TRUE(toast->rect().contains(icon->geometry())) << int(direction);
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// Where the text's ink runs, across the label's contents (the icon lies
+// outside them): its first and last columns in the toast.
+std::pair<int, int> inkColumns(TeskToast& toast) {
+    const auto* text = toast.findChild<QLabel*>("Text");
+    const QRect inside(text->mapTo(&toast, text->contentsRect().topLeft()), text->contentsRect().size());
+    const QImage picture = toast.grab().toImage();
+    int first = picture.width(), last = -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (picture.pixelColor(x, y).green() > 150) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// Right to left the text starts beside the icon as far from the right
+// border as it does from the left one left to right, on one line and
+// wrapped.
+TEST(TeskToast, RightToLeftTheTextStartsAsFarFromItsBorder) {
+    ManualClock clock;
+    const QString refusal = kRefusalStyle + " border: 1px solid #E75B4B; border-radius: 4px;";
+    for (const QString& text : {QStringLiteral("Not saved: the service did not answer."),
+                                QStringLiteral("Not saved: the service is not running (not heard from for 5 s), so "
+                                               "the failover setting was not sent.")}) {
+        int leading[2] = {};
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QGuiApplication::setLayoutDirection(direction);
+            QWidget window;
+            window.resize(1000, 600);
+            TeskToast::showToast(":/resources/images/toast_error.png", text, refusal, &window, 0, 0);
+            auto* toast = window.findChild<TeskToast*>();
+            ASSERT_NE(toast, nullptr);
+            const auto [first, last] = inkColumns(*toast);
+            ASSERT_LE(first, last) << "no text drawn";
+            leading[direction == Qt::RightToLeft] = direction == Qt::LeftToRight ? first : toast->width() - 1 - last;
+        }
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        EXPECT_GE(leading[0], 50) << text.toStdString();
+        // A glyph's side bearings differ by a pixel or two between its ends.
+        EXPECT_NEAR(leading[1], leading[0], 3) << text.toStdString();
+    }
+}
+
+// Two tabs of one window each show a refusal, each toast placed by its own
+// tab (at different positions and sizes): the second stacks above the
+// first, on the same x, whichever tab comes first; once the first has gone
+// a toast takes its own place again.
+TEST(TeskToast, ToastsOfTwoTabsStackInLine) {
+    ManualClock clock;
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setGeometry(0, 0, 1200, 700);
+    auto* appTab = new QWidget(&window);
+    appTab->setGeometry(0, 0, 1000, 600);
+    auto* serverTab = new QWidget(&window);
+    serverTab->setGeometry(12, 40, 976, 540);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto& [first, second] : {std::pair{appTab, serverTab}, std::pair{serverTab, appTab}}) {
+        TeskToast::showToast(":/resources/images/toast_error.png", "Not saved: one.", kRefusalStyle, first, 0, 0);
+        clock.advance(1000);
+        TeskToast::showToast(":/resources/images/toast_error.png", "Not saved: two.", kRefusalStyle, second, 0, 0);
+        const auto* lower = first->findChild<TeskToast*>();
+        const auto* upper = second->findChild<TeskToast*>();
+        ASSERT_TRUE(lower && upper);
+        EXPECT_FALSE(lower->geometry().intersects(upper->geometry())) << lower->y() << " " << upper->y();
+        EXPECT_EQ(upper->x(), lower->x());
+        EXPECT_EQ(upper->geometry().bottom() + 1 + kToastGap, lower->y());
+        clock.advance(10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(window.findChild<TeskToast*>(), nullptr);
+    }
+    TeskToast::showToast(":/resources/images/toast_error.png", "Not saved: alone.", kRefusalStyle, appTab, 0, 0);
+    EXPECT_EQ(appTab->findChild<TeskToast*>()->pos(), QPoint(214, 420));
+}
+
+TEST(TeskToast, StackingArithmetic) {
+    const QSize line(572, 48);
+    const struct {
+        QList<QRect> shown;
+        QPoint expected;
+    } cases[] = {
+        {{}, QPoint(214, 420)},                                           // alone: where it is wanted
+        {{QRect(226, 458, 572, 48)}, QPoint(226, 458 - kToastGap - 48)},  // above another tab's
+        {{QRect(214, 420, 572, 48), QRect(214, 364, 572, 48)}, QPoint(214, 364 - kToastGap - 48)},  // above the highest
+        {{QRect(214, 300, 572, 141)}, QPoint(214, 300 - kToastGap - 48)},  // above a taller one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stackedToastPosition(QPoint(214, 420), line, c.shown), c.expected) << c.shown.size();
 }
 
 TEST(TeskToast, PlacementArithmetic) {
