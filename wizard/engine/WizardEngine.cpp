@@ -148,7 +148,6 @@ void WizardEngine::connectController() {
 // ---- Ideal, Discovery, EDID1Config --------------------------------------
 
 void WizardEngine::initIdealState() {
-    forgetUnsentOrders();
     // The run's commands go with the old link; other devices' (an earlier
     // run's releases and give-backs) go on the new one.
     QList<uint32_t> dropped;
@@ -173,6 +172,7 @@ void WizardEngine::initIdealState() {
     if (wizardTimer.isActive()) wizardTimer.stop();
     controller_->resetIPCSocket();
     for (const SocketMessageFormatCommand& c : std::as_const(kept)) controller_->getHandler()->AddMessage(c);
+    forgetUnsentOrders();
     listener_->UpdateSocket();
     connect(listener_, &multicast::MulticastMessageController::notifyKYBInfoChanged,
             controller_->getKybdiscoverymodel(), &KYBDiscoveryModel::updateKybInfo,
@@ -269,6 +269,7 @@ void WizardEngine::initPersistentDisplayCheckState() {
             told = Told{};
             told.ip = currentKyb.ip;
             told.lastMode = currentKyb.displayMode;
+            told.orderSent = orderIsFirst(currentKyb.ip);
         }
     } else {
         qInfo("Persistent mode disabled on [%s]", qPrintable(dotted(currentKyb.ip)));
@@ -680,6 +681,8 @@ void WizardEngine::ShowHotPlugPopup(KYBData record) {
 }
 
 void WizardEngine::KYBNotResponding(int ip) {
+    // The link dropped the device's commands: an order among them unsent.
+    forgetUnsentOrders();
     // The link dropped its give-back: still owed, given again once heard.
     if (auto told = toldAt(ip); told != told_.end() && told->out && !told->onTaken && told->lastMode != 3) {
         qWarning("KYB [%s] has not taken Persistent Display Emulation back: it is given again once it is heard",
@@ -704,6 +707,8 @@ void WizardEngine::KYBNotResponding(int ip) {
 }
 
 void WizardEngine::KYBRefused(int ip, int functionId, const QByteArray& payload) {
+    // The link dropped the device's commands: an order among them unsent.
+    forgetUnsentOrders();
     // It refused the order to leave persistent display: it keeps it, owes
     // nothing. A refused release (port operation 6) says nothing of it.
     if (auto told = toldAt(ip); told != told_.end() && functionId == wizard::ManageHDMIPort &&
@@ -963,9 +968,9 @@ void WizardEngine::closeConfiguration() {
     // stay. What is owed is given again below.
     QList<uint32_t> dropped;
     if (runQueued) {
-        forgetUnsentOrders();
         for (const KYBData& k : std::as_const(kybConfigList)) dropped << k.ip;
         controller_->getHandler()->dropCommandsOf(dropped);
+        forgetUnsentOrders();
     }
     for (const KYBData& k : std::as_const(kybConfigList))
         controller_->getHandler()->sendMessageToManageKYBHDMIPort(int(k.ip), PORT_OPERATION_COMPLETE);
@@ -993,21 +998,23 @@ bool WizardEngine::rebootingOn(const Told& told) const {
 }
 
 void WizardEngine::forgetUnsentOrders() {
-    QList<int> heads;
-    QList<int> unsent;
-    for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands()) {
-        // Only a device's first command goes out: one behind it never left.
-        const bool head = !heads.contains(c.ip);
-        if (head) heads << c.ip;
-        if (!head && c.functionId == wizard::ManageHDMIPort && int32Of(c.payload) == PERSISTENT_DISPLAY_OFF)
-            unsent << c.ip;
-    }
-    for (const int ip : std::as_const(unsent))
-        if (auto told = toldAt(ip); told != told_.end() && !told->out) {
-            qInfo("KYB [%s] was never sent the order to leave persistent display: it owes nothing",
-                  qPrintable(dotted(uint32_t(ip))));
-            told_.erase(told);
+    for (auto told = told_.begin(); told != told_.end();) {
+        // Sent, or still to be sent.
+        if (told->out || told->orderSent || queuedFor(told->ip, wizard::ManageHDMIPort, PERSISTENT_DISPLAY_OFF)) {
+            ++told;
+            continue;
         }
+        qInfo("KYB [%s] was never sent the order to leave persistent display: it owes nothing",
+              qPrintable(dotted(told->ip)));
+        told = told_.erase(told);
+    }
+}
+
+bool WizardEngine::orderIsFirst(uint32_t ip) const {
+    for (const SocketMessageFormatCommand& c : controller_->getHandler()->queuedCommands())
+        if (uint32_t(c.ip) == ip)
+            return c.functionId == wizard::ManageHDMIPort && int32Of(c.payload) == PERSISTENT_DISPLAY_OFF;
+    return false;
 }
 
 QString WizardEngine::settle(const QString& key) {
@@ -1132,6 +1139,7 @@ void WizardEngine::commandTaken(const SocketMessageFormatCommand& c, int answere
         pairTableTakenAt_.insert(uint32_t(ip), uint32_t(answeredAs));
     const auto told = toldAt(ip);
     if (told == told_.end()) return;
+    if (!told->orderSent) told->orderSent = orderIsFirst(told->ip);
     const int32_t value = int32Of(c.payload);
     if (c.functionId == wizard::ManageHDMIPort && value == PERSISTENT_DISPLAY_ON) {
         qInfo("KYB [%s] took Persistent Display Emulation back: rebooting into it", qPrintable(dotted(told->ip)));

@@ -229,6 +229,7 @@ private:
         uint32_t ip = 0;
         uint32_t lastMode = 3;         // the display mode its latest record states
         bool out = false;              // heard out of it since the order: its next mode 3 is its return
+        bool orderSent = false;        // the order is or was the device's first command on the link
         bool onTaken = false;          // took port operation 4: rebooting into it, its records stale until mode 3
         bool stateSevenTaken = false;  // took state 7 since it was last given port operation 4
         std::optional<std::chrono::milliseconds> heldSince;  // a check first held it
@@ -252,10 +253,14 @@ private:
     // it is back in it), outside a run; forgets the device once nothing is
     // owed. The notice text when port operation 4 went.
     QString settle(const QString& key);
-    // Before a run's commands are dropped: a device whose order to leave
-    // persistent display waits behind another of its commands was never
-    // sent it and owes nothing.
+    // A device whose order to leave persistent display never went out and
+    // no longer waits on the link (it waited behind another of its commands
+    // the link dropped them with, or a run's commands were dropped) owes
+    // nothing.
     void forgetUnsentOrders();
+    // The link sends a device only its first command: the order goes out
+    // once nothing of the device waits ahead of it.
+    bool orderIsFirst(uint32_t ip) const;
     // A command of this function and value waits on the link for `ip`.
     bool queuedFor(uint32_t ip, int32_t functionId, int32_t value) const;
     // Rebooting back into persistent display: its records are stale until mode 3.

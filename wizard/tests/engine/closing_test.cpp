@@ -387,5 +387,28 @@ INSTANTIATE_TEST_SUITE_P(Answers, GiveBackDropped, ::testing::Values(Answer::Los
                              return info.param == Answer::Lost ? "LinkGaveUp" : "RefusedButApplied";
                          });
 
+
+// A refuses the configuration state ahead of the order to leave persistent
+// display: the link drops A's commands, the order among them unsent. A
+// keeps persistent display and owes nothing: Close waits for nobody.
+TEST_F(Closing, AnOrderDroppedUnsentBehindARefusalOwesNothing) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    devices[0]->refuses << wizard::UpdateConfigToolState;
+    engine->clickDiscoveryNext();
+    IPCHandler* link = WizardController::getInst()->getHandler();
+    const auto orderQueued = [&] {
+        for (const SocketMessageFormatCommand& c : link->queuedCommands())
+            if (c.ip == 0x0A000005 && c.functionId == wizard::ManageHDMIPort && c.payload == QByteArray("\x03\0\0\0", 4))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(orderQueued());
+    ASSERT_TRUE(waitFor([&] { return !orderQueued(); }));
+    EXPECT_FALSE(commands(0).contains("port 3")) << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
+    engine->closeConfiguration();
+    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
+}
+
 }  // namespace
 }  // namespace enginetest
