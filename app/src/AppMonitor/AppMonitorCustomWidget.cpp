@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QItemSelectionModel>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QUrl>
 
@@ -47,6 +48,7 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
     emptyPanel_->setWindowFlags(Qt::WindowFlags());
     emptyPanel_->hide();
     ui_->appmonitor_tab->installEventFilter(this);
+    ui_->titleWidget->installEventFilter(this);
 
     statusLegend_ = new TeskToolTip(TeskToolTip::ArrowUp, ui_->appmonitor_tab);
     statusLegend_->setTitle(QStringLiteral("Status Indicator"));
@@ -116,6 +118,7 @@ AppMonitorCustomWidget::AppMonitorCustomWidget(QWidget* parent)
 
 AppMonitorCustomWidget::~AppMonitorCustomWidget() {
     ui_->appmonitor_tab->removeEventFilter(this);
+    ui_->titleWidget->removeEventFilter(this);
     emptyPanel_->close();
     QTableView* table = ui_->appmonitorTable;
     // The children go after this page has become a plain QWidget: none of
@@ -187,6 +190,7 @@ void AppMonitorCustomWidget::makeAppMonitorModelConnection() {
     });
     connect(model_, &AppMonitorModel::notifySetStartMonitoringText, this, [this](bool start) {
         ui_->btnMonitorAll->setText(QString::fromLatin1(start ? START_MONITORING_ALL : STOP_MONITORING_ALL));
+        placeTitleButtons(ui_->titleWidget->width());
     });
     connect(model_, &AppMonitorModel::notifyAppListChanged, this, &AppMonitorCustomWidget::decideEmptyState);
     connect(model_, &AppMonitorModel::notifyApplicationNotAdded, this,
@@ -310,7 +314,29 @@ void AppMonitorCustomWidget::calculateToolTipDialogPosition() {
 
 bool AppMonitorCustomWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->appmonitor_tab && event->type() == QEvent::Resize) calculateDialogPosition();
+    if (watched == ui_->titleWidget && event->type() == QEvent::Resize)
+        placeTitleButtons(static_cast<QResizeEvent*>(event)->size().width());
     return QWidget::eventFilter(watched, event);
+}
+
+// The buttons keep to the title's row while it holds them at their least
+// widths; narrower, they take a row of their own under it (trailing, as in
+// the row), so no width the window allows lays one over another.
+void AppMonitorCustomWidget::placeTitleButtons(int room) {
+    QWidget* buttons = ui_->titleButtonWidget;
+    QHBoxLayout* titleRow = ui_->horizontalLayout;
+    QVBoxLayout* rows = ui_->appmonitor_verticalLayout;
+    const bool beside = titleRow->indexOf(buttons) >= 0;
+    const int titleLeast = titleRow->minimumSize().width() - (beside ? buttons->minimumSizeHint().width() : 0);
+    const bool fits = titleLeast + buttons->minimumSizeHint().width() <= room;
+    if (fits == beside) return;
+    if (fits) {
+        rows->removeWidget(buttons);
+        titleRow->addWidget(buttons, 1);
+    } else {
+        titleRow->removeWidget(buttons);
+        rows->insertWidget(rows->indexOf(ui_->titleWidget) + 1, buttons, 0, Qt::AlignTrailing);
+    }
 }
 
 void AppMonitorCustomWidget::placeSideMargins() {

@@ -61,6 +61,8 @@ protected:
 
 private:
     void placeSideMargins();
+    // room: the title row's width.
+    void placeTitleButtons(int room);
     void makeTabWidgetConnection();
     void makeAppMonitorTableConnection();
     void makeAppMonitorModelConnection();

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 #include <unistd.h>
 
 #include "AppMonitorCustomWidget.h"
@@ -369,6 +370,45 @@ TEST_F(AppPageTest, LeavingTheTableDropsTheRowHighlight) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(table_->viewport(), &leave);
     EXPECT_EQ(page_->delegate()->hoverRow(), -1);
+}
+
+// The title row's widgets, at the page's share of each window size the
+// window allows down to its least (500 x 500): none lies over another or
+// out of the tab, and each button is as wide as its text needs.
+TEST_F(AppPageTest, TheTitleRowNeverOverlapsAtAnySizeTheWindowAllows) {
+    store({app("amp-one")});  // monitored: the longer "Stop Monitoring All"
+    build();
+    // The window's content, as the main window gives it: a fixed size the
+    // page cannot grow past (the sidebar's 84 px, the title bar and heads).
+    QWidget holder;
+    auto* fill = new QVBoxLayout(&holder);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(page_.get());
+    holder.show();
+    const char* names[] = {"label", "viewLogs", "btnRemoveApp", "btnAddApp", "btnMonitorAll"};
+    for (const QSize window : {QSize(1280, 720), QSize(700, 500), QSize(500, 500), QSize(700, 720), QSize(1280, 720)}) {
+        holder.setFixedSize(window.width() - 84, window.height() - 116);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QRect tab(appTab()->mapTo(&holder, QPoint()), appTab()->size());
+        QList<QRect> placed;
+        for (const char* name : names) {
+            const QWidget* w = child(name);
+            placed.append(QRect(w->mapTo(&holder, QPoint()), w->size()));
+            EXPECT_TRUE(tab.contains(placed.back())) << name << " at " << window.width() << "x" << window.height();
+            if (QString(name).startsWith("btn")) {
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name;
+            }
+        }
+        for (int a = 0; a < placed.size(); ++a)
+            for (int b = a + 1; b < placed.size(); ++b)
+                EXPECT_FALSE(placed[a].intersects(placed[b]))
+                    << names[a] << " and " << names[b] << " at " << window.width() << "x" << window.height();
+        // The table keeps its place under them.
+        EXPECT_GT(QRect(table_->mapTo(&holder, QPoint()), table_->size()).top(),
+                  QRect(child("btnMonitorAll")->mapTo(&holder, QPoint()), QSize(1, 28)).bottom());
+    }
+    page_->setParent(nullptr);
 }
 
 }  // namespace
