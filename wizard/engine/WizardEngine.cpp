@@ -710,11 +710,12 @@ void WizardEngine::KYBRefused(int ip, int functionId, const QByteArray& payload)
     // The link dropped the device's commands: an order among them unsent.
     forgetUnsentOrders();
     // It refused the order to leave persistent display: it keeps it, owes
-    // nothing. A refused release (port operation 6) says nothing of it.
+    // nothing unless heard out of it (one may refuse and apply it). A
+    // refused release (port operation 6) says nothing of it.
     if (auto told = toldAt(ip); told != told_.end() && functionId == wizard::ManageHDMIPort &&
                                 int32Of(payload) == PERSISTENT_DISPLAY_OFF && !told->out) {
         qInfo("KYB [%s] refused to leave Persistent Display Emulation: it keeps it", qPrintable(dotted(uint32_t(ip))));
-        told_.erase(told);
+        told->refused = true;
     }
     // The link dropped the device's commands, what it owes among them: still
     // owed, given again once heard.
@@ -1053,7 +1054,7 @@ void WizardEngine::restorePersistentDisplay() {
     QStringList notices;
     for (const QString& key : told_.keys()) {
         const auto told = told_.constFind(key);
-        if (!told->out)
+        if (!told->out && !told->refused)
             qInfo("KYB [%s] was told to leave persistent display: it gets it back once heard out of it",
                   qPrintable(dotted(told->ip)));
         if (const QString notice = settle(key); !notice.isEmpty()) notices << notice;
@@ -1167,6 +1168,7 @@ bool WizardEngine::heldForReboot(const KYBData& k) {
 QList<WizardEngine::DeviceDebt> WizardEngine::persistentDisplayDebts() const {
     QList<DeviceDebt> debts;
     for (const Told& t : told_) {
+        if (t.refused && !t.out) continue;
         DisplayDebt debt = DisplayDebt::Rebooting;
         if (t.out && t.lastMode == 3)
             debt = DisplayDebt::StateSeven;

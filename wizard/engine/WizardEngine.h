@@ -230,6 +230,7 @@ private:
         uint32_t lastMode = 3;         // the display mode its latest record states
         bool out = false;              // heard out of it since the order: its next mode 3 is its return
         bool orderSent = false;        // the order is or was the device's first command on the link
+        bool refused = false;          // refused the order: owes nothing until heard out of it
         bool onTaken = false;          // took port operation 4: rebooting into it, its records stale until mode 3
         bool stateSevenTaken = false;  // took state 7 since it was last given port operation 4
         std::optional<std::chrono::milliseconds> heldSince;  // a check first held it

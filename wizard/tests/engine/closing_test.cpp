@@ -410,5 +410,27 @@ TEST_F(Closing, AnOrderDroppedUnsentBehindARefusalOwesNothing) {
     EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
 }
 
+
+// A answers the order to leave persistent display with status 0 but
+// applies it: it reboots out of persistent display. Heard out of it, it is
+// owed it, and Close gives it back whole.
+TEST_F(Closing, ADeviceThatRefusesTheOrderButAppliesItIsGivenItBack) {
+    ASSERT_NO_FATAL_FAILURE(discover({{"10.0.0.5", "lobby", 1, 3}, {"10.0.0.7", "hall"}}));
+    devices[0]->playDevice(keyOf(0).toLatin1().constData(), "lobby", 1, 3, {QStringLiteral("PANEL-lobby")}, 20ms,
+                           600ms);
+    devices[0]->answerOf = [](const wizardtest::ReceivedCommand& c) {
+        return isPortOperation(c, 3) ? Answer::RefusedButApplied : Answer::Sent;
+    };
+    engine->clickDiscoveryNext();
+    ASSERT_TRUE(waitFor([&] { return devices[0]->rebooting(); })) << commands(0).join(", ").toStdString();
+    // Not owed while it may have refused it.
+    EXPECT_TRUE(engine->owedPersistentDisplay().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return engine->owedPersistentDisplay() == QStringList{"KYB(10.0.0.5)"}; }, 15s));
+    engine->closeConfiguration();
+    ASSERT_TRUE(waitFor([&] { return devices[0]->displayMode == 3 && devices[0]->state == 7; }, 15s))
+        << commands(0).join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return engine->owedPersistentDisplay().isEmpty(); }));
+}
+
 }  // namespace
 }  // namespace enginetest
