@@ -100,7 +100,8 @@ bool XMLReadWriteController::readServiceFile(Type type) {
 // the service (the values stay as they were).
 bool XMLReadWriteController::readAdvancedSettings() {
     const Type type = XMLFileType::WDT_ADVANCED_SETTING;
-    const QString path = getXMLFileName(type);
+    // Read at each answer any local user can send: no line per read.
+    const QString path = programPath(WDTAdvancedSettingFileName);
     if (!platform::exists(path.toStdString())) return false;
     if (!trustedForRead(type, path)) return false;
     // An earlier build's file torn by a cut is read from its copy.
@@ -120,7 +121,8 @@ bool XMLReadWriteController::readAdvancedSettings() {
 
 int XMLReadWriteController::readPlayerFailOverValue() {
     const Type type = XMLFileType::WDT_ADVANCED_SETTING;
-    const QString path = getXMLFileName(type);
+    // Read at each answer any local user can send: no line per read.
+    const QString path = programPath(WDTAdvancedSettingFileName);
     if (!platform::exists(path.toStdString()) || !trustedForRead(type, path)) return -1;
     // On the window's thread, so without the schema check (its helper may
     // take seconds to start on a busy board): the service's seal (a torn

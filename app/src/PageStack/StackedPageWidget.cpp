@@ -325,8 +325,9 @@ bool StackedPageWidget::commitFailover(int value) {
     return true;
 }
 
-void StackedPageWidget::onFailoverSaved(int value, bool) {
-    qInfo("Player failover answer %d: the settings file is read", value);
+void StackedPageWidget::onFailoverSaved(int, bool) {
+    // Any local user can send answers: none is logged, only what the page
+    // then shows.
     readFailoverFile(playerfailover::FailoverRead::Answered);
 }
 
@@ -354,6 +355,7 @@ void StackedPageWidget::showFailoverFile(int value, const char* notice) {
     auto& store = shell::settings();
     const int before = store.getPlayerFailOverValue();
     store.setPlayerFailOverValue(value);
+    if (value != before) qInfo("Player failover shown %d: the settings file holds it", value);
     showFailoverSwitch(value == 1);
     if (notice) invoke(failoverContent_, notice);
     // Off: the set-up view. On where it showed off (a late write, the

@@ -164,7 +164,15 @@ TEST_F(FailoverOnTheStore, AForgedAnswerChangesNothingTheFileDoesNotHold) {
     link.fromService(0x30000005, 1);  // the service's own
     EXPECT_TRUE(head->enableSwitch()->isChecked());
     EXPECT_EQ(page->getPlayerFailOverValue(), 1);
-    for (int i = 0; i < 5; ++i) link.fromService(0x30000005, 0, 1);
+    // A flood of them (another user's, every 2 ms) writes no log line per
+    // datagram: the log folder's bound would hand the flood every file.
+    static int lines = 0;
+    lines = 0;
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++lines; });
+    for (int i = 0; i < 100; ++i) link.fromService(0x30000005, 0, 1);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(lines, 0);
     EXPECT_TRUE(head->enableSwitch()->isChecked());
     EXPECT_EQ(page->getPlayerFailOverValue(), 1);
     QTest::qWait(playerfailover::kFailoverAnswerMs + 500);  // the wait ended with the file's 1: nothing more
