@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -24,6 +25,8 @@ std::atomic<bool> g_stopRequested{false};
 std::atomic<int> g_wakeFd{-1};
 
 constexpr const char* kFanSettingUpdate = "FANSETTING_UPDATE";
+
+bool isWatchdogWord(const std::string& word) { return word == "WDT_START" || word == "WDT_STOP"; }
 
 }  // namespace
 
@@ -185,8 +188,16 @@ void Daemon::processMessage(const std::string& text) { control_.processMessage(t
 void Daemon::takeMessages() {
     while (auto text = queue_.receive()) {
         log_.debug("MessageQueue receive %s", printable(*text).c_str());
-        if (*text == kFanSettingUpdate)
+        if (*text == kFanSettingUpdate) {
             fanReadDue_ = true;
+            continue;
+        }
+        // Each reads the stored settings when it runs: a watchdog word
+        // waiting gives way to the latest in its place.
+        auto waiting =
+            isWatchdogWord(*text) ? std::find_if(words_.begin(), words_.end(), isWatchdogWord) : words_.end();
+        if (waiting != words_.end())
+            *waiting = std::move(*text);
         else
             words_.push_back(std::move(*text));
     }

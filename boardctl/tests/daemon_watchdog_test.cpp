@@ -2,6 +2,7 @@
 // timer on the board's clock, the keep-alives the watchdog records, the stop,
 // and libboardmgr's hand-off through sender.
 #include <gtest/gtest.h>
+#include <mqueue.h>
 #include <sched.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "boardmgr/hw_io_manager.h"
+#include "core/cmutex.h"
 #include "core/firmware_operation.h"
 #include "daemon_support.h"
 #include "emu/watchdog.h"
@@ -205,6 +207,52 @@ TEST_F(DaemonWatchdog, FanNoticesThatPiledUpCostOneReadAndLeaveRoomForRootsWords
     EXPECT_EQ(count("MessageQueue receive FANSETTING_UPDATE"), 9);
     EXPECT_EQ(count("FAN UPDATE SETTING"), 2) << "one read while they came, one for them all";
     EXPECT_EQ(count("POWER SCHEDULE FULL WEEK SETTING"), 1);
+    EXPECT_EQ(stopDaemon(), 0);
+}
+
+// Users' watchdog starts through the bridge each end with WDT_START. While
+// another process's tool calls hold the board lock a second at a time, each
+// start waits up to one call, and the words taken off the queue meanwhile
+// waited in turn: 40 starts were 40 runs, and root's word posted after them
+// waited for all of them. A watchdog word waiting replaces the one before it.
+TEST_F(DaemonWatchdog, WatchdogStartsThatPiledUpRunOnceAndRootsWordIsNotKeptBehindThem) {
+    writeConfig(watchdogSettings(1, 0, 10, 2));
+    startDaemonAndWait();
+    std::atomic<bool> stop{false};
+    std::thread toolCalls([&] {
+        boardio::CMutex lock("OtherProcessToolCall", 60);
+        while (!stop) {
+            if (lock.lock() != 0) continue;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    auto postWaiting = [&](const std::string& word) {
+        // As sender does for WDT_START: a full queue is tried again.
+        for (int i = 0; i < 200; ++i) {
+            mqd_t q = ::mq_open(queueName().c_str(), O_WRONLY | O_NONBLOCK);
+            if (q == static_cast<mqd_t>(-1)) break;
+            const int r = ::mq_send(q, word.c_str(), word.size() + 1, 0);
+            ::mq_close(q);
+            if (r == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(postWaiting("WDT_START"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(postWaiting("BOOTUP_UPDATE"));
+    const bool bootRun = waitForLine("POWER SCHEDULE FULL WEEK SETTING");
+    const int startsRun = count("WDT start");
+    stop = true;
+    toolCalls.join();
+    EXPECT_TRUE(bootRun) << "root's word waited for the users' starts";
+    EXPECT_LT(startsRun, 12) << "each start taken was run";
+    sync();
+    EXPECT_EQ(wouldResets(), 0);
     EXPECT_EQ(stopDaemon(), 0);
 }
 
