@@ -9,10 +9,11 @@
 //   phase <name>   a step begins (unplug: B's HDMI-in of port 1 off; replug)
 //   shown <port>   A's WMI device now shows this HDMI port
 // Each step ends on its event and then watches six more of A's hot-plug
-// reads. RUN "group-lost" instead: A's namespace drops inbound discovery
-// datagrams (UDP 45454) from then on, unicast untouched, as a switch that
-// stops forwarding the group; once A's discovery has been rebuilt three
-// times in that silence (its list aged out meanwhile), 30 s more:
+// reads. RUN "group-lost" instead: once A lists B and the two beat to each
+// other, A's namespace drops inbound discovery datagrams (UDP 45454), unicast
+// untouched, as a switch that stops forwarding the group; once A's discovery
+// has been rebuilt three times in that silence (its list aged out
+// meanwhile), 30 s more:
 //   phase group-lost
 //   listed <0|1>   whether A still lists B
 //   B shown <port> each port B's WMI device showed meanwhile
@@ -239,8 +240,19 @@ int logLinesWith(const emu::Board& board, const std::string& part) {
     return n;
 }
 
-// Ready as runA; then the group lost at A (its namespace, checked fresh at
-// the start).
+// Packets an nft counter of the "grouplost" table's chain `chain` counted
+// (-1: not read).
+long countedIn(const std::string& chain) {
+    platform::RunOptions o;
+    o.timeout = std::chrono::seconds(10);
+    const auto r = platform::spawnAndCapture({"nft", "list", "chain", "inet", "grouplost", chain}, o);
+    const auto at = r.ok() ? r.output.find("counter packets ") : std::string::npos;
+    return at == std::string::npos ? -1 : std::strtol(r.output.c_str() + at + 16, nullptr, 10);
+}
+
+// Ready as runA, and then until A lists B and the two beat to each other
+// (counted in A's namespace, checked fresh at the start); then the group
+// lost at A.
 int runGroupLost(const emu::Board& a, const emu::Board& b, DesktopEnd& desktop, Service& service) {
     Observer o(a);
     const std::string keyB = failoverpair::keyOf(b);
@@ -248,12 +260,48 @@ int runGroupLost(const emu::Board& a, const emu::Board& b, DesktopEnd& desktop, 
         std::fprintf(stderr, "not ready: shown %d, status of B %d\n", o.shown(), desktop.statusOf(keyB));
         return service.running() ? 8 : 7;
     }
-    std::printf("phase group-lost\n");
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"nft", "add", "table", "inet", "grouplost"},
           {"nft", "add", "chain", "inet", "grouplost", "input", "{ type filter hook input priority 0 ; }"},
-          {"nft", "add", "rule", "inet", "grouplost", "input", "udp", "dport", "45454", "drop"}})
+          {"nft", "add", "chain", "inet", "grouplost", "output", "{ type filter hook output priority 0 ; }"},
+          {"nft", "add", "rule", "inet", "grouplost", "input", "ip", "saddr", "10.200.0.2", "udp", "dport", "9083",
+           "counter"},
+          {"nft", "add", "rule", "inet", "grouplost", "output", "ip", "daddr", "10.200.0.2", "udp", "dport", "9083",
+           "counter"}})
         if (!platform::spawnAndCapture(command, {}).ok()) return 5;
+    // A's list and heartbeats follow B's announcements and port state: the
+    // group goes once three heartbeats each way passed while every answer
+    // of A's list named B (asked each second).
+    long in = -1, out = -1;
+    auto asked = std::chrono::steady_clock::now() - 1s;
+    if (!o.until(
+            [&] {
+                desktop.statusOf(keyB);
+                if (std::chrono::steady_clock::now() - asked >= 1s) {
+                    desktop.askList();
+                    asked = std::chrono::steady_clock::now();
+                }
+                if (desktop.listed() != 1) {
+                    in = out = -1;
+                    return false;
+                }
+                if (in < 0) {
+                    in = countedIn("input");
+                    out = countedIn("output");
+                    return false;
+                }
+                return countedIn("input") >= in + 3 && countedIn("output") >= out + 3;
+            },
+            120s)) {
+        std::fprintf(stderr, "not beating: listed %d, heartbeats from B %ld, to B %ld\n", desktop.listed(),
+                     countedIn("input"), countedIn("output"));
+        return service.running() ? 8 : 7;
+    }
+    std::printf("phase group-lost\n");
+    if (!platform::spawnAndCapture(
+             {"nft", "add", "rule", "inet", "grouplost", "input", "udp", "dport", "45454", "drop"}, {})
+             .ok())
+        return 5;
     std::vector<int> bShown;
     const auto watchB = [&] {
         const int shown = emu::wmi::state(b).shownPort;
