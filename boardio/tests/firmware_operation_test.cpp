@@ -395,8 +395,15 @@ TEST_F(FirmwareOps, AKilledCallersToolIsGoneBeforeTheNextCall) {
 // at once) holds no firmware operation: the next operation runs while it
 // still lives, and one bounded to begin within 3 s keeps its bound. When
 // the operation's exclusion was a file the tool inherited, the next read
-// waited for the sleep (18.2 s) and the bounded set was answered 0 after it.
-TEST_F(FirmwareOps, WhatAToolLeavesRunningHoldsNoOperation) {
+// waited for the sleep (18.2 s) and the bounded set was answered 0 after it;
+// one that kept the tool's output open held the call itself (20.1 s, the
+// board lock with it) while the caller read on after the tool's end.
+class ToolLeftovers : public FirmwareOps, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Sleeps, ToolLeftovers,
+                         ::testing::Values("sleep 20 </dev/null >/dev/null 2>&1 &", "sleep 20 &"));
+
+TEST_P(ToolLeftovers, WhatAToolLeavesRunningHoldsNoOperation) {
     const std::string state = board().stateDir();
     const std::string left = state + "/left-pid";
     ::mkdir((state + "/bin").c_str(), 0755);
@@ -405,7 +412,7 @@ TEST_F(FirmwareOps, WhatAToolLeavesRunningHoldsNoOperation) {
         std::ofstream script(tool);
         script << "#!/bin/sh\n"
                << "if [ \"$2\" = TESKFanMode ] && [ ! -e '" << left << "' ]; then\n"
-               << "  sleep 20 </dev/null >/dev/null 2>&1 & echo $! > '" << left << "'\n"
+               << "  " << GetParam() << " echo $! > '" << left << "'\n"
                << "fi\n"
                << "echo 'Success, Value: 1'\n";
     }
@@ -416,7 +423,9 @@ TEST_F(FirmwareOps, WhatAToolLeavesRunningHoldsNoOperation) {
         int mode = -1;
         return op.Execute([&] { return WmiControl::getInstance().GetTeskFanMode(&mode); });
     };
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(readMode(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the call waited for the sleep";
     pid_t sleeper = 0;
     std::ifstream(left) >> sleeper;
     ASSERT_GT(sleeper, 0);

@@ -204,7 +204,11 @@ RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions
     auto deadline = std::chrono::steady_clock::now() + options.timeout;
     int outFd = out.r, errFd = err.r;
     char buf[4096];
-    while (outFd >= 0 || errFd >= 0 || inFd >= 0) {
+    // Its end ends the reading: what it left running may hold its output
+    // open (a `sleep 20 &`), and the caller holds its locks meanwhile.
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool ended = false;
+    while (!ended && (outFd >= 0 || errFd >= 0 || inFd >= 0)) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             res.timedOut = true;
@@ -216,10 +220,23 @@ RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions
         if (outFd >= 0) pfds[n++] = {outFd, POLLIN, 0};
         if (errFd >= 0) pfds[n++] = {errFd, POLLIN, 0};
         if (inFd >= 0) pfds[n++] = {inFd, POLLOUT, 0};
+        if (pidFd >= 0) pfds[n++] = {pidFd, POLLIN, 0};
         int pr = ::poll(pfds, n, static_cast<int>(std::min<long long>(left.count(), 1000)));
         if (pr < 0 && errno != EINTR) break;
         for (int i = 0; i < n; ++i) {
             if (!pfds[i].revents) continue;
+            if (pfds[i].fd == pidFd) {
+                // Everything it wrote is in the pipes now.
+                ended = true;
+                for (int* fd : {&outFd, &errFd}) {
+                    if (*fd < 0) continue;
+                    ::fcntl(*fd, F_SETFL, O_NONBLOCK);
+                    ssize_t r;
+                    while ((r = ::read(*fd, buf, sizeof buf)) > 0)
+                        (fd == &outFd ? res.output : res.errorOutput).append(buf, static_cast<size_t>(r));
+                }
+                continue;
+            }
             if (pfds[i].fd == inFd) {
                 ssize_t w = ::write(inFd, options.input.data() + fed, options.input.size() - fed);
                 if (w > 0) fed += static_cast<size_t>(w);
@@ -245,6 +262,7 @@ RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions
     if (outFd >= 0) ::close(outFd);
     if (errFd >= 0) ::close(errFd);
     if (inFd >= 0) ::close(inFd);
+    if (pidFd >= 0) ::close(pidFd);
     int status = 0;
     // The output may end long before the child does (it closed or handed on
     // stdout and stderr and runs on, or the poll failed): the timeout holds
