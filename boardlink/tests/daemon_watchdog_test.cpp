@@ -122,8 +122,11 @@ protected:
     }
     void advance(long long seconds) const { board().advanceClock(seconds * kSecond); }
     // firstUser: what the first user's processes ask instead (null: request).
+    // restartAfter: boardctld killed and started again that many seconds
+    // into the measure (a crash and Restart=on-failure); bootAfter: root's
+    // BOOTUP_UPDATE posted then, as sender posts it (2 s on a full queue).
     int clearsBeside(int seconds, int users, int processes, std::string (*request)(int),
-                     std::string (*firstUser)(int) = nullptr);
+                     std::string (*firstUser)(int) = nullptr, int restartAfter = -1, int bootAfter = -1);
 
 private:
     std::unique_ptr<Child> boardctld_;
@@ -168,7 +171,7 @@ TEST_F(BridgeWatchdog, ServiceStartKeepsTheWatchdogClearedUntilStop) {
 // 2 s a call). Prints the clears, the would-resets, the longest gap between
 // two clears and the gaps over 1.5 s; gives the would-resets.
 int BridgeWatchdog::clearsBeside(int seconds, int users, int processes, std::string (*request)(int),
-                                 std::string (*firstUser)(int)) {
+                                 std::string (*firstUser)(int), int restartAfter, int bootAfter) {
     board().setVirtualSleep(false);
     const std::filesystem::path root(board().root());
     EXPECT_EQ(::chmod(root.c_str(), 0755), 0);
@@ -217,6 +220,30 @@ int BridgeWatchdog::clearsBeside(int seconds, int users, int processes, std::str
     int clears = 0, overOneAndHalf = 0, seen = keepAlives();
     while (Clock::now() - start < std::chrono::seconds(seconds)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (restartAfter >= 0 && Clock::now() - start >= std::chrono::seconds(restartAfter)) {
+            restartAfter = -1;
+            boardctld_.reset();
+            startBoardctld();
+            std::printf("boardctld restarted at +%.2f s\n",
+                        std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        if (bootAfter >= 0 && Clock::now() - start >= std::chrono::seconds(bootAfter)) {
+            bootAfter = -1;
+            const auto posted = Clock::now();
+            int err = EAGAIN;
+            for (int i = 0; i <= 40 && err == EAGAIN; ++i) {
+                mqd_t q = ::mq_open(controlQueue().c_str(), O_WRONLY | O_NONBLOCK);
+                err = q == static_cast<mqd_t>(-1) ? errno
+                      : ::mq_send(q, "BOOTUP_UPDATE", sizeof "BOOTUP_UPDATE", 0) == 0 ? 0
+                                                                                        : errno;
+                if (q != static_cast<mqd_t>(-1)) ::mq_close(q);
+                if (err == EAGAIN) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            const bool run = err == 0 && eventually([&] { return ctrlLines("POWER SCHEDULE FULL WEEK SETTING") > 0; });
+            std::printf("root's BOOTUP_UPDATE: %s, run %s after %.2f s\n", err ? std::strerror(err) : "taken",
+                        run ? "yes" : "no", std::chrono::duration<double>(Clock::now() - posted).count());
+            EXPECT_TRUE(run);
+        }
         const int now = keepAlives();
         if (now == seen) continue;
         const auto at = Clock::now();
@@ -292,6 +319,20 @@ std::string eightPointCurve(int id) {
            R"("stepcount":8,"templist":[40,41,42,43,44,45,46,47],"fdrpmlist":[50,51,52,53,54,55,56,57]},)"
            R"("trans_id":)" +
            std::to_string(id) + R"(,"type":"fancontrol"})";
+}
+
+// boardctld killed and started again 10 s in while two users write curves
+// (measured, 60 s: 1 would-reset, the gap 8.12 s: the old clear waited one
+// tool call, the new process's libboardmgr set-up (the USB switch map),
+// its watchdog settings read and its first clear one each).
+TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearAcrossARestartBesideEightPointCurves) {
+    EXPECT_EQ(clearsBeside(measureSeconds(), 2, 1, eightPointCurve, nullptr, 10), 0);
+}
+
+// Two processes of one user changing the fan mode, one of another user;
+// root's BOOTUP_UPDATE posted after BOARDLINK_MEASURE_SECONDS / 2.
+TEST_F(BridgeWatchdog, DISABLED_MeasureRootsWordBesideFanModeChanges) {
+    EXPECT_EQ(clearsBeside(measureSeconds(), 2, 2, fanModeChange, nullptr, -1, measureSeconds() / 2), 0);
 }
 
 TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideEightPointCurves) {
