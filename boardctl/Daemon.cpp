@@ -205,10 +205,16 @@ void Daemon::takeMessages() {
 
 void Daemon::runWaitingWords() {
     for (takeMessages();; takeMessages()) {
-        // The read goes before a resume, which restores what it read.
+        // The read goes before a resume, which restores what it read; the
+        // resume then runs next, whatever notices came during the read.
         if (fanReadDue_ && (words_.empty() || words_.front() == "RESUME")) {
             fanReadDue_ = false;
+            const bool resumeNext = !words_.empty();
             processMessage(kFanSettingUpdate);
+            if (resumeNext) {
+                words_.pop_front();
+                processMessage("RESUME");
+            }
         } else if (!words_.empty()) {
             const std::string word = std::move(words_.front());
             words_.pop_front();

@@ -17,6 +17,7 @@
 #include "core/cmutex.h"
 #include "core/firmware_operation.h"
 #include "daemon_support.h"
+#include "emu/fwsetup.h"
 #include "emu/watchdog.h"
 
 namespace boardctl::testing {
@@ -253,6 +254,39 @@ TEST_F(DaemonWatchdog, WatchdogStartsThatPiledUpRunOnceAndRootsWordIsNotKeptBehi
     EXPECT_LT(startsRun, 12) << "each start taken was run";
     sync();
     EXPECT_EQ(wouldResets(), 0);
+    EXPECT_EQ(stopDaemon(), 0);
+}
+
+// Users' fan changes that keep coming (each ends with FANSETTING_UPDATE,
+// some taken during every read) do not hold root's RESUME back: the read due
+// when it was taken runs first, then the resume. The read went before the
+// resume whenever one was due, so the resume waited for as long as the
+// notices came.
+TEST_F(DaemonWatchdog, AResumeRunsWhileFanNoticesKeepComing) {
+    startDaemonAndWait();
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(100));
+    std::atomic<bool> stop{false};
+    std::thread notices([&] {
+        while (!stop) {
+            mqd_t q = ::mq_open(queueName().c_str(), O_WRONLY | O_NONBLOCK);
+            if (q != static_cast<mqd_t>(-1)) {
+                ::mq_send(q, "FANSETTING_UPDATE", sizeof "FANSETTING_UPDATE", 0);
+                ::mq_close(q);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    });
+    const bool reading = waitForLine("FAN UPDATE SETTING", 2);
+    if (reading) post("RESUME");
+    const bool resumed = reading && waitForLine("restoreSettings");
+    const int readsBefore = count("FAN UPDATE SETTING");
+    stop = true;
+    notices.join();
+    ASSERT_TRUE(reading) << "no fan read ran";
+    EXPECT_TRUE(resumed) << "the resume waited behind the reads";
+    EXPECT_GE(readsBefore, 2);
+    emu::fwsetup::setToolDelay(board(), std::chrono::milliseconds(0));
+    sync();
     EXPECT_EQ(stopDaemon(), 0);
 }
 
