@@ -255,6 +255,13 @@ int Daemon::onStart() {
         log_.Error("fail to add poll MQ_PID, errno %d", errno);
         return 0;
     }
+    // Whether the fan mode can be read, learnt before any user is served
+    // (registrations wait in the queue meanwhile): panelapp's fan question
+    // then keeps this yes, where its own read, a firmware operation, would
+    // wait for other users' whole curves. libboardmgr's set-up asks the
+    // firmware nothing, as boardctld's start must wait for no operation.
+    bool fanControl = false;
+    manager_.GetFunctionSupport(5 /* fan control */, &fanControl);
     log_.Info("enter onStart");
     // A stop signal that came before the start is not forgotten.
     setStatus(!g_stopRequested.load());

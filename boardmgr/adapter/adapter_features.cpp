@@ -50,9 +50,10 @@ int CHwIoAdapter::GetFunctionSupport(int funType, bool* supported) {
                 // A mode read once can be read: the read is a firmware
                 // operation, and beside other users' curves it would wait for
                 // them whole, past a client's reply wait. A no, also of a read
-                // that failed, is asked again.
+                // that failed, is asked again. A model without fan control
+                // asks the firmware nothing.
                 int mode = 0;
-                if ((mFanModeReadable || GetFanControlFanMode(&mode) == 1) && mModelInfo.isFanControlSupported()) {
+                if (mModelInfo.isFanControlSupported() && (mFanModeReadable || GetFanControlFanMode(&mode) == 1)) {
                     for (unsigned int fan = 0; fan < kFans; ++fan) {
                         bool present = false;
                         if (GetFanControlFanSupport(fan, &present) == 1 && present) {
