@@ -74,11 +74,14 @@ TEST(FunctionSupport, FanControlNeedsAReadableModeAndAPresentFan) {
         EXPECT_EQ(support(adapter, 5), std::make_pair(1, true));
     }
     {
-        // The model has no fan control, whatever the firmware offers.
+        // The model has no fan control, whatever the firmware offers: the
+        // firmware is not asked.
         ManagerBoard b(1);
         emu::fwsetup::addFanOptions(b.board());
         CHwIoAdapter adapter;
+        b.board().clearToolCalls();
         EXPECT_EQ(support(adapter, 5), std::make_pair(1, false));
+        EXPECT_TRUE(b.board().toolCalls().empty());
     }
 }
 
