@@ -325,10 +325,13 @@ void MulticastMessageController::UpdateKYBInfo() {
     // cables and start over.
     if (ownInfoReady_) sender_->SetKYBInfo(own);
     QMutexLocker lock(&listMutex_);
-    if (list_.isEmpty())
-        list_.append(own);
-    else
+    // The first entry is the own one once it is there; a device heard before
+    // the first port read is kept behind it, not written over.
+    if (!list_.isEmpty() &&
+        QByteArray(list_[0].key, qsizetype(::strnlen(list_[0].key, sizeof list_[0].key))) == ownKey_)
         list_[0] = own;
+    else
+        list_.prepend(own);
     emitListChanged();
     std::shared_ptr<PairingRefresh> pairing;
     {

@@ -60,9 +60,12 @@ TEST_F(DiscoveryTest, FirstPortReadPutsTheOwnRecordFirstAndStartsAnnouncing) {
     }
 
     c.onWMICallExecutedForKYBInfo();
-    ASSERT_EQ(c.getKybList().size(), 1);
+    // The peer heard first stays listed behind the own record: written over,
+    // it was neither beaten to nor heard until it announced again.
+    ASSERT_EQ(c.getKybList().size(), 2);
     EXPECT_STREQ(c.getKybList()[0].key, own().key);
     EXPECT_EQ(c.getKybList()[0].ip, 0x0A000005u);
+    EXPECT_EQ(c.getKybList()[1].ip, 0x0A000007u);
     EXPECT_TRUE(c.refreshTimerActive());
     EXPECT_EQ(pairing->calls.load(), 1);
     EXPECT_TRUE(waitForType(*sent, 2));
