@@ -163,9 +163,10 @@ TEST(FanIdMap, WithoutADmiMapItIsBuiltOnceTheFirmwareTablesAreAvailable) {
     boardio::FanCtrl::ResetFanTablesForTesting();
 }
 
-// Once the initialised libboardio could not read the firmware's fan tables,
-// that answer stands: fan lookups do not run the firmware tool again, and
-// the failure is not logged at every lookup.
+// Once the initialised libboardio could not read the firmware's fan tables
+// (asked at the first lookup, not at the set-up), that answer stands: later
+// lookups do not run the firmware tool again, and the failure is not logged
+// at every lookup.
 TEST(FanIdMap, AFailedAnswerOfTheInitialisedLibraryIsKeptAndLoggedOnce) {
     boardmgr_test::ManagerBoard b(16);
     emu::removeDmiOemString(b.board(), 8);
@@ -180,12 +181,8 @@ TEST(FanIdMap, AFailedAnswerOfTheInitialisedLibraryIsKeptAndLoggedOnce) {
     };
     TeskCHwIoManager manager;
     ASSERT_TRUE(manager.isModelSupported());
-    const int readsAtSetUp = tableReads();
-    ASSERT_GT(readsAtSetUp, 0) << "the set-up asks for the tables";
-    const int failuresAtSetUp = b.logCount("ModelInfo", "Convert FanId to SIO Fail");
-    EXPECT_LE(failuresAtSetUp, 2) << "once before libboardio is initialised, once after";
-
-    for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(tableReads(), 0) << "the set-up asks the firmware nothing";
+    auto lookups = [&] {
         for (unsigned int fan = 0; fan < 5; ++fan) {
             bool present = true;
             EXPECT_EQ(manager.GetFanControlFanSupport(fan, &present), 1);
@@ -193,9 +190,16 @@ TEST(FanIdMap, AFailedAnswerOfTheInitialisedLibraryIsKeptAndLoggedOnce) {
         }
         int rpm = 0;
         manager.HwmGetFanSpeed(1, &rpm);
-    }
-    EXPECT_EQ(tableReads(), readsAtSetUp);
-    EXPECT_EQ(b.logCount("ModelInfo", "Convert FanId to SIO Fail"), failuresAtSetUp);
+    };
+    lookups();
+    const int readsAtFirstUse = tableReads();
+    ASSERT_GT(readsAtFirstUse, 0) << "the first lookup asks for the tables";
+    const int failuresAtFirstUse = b.logCount("ModelInfo", "Convert FanId to SIO Fail");
+    EXPECT_LE(failuresAtFirstUse, 2);
+
+    for (int round = 0; round < 3; ++round) lookups();
+    EXPECT_EQ(tableReads(), readsAtFirstUse);
+    EXPECT_EQ(b.logCount("ModelInfo", "Convert FanId to SIO Fail"), failuresAtFirstUse);
 }
 
 TEST(FanIdMap, FirmwareFanNumbersOfEcBoards) {
