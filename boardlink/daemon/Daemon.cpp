@@ -832,11 +832,12 @@ void Daemon::startReading(const Client& client, const Json& request) {
         // Posted here, once the lane takes the client's next reading.
         return [this, who, owner, heldFor, kind, heldLines, reply, answer = std::move(answer),
                 text = std::move(text)]() mutable {
-            // Ended before it is posted: a request the client sends on this
-            // answer is read at once, not taken for one sent meanwhile.
-            const bool paused = reply->reading.exchange(ReplyQueue::kIdle) == ReplyQueue::kReadingPaused;
             DaemonLog log(logger_, log_.debugKept());  // the loop's is the loop's alone
             if (!reply->letGo) postReply(reply->fd, reply->msgSize, who.pid, reply->name, answer, &text, log);
+            // Ended once posted: a request the loop read before this, also
+            // one the client sent on this answer, paused its queue and is
+            // answered after it, so its requests' answers stay in order.
+            const bool paused = reply->reading.exchange(ReplyQueue::kIdle) == ReplyQueue::kReadingPaused;
             if (!paused && heldFor.empty()) return;
             {
                 std::lock_guard<std::mutex> lock(finishedMutex_);
