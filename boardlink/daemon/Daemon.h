@@ -134,7 +134,7 @@ private:
     SlowLane tones_;
     SlowLane refreshes_;
     SlowLane board_;  // every other request that takes the board lock, each user's on its own thread
-    SlowLane readings_;  // the sensor readings, each user's on a thread of its own
+    SlowLane readings_;  // the sensor readings, per user; a thread added only for one held up at the lock
     struct Finished {
         SlowLane::Owner who;
         uid_t owner = 0;
@@ -153,7 +153,7 @@ private:
         std::string kind;
         unsigned lines = 0;
     };
-    std::vector<HeldCall> heldReadings_;  // by the readings' thread, taken in when the next call is counted
+    std::vector<HeldCall> heldReadings_;  // by the readings' threads, taken in when the next call is counted
     int epoll_ = -1;
     int registration_ = -1;
     int wake_ = -1;  // in the loop, written by the signal handler

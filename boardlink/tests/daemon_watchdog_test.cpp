@@ -362,7 +362,7 @@ TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideFanModeReadsAndACurve) {
 }
 
 // Four users reading a temperature in a loop, two processes each, on the
-// daemon's one readings thread, beside one user reading the fan mode (a
+// daemon's readings lane, beside one user reading the fan mode (a
 // tool call of 2 s under the board lock each).
 TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideReadingsAndToolReads) {
     EXPECT_EQ(clearsBeside(measureSeconds(), 5, 2, temperatureRequest, fanModeRead), 0);

@@ -97,9 +97,9 @@ int spawnPlain(const std::vector<std::string>& argv, const RunOptions&, const st
 }
 
 // The same, started so that it ends with the calling thread (the
-// parent-death signal) and keeps options.keepOpenFd open. posix_spawn can
-// set neither, so the child is forked and does only what is safe in a
-// child of a threaded process before its exec. 0 or an error number.
+// parent-death signal). posix_spawn cannot set that, so the child is forked
+// and does only what is safe in a child of a threaded process before its
+// exec. 0 or an error number.
 int forkWithCallerTies(const std::vector<std::string>& argv, const RunOptions& options, const std::string& program,
                        int inFd, int outFd, int errFd, pid_t* pid) {
     std::vector<char*> args;
@@ -125,7 +125,6 @@ int forkWithCallerTies(const std::vector<std::string>& argv, const RunOptions& o
             if (::getppid() != parent) ::_exit(127);
         }
         if (err == 0 && (::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0)) err = errno;
-        if (err == 0 && options.keepOpenFd >= 0 && ::fcntl(options.keepOpenFd, F_SETFD, 0) != 0) err = errno;
         if (err == 0) {
             struct sigaction dfl {};
             dfl.sa_handler = SIG_DFL;
@@ -173,7 +172,7 @@ RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions
     }
     pid_t pid = -1;
     int rc = 0;
-    if (options.endWithCaller || options.keepOpenFd >= 0) {
+    if (options.endWithCaller) {
         rc = forkWithCallerTies(argv, options, program, in.r, out.w, options.mergeStderr ? out.w : err.w, &pid);
     } else {
         rc = spawnPlain(argv, options, program, in.r, out.w, options.mergeStderr ? out.w : err.w, &pid);

@@ -27,9 +27,6 @@ struct RunOptions {
     // process killed included, instead of running on beside whatever the
     // caller's successor starts.
     bool endWithCaller = false;
-    // An open file the child keeps open (across its exec) until it ends: a
-    // file lock held on it lasts while the child runs. -1: none.
-    int keepOpenFd = -1;
 };
 
 struct RunResult {
