@@ -108,10 +108,13 @@ TEST_F(EcBoardExports, UsbSwitchingUsesLayoutOneAndThePortMap) {
     EXPECT_EQ(sw, 4);
 }
 
-TEST_F(EcBoardExports, TheInitialisationLearnsWhichPortsTheFirmwareEnables) {
-    EXPECT_EQ(boardio::gUsbPortStatus.size(), 5u);
+// Asked at the first use, not at the initialisation (which asks the
+// firmware nothing), and kept.
+TEST_F(EcBoardExports, TheFirstUseLearnsWhichPortsTheFirmwareEnables) {
+    EXPECT_TRUE(boardio::gUsbPortStatus.empty());
     bool allDisabled = false;
     EXPECT_EQ(HwmGetIsAllUsbPortDisableBySwitch(&allDisabled, 1), 1);
+    EXPECT_EQ(boardio::gUsbPortStatus.size(), 5u);
     EXPECT_TRUE(allDisabled) << "USB3 is disabled in the firmware setup";
     EXPECT_EQ(HwmGetIsAllUsbPortDisableByGroup(&allDisabled, 0x3), 1);
     EXPECT_FALSE(allDisabled);

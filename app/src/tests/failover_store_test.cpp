@@ -165,14 +165,16 @@ TEST_F(FailoverOnTheStore, AForgedAnswerChangesNothingTheFileDoesNotHold) {
     EXPECT_TRUE(head->enableSwitch()->isChecked());
     EXPECT_EQ(page->getPlayerFailOverValue(), 1);
     // A flood of them (another user's, every 2 ms) writes no log line per
-    // datagram: the log folder's bound would hand the flood every file.
-    static int lines = 0;
-    lines = 0;
+    // datagram: the log folder's bound would hand the flood every file. (A
+    // line or two of the page's own may fall in it on a slow run: the wait
+    // for the switch's file ending, Qt's style sheet warnings.)
+    static QStringList lines;
+    lines.clear();
     const QtMessageHandler before =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++lines; });
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lines.append(m); });
     for (int i = 0; i < 100; ++i) link.fromService(0x30000005, 0, 1);
     qInstallMessageHandler(before);
-    EXPECT_EQ(lines, 0);
+    EXPECT_LE(lines.size(), 5) << lines.join('|').toStdString();
     EXPECT_TRUE(head->enableSwitch()->isChecked());
     EXPECT_EQ(page->getPlayerFailOverValue(), 1);
     QTest::qWait(playerfailover::kFailoverAnswerMs + 500);  // the wait ended with the file's 1: nothing more

@@ -94,7 +94,8 @@ TEST_F(NetTest, WebAddressesAreReachedByHttp) {
     LogCapture log;
     EXPECT_EQ(check("http://10.200.0.2:8080/missing"), result(LANPORT_1, NOT_CONFIRMED));
     EXPECT_TRUE(log.contains("HTTP request Failure ")) << log.lines().join('\n').toStdString();
-    EXPECT_TRUE(peerA->saw("request /missing"));
+    // The peer's line may reach its pipe after the answer reached the check.
+    EXPECT_TRUE(peerA->waitFor("request /missing", 5000));
     // The route lookups ran through the real `ip`, pings none.
     EXPECT_EQ(callsOf("ip"), 3);
     EXPECT_EQ(callsOf("ping"), 0);
