@@ -125,9 +125,7 @@ stop_app() {
   stopped=$1
   kill -TERM "$app" 2>/dev/null || true
 }
-trap 'stop_app 130' INT
-trap 'stop_app 143' TERM
-trap 'stop_app 129' HUP
+on_stop_signals stop_app
 while :; do
   status=0
   wait "$app" || status=$?

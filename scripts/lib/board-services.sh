@@ -8,6 +8,8 @@
 #   start_services BUILD BOARD
 #   desktop_folders BOARD
 
+source "$(dirname "${BASH_SOURCE[0]}")/stop-signals.sh"
+
 pids=()
 # Asks each to end and waits for it (a sanitized daemon takes a moment to
 # close), a minute at most in all, so none is cut off by the end of the
@@ -33,11 +35,13 @@ stop_all() {
 # The first signal now ends the shell through stop_all, with the status
 # that names it (130 Ctrl-C, 143 SIGTERM, 129 a hangup); later ones are
 # ignored.
+exit_once() {
+  trap "" INT TERM HUP
+  exit "$1"
+}
 stop_all_at_exit() {
   trap stop_all EXIT
-  trap 'trap "" INT TERM HUP; exit 130' INT
-  trap 'trap "" INT TERM HUP; exit 143' TERM
-  trap 'trap "" INT TERM HUP; exit 129' HUP
+  on_stop_signals exit_once
 }
 
 # The Qt programs' folder, the desktop user's files owned by uid 65534; the

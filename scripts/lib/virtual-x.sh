@@ -25,6 +25,7 @@
 #   is left on disk.
 # The status is COMMAND's; 1 when the X server did not start.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/stop-signals.sh"
 
 if [ "${1:-}" != --own-mounts ]; then
   [ $# -ge 2 ] || {
@@ -57,9 +58,7 @@ stop_server() {
 trap stop_server EXIT
 # A stop while the server starts ends this script (and the server, above),
 # with the status that names it.
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+on_stop_signals exit
 # Its parent's death stops it too (a SIGKILL to this script, or to its
 # process group, which the server's own session lies outside of).
 setpriv --pdeathsig TERM setsid Xvfb -displayfd 3 -auth "$key" -screen 0 1366x728x24 -nolisten tcp \

@@ -216,9 +216,10 @@ added=$(comm -13 <(tr ' ' '\n' <<<"$x11_before") <(tr ' ' '\n' <<<"$x11_after") 
 cat >"$work/beside.sh" <<'BESIDE'
 set -u
 # The script runs from inside the cover: a checkout under /tmp is hidden by it.
-script=$(cat "$2") || exit 9
+script=$(cat "$2") && signals=$(cat "$3") || exit 9
 mount -t tmpfs tmpfs /tmp || exit 9
 printf '%s\n' "$script" >/tmp/virtual-x.sh && chmod 755 /tmp/virtual-x.sh || exit 9
+printf '%s\n' "$signals" >/tmp/stop-signals.sh || exit 9
 mkdir -m 1777 /tmp/.X11-unix
 Xvfb :0 -screen 0 640x480x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
 live=$!
@@ -230,7 +231,7 @@ unshare -n env DISPLAY=:0 xdpyinfo >/dev/null 2>&1 && echo "answers" || echo "do
 kill "$live"
 wait "$live"
 BESIDE
-beside=$(timeout 60 unshare -m -n --propagation private bash "$work/beside.sh" - "$vx" 2>&1)
+beside=$(timeout 60 unshare -m -n --propagation private bash "$work/beside.sh" - "$vx" "$(dirname "$vx")/stop-signals.sh" 2>&1)
 files=$(echo "$beside" | sed -n 's/^files //p')
 [ -n "$files" ] && [ "${files% / *}" = "${files#* / }" ] && echo "$beside" | grep -qx "display :0" &&
   echo "$beside" | grep -qx answers ||
