@@ -13,27 +13,22 @@
 // A lock that is not obtained gives 0 and the device function does not run;
 // the device function's result, negative codes included, comes back
 // unchanged. The lock is released on every way out, exceptions included.
-// Between processes a waiting operation tries, then waits until the holder
+// A waiting operation tries, then waits until the holder
 // lets go (or ends), at most the retry interval (1 s), and gives up after
 // twenty such tries; a lock held outside the protocol of
 // core/board_lock_holder.h wakes nobody and is polled, a try a second.
-// Threads of one process first queue for the process's own gate, in the
-// order they came, and a waiting thread is woken as soon as the one before
-// it lets go (each try then lasts until that wake-up, at most the retry
-// interval): only the gate's holder waits for the semaphore. A thread at
-// real-time priority that finds the gate busy skips it and waits for the
-// semaphore itself, where a release hands the lock to it before any waiter
-// of normal priority, of its own process or another. A thread that
-// leaves lock() any other way than with the lock (gives up, fails, is
-// cancelled) leaves the queue and the gate, and a forked child starts with
-// a free gate and an empty queue. A child forked inside a locked operation
-// does not hold the lock (its parent does): its unlock gives nothing back.
+// Every waiter, of any thread of any process, waits on the lock's holder
+// mark, where the kernel hands the lock at a release to its longest waiter
+// of the highest priority: a thread at real-time priority (boardctld's
+// clear) before any waiter of normal priority. A child forked inside a
+// locked operation does not hold the lock (its parent does): its unlock
+// gives nothing back.
 // The lock is not reentrant: never run a locked operation while holding it
 // (the thread then polls the semaphore it holds until its tries run out).
 // A lock whose holder process ended while holding it is taken over at once
-// (core/board_lock_holder.h). A release while another process waits hands
-// the lock to that process: the releaser, taking it again at once, queues
-// behind it.
+// (core/board_lock_holder.h). A release while another thread or process
+// waits hands the lock to that waiter: the releaser, taking it again at
+// once, queues behind it.
 // The lock is held for one device step or one firmware-setup tool call; a
 // firmware operation's wholeness is core/firmware_operation.h's
 // (docs/board-lock.md).
@@ -52,7 +47,6 @@
 namespace boardio {
 
 class BoardLockHolder;
-class ProcessGate;
 
 class CMutex {
 public:
@@ -161,10 +155,7 @@ private:
     sem_t* sem_ = nullptr;
     bool kept_ = false;  // sem_ is the process's kept reference (not closed here)
     std::shared_ptr<BoardLockHolder> holder_;
-    ProcessGate* gate_ = nullptr;  // the process's, for this semaphore name; never freed
     bool holding_ = false;
-    bool inGate_ = false;
-    bool pastGate_ = false;  // a real-time thread's, taken past a busy gate
     pid_t lockedBy_ = 0;  // the process that took it (a forked child never holds it)
     unsigned int retryIntervalMs_ = kRetryIntervalMs;
     unsigned int retryCount_ = kRetryCount;
@@ -174,8 +165,7 @@ private:
 // The semaphore's name as this process opens it.
 std::string boardLockName();
 
-// Whether the calling thread holds the board lock (its process's gate, or
-// the lock taken past it).
+// Whether the calling thread holds the board lock.
 bool boardLockHeldByThisThread();
 
 }  // namespace boardio

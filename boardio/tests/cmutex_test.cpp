@@ -534,54 +534,71 @@ TEST_F(BoardLock, ASemaphoreMadeAgainUnderTheNameIsTheOneUsed) {
     EXPECT_EQ(platform::statSemaphore(name, &st), 0);
 }
 
-// Threads of one process queue for the lock in the order they came and are
-// woken at the release: the one that waits never sleeps on the semaphore
-// (the board's clock, which only a sleep moves here, stays put).
-TEST_F(BoardLock, ThreadsOfOneProcessAreWokenAtTheReleaseInTheOrderTheyCame) {
-    CMutex holder("Holder");
-    ASSERT_EQ(holder.lock(), 0);
-    const long long before = board().clockOffsetNs();
-    std::mutex orderMutex;
-    std::vector<std::string> order;
-    std::vector<int> results(4, 99);
-    std::vector<std::thread> threads;
-    auto waiter = [&](int i, std::string name, unsigned interval, unsigned tries) {
-        threads.emplace_back([&, i, name, interval, tries] {
-            CMutex lock(name.c_str());
-            results[i] = lock.lock(interval, tries);
-            if (results[i] != 0) return;
-            {
-                std::lock_guard<std::mutex> g(orderMutex);
-                order.push_back(name);
-            }
-            lock.unlock();
-        });
+// Threads of one process that wait for the lock while another process keeps
+// it busy (holds of 250 ms, each taken again at once, as a worker between two
+// slow tool calls) all have it at the busy process's first release, ahead of
+// its next hold: each waits on the mark, where the kernel queues every waiter
+// in the order it came. Behind a gate of their own process only one of them
+// waited there, and each of the others waited for one more busy hold than the
+// one before it. They wait in long tries with cancellation on, as a reading
+// does, and never sleep (the board's clock, which only a sleep moves here,
+// stays put).
+TEST_F(BoardLock, ThreadsOfOneProcessBesideABusyProcessAllHaveTheLockAtOneRelease) {
+    board().setVirtualSleep(false);
+    const long long clockBefore = board().clockOffsetNs();
+    const std::string done = board().stateDir() + "/done";
+    const std::string count = board().stateDir() + "/count";
+    const pid_t pid = startHelper({"busy-until", done, count});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForFile(count)) << "the busy process never held the lock";
+    auto holds = [&] {
+        int n = -1;
+        std::ifstream(count) >> n;
+        return n;
     };
-    // One whose single long try is cut short by the release; then three
-    // that keep trying in short slices, each started once the one before
-    // it is seen waiting; one in between gives up and leaves its place.
-    waiter(0, "Long", 30000, 1);
-    ASSERT_TRUE(waitForLog("Long : Try to wait for mutex"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // from its line into its place in the queue
-    waiter(1, "First", 50, 1200);
-    ASSERT_TRUE(waitForLog("First : Continue to wait mutex for 2 times"));
-    waiter(2, "GivesUp", 50, 3);
-    ASSERT_TRUE(waitForLog("GivesUp : Continue to wait mutex for 2 times"));
-    waiter(3, "Second", 50, 1200);
-    ASSERT_TRUE(waitForLog("Second : Continue to wait mutex for 2 times"));
-    threads[2].join();
-    EXPECT_EQ(results[2], -1);
-    holder.unlock();
-    for (auto& t : threads)
-        if (t.joinable()) t.join();
-
-    EXPECT_EQ(results[0], 0);
-    EXPECT_EQ(results[1], 0);
-    EXPECT_EQ(results[3], 0);
-    EXPECT_EQ(order, (std::vector<std::string>{"Long", "First", "Second"}));
-    EXPECT_EQ(board().clockOffsetNs(), before) << "a thread slept on the semaphore";
-    EXPECT_EQ(logCount("Long : Continue to wait"), 0u) << "woken at the release, not at the end of its try";
-    EXPECT_EQ(logCount("GivesUp : Try to wait for mutex"), 3u);
+    constexpr int kThreads = 3;
+    int most = -1;
+    int rounds = 0;
+    std::string failed;
+    for (int round = 0; round < 4 && failed.empty(); ++round) {
+        std::vector<std::atomic<pid_t>> tids(kThreads);
+        std::vector<int> taken(kThreads, -1);
+        std::vector<int> heldAt(kThreads, -1);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                tids[i] = static_cast<pid_t>(::syscall(SYS_gettid));
+                CMutex lock("Reading");
+                taken[i] = lock.lock(10000, 3);
+                if (taken[i] != 0) return;
+                heldAt[i] = holds();
+                lock.unlock();
+            });
+        // From the moment all of them wait in the kernel.
+        int before = -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            bool all = true;
+            for (auto& tid : tids) all = all && tid != 0 && waitsForTheMark(tid);
+            if (all) {
+                before = holds();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        for (auto& t : threads) t.join();
+        for (int i = 0; i < kThreads; ++i)
+            if (taken[i] != 0) failed = "a thread failed with " + std::to_string(taken[i]);
+        if (before < 0 || !failed.empty()) continue;  // a release came before all waited
+        ++rounds;
+        for (int at : heldAt) most = std::max(most, at - before);
+    }
+    std::ofstream(done) << "done\n";
+    EXPECT_EQ(exitStatus(pid), 0);
+    ASSERT_TRUE(failed.empty()) << failed;
+    ASSERT_GE(rounds, 2) << "too few rounds had every thread waiting";
+    EXPECT_EQ(most, 0) << "a thread waited for another busy hold past a release";
+    EXPECT_EQ(board().clockOffsetNs(), clockBefore) << "a thread slept on the semaphore";
     EXPECT_TRUE(lockIsFree());
 }
 
@@ -679,10 +696,9 @@ TEST_F(BoardLock, AProcessHoldingTheLockMakesTheOtherGiveUpWithZero) {
     EXPECT_TRUE(lockIsFree());
 }
 
-// A thread that leaves a locked operation by cancellation, waiting between
-// processes or queued behind another thread of its process, leaves nothing
-// behind; nor does a thread of a process that forks while it holds the
-// process's gate. Each time another process holds the lock until the
+// A thread that leaves a locked operation by cancellation, waiting alone or
+// behind another thread of its process, leaves nothing behind; nor does a
+// thread of a process that forks while it waits. Each time another process holds the lock until the
 // program on libboardio.so is done with its threads; that program's next
 // locked call (in the child, for the fork) then gets the lock as soon as it
 // is free, not after twenty tries spent waiting for a thread that is gone.
@@ -808,9 +824,9 @@ int firstInLine() {
 // A thread at real-time priority (boardctld's clear) that asks while a
 // thread of its own process holds the lock and another process waits for it
 // has the lock at that release, before the other process: it waits on the
-// mark, where the kernel hands it over first, not behind its own process's
-// holder at the gate (then the release went to the other process, and the
-// clear waited for its hold too).
+// mark, where the kernel hands it over first (behind a gate of its own
+// process the release went to the other process, and the clear waited for
+// its hold too).
 TEST_F(BoardLock, ARealTimeThreadIsHandedTheLockFirstAtItsOwnProcesssRelease) {
     board().setVirtualSleep(false);
     const std::string marker = board().stateDir() + "/held";
@@ -862,11 +878,11 @@ TEST_F(BoardLock, ARealTimeThreadIsHandedTheLockFirstAtItsOwnProcesssRelease) {
     EXPECT_TRUE(lockIsFree());
 }
 
-// A real-time thread that took the lock past its process's busy gate is
-// seen holding it: a tool call it makes inside its hold runs under that
-// hold (not waiting on itself), and a lock inside it gives up after its
-// tries as any thread's does, the hold kept.
-TEST_F(BoardLock, ARealTimeThreadHoldingTheLockPastTheGateIsSeenHoldingIt) {
+// A real-time thread that took the lock while another thread of its process
+// held it is seen holding it: a tool call it makes inside its hold runs
+// under that hold (not waiting on itself), and a lock inside it gives up
+// after its tries as any thread's does, the hold kept.
+TEST_F(BoardLock, ARealTimeThreadHoldingTheLockIsSeenHoldingIt) {
     using boardio::wmicontrol::WmiControl;
     fanToolReady();
     board().clearToolCalls();
