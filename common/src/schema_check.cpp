@@ -129,14 +129,15 @@ void foundLocked(SchemaLibrary& library, const std::string& why, const char* wha
 }
 
 // Under the library's mutex: the helper started (its start's answer not
-// waited for), or the reason kept as what is missing.
-bool startHelperLocked(SchemaLibrary& library) {
+// waited for; one killed earlier that the kernel still holds waited for
+// until `due`), or the reason kept as what is missing.
+bool startHelperLocked(SchemaLibrary& library, SchemaHelperProcess::Due due = SchemaHelperProcess::Due::max()) {
     if (library.helper.alive()) return true;
     const std::string program = library.helperProgram.empty() ? findHelper() : library.helperProgram;
     std::string why;
     if (program.empty()) {
         why = std::string(kSchemaHelperProgram) + " not found in the program's library path";
-    } else if (library.helper.start(program, &why)) {
+    } else if (library.helper.start(program, &why, due)) {
         ++library.counts.loads;
         return true;
     }
@@ -149,7 +150,7 @@ bool startHelperLocked(SchemaLibrary& library) {
 bool openLocked(SchemaLibrary& library, SchemaHelperProcess::Due due = SchemaHelperProcess::Due::max()) {
     if (library.inHelper) {
         std::string why;
-        const bool up = startHelperLocked(library) && library.helper.ready(&why, due);
+        const bool up = startHelperLocked(library, due) && library.helper.ready(&why, due);
         if (up || !why.empty()) foundLocked(library, why, kSchemaHelperProgram);
         return up;
     }

@@ -23,6 +23,19 @@ extern char** environ;
 namespace common {
 
 namespace {
+// waitpid's answer for `pid` by `due` at the latest: its pid once reaped,
+// -1 when it is not ours to wait for, 0 while it has not ended.
+pid_t waitUntil(pid_t pid, std::chrono::steady_clock::time_point due, int* status) {
+    for (;;) {
+        const pid_t done = ::waitpid(pid, status, WNOHANG);
+        const auto now = std::chrono::steady_clock::now();
+        if (done != 0 || now >= due) return done;
+        // No later than its time: a caller's due holds it.
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10), due - now));
+    }
+}
+
 int msUntil(std::chrono::steady_clock::time_point due) {
     const auto now = std::chrono::steady_clock::now();
     if (due <= now) return 0;
@@ -31,11 +44,15 @@ int msUntil(std::chrono::steady_clock::time_point due) {
 }
 }  // namespace
 
-bool SchemaHelperProcess::start(const std::string& program, std::string* why) {
+bool SchemaHelperProcess::start(const std::string& program, std::string* why, Due due) {
     stop();
-    reapLeft();
     // One killed earlier that the kernel still holds: another would most
-    // likely be held by the same wait, each with its memory.
+    // likely be held by the same wait, each with its memory. A caller with
+    // a due waits for its end (a busy board takes seconds to let a killed
+    // process go), as long as for an answer at most; one without is not
+    // held by it.
+    std::chrono::milliseconds given{};
+    reapLeft(due == Due::max() ? Due::min() : dueFrom(due, &given));
     if (left_ > 0) {
         *why = std::string(kSchemaHelperProgram) + " killed earlier (pid " + std::to_string(left_) +
                ") is still held in a wait in the kernel (a hung disk or mount): no other is started until it ends";
@@ -105,19 +122,11 @@ bool SchemaHelperProcess::alive() {
 }
 
 bool SchemaHelperProcess::reapWithin(std::chrono::milliseconds time, int* status) {
-    const auto due = std::chrono::steady_clock::now() + time;
-    for (;;) {
-        const pid_t done = ::waitpid(pid_, status, WNOHANG);
-        if (done != 0) {
-            // Ended, or not ours to wait for any more.
-            pid_ = -1;
-            return done > 0;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= due) return false;
-        // No later than its time: a caller's due holds it.
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10), due - now));
-    }
+    const pid_t done = waitUntil(pid_, std::chrono::steady_clock::now() + time, status);
+    if (done == 0) return false;
+    // Ended, or not ours to wait for any more.
+    pid_ = -1;
+    return done > 0;
 }
 
 std::string SchemaHelperProcess::endedWhy(const char* when) {
@@ -280,8 +289,8 @@ void SchemaHelperProcess::killAndReap(std::chrono::milliseconds reapTime) {
     pid_ = -1;
 }
 
-void SchemaHelperProcess::reapLeft() {
-    if (left_ > 0 && ::waitpid(left_, nullptr, WNOHANG) != 0) left_ = -1;
+void SchemaHelperProcess::reapLeft(Due due) {
+    if (left_ > 0 && waitUntil(left_, due, nullptr) != 0) left_ = -1;
 }
 
 }  // namespace common

@@ -266,6 +266,48 @@ TEST_F(SchemaHelperFaults, ASaveBesideTheIdleCloserStillHasItsTime) {
     EXPECT_EQ(verdict, SchemaVerdict::Valid);
 }
 
+// The idle close kills a helper the kernel then still holds (a busy board
+// takes seconds to let a killed process go; here a tracer keeps it from
+// its parent until it lets go). A check without a due (a service's loop, a
+// window's start) is not held by it: no verdict at once, naming it. One
+// with a due (a save, off the window's thread) waits for its end, then
+// starts the next helper and has its verdict.
+TEST_F(SchemaHelperFaults, AKilledHelperStillHeldIsWaitedForOnlyByACheckWithADue) {
+    emu::testing::ScopedBoard board;
+    board->writeFile("/etc/check/r.xsd", kSchema);
+    // Answers one check valid, then stays past the end of its input.
+    common::checkSchemasInHelperProcess(
+        script("stays", "printf '\\000'; head -c 16 >/dev/null; printf '\\000'; exec sleep 600").toStdString());
+    ASSERT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Valid);
+    const common::SchemaLibraryCounts before = common::schemaLibraryCounts();
+    ASSERT_GT(before.helperPid, 0);
+    QProcess holder;
+    holder.start(EXIT_HOLDER, {QString::number(before.helperPid), "1000"});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine(), "held\n");
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(100));
+    for (int turns = 0; turns < 400 && common::schemaLibraryCounts().closes == before.closes; ++turns)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(0));
+    ASSERT_EQ(common::schemaLibraryCounts().closes, before.closes + 1);
+    ASSERT_FALSE(processGone(before.helperPid)) << "not held: nothing shown";
+
+    EXPECT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Unavailable);
+    const std::string why = common::schemaChecksWithoutVerdict().last;
+    EXPECT_NE(why.find("killed earlier (pid " + std::to_string(before.helperPid) + ")"), std::string::npos) << why;
+    EXPECT_FALSE(processGone(before.helperPid)) << "held until the holder's input ends: that check did not wait";
+
+    // Lets it go a second later: the check below is waiting by then.
+    holder.closeWriteChannel();
+    const SchemaVerdict verdict = common::checkAgainstSchema(
+        "/etc/check/r.xsd", "<R A=\"5\"/>", std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    EXPECT_TRUE(holder.waitForFinished(10000));
+    common::checkSchemasInThisProcess();
+    EXPECT_EQ(verdict, SchemaVerdict::Valid) << common::schemaChecksWithoutVerdict().last;
+    EXPECT_TRUE(processGone(before.helperPid));
+    EXPECT_EQ(common::schemaLibraryCounts().loads, before.loads + 1);
+}
+
 // Through the checks, each check that had no verdict is counted with its
 // reason, for the program to say.
 TEST_F(SchemaHelperFaults, ChecksWithoutVerdictAreCountedWithTheirReason) {

@@ -33,8 +33,9 @@ public:
     // Starts `program` (nothing else on its command line) and returns at
     // once; its start's answer is read by ready(). False, with the reason,
     // when it cannot be started, or while a helper killed earlier is still
-    // held by the kernel (left_).
-    bool start(const std::string& program, std::string* why);
+    // held by the kernel (left_): with a `due`, that one's end is waited for
+    // until the due (less the kill's bound), the answer time at most.
+    bool start(const std::string& program, std::string* why, Due due = Due::max());
     // Started and not yet ended (an ended one is reaped here).
     bool alive();
     pid_t pid() const { return pid_; }
@@ -74,8 +75,8 @@ private:
     // SIGKILL, then reaped within `reapTime` or left as left_ (pid_ cleared
     // either way).
     void killAndReap(std::chrono::milliseconds reapTime);
-    // Reaps left_ once it ended.
-    void reapLeft();
+    // Reaps left_ once it ended, waiting until `due` at the latest.
+    void reapLeft(Due due);
     std::string endedWhy(const char* when);
     // Waits up to `time` for the helper to end; true once reaped with its
     // `status` when asked for (pid_ is cleared then, and when it is not ours to wait for).
