@@ -13,7 +13,8 @@
 // template's) takes away only itself: it is never written in the run, and
 // fileNote() says which file, why and what mends it. A check waits for the
 // helper's answer (SchemaHelperProcess::kAnswerTime from its last one); a save
-// runs off the window's thread (saveList). A damaged list is read from its second copy
+// runs off the window's thread (saveList), and its check waits for a helper
+// killed at the idle close to end too. A damaged list is read from its second copy
 // when that copy is whole and not older, and put right; otherwise it is kept
 // aside and gets its default copy back, followed by a reboot in a minute once
 // the restored file passes its check. A damaged or missing advanced-settings
@@ -124,7 +125,8 @@ public:
     QList<PairedInfoStruct> getConfiguredPairedInfoSaved();
     QMap<QByteArray, QByteArray> getEdidMap();  // EDID text -> manufacturer name
 
-    // --- the two lists (written only by writeXML(0) / writeXML(8))
+    // --- the two lists (written by saveList, off the caller's thread, or by
+    // writeXML(0) / writeXML(8) on it)
     QList<appMonitor::WDTApplicationData> getXMLAppData() const;
     void setXmlAppData(const QList<appMonitor::WDTApplicationData>& list);
     QList<ServerMonitorStruct> getXMLServerData() const;
@@ -163,8 +165,9 @@ protected:
     void setServerData(const QDomElement& element, ServerMonitorStruct& record);
 
     // --- writers of the two lists
-    // writeXML's work on the lists given, touching no other member but the
-    // refusal's words (lastRefusal_): a save runs it on its own thread.
+    // writeXML's work on the lists given, touching no other member (the
+    // refusal's words go to lastRefusal_, the running thread's own): a save
+    // runs it on its own thread.
     bool writeType(XMLFileType::XML_FILE_TYPE type, const QList<appMonitor::WDTApplicationData>& apps,
                    const QList<ServerMonitorStruct>& servers);
     bool writeWDTApplicationXML(XMLFileType::XML_FILE_TYPE type);
@@ -182,8 +185,9 @@ protected:
     QMap<int, FileTrouble> troubles_;
     bool noVerdict(XMLFileType::XML_FILE_TYPE type);
     bool leaveUnread(XMLFileType::XML_FILE_TYPE type, FileTrouble trouble);
-    // The words of the last refusal of the write running (on its thread).
-    QString lastRefusal_;
+    // The words of the last refusal of the write running on this thread: a
+    // save's thread and the caller's of writeXML each have their own.
+    static inline thread_local QString lastRefusal_;
     // What whyNotSaved() says: set on the GUI thread as a save's answer comes.
     QString refusal_;
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "XMLReadWriteController.h"
 #include "common/program_directory.h"
 #include "common/schema_check.h"
+#include "common/schema_helper_process.h"
 #include "common/settings_file.h"
 #include "common/system_restart.h"
 #include "platform/files.h"
@@ -223,9 +225,17 @@ XMLReadWriteController::FileTrouble XMLReadWriteController::unreadable(const QSt
 XMLReadWriteController::Check XMLReadWriteController::checkBytes(const QString& schemaName, const QString& path,
                                                                  const QByteArray& bytes) {
     const QString schema = configPath(schemaName);
+    // A save's check, off the window's thread, may wait for the helper the
+    // idle close killed to end (on a busy board that takes seconds), then
+    // for the next one's start and its answer, each within the helper's
+    // answer time. On the window's thread nothing waits for a killed one.
+    using Helper = common::SchemaHelperProcess;
+    const Helper::Due due = QThread::currentThread() == answers_.thread()
+                                ? Helper::Due::max()
+                                : std::chrono::steady_clock::now() + 2 * Helper::kAnswerTime + Helper::kKilledReapTime;
     // Without a usable schema a file cannot be judged; restoring it (and
     // rebooting) would then happen at every start.
-    switch (common::checkAgainstSchema(schema, bytes)) {
+    switch (common::checkAgainstSchema(schema, bytes, due)) {
     case common::SchemaVerdict::Valid: return Check::Valid;
     case common::SchemaVerdict::Invalid: return Check::Invalid;
     case common::SchemaVerdict::Unavailable: break;

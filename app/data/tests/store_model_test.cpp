@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "common/schema_check.h"
@@ -380,6 +382,46 @@ TEST_F(Model, ASaveWhoseHelperStartsSlowlyIsWrittenWhileTheWindowGoesOn) {
     EXPECT_GE(answer.tookMs, 3000) << "the helper's start was waited for";
     EXPECT_GE(answer.ticks, 20) << "this thread answered while the save was checked";
     EXPECT_NE(read(kAppList).value_or("").find("<Name>added</Name>"), std::string::npos);
+}
+
+// The save right after the idle close, with the real helper: on a busy
+// board the helper that close killed takes seconds to end (here a tracer
+// keeps it from the store until it lets go). The save waits for its end
+// off the window's thread, starts the next helper and is written; before,
+// it was refused at once while the killed one was there.
+TEST_F(Model, ASaveRightAfterTheIdleCloseWaitsForTheKilledHelperAndIsWritten) {
+    EventLoop loop;
+    written({"player"});
+    common::checkSchemasInHelperProcess(SCHEMA_HELPER_FILE);
+    std::optional<AsDesktopUser> desktop(std::in_place);
+    StartedStore store;
+    ASSERT_EQ(store.getXMLAppData().size(), 1);
+    const common::SchemaLibraryCounts before = common::schemaLibraryCounts();
+    ASSERT_GT(before.helperPid, 0);
+    desktop.reset();  // root traces it
+    QProcess holder;
+    holder.start(EXIT_HOLDER, {QString::number(before.helperPid), "1000"});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine(), "held\n");
+    desktop.emplace();
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(100));
+    for (int turns = 0; turns < 400 && common::schemaLibraryCounts().closes == before.closes; ++turns)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(0));
+    ASSERT_EQ(common::schemaLibraryCounts().closes, before.closes + 1);
+    ASSERT_EQ(::kill(static_cast<pid_t>(before.helperPid), 0), 0) << "not held: nothing shown";
+    store.setXmlAppData(appsNamed({"player", "added"}));
+    // Lets it go a second later: the save is waiting for it by then.
+    holder.closeWriteChannel();
+    const SaveAnswer answer = saveAndWait(store, XMLFileType::WDT_APPLICATION, 60000);
+    // (Its end may have been taken in the events run meanwhile.)
+    EXPECT_TRUE(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));
+    common::checkSchemasInThisProcess();
+    ASSERT_TRUE(answer.came);
+    EXPECT_TRUE(answer.written) << store.whyNotSaved().toStdString();
+    EXPECT_GE(answer.ticks, 10) << "this thread answered while the killed helper was waited for";
+    EXPECT_NE(read(kAppList).value_or("").find("<Name>added</Name>"), std::string::npos);
+    EXPECT_EQ(common::schemaLibraryCounts().loads, before.loads + 1);
 }
 
 // A helper that greets and then never answers a check, during a save of
