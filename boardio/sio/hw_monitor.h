@@ -2,8 +2,8 @@
 // puts its attribute files straight into its platform device folder, the
 // first entry of "/sys/devices/platform" matching "nct61x6*"; the CPU
 // temperature of some boards comes from the chipset thermal sensor instead
-// (temperature id 101). The callers hold the board lock; nothing is kept
-// between calls.
+// (temperature id 101). The callers hold the board lock; the chip's folder is
+// kept for the process and searched for again when a reading fails there.
 //
 // Results: 1 success, 0 attribute unreadable, -2 id not served or device
 // missing. Outputs are written only on success.
