@@ -1,4 +1,4 @@
-// Watchdog: slots 16 to 23; the stored watchdog settings under the board lock.
+// Watchdog: slots 16 to 23, and the stored watchdog settings.
 #include "config/config_store.h"
 #include "core/cmutex.h"
 #include "core/exports_common.h"
@@ -39,11 +39,13 @@ BOARDIO_API int WDogGetWdtServiceStatus(bool* running) {
         [&](IoController&, IoControlBase& io) { return anyNull(running) ? -1 : io.GetWatchdogStatus(running); });
 }
 
+// No board lock: every write replaces config.xml in one rename, so a read
+// sees one whole file, and boardctld's start reads it before its first clear.
 BOARDIO_API int HwmGetWdtConfigData(int* switchOn, int* delayTime, int* resetTime, int* clearTime) {
-    CMutex lock("HwmGetWdtConfigData");
-    return lock.ExecuteWith4Param(switchOn, delayTime, resetTime, clearTime, &ConfigGetWdtData);
+    return ConfigGetWdtData(switchOn, delayTime, resetTime, clearTime);
 }
 
+// Under the board lock: writers of config.xml read, change and replace it in turn.
 BOARDIO_API int HwmSetWdtConfigData(int switchOn, int delayTime, int resetTime, int clearTime) {
     CMutex lock("HwmSetWdtConfigData");
     return lock.ExecuteWith4Param(switchOn, delayTime, resetTime, clearTime, &ConfigSetWdtData);

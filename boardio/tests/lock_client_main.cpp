@@ -52,8 +52,8 @@ void* store(void*) {
 }
 
 void* read(void*) {
-    int sw = 0;
-    HwmGetWdtConfigData(&sw, nullptr, nullptr, nullptr);
+    int sw = 0, directions = 0, levels = 0, disable = 0;
+    HwmGetGpioConfigData(&sw, &directions, &levels, &disable);
     return nullptr;
 }
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     } else if (mode == "cancel-queued") {
         pthread_t queued;
         if (::pthread_create(&queued, nullptr, read, nullptr) != 0) return 3;
-        if (!reached("HwmGetWdtConfigData : Try to wait for mutex")) return 4;
+        if (!reached("HwmGetGpioConfigData : Try to wait for mutex")) return 4;
         if (!cancelled(queued)) return 5;
     } else if (mode == "fork") {
         pid_t child = ::fork();

@@ -233,7 +233,6 @@ TEST(ManagerExceptions, NothingRaisedInsideLibboardioCrossesTheManager) {
     int on = 7, delay = 7, reset = 7, clear = 7;
     bool flag = true;
     EXPECT_NO_THROW({
-        EXPECT_EQ(m->GetWdtConfigData(&on, &delay, &reset, &clear), 0);
         EXPECT_EQ(m->SetWdtConfigData(1, 2, 3, 4), 0);
         EXPECT_EQ(m->GetGpioConfigData(&on, &delay, &reset, &clear), 0);
         // The store fails: nothing is handed to boardctld.
@@ -245,9 +244,12 @@ TEST(ManagerExceptions, NothingRaisedInsideLibboardioCrossesTheManager) {
     EXPECT_FALSE(flag);
     EXPECT_EQ(on, 7);
     EXPECT_TRUE(b.board().toolCalls().empty());
-    for (const char* op : {"WDTGetConfigData", "WDTSetConfigData", "GPIOGetConfigData", "WatchdogStart", "WatchdogStop",
-                           "GetPowerScheduleSleepSupport"})
+    for (const char* op :
+         {"WDTSetConfigData", "GPIOGetConfigData", "WatchdogStart", "WatchdogStop", "GetPowerScheduleSleepSupport"})
         EXPECT_TRUE(b.logged("CHwIoAdapter", std::string(op) + " Failed : Cannot create semaphore")) << op;
+    // The stored watchdog settings are read without the lock: nothing was stored.
+    EXPECT_EQ(m->GetWdtConfigData(&on, &delay, &reset, &clear), 0);
+    EXPECT_FALSE(b.logged("CHwIoAdapter", "WDTGetConfigData Failed"));
 }
 
 }  // namespace
