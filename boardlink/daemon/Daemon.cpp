@@ -259,9 +259,13 @@ int Daemon::onStart() {
     // (registrations wait in the queue meanwhile): panelapp's fan question
     // then keeps this yes, where its own read, a firmware operation, would
     // wait for other users' whole curves. libboardmgr's set-up asks the
-    // firmware nothing, as boardctld's start must wait for no operation.
+    // firmware nothing and takes no board lock, as boardctld's start must
+    // wait for neither; the USB switches it no longer asks are learnt here
+    // too, so the USB feature question stays one the loop answers at once.
     bool fanControl = false;
     manager_.GetFunctionSupport(5 /* fan control */, &fanControl);
+    unsigned int usbSwitches = 0;
+    manager_.GetUsbPowerSWSupport(&usbSwitches);
     log_.Info("enter onStart");
     // A stop signal that came before the start is not forgotten.
     setStatus(!g_stopRequested.load());

@@ -1,6 +1,8 @@
 // The board set-up: identification, libboardio's initialisation with up to
 // five attempts, the caches the other operations read, and the
-// un-initialisation when the adapter goes.
+// un-initialisation when the adapter goes. The set-up takes no board lock
+// and asks the firmware nothing: boardctld clears the watchdog only once it
+// has ended.
 #include "adapter/adapter_guard.h"
 #include "adapter/hw_io_adapter.h"
 #include "adapter/io_lib_init.h"
@@ -100,7 +102,6 @@ void CHwIoAdapter::initIoLib() {
     UTIL::Log_Debug(kTag, "hwmonitorType = %d", monitorKindForIoLib());
     for (int attempt = 1; attempt <= kInitAttempts; ++attempt) {
         int result = initIoLibOnce();
-        InitUsbSupportedSwitchBitMap();
         if (result == 1) {
             UTIL::Log_Debug(kTag, "Init IO Lib successfully at %d time", attempt);
             mModelInfo.markIoLibInitialised();
@@ -111,10 +112,7 @@ void CHwIoAdapter::initIoLib() {
     UTIL::Log_Error(kTag, "Failed to init IO Lib after %d times", kInitAttempts);
 }
 
-// Asked at the first use, inside that use's firmware operation, and kept:
-// the set-up asks the firmware nothing, so it never waits for other
-// processes' firmware operations (boardctld clears the watchdog only once
-// its set-up has ended).
+// Asked at the first use, inside that use's firmware operation, and kept.
 bool CHwIoAdapter::knowFanCapability() {
     if (mFanStepCount != 0) return true;
     int version = 0, steps = 0, modeList = 0, manual = 0;

@@ -1,7 +1,9 @@
-// USB power switches 0..9. The switches software may control are read once
-// (during set-up) and kept once known.
+// USB power switches 0..9. The switches software may control are asked at
+// the first use (under the board lock, which the set-up never waits for) and
+// the answer is kept.
 // A refresh switches off, waits the interval and switches on again; the wait
 // goes through the platform's sleep so emulated boards need not wait.
+#include <algorithm>
 #include <chrono>
 
 #include "adapter/adapter_guard.h"
@@ -44,12 +46,15 @@ bool switchByteAccepted(unsigned short bitmap, unsigned int switchByte) {
 
 int CHwIoAdapter::InitUsbSupportedSwitchBitMap() {
     UTIL::Log_Info(kTag, "InitUsbSupportedSwitchBitMap");
-    if (mUsbSwitchBitmap != 0) return 1;
+    if (mUsbSwitchBitmap > 0) return 1;
     unsigned short bitmap = 0;
     int result = 0;
     guarded("InitUsbSupportedSwitchBitMap", [&] { result = iolib::TeskIoGetSupportedSwitchBitMap(&bitmap); });
+    // The first answer stands, a failure as none: a board without switches
+    // is not asked again at every use.
+    int unknown = -1;
+    mUsbSwitchBitmap.compare_exchange_strong(unknown, result == 1 ? bitmap : 0);
     if (result == 1) {
-        mUsbSwitchBitmap = bitmap;
         UTIL::Log_Info(kTag, "TeskIoGetSupportedSwitchBitMap(byte=%d)", bitmap);
         return 1;
     }
@@ -61,17 +66,22 @@ int CHwIoAdapter::InitUsbSupportedSwitchBitMap() {
     return 0;
 }
 
+unsigned short CHwIoAdapter::usbSwitchBitmap() {
+    if (mUsbSwitchBitmap < 0) InitUsbSupportedSwitchBitMap();
+    return static_cast<unsigned short>(std::max(mUsbSwitchBitmap.load(), 0));
+}
+
 // A null output cannot take the bitmap: -1 (every caller passes one).
 int CHwIoAdapter::GetUsbPowerSWSupport(unsigned int* switchByte) {
     UTIL::Log_Info(kTag, "GetUsbPowerSWSupport");
     if (!switchByte) return -1;
-    *switchByte = mUsbSwitchBitmap;
+    *switchByte = usbSwitchBitmap();
     return 1;
 }
 
 int CHwIoAdapter::GetUsbPowerStatusBySingle(int switchNr, bool* enabled) {
     UTIL::Log_Info(kTag, "GetUsbPowerStatusBySingle(switch=%d)", switchNr);
-    if (!switchSupported(mUsbSwitchBitmap, switchNr)) return -2;
+    if (!switchSupported(usbSwitchBitmap(), switchNr)) return -2;
     if (!enabled) return -1;
     int result = 0;
     guarded("GetUsbPowerStatusBySingle", [&] { result = iolib::TeskIoGetUsbPowerStatusSingle(switchNr, enabled); });
@@ -89,7 +99,7 @@ int CHwIoAdapter::GetUsbPowerStatusByGroup(unsigned int* switchByte) {
     unsigned short states = 0;
     int result = 0;
     guarded("GetUsbPowerStatusByGroup",
-            [&] { result = iolib::TeskIoGetUsbPowerStatusGroup(mUsbSwitchBitmap, &states); });
+            [&] { result = iolib::TeskIoGetUsbPowerStatusGroup(usbSwitchBitmap(), &states); });
     if (result != 1) {
         UTIL::Log_Error(kTag, "Fail to get usb power with group.");
         return 0;
@@ -101,7 +111,7 @@ int CHwIoAdapter::GetUsbPowerStatusByGroup(unsigned int* switchByte) {
 
 int CHwIoAdapter::SetUsbPowerBySingle(int switchNr, bool enable) {
     UTIL::Log_Info(kTag, "SetUsbPowerBySingle(switch=%d, %s)", switchNr, enable ? "enable" : "disable");
-    if (!switchSupported(mUsbSwitchBitmap, switchNr)) return -2;
+    if (!switchSupported(usbSwitchBitmap(), switchNr)) return -2;
     int result = 0;
     guarded("SetUsbPowerBySingle", [&] { result = iolib::TeskIoSetUsbPowerSingle(switchNr, enable); });
     if (result != 1) {
@@ -113,9 +123,9 @@ int CHwIoAdapter::SetUsbPowerBySingle(int switchNr, bool enable) {
 
 int CHwIoAdapter::SetUsbPowerByGroup(unsigned int switchByte) {
     UTIL::Log_Info(kTag, "SetUsbPowerByGroup(switchByte=%d)", static_cast<int>(switchByte));
-    if (!switchByteAccepted(mUsbSwitchBitmap, switchByte)) return -1;
+    if (!switchByteAccepted(usbSwitchBitmap(), switchByte)) return -1;
     int result = 0;
-    guarded("SetUsbPowerByGroup", [&] { result = iolib::TeskIoSetUsbPowerGroup(mUsbSwitchBitmap, switchByte); });
+    guarded("SetUsbPowerByGroup", [&] { result = iolib::TeskIoSetUsbPowerGroup(usbSwitchBitmap(), switchByte); });
     if (result != 1) {
         UTIL::Log_Error(kTag, "Fail to enable usb power with group.");
         return 0;
@@ -127,9 +137,7 @@ int CHwIoAdapter::setNamedSwitches(unsigned int named, bool on) {
     UTIL::Log_Info(kTag, "SetUsbPowerByGroup(switchByte=%d, mask=%d)", static_cast<int>(on ? named : 0),
                    static_cast<int>(named));
     int result = 0;
-    guarded("SetUsbPowerByGroup", [&] {
-        result = iolib::TeskIoSetUsbPowerGroup(named, on ? named : 0);
-    });
+    guarded("SetUsbPowerByGroup", [&] { result = iolib::TeskIoSetUsbPowerGroup(named, on ? named : 0); });
     if (result != 1) {
         UTIL::Log_Error(kTag, "Fail to enable usb power with group.");
         return 0;
@@ -139,7 +147,7 @@ int CHwIoAdapter::setNamedSwitches(unsigned int named, bool on) {
 
 int CHwIoAdapter::RefreshUsbPowerBySingle(int switchNr, int interval) {
     UTIL::Log_Info(kTag, "RefreshUsbPowerBySingle(switch=%d)", switchNr);
-    if (!switchSupported(mUsbSwitchBitmap, switchNr)) return -2;
+    if (!switchSupported(usbSwitchBitmap(), switchNr)) return -2;
     if (!intervalAccepted(interval)) return -1;
     if (mModelInfo.mCurrentModelType != kModelWithoutPortDisable) {
         bool allDisabled = false;
@@ -169,7 +177,7 @@ int CHwIoAdapter::RefreshUsbPowerBySingle(int switchNr, int interval) {
 
 int CHwIoAdapter::RefreshUsbPowerByGroup(unsigned int switchByte, int interval) {
     UTIL::Log_Info(kTag, "RefreshUsbPowerByGroup(switchByte=%d)", static_cast<int>(switchByte));
-    if (!switchByteAccepted(mUsbSwitchBitmap, switchByte) || !intervalAccepted(interval)) return -1;
+    if (!switchByteAccepted(usbSwitchBitmap(), switchByte) || !intervalAccepted(interval)) return -1;
     if (mModelInfo.mCurrentModelType != kModelWithoutPortDisable) {
         bool allDisabled = false;
         int result = 0;
@@ -194,7 +202,7 @@ int CHwIoAdapter::RefreshUsbPowerByGroup(unsigned int switchByte, int interval) 
     // bridge, another process), and the states read before the wait must
     // not undo that. A named bit outside the bitmap is left out here as
     // libboardio would leave it out.
-    const unsigned int named = switchByte & mUsbSwitchBitmap;
+    const unsigned int named = switchByte & usbSwitchBitmap();
     if (setNamedSwitches(named, false) != 1) {
         UTIL::Log_Error(kTag, "Disable usb power group failed");
         return 0;
@@ -209,7 +217,7 @@ int CHwIoAdapter::RefreshUsbPowerByGroup(unsigned int switchByte, int interval) 
 
 int CHwIoAdapter::GetUsbPowerAvailableUsbPort(int switchNr, char* portNameList, int bufferSize) {
     UTIL::Log_Info(kTag, "GetUsbPowerAvailableUsbPort");
-    if (!switchSupported(mUsbSwitchBitmap, switchNr)) return -2;
+    if (!switchSupported(usbSwitchBitmap(), switchNr)) return -2;
     int result = 0;
     guarded("GetUsbPowerAvailableUsbPort",
             [&] { result = iolib::TeskIoGetUsbPowerAvailableUsbPort(switchNr, portNameList, bufferSize); });

@@ -161,7 +161,9 @@ public:
     int extIoFlag() const { return mExtIoFlag; }
     // The pin type as the set-up copied it (0 until then).
     int gpioPinTypeCopy() const { return mGpioPinTypeCopy; }
-    unsigned short usbSwitchBitmap() const { return mUsbSwitchBitmap; }
+    // The switches software may control (adapter_usb.cpp): asked at the
+    // first use, under the board lock, and kept.
+    unsigned short usbSwitchBitmap();
     int fanStepCount() const { return mFanStepCount; }
     int fanModeListBitmap() const { return mFanModeListBitmap; }
     int fanManualBitmap() const { return mFanManualBitmap; }
@@ -210,8 +212,8 @@ private:
     // the manager from its loop and its lanes at once.
     std::atomic<int> mIsModelSupport = -1;  // -1 not asked yet, 0 no, 1 yes
     ModelInfo mModelInfo;
-    std::atomic<unsigned short> mUsbSwitchBitmap = 0;  // fixed once read as non-zero
-    std::atomic<int> mFanStepCount = 0;                // 0: not asked yet (set last)
+    std::atomic<int> mUsbSwitchBitmap = -1;  // -1: not asked yet; the first answer stands
+    std::atomic<int> mFanStepCount = 0;      // 0: not asked yet (set last)
     std::atomic<int> mFanModeListBitmap = 0;
     std::atomic<int> mFanManualBitmap = 0;  // fans that take manual curves, present ones only
     std::atomic<int> mCurrentFanMode = 0;   // as this process last set it; 0 none

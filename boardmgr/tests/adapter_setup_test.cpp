@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adapter/hw_io_adapter.h"
@@ -113,9 +114,30 @@ TEST(AdapterSetUp, ARefusedInitialisationIsUndoneAndTriedAgain) {
     EXPECT_EQ(b.logCount("TeskIoLib", "InitTeskIoLib_SIO - Init"), 2);
     EXPECT_EQ(b.logCount("TeskIoLib", "UninitTeskIoLib"), 1);
     EXPECT_TRUE(b.logged("CHwIoAdapter", "Init IO Lib successfully at 2 time"));
-    EXPECT_EQ(b.logCount("CHwIoAdapter", "InitUsbSupportedSwitchBitMap"), 2);
     ASSERT_NE(boardio::currentIoController(), nullptr);
     EXPECT_EQ(boardio::currentIoController()->hwmonitorType(), 5);
+}
+
+// The set-up takes no board lock (boardctld's start reaches its first clear
+// only after it, and a lock wait lasts the tool call running): the USB
+// switches software may control are asked at the first USB power call, once,
+// whatever the answer. The set-up asked for them under the lock.
+TEST(AdapterSetUp, TakesNoBoardLockTheUsbSwitchesAreAskedOnceAtTheFirstUse) {
+    const std::pair<int, unsigned int> cases[] = {{16, 0b1111}, {5, 0}, {36, 0x7F}, {34, 0}};
+    for (const auto& [model, switches] : cases) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        ManagerBoard b(model);
+        CHwIoAdapter adapter;
+        ASSERT_TRUE(adapter.isModelSupported());
+        EXPECT_TRUE(b.messagesOf("IO/CMutex").empty()) << b.messagesOf("IO/CMutex").front();
+        EXPECT_EQ(b.logCount("CHwIoAdapter", "InitUsbSupportedSwitchBitMap"), 0);
+        for (int use = 0; use < 2; ++use) {
+            unsigned int known = 0xFFFF;
+            EXPECT_EQ(adapter.GetUsbPowerSWSupport(&known), 1);
+            EXPECT_EQ(known, switches);
+        }
+        EXPECT_EQ(b.logCount("CHwIoAdapter", "InitUsbSupportedSwitchBitMap"), 1);
+    }
 }
 
 // Stands in for libboardio's initialisation exports for one test.
@@ -155,8 +177,6 @@ TEST(AdapterSetUp, AnInitialisationThatAlwaysRefusesIsTriedFiveTimes) {
         const std::vector<std::string> fiveTimes = {"init",   "uninit", "init",   "uninit", "init",
                                                     "uninit", "init",   "uninit", "init",   "uninit"};
         EXPECT_EQ(ReplacedInit::calls(), fiveTimes);
-        // The USB switch bitmap is asked after every attempt.
-        EXPECT_EQ(b.logCount("CHwIoAdapter", "InitUsbSupportedSwitchBitMap"), 5);
         EXPECT_EQ(b.logCount("CHwIoAdapter", "Failed to init IO Lib after 5 times"), 1);
         EXPECT_FALSE(b.logged("CHwIoAdapter", "Init IO Lib successfully"));
         // The set-up goes on, and asks the firmware nothing.
