@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -62,11 +62,10 @@ bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int* s
     return reaped;
 }
 
-
 // posix_spawn with the signal mask emptied and SIGPIPE, SIGTERM and SIGINT
 // at their defaults. 0 or an error number.
-int spawnPlain(const std::vector<std::string>& argv, const RunOptions&, const std::string& program, int inFd,
-               int outFd, int errFd, pid_t* pid) {
+int spawnPlain(const std::vector<std::string>& argv, const RunOptions&, const std::string& program, int inFd, int outFd,
+               int errFd, pid_t* pid) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, inFd, 0);
@@ -97,26 +96,26 @@ int spawnPlain(const std::vector<std::string>& argv, const RunOptions&, const st
 }
 
 // The same, started so that it ends with the calling thread (the
-// parent-death signal). posix_spawn cannot set that, so the child is forked
-// and does only what is safe in a child of a threaded process before its
-// exec. 0 or an error number.
-int forkWithCallerTies(const std::vector<std::string>& argv, const RunOptions& options, const std::string& program,
-                       int inFd, int outFd, int errFd, pid_t* pid) {
+// parent-death signal), which posix_spawn cannot ask for. vfork: the child
+// borrows the caller's memory until its exec instead of copying its page
+// tables, so the start costs what posix_spawn's does at any caller size.
+// Sharing that memory, the child allocates nothing, and every signal stays
+// blocked until each caught one is back at its default (as the exec would
+// leave it), so no handler of the caller runs in it. 0 or an error number.
+int vforkWithCallerTies(const std::vector<std::string>& argv, const RunOptions& options, const std::string& program,
+                        int inFd, int outFd, int errFd, pid_t* pid) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     const std::string& file = program.empty() ? argv[0] : program;
-    // The exec's failure comes back through a pipe closed by a good exec.
-    int status[2];
-    if (::pipe2(status, O_CLOEXEC) != 0) return errno;
+    const bool searched = file.find('/') == std::string::npos;
+    sigset_t all, callerMask, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &all, &callerMask);
+    volatile int childErr = 0;  // the exec's failure, written by the child
     const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int err = errno;
-        ::close(status[0]);
-        ::close(status[1]);
-        return err;
-    }
+    const pid_t child = ::vfork();
     if (child == 0) {
         int err = 0;
         if (options.endWithCaller) {
@@ -126,29 +125,29 @@ int forkWithCallerTies(const std::vector<std::string>& argv, const RunOptions& o
         }
         if (err == 0 && (::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0)) err = errno;
         if (err == 0) {
-            struct sigaction dfl {};
-            dfl.sa_handler = SIG_DFL;
-            for (int sig : {SIGPIPE, SIGTERM, SIGINT}) ::sigaction(sig, &dfl, nullptr);
-            sigset_t none;
-            sigemptyset(&none);
+            for (int sig = 1; sig < NSIG; ++sig) {
+                struct sigaction sa {};
+                if (::sigaction(sig, nullptr, &sa) != 0) continue;
+                const bool caught = sa.sa_handler != SIG_DFL && sa.sa_handler != SIG_IGN;
+                if (!caught && sig != SIGPIPE && sig != SIGTERM && sig != SIGINT) continue;
+                struct sigaction dfl {};
+                dfl.sa_handler = SIG_DFL;
+                ::sigaction(sig, &dfl, nullptr);
+            }
             ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
-            if (file.find('/') == std::string::npos)
+            if (searched)
                 ::execvp(file.c_str(), args.data());
             else
                 ::execv(file.c_str(), args.data());
             err = errno;
         }
-        ssize_t ignored = ::write(status[1], &err, sizeof err);
-        (void)ignored;
+        childErr = err;
         ::_exit(127);
     }
-    ::close(status[1]);
-    int err = 0;
-    ssize_t n;
-    while ((n = ::read(status[0], &err, sizeof err)) < 0 && errno == EINTR) {
-    }
-    ::close(status[0]);
-    if (n == static_cast<ssize_t>(sizeof err) && err != 0) {
+    const int vforkErr = errno;
+    ::pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+    if (child < 0) return vforkErr;
+    if (const int err = childErr; err != 0) {
         int st = 0;
         while (::waitpid(child, &st, 0) < 0 && errno == EINTR) {
         }
@@ -173,7 +172,7 @@ RunResult spawnAndCapture(const std::vector<std::string>& argv, const RunOptions
     pid_t pid = -1;
     int rc = 0;
     if (options.endWithCaller) {
-        rc = forkWithCallerTies(argv, options, program, in.r, out.w, options.mergeStderr ? out.w : err.w, &pid);
+        rc = vforkWithCallerTies(argv, options, program, in.r, out.w, options.mergeStderr ? out.w : err.w, &pid);
     } else {
         rc = spawnPlain(argv, options, program, in.r, out.w, options.mergeStderr ? out.w : err.w, &pid);
     }
