@@ -187,6 +187,37 @@ TEST_F(DaemonWatchdog, TheClearRunsFromTheStartWhileAnotherFirmwareOperationRuns
     EXPECT_EQ(stopDaemon(), 0);
 }
 
+// boardctld started with the watchdog stored on while another process holds
+// the board lock (a tool call, at most 30 s): its start up to the timer asks
+// for no lock, so the first clear waits for that one call alone. The
+// adapter's set-up asked for the USB switches under the lock, and the
+// stored watchdog settings were read under it: the timer came only once the
+// lock had been let go (or each wait gave up, after 20 s).
+TEST_F(DaemonWatchdog, TheStartArmsTheClearWhileAnotherProcessHoldsTheBoardLock) {
+    writeConfig(watchdogSettings(1, 0, 10, 2));
+    std::atomic<bool> held{false}, release{false};
+    std::thread toolCall([&] {
+        boardio::CMutex lock("OtherProcessToolCall");
+        if (lock.lock() != 0) return;
+        held = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        lock.unlock();
+    });
+    ASSERT_TRUE(eventually([&] { return held.load(); }));
+    startDaemon();
+    const bool armed = waitForLine("WDT_START created");
+    const int clearsWhileHeld = keepAlives();
+    release = true;
+    toolCall.join();
+    EXPECT_TRUE(armed) << "the start waited for the board lock before its clear timer";
+    EXPECT_EQ(clearsWhileHeld, 0);
+    EXPECT_TRUE(eventually([&] { return keepAlives() >= 1; })) << "no clear after the lock was let go";
+    runPeriods(4, 2);
+    EXPECT_EQ(wouldResets(), 0);
+    sync();
+    EXPECT_EQ(stopDaemon(), 0);
+}
+
 // Users' fan changes each end with FANSETTING_UPDATE. While boardctld's fan
 // read waits for another's operation, notices pile up; the read empties the
 // queue between its operations, one more read answers all of them, and
