@@ -24,8 +24,10 @@
 # applications beside 200 other processes (goal 2 % of a core, and 1.5 x
 # one beside 10). Then panelapp's live chart: five lines after 100 000
 # samples each against the same after 100, resident memory and time per
-# sample with a repaint, each ratio against the goal 1.1. Last, panelapp
-# itself on an emulated failover board (scripts/panelapp-bench.sh, about
+# sample with a repaint, each ratio against the goal 1.1. Then an outside
+# program's start tied to its caller (the firmware-setup tool's) against
+# posix_spawn's, in callers of 8 and 512 MB, on one CPU (goal: at most 1x).
+# Last, panelapp itself on an emulated failover board (scripts/panelapp-bench.sh, about
 # an hour): start to first painted window against an empty window,
 # CPU on the hardware information page against a bare event loop, the same
 # page's CPU with one watched application beside 10 other processes and with
@@ -60,5 +62,7 @@ echo
 "$build/emu/boardemu-nsrun" --pid "$build/app/src/AppMonitor/appwatch_bench"
 echo
 "$build/app/src/HwInfo/chart_bench"
+echo
+taskset -c "$(($(nproc) - 1))" "$build/platform/process_start_bench" "$@"
 echo
 "$(dirname "$0")/panelapp-bench.sh" "$build"
