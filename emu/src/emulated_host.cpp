@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,14 +20,14 @@
 #include <mutex>
 #include <thread>
 
-#include "emu/device.h"
 #include "clock_file.h"
+#include "emu/device.h"
 #include "emu/standin.h"
 #include "hw_registers.h"
 #include "path_util.h"
 #include "platform/ipc.h"
-#include "platform/process.h"
 #include "platform/proc_table.h"
+#include "platform/process.h"
 #include "platform/sleep_cut.h"
 #include "time_zone.h"
 #include "virtual_timers.h"
@@ -51,6 +53,7 @@ public:
           models_(makeDeviceModels()),
           standIns_(makeStandIns()),
           regs_(board_),
+          rootFd_(::open(board_.root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
           timers_({[this](clockid_t c) { return now(c); }, [this] { return clock_.read().fixed; },
                    board_.stateDir() + "/clock"}) {
         char tag[16];
@@ -92,6 +95,7 @@ public:
 
     int open(const std::string& path, int flags, mode_t mode) override {
         std::string host = path.empty() ? path : absoluteHostPath(path, "open");
+        if (int fd = openBeneath(host, flags, mode); fd >= 0) return fd;
         std::string p = mapped(path, "open", (flags & O_NOFOLLOW) == 0);
         if (!host.empty() && host[0] == '/' && !isUnder(host, board_.root())) {
             for (auto& m : models_) {
@@ -317,6 +321,26 @@ public:
     }
 
 private:
+    // A file of the tree opened in one call: the kernel keeps the lookup,
+    // links included, beneath the tree's root (what strict mode asks), so a
+    // success needs no look at each part of the path. -1 for a device, a path
+    // the board does not map, or one the kernel refused (a link out of the
+    // tree, or one naming the tree whole, a missing file): the checked way
+    // then tells why.
+    int openBeneath(const std::string& host, int flags, mode_t mode) {
+        if (rootFd_ < 0 || host.empty() || host[0] != '/' || isUnder(host, board_.root())) return -1;
+        for (auto& m : models_)
+            if (m->handles(board_, host)) return -1;
+        auto p = board_.map(host);
+        if (!p || p->size() <= board_.root().size() + 1 || !isUnder(*p, board_.root())) return -1;
+        open_how how{};
+        how.flags = static_cast<uint64_t>(flags);
+        how.mode = (flags & (O_CREAT | O_TMPFILE)) ? mode : 0;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const char* below = p->c_str() + board_.root().size() + 1;
+        return static_cast<int>(::syscall(SYS_openat2, rootFd_, below, &how, sizeof how));
+    }
+
     // Virtual time: the board's clock jumps, the process barely waits.
     void virtualSleep(std::chrono::nanoseconds duration) {
         board_.advanceClock(duration.count());
@@ -328,6 +352,7 @@ private:
     std::vector<std::unique_ptr<DeviceModel>> models_;
     std::vector<StandInEntry> standIns_;
     HwRegisters regs_;
+    const int rootFd_;  // the tree's root (O_PATH), for openBeneath
     std::string ipcTag_;
     std::mutex fdMutex_;
     std::map<int, std::shared_ptr<DeviceFile>> devices_;
