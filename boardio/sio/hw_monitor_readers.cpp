@@ -1,6 +1,5 @@
 // The single Super I/O readers: one attribute each.
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 #include "core/sysfs_helpers.h"
@@ -20,26 +19,17 @@ int readInto(const char* directory, const char* attribute, int exponent, HWM_DAT
     return 1;
 }
 
-// The chip's folder found last: read straight away, and searched for again
-// only when its attribute cannot be read there (the driver reloaded under
-// another name, or the chip is gone). A search listed the whole platform
-// bus on every reading.
-std::mutex g_folderMutex;
+// The chip's folder found last (readings run under the board lock, one at a
+// time): read straight away, and searched for again only when its attribute
+// cannot be read there (the driver reloaded under another name, or the chip
+// is gone). A search listed the whole platform bus on every reading.
 std::string g_folder;
 
 int readSio(const char* attribute, int exponent, HWM_DATA* data) {
-    std::string known;
-    {
-        std::lock_guard<std::mutex> lock(g_folderMutex);
-        known = g_folder;
-    }
-    if (!known.empty() && readInto(known.c_str(), attribute, exponent, data) == 1) return 1;
+    if (!g_folder.empty() && readInto(g_folder.c_str(), attribute, exponent, data) == 1) return 1;
     char dir[kPathSize];
     if (!findNCTHwmon(dir, sizeof dir)) return -2;
-    {
-        std::lock_guard<std::mutex> lock(g_folderMutex);
-        g_folder = dir;
-    }
+    g_folder = dir;
     return readInto(dir, attribute, exponent, data);
 }
 
