@@ -1,10 +1,6 @@
 #include "client_table.h"
 
-#include <mqueue.h>
-
 namespace boardlink::daemon {
-
-ReplyQueue::~ReplyQueue() { ::mq_close(fd); }
 
 const Client* ClientTable::byPid(int pid) const {
     auto it = clients_.find(pid);
