@@ -364,6 +364,14 @@ TEST_F(DaemonLaneBounds, NothingAnsweredOnTheLoopWaitsForTheBoardLock) {
 
     BoardLockHeld other;
     ASSERT_TRUE(other.taken());
+    // The first USB feature question: libboardmgr's set-up no longer asks for
+    // the switches (under the lock), the daemon's start does, so the loop
+    // answers at once from what it learnt there.
+    const auto usbAsked = Clock::now();
+    const Json usb = parsed(b.client.ask(functionSupport("7", 8)));
+    EXPECT_EQ(resultOf(usb), 1) << usb.dump();
+    EXPECT_TRUE(usb.at("param").value("support", false)) << usb.dump();
+    EXPECT_LT(Clock::now() - usbAsked, std::chrono::milliseconds(1000));
     a.client.send(temperatureRequest(3));
     loopAnswersAtOnce(4);
     const Json model = parsed(b.client.ask(modelCheck(5)));
