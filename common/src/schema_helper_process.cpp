@@ -50,10 +50,12 @@ bool SchemaHelperProcess::start(const std::string& program, std::string* why, Du
     // likely be held by the same wait, each with its memory. A caller with
     // a due waits for its end (a busy board takes seconds to let a killed
     // process go), as long as for an answer at most; one without is not
-    // held by it.
+    // held by it, nor is any once one has waited that out (a hung disk:
+    // each save would wait again, and the program's end behind them).
     std::chrono::milliseconds given{};
-    reapLeft(due == Due::max() ? Due::min() : dueFrom(due, &given));
+    reapLeft(due == Due::max() || leftWaited_ ? Due::min() : dueFrom(due, &given));
     if (left_ > 0) {
+        if (due != Due::max()) leftWaited_ = true;
         *why = std::string(kSchemaHelperProgram) + " killed earlier (pid " + std::to_string(left_) +
                ") is still held in a wait in the kernel (a hung disk or mount): no other is started until it ends";
         return false;
@@ -286,6 +288,7 @@ void SchemaHelperProcess::killAndReap(std::chrono::milliseconds reapTime) {
              "mount): left to end on its own",
              kSchemaHelperProgram, static_cast<int>(pid), static_cast<long long>(reapTime.count()));
     left_ = pid;
+    leftWaited_ = false;
     pid_ = -1;
 }
 

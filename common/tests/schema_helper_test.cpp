@@ -308,6 +308,48 @@ TEST_F(SchemaHelperFaults, AKilledHelperStillHeldIsWaitedForOnlyByACheckWithADue
     EXPECT_EQ(common::schemaLibraryCounts().loads, before.loads + 1);
 }
 
+// A killed helper the kernel holds for good (a hung disk): the first check
+// with a due waits it out; later ones do not wait for it again (each save
+// would, one behind the other, and the program's end behind them) and have
+// no verdict at once, naming it; once it has ended, the next check starts
+// another.
+TEST_F(SchemaHelperFaults, AKilledHelperHeldForGoodIsWaitedOutByOneCheckOnly) {
+    emu::testing::ScopedBoard board;
+    board->writeFile("/etc/check/r.xsd", kSchema);
+    common::checkSchemasInHelperProcess(
+        script("stays", "printf '\\000'; head -c 16 >/dev/null; printf '\\000'; exec sleep 600").toStdString());
+    ASSERT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Valid);
+    const common::SchemaLibraryCounts before = common::schemaLibraryCounts();
+    ASSERT_GT(before.helperPid, 0);
+    QProcess holder;
+    holder.start(EXIT_HOLDER, {QString::number(before.helperPid), "1000"});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine(), "held\n");
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(100));
+    for (int turns = 0; turns < 400 && common::schemaLibraryCounts().closes == before.closes; ++turns)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(0));
+    ASSERT_EQ(common::schemaLibraryCounts().closes, before.closes + 1);
+    ASSERT_FALSE(processGone(before.helperPid)) << "not held: nothing shown";
+
+    const auto due = [](int ms) { return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); };
+    EXPECT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>", due(1500)), SchemaVerdict::Unavailable);
+    // Let go a second from now: a check that waited for it again would
+    // then start the next helper and have its verdict.
+    holder.closeWriteChannel();
+    EXPECT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>", due(30000)), SchemaVerdict::Unavailable);
+    const std::string why = common::schemaChecksWithoutVerdict().last;
+    EXPECT_NE(why.find("killed earlier (pid " + std::to_string(before.helperPid) + ")"), std::string::npos) << why;
+    EXPECT_FALSE(processGone(before.helperPid)) << "let go before that check answered: it waited";
+
+    EXPECT_TRUE(holder.waitForFinished(10000));
+    const SchemaVerdict after = common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>", due(30000));
+    common::checkSchemasInThisProcess();
+    EXPECT_EQ(after, SchemaVerdict::Valid) << common::schemaChecksWithoutVerdict().last;
+    EXPECT_TRUE(processGone(before.helperPid));
+    EXPECT_EQ(common::schemaLibraryCounts().loads, before.loads + 1);
+}
+
 // Through the checks, each check that had no verdict is counted with its
 // reason, for the program to say.
 TEST_F(SchemaHelperFaults, ChecksWithoutVerdictAreCountedWithTheirReason) {

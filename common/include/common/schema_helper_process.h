@@ -34,7 +34,8 @@ public:
     // once; its start's answer is read by ready(). False, with the reason,
     // when it cannot be started, or while a helper killed earlier is still
     // held by the kernel (left_): with a `due`, that one's end is waited for
-    // until the due (less the kill's bound), the answer time at most.
+    // until the due (less the kill's bound), the answer time at most, by the
+    // first such start only.
     bool start(const std::string& program, std::string* why, Due due = Due::max());
     // Started and not yet ended (an ended one is reaped here).
     bool alive();
@@ -89,6 +90,8 @@ private:
     // A killed helper the kernel still held (only its parent can reap it);
     // no other is started while it is there, so there is one at most.
     pid_t left_ = -1;
+    // A start with a due waited left_ out: later ones do not wait for it.
+    bool leftWaited_ = false;
 };
 
 }  // namespace common
