@@ -1,8 +1,11 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -62,6 +65,24 @@ TEST_P(SpawnAndCapture, TimeoutHoldsAfterTheOutputIsClosed) {
     EXPECT_FALSE(quiet.timedOut);
     EXPECT_TRUE(quiet.exited);
     EXPECT_EQ(quiet.exitCode, 4);
+}
+
+// A descriptor the caller left inheritable (the board log's: the log
+// library opens its file so) is not open in the firmware-setup tool, nor in
+// what the tool leaves running.
+TEST(SpawnAndCaptureTied, TheCallersInheritableDescriptorsStayBehind) {
+    const int base = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int leaked = ::fcntl(base, F_DUPFD, 200);  // without close-on-exec
+    ::close(base);
+    ASSERT_GE(leaked, 200);
+    const std::string path = "/proc/self/fd/" + std::to_string(leaked);
+    platform::RunOptions tied;
+    tied.endWithCaller = true;
+    auto r = platform::spawnAndCapture({"ls", path}, tied);
+    ::close(leaked);
+    EXPECT_TRUE(r.exited);
+    EXPECT_NE(r.exitCode, 0) << "open in the tool: " << r.output;
+    EXPECT_EQ(r.output, "");
 }
 
 TEST_P(SpawnAndCapture, StderrSeparateOrMerged) {

@@ -124,6 +124,11 @@ int vforkWithCallerTies(const std::vector<std::string>& argv, const RunOptions& 
             if (::getppid() != parent) ::_exit(127);
         }
         if (err == 0 && (::dup2(inFd, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0)) err = errno;
+#ifdef SYS_close_range
+        // Nothing of the caller's but the three pipes: the log library opens
+        // its file inheritable. A kernel before 5.9 leaves them open.
+        if (err == 0) ::syscall(SYS_close_range, 3U, ~0U, 0U);
+#endif
         if (err == 0) {
             for (int sig = 1; sig < NSIG; ++sig) {
                 struct sigaction sa {};
