@@ -19,7 +19,6 @@
 
 #include "config/log.h"
 #include "core/board_lock_holder.h"
-#include "core/board_lock_try.h"
 #include "platform/host.h"
 #include "platform/ipc.h"
 
@@ -214,13 +213,7 @@ CMutex::~CMutex() {
     if (sem_ && !kept_) ::sem_close(sem_);
 }
 
-int CMutex::lock() {
-    if (!t_boardLockTriedBusy) return lock(retryIntervalMs_, retryCount_);
-    // Inside Tesk_BoardLockTryOnce: one try, and the caller told it was held.
-    const int r = lock(0, 1);
-    if (r != 0) *t_boardLockTriedBusy = true;
-    return r;
-}
+int CMutex::lock() { return lock(retryIntervalMs_, retryCount_); }
 
 int CMutex::lock(unsigned int intervalMs, unsigned int tries) {
     // A thread that holds the lock already (a locked operation inside

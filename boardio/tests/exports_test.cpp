@@ -86,7 +86,6 @@ const std::set<std::string> kExports = {
     "Tesk_FirmwareStartWithin",
     "Tesk_FirmwareWaitReport",
     "Tesk_FirmwareOperationRun",
-    "Tesk_BoardLockTryOnce",
     "HwmGetWmiDmiOemString8",
     "GetConfigByTagName",
     "SetConfigByTagName",
@@ -95,7 +94,7 @@ const std::set<std::string> kExports = {
 };
 
 TEST(SharedLibrary, ExportsExactlyThePublicFunctions) {
-    ASSERT_EQ(kExports.size(), 82u);
+    ASSERT_EQ(kExports.size(), 81u);
     auto r = platform::spawnAndCapture({"nm", "-D", "--defined-only", BOARDIO_SO}, {});
     ASSERT_TRUE(r.ok()) << r.errorOutput;
     std::set<std::string> functions, others;

@@ -18,9 +18,8 @@
 #include <exception>
 #include <vector>
 
-#include "boardio/board_lock_try.h"
-#include "boardio/firmware_start.h"
 #include "client_check.h"
+#include "boardio/firmware_start.h"
 #include "platform/host.h"
 #include "platform/sleep_cut.h"
 #include "request_parser.h"
@@ -94,13 +93,18 @@ SlowLane::Limits boardLimits(UserBudget* budget) {
     return {kToolWaitingPerUser, kBoardJobsWaitingPerUser, budget, true, kToolStaleMilliseconds, true};
 }
 // A sensor reading holds the board lock for one step and waits for nothing
-// else: answered on the loop when the lock is free at once (its work is a
-// file read), else on a lane of its own, each user's on a thread, since a
-// tool call holds the lock up to its 30 s: so it never waits behind its own
-// user's tool jobs, and the readings held up wait at the lock side by side,
-// each for the one call that runs (on one thread alone a reading waited a
-// tool call of the daemon's other lanes per reading before it).
-SlowLane::Limits readingLimits() { return {0, kBoardJobsWaitingPerUser, nullptr, false, 0, true}; }
+// else: off the loop, since it waits for the lock, which a tool call holds
+// up to its 30 s; on a lane of its own, so it never waits behind its own
+// user's tool jobs. Users' readings share the lane's threads while they run
+// quickly (made and ended per busy spell, 64 users reading every 20 ms had
+// 8 517 made in 10 s, and each waited at the lock's gate for the others),
+// and a reading held up behind one that waits for the lock gets a thread of
+// its own, as the lock's gate takes the daemon's threads in turn (on one
+// thread alone a reading waited for a tool call of the daemon's own lanes
+// per reading before it: four users reading beside a fan mode read of 2 s a
+// call had 20 readings in 30 s, where each tool call let all four through).
+constexpr uint32_t kReadingHelpAfter = 2;  // ms; a reading takes well under 1 ms
+SlowLane::Limits readingLimits() { return {0, kBoardJobsWaitingPerUser, nullptr, false, 0, true, kReadingHelpAfter}; }
 
 // What the signal handler touches lives outside the daemon object, so a
 // signal that comes while the process is exiting finds it still there.
@@ -295,6 +299,7 @@ void Daemon::onStop() {
         refuseWaitingRequests(pid);  // what came in meanwhile
         dropClient(pid, false);
     }
+    takeHeldReadings();
     for (const std::string& line : callLines_.flush()) log_.Info("%s", line.c_str());
     if (epoll_ >= 0) ::close(epoll_);
     epoll_ = -1;
@@ -477,12 +482,10 @@ bool Daemon::regClientMessage(int pid, uid_t* owner, bool* ownerKnown, bool* aga
     client.owner = *owner;
     client.requestFd = request;
     client.processFd = processFd;
-    client.replyFd = reply;
-    client.replyName = replyName;
+    client.reply = std::make_shared<ReplyQueue>(reply, static_cast<size_t>(replyAttr.mq_msgsize), replyName);
     client.requestIno = requestStat.st_ino;
     client.replyIno = replyStat.st_ino;
     client.requestMsgSize = static_cast<size_t>(requestAttr.mq_msgsize);
-    client.replyMsgSize = static_cast<size_t>(replyAttr.mq_msgsize);
     client.serial = ++lastSerial_;
     clients_.add(client);
     log_.Debug("c2s MQNAME %s , fd %d", requestName.c_str(), request);
@@ -493,8 +496,9 @@ void Daemon::serveClient(int requestFd) {
     // A few messages, one answer each; the rest on the next turn. The
     // client may be let go in between (its dispose message).
     for (int turn = 0; turn < kRequestsPerTurn; ++turn) {
-        const Client* c = clients_.byRequestFd(requestFd);
-        if (!c || c->paused) return;
+        const Client* found = clients_.byRequestFd(requestFd);
+        Client* c = found ? clients_.byPid(found->pid) : nullptr;
+        if (!c || c->paused || pausedBehindReading(*c)) return;
         const int pid = c->pid;
         const uid_t owner = c->owner;
         const size_t msgSize = c->requestMsgSize;
@@ -536,12 +540,11 @@ void Daemon::handleClientMessage(int pid, uid_t owner, const std::string& text) 
         }
         context_.errorSource = clientSource(pid);
         if (parsed) {
-            if (SlowRequest slow = slowRequestOf(request); slow.kind != SlowKind::None) {
-                Counted counted;
-                if (slow.kind != SlowKind::Reading)
-                    startSlowRequest(pid, owner, request, slow);
-                else if (!readAtOnce(pid, owner, request, &counted))
-                    startSlowRequest(pid, owner, request, slow, &counted);
+            if (SlowRequest slow = slowRequestOf(request); slow.kind == SlowKind::Reading) {
+                if (const Client* c = clients_.byPid(pid)) startReading(*c, request);
+                return;
+            } else if (slow.kind != SlowKind::None) {
+                startSlowRequest(pid, owner, request, slow);
                 return;
             }
             std::string heldFor;
@@ -579,14 +582,14 @@ bool Daemon::sendMessageToClient(int pid, uid_t owner, const Json& reply, bool o
     if (!c || c->owner != owner) return sendToUnregistered(pid, owner, reply, onlyIntoEmptyQueue);
     if (onlyIntoEmptyQueue) {
         mq_attr attr{};
-        if (::mq_getattr(c->replyFd, &attr) != 0) {
-            throttledError(clientSource(pid), "no reply to client " + std::to_string(pid) + ", queue " + c->replyName +
-                                                  ": attributes cannot be read");
+        if (::mq_getattr(c->reply->fd, &attr) != 0) {
+            throttledError(clientSource(pid), "no reply to client " + std::to_string(pid) + ", queue " +
+                                                  c->reply->name + ": attributes cannot be read");
             return false;
         }
         if (attr.mq_curmsgs > 0) return true;  // what waits there already answers it
     }
-    return postReply(c->replyFd, c->replyMsgSize, pid, c->replyName, reply, written);
+    return postReply(c->reply->fd, c->reply->msgSize, pid, c->reply->name, reply, written, log_);
 }
 
 bool Daemon::sendToUnregistered(int pid, uid_t owner, const Json& reply, bool onlyIntoEmptyQueue) {
@@ -611,13 +614,13 @@ bool Daemon::sendToUnregistered(int pid, uid_t owner, const Json& reply, bool on
         ::mq_close(queue);
         return true;  // what waits there already answers it
     }
-    bool sent = postReply(queue, static_cast<size_t>(attr.mq_msgsize), pid, name, reply, nullptr);
+    bool sent = postReply(queue, static_cast<size_t>(attr.mq_msgsize), pid, name, reply, nullptr, log_);
     ::mq_close(queue);
     return sent;
 }
 
 bool Daemon::postReply(int queue, size_t msgSize, int pid, const std::string& name, const Json& reply,
-                       const std::string* written) {
+                       const std::string* written, DaemonLog& log) {
     // Bad bytes (a board string that is not UTF-8) are replaced, so there
     // is always a text to send.
     std::string text = written ? *written : dumpReplacing(reply);
@@ -627,14 +630,17 @@ bool Daemon::postReply(int queue, size_t msgSize, int pid, const std::string& na
         addError(error, "reply too long for the reply queue");
         uint32_t transId = 0;
         if (replyTransId(reply, &transId)) error[key::kTransId] = transId;
-        throttledError(clientSource(pid), "reply to client " + std::to_string(pid) + " of " +
-                                              std::to_string(text.size()) + " bytes does not fit its queue");
+        throttledError(clientSource(pid),
+                       "reply to client " + std::to_string(pid) + " of " + std::to_string(text.size()) +
+                           " bytes does not fit its queue",
+                       log);
         text = dumpReplacing(error);
     }
     bool sent = text.size() <= msgSize && ::mq_send(queue, text.data(), text.size(), 0) == 0;
     if (!sent)
-        throttledError(clientSource(pid), "fail to send to client queue " + name + ", errno " + std::to_string(errno));
-    log_.Debug("send message to client %s: %s", name.c_str(), text.c_str());
+        throttledError(clientSource(pid), "fail to send to client queue " + name + ", errno " + std::to_string(errno),
+                       log);
+    log.Debug("send message to client %s: %s", name.c_str(), text.c_str());
     return sent;
 }
 
@@ -648,8 +654,11 @@ void Daemon::dropClient(int pid, bool processEnded) {
     refreshes_.drop({pid, c->serial, {}});
     board_.drop({pid, c->serial, {}});
     readings_.drop({pid, c->serial, {}});
+    // A reading that runs posts nothing more; the reply queue is closed when
+    // it ends (or here, with the last reference).
+    c->reply->letGo = true;
+    c->reply.reset();
     ::mq_close(c->requestFd);
-    ::mq_close(c->replyFd);
     ::close(c->processFd);
     if (!processEnded) return;
     // Counted as a call of its process and user: processes that register
@@ -674,6 +683,7 @@ void Daemon::removeClientQueue(const std::string& name, ino_t checked) {
 }
 
 std::string Daemon::countCall(int pid, uid_t owner) {
+    takeHeldReadings();
     const auto now = CallLines::Clock::now();
     for (const std::string& line : callLines_.due(now)) log_.Info("%s", line.c_str());
     std::vector<std::string> summaries;
@@ -687,12 +697,24 @@ HeldLines Daemon::holdCallLines(int pid, uid_t owner, std::string* heldFor) {
     return HeldLines(!heldFor->empty());
 }
 
-void Daemon::throttledError(const std::string& source, const std::string& text) {
+void Daemon::throttledError(const std::string& source, const std::string& text) { throttledError(source, text, log_); }
+
+void Daemon::throttledError(const std::string& source, const std::string& text, DaemonLog& log) {
     unsigned leftOut = 0;
     std::vector<std::string> notes;
     const bool logged = errors_.admit(source, text, ErrorThrottle::Clock::now(), &leftOut, &notes);
-    for (const std::string& note : notes) log_.Error("%s", note.c_str());
-    if (logged) log_.Error("%s", ErrorThrottle::withCount(text, leftOut).c_str());
+    for (const std::string& note : notes) log.Error("%s", note.c_str());
+    if (logged) log.Error("%s", ErrorThrottle::withCount(text, leftOut).c_str());
+}
+
+void Daemon::takeHeldReadings() {
+    std::vector<HeldCall> held;
+    {
+        std::lock_guard<std::mutex> lock(finishedMutex_);
+        if (heldReadings_.empty()) return;
+        held.swap(heldReadings_);
+    }
+    for (const HeldCall& h : held) callLines_.held(h.heldFor, h.kind, h.lines);
 }
 
 void Daemon::setPaused(Client& client, bool paused) {
@@ -707,25 +729,21 @@ void Daemon::setPaused(Client& client, bool paused) {
     client.paused = paused;
 }
 
-void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow, const Counted* counted) {
+void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow) {
     Client* c = clients_.byPid(pid);
     if (!c) return;
     SlowLane::Owner who{pid, c->serial, {}};
     if (request.contains(key::kTransId)) who.transId = number<uint32_t>(request.at(key::kTransId));
-    SlowLane& lane = slow.kind == SlowKind::Tone         ? tones_
-                     : slow.kind == SlowKind::UsbRefresh ? refreshes_
-                     : slow.kind == SlowKind::Reading    ? readings_
-                                                         : board_;
+    SlowLane& lane = slow.kind == SlowKind::Tone ? tones_ : slow.kind == SlowKind::UsbRefresh ? refreshes_ : board_;
     // A tone or refresh whose wait a stop cut short did not do what was asked.
     const bool timed = slow.kind == SlowKind::Tone || slow.kind == SlowKind::UsbRefresh;
     // A board request counts as the client's call: counted here,
     // its lines held on its lane's thread, told when answered.
-    Finished done{who, owner, {}, {}, {}, {}, 0};
+    Finished done{who, owner, {}, {}, {}, {}, 0, false};
     if (!timed) {
-        done.heldFor = counted ? counted->heldFor : countCall(pid, owner);
+        done.heldFor = countCall(pid, owner);
         if (!done.heldFor.empty()) done.kind = CallLines::kindOf(request);
     }
-    const unsigned linesBefore = counted ? counted->lines : 0;
     // Handed to the loop (on the lane's thread) once the lane is free for
     // the client's next one: the loop alone posts and resumes the client.
     auto toLoop = [this](Finished finished) -> SlowLane::Tell {
@@ -741,7 +759,7 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     };
     const bool change = slow.changesFirmware;
     const auto latestStart = SlowLane::Clock::now() + std::chrono::milliseconds(kToolStaleMilliseconds);
-    auto job = [this, request, timed, change, latestStart, toLoop, done, linesBefore]() mutable -> SlowLane::Tell {
+    auto job = [this, request, timed, change, latestStart, toLoop, done]() mutable -> SlowLane::Tell {
         // Its wait for the firmware operations before its own is not charged.
         Tesk_FirmwareWaitReport([](int waiting) { SlowLane::waitingForOthers(waiting != 0); });
         if (change) {
@@ -759,7 +777,7 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
             addError(done.reply, e.what());
             done.text = dumpReplacing(done.reply);
         }
-        done.heldLines = linesBefore + held.end();
+        done.heldLines = held.end();
         if (change) Tesk_FirmwareStartWithin(0);
         Tesk_FirmwareWaitReport(nullptr);
         if (timed && platform::sleepsCut()) {
@@ -769,7 +787,7 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
         }
         return toLoop(std::move(done));
     };
-    Finished notRun{who, owner, notRunReply(request), {}, {}, {}, 0};
+    Finished notRun{who, owner, notRunReply(request), {}, {}, {}, 0, false};
     notRun.text = dumpReplacing(notRun.reply);
     // A read is given no notRun: it never goes stale.
     if (!lane.submit(who, owner, slow.milliseconds, std::move(job), SlowLane::Clock::now(),
@@ -783,37 +801,68 @@ void Daemon::startSlowRequest(int pid, uid_t owner, const Json& request, SlowReq
     setPaused(*c, true);
 }
 
-bool Daemon::readAtOnce(int pid, uid_t owner, const Json& request, Counted* counted) {
-    counted->heldFor = countCall(pid, owner);
-    HeldLines held(!counted->heldFor.empty());
-    struct Read {
-        const Json& request;
-        HandlerContext& context;
-        Answer answer;
-        std::exception_ptr failed;
-    } read{request, context_, {}, {}};
-    int busy = 0;
-    // Every step tried once at the board lock: one that finds it held is not
-    // waited for here, where every other client's request waits behind it.
-    Tesk_BoardLockTryOnce(
-        [](void* p) {
-            auto* r = static_cast<Read*>(p);
-            try {
-                r->answer = AnswerRequest(r->request, r->context);
-            } catch (...) {
-                r->failed = std::current_exception();
-            }
-            return 1;
-        },
-        &read, &busy);
-    if (busy) {
-        counted->lines = held.end();
-        return false;
-    }
-    if (read.failed) std::rethrow_exception(read.failed);
-    sendMessageToClient(pid, owner, read.answer.reply, false, &read.answer.text);
-    if (held.on()) callLines_.held(counted->heldFor, CallLines::kindOf(request), held.end());
+bool Daemon::pausedBehindReading(Client& client) {
+    int reading = ReplyQueue::kReading;
+    // Ended meanwhile (kIdle): its next request is read now.
+    if (!client.reply->reading.compare_exchange_strong(reading, ReplyQueue::kReadingPaused))
+        return reading == ReplyQueue::kReadingPaused;
+    // Its thread now tells the loop when the reading ends.
+    setPaused(client, true);
     return true;
+}
+
+void Daemon::startReading(const Client& client, const Json& request) {
+    const SlowLane::Owner who{client.pid, client.serial,
+                              request.contains(key::kTransId)
+                                  ? std::optional<uint32_t>(number<uint32_t>(request.at(key::kTransId)))
+                                  : std::nullopt};
+    const std::string heldFor = countCall(client.pid, client.owner);
+    std::string kind = heldFor.empty() ? std::string() : CallLines::kindOf(request);
+    std::shared_ptr<ReplyQueue> reply = client.reply;
+    auto job = [this, request, who, owner = client.owner, heldFor, kind, reply]() -> SlowLane::Tell {
+        HandlerContext context{manager_, logger_, &errors_, clientSource(who.pid), log_.debugKept()};
+        HeldLines held(!heldFor.empty());
+        Json answer;
+        std::string text;
+        try {
+            Answer a = AnswerRequest(request, context);
+            answer = std::move(a.reply);
+            text = std::move(a.text);
+        } catch (const std::exception& e) {
+            addError(answer, e.what());
+            text = dumpReplacing(answer);
+        }
+        const unsigned heldLines = held.end();
+        // Posted here, once the lane takes the client's next reading.
+        return [this, who, owner, heldFor, kind, heldLines, reply, answer = std::move(answer),
+                text = std::move(text)]() mutable {
+            DaemonLog log(logger_, log_.debugKept());  // the loop's is the loop's alone
+            if (!reply->letGo) postReply(reply->fd, reply->msgSize, who.pid, reply->name, answer, &text, log);
+            // Ended once posted: a request the loop read before this, also
+            // one the client sent on this answer, paused its queue and is
+            // answered after it, so its requests' answers stay in order.
+            const bool paused = reply->reading.exchange(ReplyQueue::kIdle) == ReplyQueue::kReadingPaused;
+            if (!paused && heldFor.empty()) return;
+            {
+                std::lock_guard<std::mutex> lock(finishedMutex_);
+                if (!heldFor.empty()) heldReadings_.push_back({heldFor, kind, heldLines});
+                // Its queue is read again once the loop hears of it.
+                if (paused) finished_.push_back({who, owner, {}, {}, {}, {}, 0, true});
+            }
+            if (paused) {
+                uint64_t one = 1;
+                ssize_t n = ::write(wake_, &one, sizeof one);
+                (void)n;
+            }
+        };
+    };
+    reply->reading = ReplyQueue::kReading;
+    if (!readings_.submit(who, client.owner, 0, std::move(job), SlowLane::Clock::now())) {
+        reply->reading = ReplyQueue::kIdle;
+        throttledError(clientSource(who.pid), "request of client " + std::to_string(who.pid) + " (user " +
+                                                  std::to_string(client.owner) + ") not run: its lane is busy");
+        sendMessageToClient(who.pid, client.owner, notRunReply(request));
+    }
 }
 
 void Daemon::answerFinishedSlowRequests() {
@@ -827,7 +876,7 @@ void Daemon::answerFinishedSlowRequests() {
         Client* c = clients_.byPid(f.who.pid);
         if (!c || c->serial != f.who.serial) continue;  // let go while it ran: nobody waits
         if (c->paused) setPaused(*c, false);
-        sendMessageToClient(f.who.pid, f.owner, f.reply, false, &f.text);
+        if (!f.posted) sendMessageToClient(f.who.pid, f.owner, f.reply, false, &f.text);
     }
 }
 

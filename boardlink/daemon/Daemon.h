@@ -77,30 +77,25 @@ private:
     // owner and mode check (a process that is not registered).
     bool sendToUnregistered(int pid, uid_t owner, const Json& reply, bool onlyIntoEmptyQueue);
     // Posts on an open reply queue; a text longer than msgSize goes as a
-    // short error reply.
+    // short error reply. Its lines go to `log` (a reading's own, off the loop).
     bool postReply(int queue, size_t msgSize, int pid, const std::string& name, const Json& reply,
-                   const std::string* written);
+                   const std::string* written, DaemonLog& log);
     // Takes the client out of the table and closes its descriptors; when its
     // process ended, also removes its queues (they count against its user's
     // queue limit).
     void dropClient(int pid, bool processEnded);
     void removeClientQueue(const std::string& name, ino_t checked);
 
-    // A call already counted (a reading tried on the loop): whom its lines
-    // count for and how many it held back there.
-    struct Counted {
-        std::string heldFor;
-        unsigned lines = 0;
-    };
-    // A tone, USB refresh, board request or reading that found the board lock
-    // held goes to its lane; the client's queue is not read until its answer
-    // is posted. One the lane does not take is answered at once with result
-    // 0, and a line tells it.
-    void startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow,
-                          const Counted* counted = nullptr);
-    // A sensor reading runs here when the board lock is free (true: answered);
-    // false, with what it counted, when the lock was held.
-    bool readAtOnce(int pid, uid_t owner, const Json& request, Counted* counted);
+    // A tone, USB refresh or board request goes to its lane; the client's
+    // queue is not read until its answer is posted. One the lane does not
+    // take is answered at once with result 0, and a line tells it.
+    void startSlowRequest(int pid, uid_t owner, const Json& request, SlowRequest slow);
+    // A sensor reading goes to the readings lane, whose thread posts its
+    // answer itself; the client's queue is read on meanwhile, and paused only
+    // once another request of it comes before that answer.
+    void startReading(const Client& client, const Json& request);
+    // Whether the client's reading still runs; if so its queue is paused.
+    bool pausedBehindReading(Client& client);
     // Posts the answers of slow requests that ended (on the loop's thread).
     void answerFinishedSlowRequests();
     // At stop: the lanes take nothing more, the waiting slow requests get
@@ -120,6 +115,9 @@ private:
     std::string countCall(int pid, uid_t owner);
     // An error line of this source, a few per interval (the rest counted).
     void throttledError(const std::string& source, const std::string& text);
+    void throttledError(const std::string& source, const std::string& text, DaemonLog& log);
+    // Takes in what the readings' held-back lines were (on the loop).
+    void takeHeldReadings();
 
     TeskCHwIoManager manager_;
     TeskCHwIoManager::Logger logger_;
@@ -135,8 +133,8 @@ private:
     UserBudget toolBudget_;  // charged each tool request's bound, settled to the time it took
     SlowLane tones_;
     SlowLane refreshes_;
-    SlowLane board_;     // every other request that takes the board lock, each user's on its own thread
-    SlowLane readings_;  // the sensor readings that found the board lock held, per user
+    SlowLane board_;  // every other request that takes the board lock, each user's on its own thread
+    SlowLane readings_;  // the sensor readings, per user; a thread added only for one held up at the lock
     struct Finished {
         SlowLane::Owner who;
         uid_t owner = 0;
@@ -145,10 +143,17 @@ private:
         std::string heldFor;  // whom its held-back lines count for (empty: written)
         std::string kind;
         unsigned heldLines = 0;
+        bool posted = false;  // a reading's, posted by its thread: its client's queue is only resumed
     };
     bool stopping_ = false;
     std::mutex finishedMutex_;
     std::vector<Finished> finished_;  // by the lanes' threads, for the loop
+    struct HeldCall {
+        std::string heldFor;
+        std::string kind;
+        unsigned lines = 0;
+    };
+    std::vector<HeldCall> heldReadings_;  // by the readings' threads, taken in when the next call is counted
     int epoll_ = -1;
     int registration_ = -1;
     int wake_ = -1;  // in the loop, written by the signal handler

@@ -1,6 +1,10 @@
 #include "client_table.h"
 
+#include <mqueue.h>
+
 namespace boardlink::daemon {
+
+ReplyQueue::~ReplyQueue() { ::mq_close(fd); }
 
 const Client* ClientTable::byPid(int pid) const {
     auto it = clients_.find(pid);

@@ -124,7 +124,13 @@ bool SlowLane::submit(Owner owner, uid_t user, uint32_t milliseconds, Job job, C
             if (!runningBefore(w.user) && std::find(users.begin(), users.end(), w.user) == users.end())
                 users.push_back(w.user);
         runnable += users.size();
-        while (live() < runnable) startThread();
+        // With a help bound, nothing running is nothing held up: a thread is
+        // about to take the job.
+        const auto help = std::chrono::milliseconds(limits_.helpAfterMilliseconds);
+        if (limits_.helpAfterMilliseconds == 0 ||
+            (!running_.empty() &&
+             std::all_of(running_.begin(), running_.end(), [&](const Running& r) { return now - r.since > help; })))
+            while (live() < runnable) startThread();
     }
     // Woken after the mutex is let go: a woken thread would otherwise wait
     // for it at once (two more system calls a job on one CPU).

@@ -75,6 +75,11 @@ public:
         // Each user's jobs on a thread of their own, side by side with other
         // users'; the bounds above are then each user's own.
         bool perUser = false;
+        // On a lane per user: a thread is added for jobs that can run only
+        // while every running job has run longer than this (it waits for the
+        // board lock), so short jobs (the readings) share the threads there
+        // are and no thread is made and ended per busy spell (0: always).
+        uint32_t helpAfterMilliseconds = 0;
     };
     // Who asked: a job of a client that is let go is dropped while it waits.
     struct Owner {

@@ -361,10 +361,9 @@ TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideFanModeReadsAndACurve) {
     EXPECT_EQ(clearsBeside(measureSeconds(), 3, 2, fanModeRead, eightPointCurve), 0);
 }
 
-// Four users reading a temperature in a loop, two processes each (on the
-// daemon's loop, or its readings lane while a tool call holds the board
-// lock), beside one user reading the fan mode (a tool call of 2 s under the
-// board lock each).
+// Four users reading a temperature in a loop, two processes each, on the
+// daemon's readings lane, beside one user reading the fan mode (a
+// tool call of 2 s under the board lock each).
 TEST_F(BridgeWatchdog, DISABLED_MeasureTheClearBesideReadingsAndToolReads) {
     EXPECT_EQ(clearsBeside(measureSeconds(), 5, 2, temperatureRequest, fanModeRead), 0);
 }
