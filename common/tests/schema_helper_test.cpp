@@ -2,10 +2,9 @@
 // runs them: the same verdicts as in the process, nothing of xerces-c mapped
 // in the program, a helper that ends or hangs is no pass, and the lookup of
 // the helper beside the program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,14 +12,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "board_fixture.h"
 #include "common/schema_check.h"
-#include "schema_test_support.h"
 #include "common/schema_helper_process.h"
+#include "schema_test_support.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ TEST_F(SchemaHelper, JudgesAsTheLibraryDoesWithNothingOfXercesMapped) {
     const long pid = common::schemaLibraryCounts().helperPid;
     ASSERT_GT(pid, 0);
     // Its socket on standard input and output, the error output: nothing else.
-    QStringList held = QDir(QString("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    QStringList held =
+        QDir(QString("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
     held.sort();
     EXPECT_EQ(held, QStringList({"0", "1", "2"}));
     for (const char* library : {"/libboardschema.so", "/libxerces-c", "/libcurl", "/libcrypto.so", "/libp11-kit"})
@@ -130,6 +131,25 @@ protected:
         EXPECT_EQ(::chmod(file.toLocal8Bit().constData(), 0700), 0);
         return file;
     }
+    // A helper that answered one check valid and stayed, killed by the idle
+    // close and held from its parent by a tracer (`holder`) until the holder's
+    // input ends: a busy board takes seconds to let a killed process go.
+    void killHelperAndHoldIt(QProcess& holder, common::SchemaLibraryCounts& before) {
+        common::checkSchemasInHelperProcess(
+            script("stays", "printf '\\000'; head -c 16 >/dev/null; printf '\\000'; exec sleep 600").toStdString());
+        ASSERT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Valid);
+        before = common::schemaLibraryCounts();
+        ASSERT_GT(before.helperPid, 0);
+        holder.start(EXIT_HOLDER, {QString::number(before.helperPid), "1000"});
+        ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+        ASSERT_EQ(holder.readLine(), "held\n");
+        common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(100));
+        for (int turns = 0; turns < 400 && common::schemaLibraryCounts().closes == before.closes; ++turns)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(0));
+        ASSERT_EQ(common::schemaLibraryCounts().closes, before.closes + 1);
+        ASSERT_FALSE(processGone(before.helperPid)) << "not held: nothing shown";
+    }
     QTemporaryDir dir;
 };
 
@@ -163,7 +183,8 @@ TEST_F(SchemaHelperFaults, AHelperThatEndsOrHangsGivesNoVerdict) {
 
     // Killed by another hand in the middle of a check (as the kernel's
     // out-of-memory killer would): said, though the check kills too.
-    ASSERT_TRUE(helper.start(script("killed", "printf '\\000'; head -c 12 >/dev/null; kill -9 $$").toStdString(), &why));
+    ASSERT_TRUE(
+        helper.start(script("killed", "printf '\\000'; head -c 12 >/dev/null; kill -9 $$").toStdString(), &why));
     ASSERT_TRUE(helper.ready(&why)) << why;
     EXPECT_EQ(helper.check("/etc/r.xsd", "<R/>", 4, &why), -1);
     EXPECT_NE(why.find("ended during a check (signal 9)"), std::string::npos) << why;
@@ -180,9 +201,8 @@ TEST_F(SchemaHelperFaults, AHelperThatEndsOrHangsGivesNoVerdict) {
 
     // Closes its end in the middle of a check and does not end: after the
     // moment an ending one gets, killed, not given an idle helper's 2 s more.
-    ASSERT_TRUE(helper.start(script("closes", "printf '\\000'; head -c 12 >/dev/null; exec <&- >&- sleep 600")
-                                 .toStdString(),
-                             &why));
+    ASSERT_TRUE(helper.start(
+        script("closes", "printf '\\000'; head -c 12 >/dev/null; exec <&- >&- sleep 600").toStdString(), &why));
     const pid_t closing = helper.pid();
     ASSERT_TRUE(helper.ready(&why)) << why;
     const auto asked = std::chrono::steady_clock::now();
@@ -209,8 +229,9 @@ TEST_F(SchemaHelperFaults, OneBoundForTheStartAndEachCheckAndAVerdictNeeded) {
     common::SchemaHelperProcess helper;
     EXPECT_EQ(common::SchemaHelperProcess::kAnswerTime, std::chrono::milliseconds(20000));
     // Slow to start, slow at its first check (answered valid), hung at the next.
-    ASSERT_TRUE(helper.start(script("slow", "sleep 2.5; printf '\\000'; head -c 16 >/dev/null; sleep 2.5; "
-                                            "printf '\\000'; exec sleep 600")
+    ASSERT_TRUE(helper.start(script("slow",
+                                    "sleep 2.5; printf '\\000'; head -c 16 >/dev/null; sleep 2.5; "
+                                    "printf '\\000'; exec sleep 600")
                                  .toStdString(),
                              &why));
     const pid_t hung = helper.pid();
@@ -227,7 +248,8 @@ TEST_F(SchemaHelperFaults, OneBoundForTheStartAndEachCheckAndAVerdictNeeded) {
     EXPECT_TRUE(processGone(hung));
 
     for (const char* answer : {"\\007", "\\377"}) {
-        const QByteArray body = QByteArray("printf '\\000'; head -c 12 >/dev/null; printf '") + answer + "'; exec sleep 600";
+        const QByteArray body =
+            QByteArray("printf '\\000'; head -c 12 >/dev/null; printf '") + answer + "'; exec sleep 600";
         ASSERT_TRUE(helper.start(script("babbles", body).toStdString(), &why)) << why;
         const pid_t babbling = helper.pid();
         ASSERT_TRUE(helper.ready(&why)) << why;
@@ -275,22 +297,9 @@ TEST_F(SchemaHelperFaults, ASaveBesideTheIdleCloserStillHasItsTime) {
 TEST_F(SchemaHelperFaults, AKilledHelperStillHeldIsWaitedForOnlyByACheckWithADue) {
     emu::testing::ScopedBoard board;
     board->writeFile("/etc/check/r.xsd", kSchema);
-    // Answers one check valid, then stays past the end of its input.
-    common::checkSchemasInHelperProcess(
-        script("stays", "printf '\\000'; head -c 16 >/dev/null; printf '\\000'; exec sleep 600").toStdString());
-    ASSERT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Valid);
-    const common::SchemaLibraryCounts before = common::schemaLibraryCounts();
-    ASSERT_GT(before.helperPid, 0);
     QProcess holder;
-    holder.start(EXIT_HOLDER, {QString::number(before.helperPid), "1000"});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    ASSERT_EQ(holder.readLine(), "held\n");
-    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(100));
-    for (int turns = 0; turns < 400 && common::schemaLibraryCounts().closes == before.closes; ++turns)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(0));
-    ASSERT_EQ(common::schemaLibraryCounts().closes, before.closes + 1);
-    ASSERT_FALSE(processGone(before.helperPid)) << "not held: nothing shown";
+    common::SchemaLibraryCounts before;
+    ASSERT_NO_FATAL_FAILURE(killHelperAndHoldIt(holder, before));
 
     EXPECT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Unavailable);
     const std::string why = common::schemaChecksWithoutVerdict().last;
@@ -316,21 +325,9 @@ TEST_F(SchemaHelperFaults, AKilledHelperStillHeldIsWaitedForOnlyByACheckWithADue
 TEST_F(SchemaHelperFaults, AKilledHelperHeldForGoodIsWaitedOutByOneCheckOnly) {
     emu::testing::ScopedBoard board;
     board->writeFile("/etc/check/r.xsd", kSchema);
-    common::checkSchemasInHelperProcess(
-        script("stays", "printf '\\000'; head -c 16 >/dev/null; printf '\\000'; exec sleep 600").toStdString());
-    ASSERT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>"), SchemaVerdict::Valid);
-    const common::SchemaLibraryCounts before = common::schemaLibraryCounts();
-    ASSERT_GT(before.helperPid, 0);
     QProcess holder;
-    holder.start(EXIT_HOLDER, {QString::number(before.helperPid), "1000"});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    ASSERT_EQ(holder.readLine(), "held\n");
-    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(100));
-    for (int turns = 0; turns < 400 && common::schemaLibraryCounts().closes == before.closes; ++turns)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    common::closeSchemaLibraryWhenIdle(std::chrono::milliseconds(0));
-    ASSERT_EQ(common::schemaLibraryCounts().closes, before.closes + 1);
-    ASSERT_FALSE(processGone(before.helperPid)) << "not held: nothing shown";
+    common::SchemaLibraryCounts before;
+    ASSERT_NO_FATAL_FAILURE(killHelperAndHoldIt(holder, before));
 
     const auto due = [](int ms) { return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); };
     EXPECT_EQ(common::checkAgainstSchema("/etc/check/r.xsd", "<R A=\"5\"/>", due(1500)), SchemaVerdict::Unavailable);
